@@ -1,0 +1,19 @@
+# Entry points; each installs what is missing first (see README.md).
+.PHONY: all build test run bench clean
+
+all: build
+
+build:
+	@scripts/setup.sh && scripts/deps.sh build/deps && scripts/build.sh
+
+test:
+	@scripts/test.sh
+
+run:
+	@scripts/run.sh
+
+bench:
+	@scripts/bench.sh
+
+clean:
+	rm -rf build/win32 build/win64

@@ -1,0 +1,102 @@
+# Shared settings and helper functions of both build trees. See docs/build.md.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "" FORCE)
+endif()
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CADRELLE_BITS 64)
+else()
+  set(CADRELLE_BITS 32)
+endif()
+
+find_program(CADRELLE_CCACHE ccache)
+if(CADRELLE_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CADRELLE_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CADRELLE_CCACHE})
+endif()
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX STRICT
+                        _WIN32_WINNT=0x0A00 WINVER=0x0A00 CADRELLE_BITS=${CADRELLE_BITS})
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-cast-function-type
+                    -Wno-missing-field-initializers)
+# Everything links the MinGW runtime statically: the hook library is loaded into foreign
+# processes and may import system DLLs only.
+add_link_options(-static -static-libgcc -static-libstdc++)
+
+# Third-party libraries (scripts/deps.sh builds them).
+set(CADRELLE_DEPS_DIR "${CMAKE_SOURCE_DIR}/build/deps/${CADRELLE_TRIPLET}" CACHE PATH "MinGW builds of PCRE and minizip")
+set(CADRELLE_PCRE_DLL "${CADRELLE_DEPS_DIR}/bin/pcre${CADRELLE_BITS}.dll")
+if(EXISTS "${CADRELLE_DEPS_DIR}/lib/libminizip.a")
+  add_library(cadrelle_minizip STATIC IMPORTED GLOBAL)
+  set_target_properties(cadrelle_minizip PROPERTIES
+    IMPORTED_LOCATION "${CADRELLE_DEPS_DIR}/lib/libminizip.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${CADRELLE_DEPS_DIR}/include"
+    INTERFACE_LINK_LIBRARIES z)
+  file(COPY "${CADRELLE_PCRE_DLL}" DESTINATION "${CMAKE_BINARY_DIR}/bin")
+else()
+  message(WARNING "dependencies missing in ${CADRELLE_DEPS_DIR}: run scripts/deps.sh")
+endif()
+
+# GoogleTest, cross-built from Debian's sources.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+
+enable_testing()
+set(CADRELLE_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+set(CADRELLE_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "Wine prefix of this build tree's tests")
+
+# cadrelle_library(<name> [SOURCES files...] [LIBS libs...])
+# A static library of one subsystem. Without SOURCES it takes every .cpp below the calling
+# folder except those in tests/ folders.
+function(cadrelle_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER A_SOURCES EXCLUDE REGEX "/tests/")
+  endif()
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+endfunction()
+
+# cadrelle_test(<name> [SOURCES files...] [LIBS libs...] [DEPENDS targets...])
+# One GoogleTest executable and one ctest entry that runs it under Wine. Without SOURCES it
+# takes tests/*.cpp of the calling folder. DEPENDS names helper programs the tests start.
+function(cadrelle_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  if(NOT A_SOURCES)
+    file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  add_test(NAME ${name}${CADRELLE_BITS} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}${CADRELLE_BITS} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 900
+    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${CADRELLE_WINEPREFIX};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()
+
+# cadrelle_program(<name> [GUI] SOURCES files... [LIBS libs...])
+# A helper or deliverable program.
+function(cadrelle_program name)
+  cmake_parse_arguments(A "GUI;WMAIN" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  if(A_GUI)
+    target_link_options(${name} PRIVATE -mwindows)
+  endif()
+  if(A_WMAIN)
+    target_link_options(${name} PRIVATE -municode)
+  endif()
+endfunction()

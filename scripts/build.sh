@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Configures and builds both trees (or the one named): build.sh [32|64]...
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+jobs=${JOBS:-$(nproc)}
+trees=("$@"); [ ${#trees[@]} -gt 0 ] || trees=(64 32)
+for bits in "${trees[@]}"; do
+  if [ "$bits" = 32 ]; then tc=cmake/toolchain-i686.cmake; else tc=cmake/toolchain-x86_64.cmake; fi
+  dir=build/win$bits
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$here/$tc" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  fi
+  cmake --build "$dir" -j "$jobs" -- --no-print-directory
+done
