@@ -8,8 +8,7 @@ trees=("$@"); [ ${#trees[@]} -gt 0 ] || trees=(64 32)
 for bits in "${trees[@]}"; do
   if [ "$bits" = 32 ]; then tc=cmake/toolchain-i686.cmake; else tc=cmake/toolchain-x86_64.cmake; fi
   dir=build/win$bits
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$here/$tc" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  fi
+  # Configured every time: a subsystem folder that gained its CMakeLists.txt is picked up.
+  cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$here/$tc" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$dir" -j "$jobs" -- --no-print-directory
 done

@@ -33,15 +33,19 @@ cadrelle_wine_prefix() {
 cadrelle_start_xvfb() {
   CADRELLE_XVFB_PID=""
   if [ -n "${DISPLAY:-}" ] && [ -z "${CADRELLE_FORCE_XVFB:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  CADRELLE_XVFB_PID=$!
-  export DISPLAY=":$n"
-  local i
-  for i in $(seq 1 100); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
-    sleep 0.1
+  local n=90 i
+  while [ $n -lt 200 ]; do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      CADRELLE_XVFB_PID=$!
+      for i in $(seq 1 100); do
+        if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; return 0; fi
+        kill -0 "$CADRELLE_XVFB_PID" 2>/dev/null || break   # lost a race for this display
+        sleep 0.1
+      done
+      kill "$CADRELLE_XVFB_PID" 2>/dev/null
+    fi
+    n=$((n + 1))
   done
   echo "Xvfb did not start" >&2
   return 1
