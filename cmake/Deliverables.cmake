@@ -1,0 +1,15 @@
+# The deliverables: thin targets over the subsystem libraries (their sources sit in the
+# subsystems' deliverable/ folders, which the libraries leave out).
+
+# kzremb.dll (32-bit) / kzremb64.dll (64-bit): the hook library.
+add_library(${CADRELLE_HOOK_DLL} SHARED
+  ${CMAKE_SOURCE_DIR}/hookengine/deliverable/dll_main.cpp
+  ${CMAKE_SOURCE_DIR}/hookengine/deliverable/kzremb.def)
+set_target_properties(${CADRELLE_HOOK_DLL} PROPERTIES PREFIX "" OUTPUT_NAME ${CADRELLE_HOOK_DLL})
+target_include_directories(${CADRELLE_HOOK_DLL} PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(${CADRELLE_HOOK_DLL} PRIVATE
+  $<TARGET_NAME_IF_EXISTS:extension> hookengine foundation support)
+
+# A library loaded into foreign processes may import system DLLs only.
+add_test(NAME ${CADRELLE_HOOK_DLL}_imports
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${CADRELLE_TRIPLET}-objdump $<TARGET_FILE:${CADRELLE_HOOK_DLL}>)
