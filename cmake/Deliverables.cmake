@@ -7,6 +7,10 @@ add_library(${CADRELLE_HOOK_DLL} SHARED
   ${CMAKE_SOURCE_DIR}/hookengine/deliverable/kzremb.def)
 set_target_properties(${CADRELLE_HOOK_DLL} PROPERTIES PREFIX "" OUTPUT_NAME ${CADRELLE_HOOK_DLL})
 target_include_directories(${CADRELLE_HOOK_DLL} PRIVATE ${CMAKE_SOURCE_DIR})
+# The 32-bit exports are stdcall; the .def names them without decoration.
+if(CADRELLE_BITS EQUAL 32)
+  target_link_options(${CADRELLE_HOOK_DLL} PRIVATE -Wl,--enable-stdcall-fixup)
+endif()
 target_link_libraries(${CADRELLE_HOOK_DLL} PRIVATE
   $<TARGET_NAME_IF_EXISTS:extension> hookengine foundation support)
 
