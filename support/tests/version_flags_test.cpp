@@ -104,3 +104,16 @@ TEST(HostSwitches, HostIdentityIsLowerCasedAndVersionless) {
 
 }  // namespace
 }  // namespace cadrelle
+
+#include "support/os/shutdown_fault_trap.h"
+
+namespace cadrelle {
+namespace {
+
+TEST(ShutdownFaultTrap, ExitCodesForReportResults) {
+  for (DWORD ok : {0u, 1u, 2u, 6u, 7u}) EXPECT_EQ(ShutdownFaultTrap::ExitCodeForReport(ok), 0u) << ok;
+  for (DWORD bad : {3u, 4u, 5u, 8u, 100u}) EXPECT_EQ(ShutdownFaultTrap::ExitCodeForReport(bad), 216u) << bad;
+}
+
+}  // namespace
+}  // namespace cadrelle
