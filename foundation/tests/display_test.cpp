@@ -22,7 +22,9 @@ TEST(Display, MonitorsAreFoundByExactDeviceName) {
   EXPECT_EQ(FindDesktopMonitorByName(infos, name), 0);
   std::wstring lower = name;
   for (auto& c : lower) c = static_cast<wchar_t>(towlower(c));
-  if (lower != name) EXPECT_EQ(FindDesktopMonitorByName(infos, lower), -1);
+  if (lower != name) {
+    EXPECT_EQ(FindDesktopMonitorByName(infos, lower), -1);
+  }
   EXPECT_EQ(FindDesktopMonitorByName(infos, L"\\\\.\\NOSUCHDISPLAY"), -1);
   const auto monitors = ListDesktopMonitorsFallback();
   EXPECT_FALSE(monitors.empty());
