@@ -11,9 +11,9 @@ void TAbstractObject::ParseParams(std::string_view params) {
   for (const auto& row : rows) InitParam(row.name, row.value);
 }
 
-std::shared_ptr<TAbstractObject> CreateObject(TAbstractClass cls, std::string_view params) {
+RefPtr<TAbstractObject> CreateObject(TAbstractClass cls, std::string_view params) {
   if (!cls) return nullptr;
-  std::shared_ptr<TAbstractObject> object = cls();
+  RefPtr<TAbstractObject> object(cls());
   if (object) object->Construct(params);
   return object;
 }

@@ -48,7 +48,7 @@ std::size_t TClassesRegistry::Count() const {
   return classes_.size();
 }
 
-std::shared_ptr<TAbstractObject> TClassesRegistry::CreateFromText(std::string_view descriptor) const {
+RefPtr<TAbstractObject> TClassesRegistry::CreateFromText(std::string_view descriptor) const {
   if (t_nesting >= kMaxDescriptorNesting) return nullptr;
   const NestingLevel level;
   const DescriptorParts parts = SplitDescriptor(descriptor);
@@ -70,7 +70,7 @@ TAbstractClass FindObjectClass(std::string_view typeName) {
   return ClassesRegistry().Find(typeName);
 }
 
-std::shared_ptr<TAbstractObject> CreateObjectFromText(std::string_view descriptor) {
+RefPtr<TAbstractObject> CreateObjectFromText(std::string_view descriptor) {
   return ClassesRegistry().CreateFromText(descriptor);
 }
 

@@ -4,7 +4,6 @@
 // ignore ASCII case and a name registered twice is an error. Libraries fill it from explicit
 // Register...() functions at start-up; classes are never unregistered.
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
@@ -40,7 +39,7 @@ class TClassesRegistry {
   TClassRecord Record(std::string_view typeName) const;
   // A new object of the descriptor's registered class with the descriptor's PARAMS; nullptr
   // when the type name is not registered or the nesting is deeper than kMaxDescriptorNesting.
-  std::shared_ptr<TAbstractObject> CreateFromText(std::string_view descriptor) const;
+  RefPtr<TAbstractObject> CreateFromText(std::string_view descriptor) const;
   std::size_t Count() const;
 
  private:
@@ -53,7 +52,7 @@ TClassesRegistry& ClassesRegistry();
 
 void RegisterObjectClass(TAbstractClass cls, std::string_view typeName);
 TAbstractClass FindObjectClass(std::string_view typeName);
-std::shared_ptr<TAbstractObject> CreateObjectFromText(std::string_view descriptor);
+RefPtr<TAbstractObject> CreateObjectFromText(std::string_view descriptor);
 
 // The two halves of a descriptor: the type name (everything before the first "{", not
 // trimmed) and PARAMS (after that "{", without the text's last character).

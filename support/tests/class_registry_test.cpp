@@ -11,7 +11,7 @@ namespace {
 class Recorder : public TAbstractObject {
  public:
   std::vector<std::string> calls;
-  std::vector<std::shared_ptr<TAbstractObject>> children;
+  std::vector<RefPtr<TAbstractObject>> children;
 
  protected:
   void Initialize() override { calls.push_back("Initialize"); }
@@ -47,7 +47,7 @@ void RegisterTestClasses() {
 }
 
 std::vector<std::string> CallsOf(std::string_view descriptor) {
-  auto object = std::dynamic_pointer_cast<Recorder>(CreateObjectFromText(descriptor));
+  auto object = CreateObjectFromText(descriptor).Query<Recorder>();
   if (!object) return {"<none>"};
   return object->calls;
 }
@@ -78,7 +78,7 @@ TEST(ClassRegistry, CreatesByTypeNameWithParams) {
       {"", {"<none>"}},
   };
   for (const Case& c : cases) EXPECT_EQ(CallsOf(c.descriptor), c.calls) << c.descriptor;
-  EXPECT_NE(std::dynamic_pointer_cast<OtherKind>(CreateObjectFromText("testother")), nullptr);
+  EXPECT_NE(CreateObjectFromText("testother").Query<OtherKind>(), nullptr);
   EXPECT_EQ(FindObjectClass("testrecorderALIAS"), ClassRef<Recorder>);
   EXPECT_EQ(FindObjectClass("nothing"), nullptr);
 }
@@ -102,21 +102,21 @@ TEST(ClassRegistry, FailedConstructionDestroysTheObject) {
   EXPECT_EQ(Failing::alive, 0);
   auto fine = CreateObjectFromText("TestFailing{ok=1}");
   EXPECT_EQ(Failing::alive, 1);
-  EXPECT_EQ(fine.use_count(), 1);  // the caller holds the only reference
+  EXPECT_EQ(fine->RefCount(), 1);  // the caller holds the only reference
   fine.reset();
   EXPECT_EQ(Failing::alive, 0);
 }
 
 TEST(ClassRegistry, NestedDescriptorsAndDepthCap) {
   RegisterTestClasses();
-  auto outer = std::dynamic_pointer_cast<Recorder>(
-      CreateObjectFromText("TestRecorder{child={TestOther{child={TestRecorder{x=1}}}}}"));
+  auto outer = CreateObjectFromText("TestRecorder{child={TestOther{child={TestRecorder{x=1}}}}}")
+                   .Query<Recorder>();
   ASSERT_NE(outer, nullptr);
   ASSERT_EQ(outer->children.size(), 1u);
-  auto middle = std::dynamic_pointer_cast<Recorder>(outer->children[0]);
+  auto middle = outer->children[0].Query<Recorder>();
   ASSERT_NE(middle, nullptr);
   ASSERT_EQ(middle->children.size(), 1u);
-  auto inner = std::dynamic_pointer_cast<Recorder>(middle->children[0]);
+  auto inner = middle->children[0].Query<Recorder>();
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->calls, (std::vector<std::string>{"Initialize", "x=1"}));
 
@@ -124,11 +124,11 @@ TEST(ClassRegistry, NestedDescriptorsAndDepthCap) {
   const int levels = 5000;
   std::string text = "TestRecorder{x=1}";
   for (int i = 0; i < levels; ++i) text = "TestRecorder{child={" + text + "}}";
-  auto top = std::dynamic_pointer_cast<Recorder>(CreateObjectFromText(text));
+  auto top = CreateObjectFromText(text).Query<Recorder>();
   ASSERT_NE(top, nullptr);
   int depth = 1;
   for (auto node = top; !node->children.empty();) {
-    auto next = std::dynamic_pointer_cast<Recorder>(node->children[0]);
+    auto next = node->children[0].Query<Recorder>();
     if (!next) break;
     node = next;
     ++depth;
@@ -143,8 +143,41 @@ TEST(AbstractObject, CreateRunsInitializeThenParams) {
   auto r = TAbstractObject::Create<Recorder>("p=1\\q={2}");
   EXPECT_EQ(r->calls, (std::vector<std::string>{"Initialize", "p=1", "q=2"}));
   auto plain = CreateObject(ClassRef<Recorder>, "");
-  EXPECT_EQ(std::dynamic_pointer_cast<Recorder>(plain)->calls, std::vector<std::string>{"Initialize"});
+  EXPECT_EQ(plain.Query<Recorder>()->calls, std::vector<std::string>{"Initialize"});
   EXPECT_EQ(CreateObject(nullptr, "a=1"), nullptr);
+}
+
+class IThing : public virtual IUnknownLike {
+ public:
+  virtual int Number() const = 0;
+};
+
+class Thing : public TAbstractObject, public IThing {
+ public:
+  static inline int alive = 0;
+  Thing() { ++alive; }
+  int Number() const override { return number; }
+  int number = 0;
+
+ protected:
+  ~Thing() override { --alive; }
+  void InitParam(const std::string& name, const std::string& value) override {
+    if (name == "number") number = std::stoi(value);
+  }
+};
+
+TEST(AbstractObject, InterfacesShareTheObjectsCount) {
+  RefPtr<IThing> thing;
+  {
+    RefPtr<TAbstractObject> object = CreateObject(ClassRef<Thing>, "number=7");
+    thing = object.Query<IThing>();
+    ASSERT_TRUE(thing);
+    EXPECT_EQ(object->RefCount(), 2);
+  }
+  EXPECT_EQ(thing->Number(), 7);
+  EXPECT_EQ(Thing::alive, 1);
+  thing.reset();
+  EXPECT_EQ(Thing::alive, 0);
 }
 
 TEST(SplitDescriptor, Parts) {
