@@ -1,0 +1,52 @@
+#include "support/regex/pattern_cache.h"
+
+#include "support/regex/pcre_library.h"
+
+namespace cadrelle {
+
+RegexPatternCache::~RegexPatternCache() { Clear(); }
+
+void RegexPatternCache::SetPublication(std::uint32_t rulesId) noexcept {
+  PcreLockScope lock;
+  if (rulesId == publication_) return;
+  patterns_.clear();
+  publication_ = rulesId;
+}
+
+bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
+  PcreLockScope lock;
+  try {
+    if (!IsPcreAvailable()) return false;
+    const std::uint32_t generation = PcreLibraryGeneration();
+    if (generation != generation_) {
+      patterns_.clear();
+      generation_ = generation;
+    }
+    auto it = patterns_.find(pattern);
+    if (it == patterns_.end()) {
+      if (patterns_.size() >= kMaxPatterns) patterns_.clear();
+      IRegexPtr regex;
+      try {
+        regex = NewRegex(pattern);
+      } catch (const ERegexException&) {
+        regex = nullptr;  // remembered: it will not compile next time either
+      }
+      it = patterns_.emplace(std::string(pattern), std::move(regex)).first;
+    }
+    return it->second && it->second->IsMatch(subject);
+  } catch (...) {
+    return false;
+  }
+}
+
+void RegexPatternCache::Clear() noexcept {
+  PcreLockScope lock;
+  patterns_.clear();
+}
+
+std::size_t RegexPatternCache::Size() const noexcept {
+  PcreLockScope lock;
+  return patterns_.size();
+}
+
+}  // namespace cadrelle

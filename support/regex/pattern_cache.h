@@ -1,0 +1,48 @@
+#pragma once
+// Compiled caption patterns of one rules publication. The rule matcher asks whether a caption
+// matches a rule's pattern for every window it sees; compiling each pattern once per
+// publication instead of on every call keeps that cheap. Patterns that do not compile are
+// remembered too, as "never matches".
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "support/regex/regex.h"
+
+namespace cadrelle {
+
+class RegexPatternCache {
+ public:
+  RegexPatternCache() = default;
+  RegexPatternCache(const RegexPatternCache&) = delete;
+  RegexPatternCache& operator=(const RegexPatternCache&) = delete;
+  ~RegexPatternCache();
+
+  // Forgets every pattern when rulesId is not the publication the cache holds.
+  void SetPublication(std::uint32_t rulesId) noexcept;
+  // True when the library is available and the pattern compiles and matches the subject.
+  // Every failure (no library, a pattern that does not compile, a search that hits the
+  // match or recursion limit) is "no match"; nothing is thrown. Runs under the library lock,
+  // so the library cannot be unloaded meanwhile.
+  bool Matches(std::string_view pattern, std::string_view subject) noexcept;
+  void Clear() noexcept;
+  std::size_t Size() const noexcept;
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+      return std::hash<std::string_view>()(s);
+    }
+  };
+  // Bounds the cache if a caller passes patterns that are not from the rules.
+  static constexpr std::size_t kMaxPatterns = 4096;
+
+  std::uint32_t publication_ = 0;
+  std::uint32_t generation_ = 0;
+  std::unordered_map<std::string, IRegexPtr, Hash, std::equal_to<>> patterns_;
+};
+
+}  // namespace cadrelle

@@ -1,0 +1,120 @@
+#include "support/regex/pattern_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/regex/pcre_library.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle {
+namespace {
+
+class PatternCache : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(IsPcreAvailable()); }
+};
+
+TEST_F(PatternCache, MatchesTable) {
+  struct Case {
+    const char* pattern;
+    const char* caption;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"Notepad$", "notes.txt - Notepad", true},
+      {"^notes", "notes.txt - Notepad", true},
+      {"(?i)NOTEPAD", "notes.txt - Notepad", true},
+      {"Word$", "notes.txt - Notepad", false},
+      {"a(b", "a(b", false},        // does not compile: no match, no exception
+      {"[z-a]", "anything", false},
+      {"", "anything", true},
+  };
+  RegexPatternCache cache;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.pattern << " / " << c.caption << " round " << round);
+      EXPECT_EQ(cache.Matches(c.pattern, c.caption), c.matches);
+    }
+  // Each pattern, broken ones included, was compiled once.
+  EXPECT_EQ(cache.Size(), std::size(cases));
+}
+
+TEST_F(PatternCache, PatternsLiveForOnePublication) {
+  RegexPatternCache cache;
+  cache.SetPublication(7);
+  EXPECT_TRUE(cache.Matches("b+", "abb"));
+  cache.SetPublication(7);
+  EXPECT_EQ(cache.Size(), 1u);
+  cache.SetPublication(8);
+  EXPECT_EQ(cache.Size(), 0u);
+  EXPECT_TRUE(cache.Matches("b+", "abb"));
+  // A reload of the library drops patterns of the old one.
+  UnloadPcreLibrary();
+  EXPECT_TRUE(cache.Matches("b+", "abb"));
+  EXPECT_EQ(cache.Size(), 1u);
+}
+
+// Nested quantifiers over a subject that almost matches: exponential backtracking.
+const char kCatastrophic[] = "(a+)+$";
+const std::string kAlmost = std::string(40, 'a') + "!";
+
+TEST_F(PatternCache, CatastrophicPatternEndsWithNoMatch) {
+  RegexPatternCache cache;
+  const double t0 = static_cast<double>(::GetTickCount64());
+  EXPECT_FALSE(cache.Matches(kCatastrophic, kAlmost));
+  std::printf("catastrophic pattern gave up after %.0f ms\n",
+              static_cast<double>(::GetTickCount64()) - t0);
+  // The pattern itself reports the match limit.
+  try {
+    NewRegex(kCatastrophic)->IsMatch(kAlmost);
+    ADD_FAILURE() << "no error";
+  } catch (const ERegexException& e) {
+    EXPECT_STREQ(e.what(), "Unknown PCRE error code -8");
+  }
+  EXPECT_TRUE(cache.Matches(kCatastrophic, std::string(40, 'a')));
+}
+
+struct SmallStackRun {
+  std::string subject;
+  bool cached = true;
+  bool deepRaised = false;
+  bool shallow = false;
+};
+
+DWORD WINAPI RunOnSmallStack(void* param) {
+  auto* run = static_cast<SmallStackRun*>(param);
+  RegexPatternCache cache;
+  // Each repetition of the group is one more level of the matcher's recursion.
+  run->cached = cache.Matches("(?:a|b)*c", run->subject);
+  try {
+    NewRegex("(?:a|b)*c")->IsMatch(run->subject);
+  } catch (const ERegexException&) {
+    run->deepRaised = true;
+  }
+  run->shallow = cache.Matches("(?:a|b)*c", "ababc");
+  return 0;
+}
+
+TEST_F(PatternCache, DeepRecursionStopsBeforeTheThreadsStackEnds) {
+  // A foreign thread may have little stack left: this one has 128 KB in all. Without a
+  // recursion limit the subject below needs megabytes of stack and kills the process.
+  SmallStackRun run;
+  run.subject = std::string(100000, 'a');
+  win::Handle thread(::CreateThread(nullptr, 128 * 1024, &RunOnSmallStack, &run,
+                                    STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  ASSERT_TRUE(thread);
+  ASSERT_EQ(::WaitForSingleObject(thread.get(), 60000), WAIT_OBJECT_0);
+  DWORD code = 1;
+  ::GetExitCodeThread(thread.get(), &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_FALSE(run.cached);
+  EXPECT_TRUE(run.deepRaised);
+  EXPECT_TRUE(run.shallow);
+}
+
+}  // namespace
+}  // namespace cadrelle
