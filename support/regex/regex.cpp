@@ -23,11 +23,27 @@ constexpr std::size_t kStackReserve = 64 * 1024;
 // Assumed size of one matcher frame when the library cannot tell.
 constexpr int kFallbackFrameSize = 1024;
 
-std::size_t FreeStackBytes() {
+// Lowest address of the calling thread's stack reservation. GetCurrentThreadStackLimits
+// (Windows 8 and later) reads it from the thread block; VirtualQuery, the fallback, is a
+// kernel call and far slower.
+std::uintptr_t StackReservationBase(const void* here) {
+  using Fn = void(WINAPI*)(PULONG_PTR, PULONG_PTR);
+  static const Fn limits = reinterpret_cast<Fn>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetCurrentThreadStackLimits"));
+  if (limits) {
+    ULONG_PTR low = 0, high = 0;
+    limits(&low, &high);
+    return low;
+  }
   MEMORY_BASIC_INFORMATION info{};
-  if (!::VirtualQuery(&info, &info, sizeof info)) return 0;
-  const auto here = reinterpret_cast<std::uintptr_t>(&info);
-  const auto low = reinterpret_cast<std::uintptr_t>(info.AllocationBase);
+  if (!::VirtualQuery(here, &info, sizeof info)) return reinterpret_cast<std::uintptr_t>(here);
+  return reinterpret_cast<std::uintptr_t>(info.AllocationBase);
+}
+
+std::size_t FreeStackBytes() {
+  const char probe = 0;
+  const auto here = reinterpret_cast<std::uintptr_t>(&probe);
+  const std::uintptr_t low = StackReservationBase(&probe);
   return here > low ? here - low : 0;
 }
 
