@@ -64,10 +64,14 @@ const std::string kAlmost = std::string(40, 'a') + "!";
 
 TEST_F(PatternCache, CatastrophicPatternEndsWithNoMatch) {
   RegexPatternCache cache;
-  const double t0 = static_cast<double>(::GetTickCount64());
+  LARGE_INTEGER frequency, t0, t1;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&t0);
   EXPECT_FALSE(cache.Matches(kCatastrophic, kAlmost));
-  std::printf("catastrophic pattern gave up after %.0f ms\n",
-              static_cast<double>(::GetTickCount64()) - t0);
+  ::QueryPerformanceCounter(&t1);
+  std::printf("catastrophic pattern gave up after %.2f ms\n",
+              1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) /
+                  static_cast<double>(frequency.QuadPart));
   // The pattern itself reports the match limit.
   try {
     NewRegex(kCatastrophic)->IsMatch(kAlmost);
