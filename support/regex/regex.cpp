@@ -18,7 +18,7 @@ namespace {
 constexpr unsigned long kMatchLimit = 1000000;
 // Stack the backtracking matcher may use on the calling thread, and stack it always leaves
 // to the host program whose thread this is.
-constexpr std::size_t kStackBudget = 256 * 1024;
+constexpr std::size_t kStackBudget = 512 * 1024;
 constexpr std::size_t kStackReserve = 64 * 1024;
 // Assumed size of one matcher frame when the library cannot tell.
 constexpr int kFallbackFrameSize = 1024;

@@ -24,8 +24,9 @@ TRegexLocale::TRegexLocale(std::string_view theLocale, TRegexLocaleCategory theL
   }
   const std::string locale(theLocale);
   const int category = static_cast<int>(theLocaleCategory);
-  std::lock_guard<std::mutex> tables(TablesMutex());
+  // Always the library lock first: callers may already hold it.
   PcreLockScope lock;
+  std::lock_guard<std::mutex> tables(TablesMutex());
   const char* inForce = PcreSetLocale(category, locale.c_str());
   if (!inForce)
     throw EBadRegexLocale("Invalid locale string " + locale + " or invalid locale category " +

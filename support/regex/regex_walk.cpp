@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <mutex>
 
 #include "support/regex/regex_impl.h"
 
@@ -15,11 +14,12 @@ namespace {
 
 // The pattern that finds the tokens of a replacement text, shared by the whole process and
 // built again after the library was reloaded.
+// Guarded by the library lock alone: a second lock could be taken in the opposite order by a
+// caller that already holds the library lock.
 IRegexPtr TokenRegex() {
-  static std::mutex mutex;
   static IRegexPtr regex;
   static std::uint32_t generation = 0;
-  std::lock_guard<std::mutex> lock(mutex);
+  PcreLockScope lock;
   const std::uint32_t current = PcreLibraryGeneration();
   if (!regex || generation != current) {
     regex = NewRegex(R"(\$(\d+|\$|&|`|''|\+|_|{([^}]*)}))");

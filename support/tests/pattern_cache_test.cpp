@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "support/regex/pcre_library.h"
 #include "support/win/unique_handle.h"
@@ -24,8 +25,13 @@ TEST_F(PatternCache, MatchesTable) {
     const char* caption;
     bool matches;
   };
+  // A long caption walked by a repeated group stays well inside the recursion limit.
+  std::string longCaption;
+  for (int i = 0; i < 60; ++i) longCaption += "word ";
+  longCaption += "end";
   const Case cases[] = {
       {"Notepad$", "notes.txt - Notepad", true},
+      {R"(^(?:\w+ )*end$)", longCaption.c_str(), true},
       {"^notes", "notes.txt - Notepad", true},
       {"(?i)NOTEPAD", "notes.txt - Notepad", true},
       {"Word$", "notes.txt - Notepad", false},
@@ -118,6 +124,36 @@ TEST_F(PatternCache, DeepRecursionStopsBeforeTheThreadsStackEnds) {
   EXPECT_FALSE(run.cached);
   EXPECT_TRUE(run.deepRaised);
   EXPECT_TRUE(run.shallow);
+}
+
+TEST(PatternCacheThreads, FirstUseFromManyThreadsLoadsOnce) {
+  // Hook procedures of several threads of one process may be the first to match.
+  UnloadPcreLibrary();
+  const auto generation = PcreLibraryGeneration();
+  struct Shared {
+    RegexPatternCache cache;
+    volatile LONG failures = 0;
+  } shared;
+  auto body = [](void* param) -> DWORD {
+    auto* s = static_cast<Shared*>(param);
+    for (int i = 0; i < 200; ++i) {
+      const bool ok = s->cache.Matches("^caption (\\d+)$", "caption " + std::to_string(i)) &&
+                      !s->cache.Matches("x{2}", "axb") &&
+                      NewRegex("b+")->Replace("abba", "<$&>") == "a<bb>a";
+      if (!ok) ::InterlockedIncrement(&s->failures);
+    }
+    return 0;
+  };
+  std::vector<win::Handle> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back(::CreateThread(nullptr, 0, body, &shared, 0, nullptr));
+  for (auto& thread : threads) {
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(::WaitForSingleObject(thread.get(), 60000), WAIT_OBJECT_0);
+  }
+  EXPECT_EQ(shared.failures, 0);
+  EXPECT_EQ(PcreLibraryGeneration(), generation);
+  EXPECT_EQ(shared.cache.Size(), 2u);
 }
 
 }  // namespace
