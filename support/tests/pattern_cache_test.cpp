@@ -126,27 +126,30 @@ TEST_F(PatternCache, DeepRecursionStopsBeforeTheThreadsStackEnds) {
   EXPECT_TRUE(run.shallow);
 }
 
+struct ThreadsShared {
+  RegexPatternCache cache;
+  volatile LONG failures = 0;
+};
+
+DWORD WINAPI MatchFromAThread(void* param) {
+  auto* s = static_cast<ThreadsShared*>(param);
+  for (int i = 0; i < 200; ++i) {
+    const bool ok = s->cache.Matches("^caption (\\d+)$", "caption " + std::to_string(i)) &&
+                    !s->cache.Matches("x{2}", "axb") &&
+                    NewRegex("b+")->Replace("abba", "<$&>") == "a<bb>a";
+    if (!ok) ::InterlockedIncrement(&s->failures);
+  }
+  return 0;
+}
+
 TEST(PatternCacheThreads, FirstUseFromManyThreadsLoadsOnce) {
   // Hook procedures of several threads of one process may be the first to match.
   UnloadPcreLibrary();
   const auto generation = PcreLibraryGeneration();
-  struct Shared {
-    RegexPatternCache cache;
-    volatile LONG failures = 0;
-  } shared;
-  auto body = [](void* param) -> DWORD {
-    auto* s = static_cast<Shared*>(param);
-    for (int i = 0; i < 200; ++i) {
-      const bool ok = s->cache.Matches("^caption (\\d+)$", "caption " + std::to_string(i)) &&
-                      !s->cache.Matches("x{2}", "axb") &&
-                      NewRegex("b+")->Replace("abba", "<$&>") == "a<bb>a";
-      if (!ok) ::InterlockedIncrement(&s->failures);
-    }
-    return 0;
-  };
+  ThreadsShared shared;
   std::vector<win::Handle> threads;
   for (int t = 0; t < 8; ++t)
-    threads.emplace_back(::CreateThread(nullptr, 0, body, &shared, 0, nullptr));
+    threads.emplace_back(::CreateThread(nullptr, 0, &MatchFromAThread, &shared, 0, nullptr));
   for (auto& thread : threads) {
     ASSERT_TRUE(thread);
     ASSERT_EQ(::WaitForSingleObject(thread.get(), 60000), WAIT_OBJECT_0);
