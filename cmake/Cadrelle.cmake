@@ -107,3 +107,28 @@ function(cadrelle_program name)
     target_link_options(${name} PRIVATE -municode)
   endif()
 endfunction()
+
+# cadrelle_resource_archive(<target> NAME <resource> DIR <folder>)
+# Zips every file below the folder (names relative to it, "/" separated) at build time and
+# carries the archive in the target as the RCDATA resource of that name. Documents stay
+# readable text in the source tree.
+function(cadrelle_resource_archive target)
+  cmake_parse_arguments(A "" "NAME;DIR" "" ${ARGN})
+  file(GLOB_RECURSE relative CONFIGURE_DEPENDS RELATIVE ${A_DIR} ${A_DIR}/*)
+  list(SORT relative)
+  set(absolute "")
+  foreach(f ${relative})
+    list(APPEND absolute ${A_DIR}/${f})
+  endforeach()
+  set(zip ${CMAKE_CURRENT_BINARY_DIR}/${target}_${A_NAME}.zip)
+  add_custom_command(OUTPUT ${zip}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip -- ${relative}
+    WORKING_DIRECTORY ${A_DIR}
+    DEPENDS ${absolute}
+    COMMENT "Resource archive ${A_NAME} of ${target}")
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_${A_NAME}.rc)
+  file(WRITE ${rc} "${A_NAME} RCDATA \"${zip}\"\n")
+  target_sources(${target} PRIVATE ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${zip})
+endfunction()
