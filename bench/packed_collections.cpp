@@ -1,0 +1,97 @@
+// Packing and unpacking a rule-sized packed value list against plain concatenation and
+// copying of the same texts, and keyed-collection lookups by key against a hash map of the
+// same keys, at 10, 100 and 1,000 entries.
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/harness.h"
+#include "support/collections/pointer_collection.h"
+#include "support/text/packed_values.h"
+
+namespace {
+
+volatile std::size_t g_sink = 0;
+
+// About what a rule's parameter text carries: 30 name/value pairs, short names, values of
+// 8 to 120 bytes.
+std::vector<std::string> RuleTexts() {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 30; ++i) {
+    texts.push_back("param_name_" + std::to_string(i));
+    texts.push_back(std::string(8 + (i * 37) % 113, static_cast<char>('a' + i % 26)));
+  }
+  return texts;
+}
+
+void BenchPacking() {
+  using cadrelle::bench::Report;
+  using cadrelle::bench::TimePerIteration;
+  const std::vector<std::string> texts = RuleTexts();
+  std::vector<cadrelle::PackedValue> values(texts.begin(), texts.end());
+  std::size_t bytes = 0;
+  for (const auto& t : texts) bytes += t.size();
+
+  const double pack = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) g_sink = g_sink + cadrelle::PackValues(values).size();
+  });
+  const double concat = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) {
+      std::string s;
+      s.reserve(bytes);
+      for (const auto& t : texts) s += t;
+      g_sink = g_sink + s.size();
+    }
+  });
+  Report("pack 60-field list vs concatenation", 1 / pack, 1 / concat, "lists", "goal >= 0.5");
+
+  const std::string packed = cadrelle::PackValues(values);
+  const double unpack = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) {
+      cadrelle::TTwoArrayOfAnsiString pairs;
+      g_sink = g_sink + static_cast<std::size_t>(cadrelle::UnpackAnsiPairs(packed, pairs));
+    }
+  });
+  const double copy = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) {
+      cadrelle::TTwoArrayOfAnsiString pairs;
+      for (std::size_t k = 0; k + 1 < texts.size(); k += 2) pairs.push_back({texts[k], texts[k + 1]});
+      g_sink = g_sink + pairs.size();
+    }
+  });
+  Report("unpack 30 pairs vs copying the texts", 1 / unpack, 1 / copy, "lists", "goal >= 0.5");
+}
+
+void BenchLookups(int entries) {
+  using cadrelle::bench::Report;
+  using cadrelle::bench::TimePerIteration;
+  std::vector<std::string> keys;
+  for (int i = 0; i < entries; ++i) keys.push_back("TriggerItem_" + std::to_string(i * 7));
+  cadrelle::TPointerCollection<int> collection;
+  std::unordered_map<std::string, int*> map;
+  static int item;
+  for (const auto& k : keys) {
+    collection.Add(&item, false, k);
+    map.emplace(k, &item);
+  }
+  // Look every key up in turn (each costs a CRC of the key and a scan).
+  const double byKey = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i)
+      g_sink = g_sink + static_cast<std::size_t>(collection.IndexByKey(keys[static_cast<std::size_t>(i) % keys.size()]));
+  });
+  const double hashed = TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) g_sink = g_sink + map.count(keys[static_cast<std::size_t>(i) % keys.size()]);
+  });
+  const char* goal = entries <= 10 ? "goal >= 0.5" : (entries <= 100 ? "goal >= 0.2" : "info");
+  Report("lookup by key, " + std::to_string(entries) + " entries vs hash map", 1 / byKey,
+         1 / hashed, "finds", goal);
+}
+
+}  // namespace
+
+int main() {
+  BenchPacking();
+  for (int entries : {10, 100, 1000}) BenchLookups(entries);
+  return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Hot keys of window rules: a 32-bit value with the virtual-key code in bits 0-15 and the
+// modifiers Win (16), Ctrl (17), Shift (18), Alt (19). Rule texts carry the code form
+// ("Ctrl+Alt+65"); menus and hints show the named form ("Ctrl+Alt+A").
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace cadrelle {
+
+inline constexpr std::uint32_t kHotKeyWin = 1u << 16;
+inline constexpr std::uint32_t kHotKeyCtrl = 1u << 17;
+inline constexpr std::uint32_t kHotKeyShift = 1u << 18;
+inline constexpr std::uint32_t kHotKeyAlt = 1u << 19;
+inline constexpr std::uint32_t kHotKeyOff = 1u << 20;  // named, never produced or read here
+// The value of a hot-key text whose key part is not a number.
+inline constexpr std::uint32_t kHotKeyInvalid = 0x0020FFFF;
+
+// "Win+", "Ctrl+", "Shift+", "Alt+" for the set modifiers (in that order), then the key code
+// in decimal.
+std::string HotKeyToCodeText(std::uint32_t hotKey);
+// The modifiers as HotKeyToCodeText, then VirtualKeyName of the key.
+std::wstring HotKeyToText(std::uint32_t hotKey);
+// Upper-cases the text, takes out the first "WIN+", "CTRL+", "SHIFT+" and "ALT+" wherever they
+// stand, and reads the rest as a decimal integer whose low 16 bits are the key; a rest that is
+// not an integer (the empty rest included) gives kHotKeyInvalid.
+std::uint32_t TextToHotKey(std::string_view text);
+std::uint32_t TextToHotKey(std::wstring_view text);
+// "Pause" for VK_PAUSE, else the shortcut text of the key's low byte.
+std::wstring VirtualKeyName(unsigned key);
+// False when bits 16-23 are all clear and allowNone is not set; else true exactly when each of
+// Win, Ctrl, Shift and Alt is held (left or right key, by the calling thread's keyboard state)
+// if and only if its bit is set.
+bool ModifierKeysMatch(std::uint32_t hotKey, bool allowNone);
+
+}  // namespace cadrelle

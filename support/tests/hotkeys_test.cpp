@@ -1,0 +1,123 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "support/keys/hotkeys.h"
+#include "support/keys/shortcut_text.h"
+
+namespace cadrelle {
+namespace {
+
+TEST(HotKeys, TextToHotKey) {
+  struct Case {
+    const char* text;
+    std::uint32_t value;
+  };
+  const Case cases[] = {
+      {"ctrl+ALT+65", kHotKeyCtrl | kHotKeyAlt | 65},
+      {"Ctrl+Alt+65", kHotKeyCtrl | kHotKeyAlt | 65},
+      {"Alt+Ctrl+65", kHotKeyCtrl | kHotKeyAlt | 65},
+      {"Win+Shift+112", kHotKeyWin | kHotKeyShift | 112},
+      {"65Ctrl+", kHotKeyCtrl | 65},  // a name is taken out wherever it stands
+      {"19", 19},
+      {"70000", 70000 & 0xFFFF},      // low 16 bits of the number
+      {"Ctrl+A", kHotKeyInvalid},     // the key part is no number: no modifiers either
+      {"Ctrl+", kHotKeyInvalid},
+      {"", kHotKeyInvalid},
+      {"Ctrl+Ctrl+65", kHotKeyInvalid},  // only the first occurrence goes
+      {"Off+65", kHotKeyInvalid},
+      {"Ctrl+99999999999", kHotKeyInvalid},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToHotKey(std::string_view(c.text)), c.value) << c.text;
+  EXPECT_EQ(TextToHotKey(std::wstring_view(L"shift+win+9")), kHotKeyWin | kHotKeyShift | 9);
+  EXPECT_EQ(TextToHotKey(std::wstring_view(L"Ctrl+\x0661")), kHotKeyInvalid);
+}
+
+TEST(HotKeys, TextForms) {
+  EXPECT_EQ(HotKeyToCodeText(TextToHotKey(std::string_view("Alt+Ctrl+65"))), "Ctrl+Alt+65");
+  EXPECT_EQ(HotKeyToCodeText(kHotKeyWin | kHotKeyCtrl | kHotKeyShift | kHotKeyAlt | 0xFFFF),
+            "Win+Ctrl+Shift+Alt+65535");
+  EXPECT_EQ(HotKeyToCodeText(kHotKeyOff | 7), "7");
+  EXPECT_EQ(HotKeyToText(kHotKeyCtrl | kHotKeyAlt | 'A'), L"Ctrl+Alt+A");
+  EXPECT_EQ(HotKeyToText(kHotKeyShift | VK_PAUSE), L"Shift+Pause");
+  EXPECT_EQ(HotKeyToText(kHotKeyWin | VK_F12), L"Win+F12");
+  struct Case {
+    unsigned key;
+    const wchar_t* name;
+  };
+  const Case cases[] = {{VK_PAUSE, L"Pause"}, {VK_BACK, L"BkSp"}, {VK_RETURN, L"Enter"},
+                        {VK_ESCAPE, L"Esc"}, {VK_SPACE, L"Space"}, {VK_NEXT, L"PgDn"},
+                        {VK_DOWN, L"Down"}, {VK_DELETE, L"Del"}, {'7', L"7"}, {'Q', L"Q"},
+                        {VK_NUMPAD3, L"3"}, {VK_F1, L"F1"}, {VK_F24, L"F24"},
+                        {VK_VOLUME_UP, L"VolUp"}, {0x1000 | 'B', L"B"}};
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyName(c.key), c.name) << c.key;
+}
+
+TEST(ShortCuts, TextAndBack) {
+  EXPECT_EQ(ShortCutToText(0x4053), L"Ctrl+S");
+  EXPECT_EQ(ShortCutToText(0x0070), L"F1");
+  EXPECT_EQ(ShortCutToText(0x2070), L"Shift+F1");
+  EXPECT_EQ(ShortCutToText(0x6074), L"Ctrl+Shift+F5");
+  EXPECT_EQ(ShortCutToText(0xF041), L"Win+Ctrl+Shift+Alt+A");
+  // A key without a scan code has no text, and then no prefixes either.
+  EXPECT_EQ(ShortCutToText(0x4000 | VK_LBUTTON), L"");
+  const std::wstring decimal = KeyNameText(VK_DECIMAL);
+  EXPECT_EQ(ShortCutToText(0x106E), decimal.empty() ? L"" : L"Win+" + decimal);
+
+  EXPECT_EQ(TextToShortCut(L"ctrl+shift+f5"), 0x6074);
+  EXPECT_EQ(TextToShortCut(L"^A"), 0x4041);
+  EXPECT_EQ(TextToShortCut(L"Win+Ctrl+X"), 0x5058);
+  EXPECT_EQ(TextToShortCut(L"Alt+pgup"), 0x8021);
+  EXPECT_EQ(TextToShortCut(L"Ctrl+"), 0);
+  EXPECT_EQ(TextToShortCut(L"Ctrl+NoSuchKey"), 0);
+  for (std::uint16_t code : {0x0008, 0x2041, 0x4070, 0x807A, 0x1030})
+    EXPECT_EQ(TextToShortCut(ShortCutToText(code)), code) << code;
+}
+
+// The thread's keyboard state decides; set it directly.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(saved_);
+    BYTE state[256] = {};
+    for (int k : keys) state[k] = 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~HeldKeys() { ::SetKeyboardState(saved_); }
+
+ private:
+  BYTE saved_[256] = {};
+};
+
+TEST(HotKeys, ModifierKeysMatch) {
+  const std::uint32_t ctrlShift = kHotKeyCtrl | kHotKeyShift | 'K';
+  {
+    HeldKeys held{VK_LCONTROL};
+    EXPECT_FALSE(ModifierKeysMatch(ctrlShift, false));
+  }
+  {
+    HeldKeys held{VK_RCONTROL, VK_LSHIFT};
+    EXPECT_TRUE(ModifierKeysMatch(ctrlShift, false));
+  }
+  {
+    HeldKeys held{VK_RCONTROL, VK_LSHIFT, VK_LMENU};
+    EXPECT_FALSE(ModifierKeysMatch(ctrlShift, false));
+  }
+  {
+    HeldKeys held{VK_RWIN};
+    EXPECT_TRUE(ModifierKeysMatch(kHotKeyWin | 'K', false));
+  }
+  {
+    HeldKeys held{};
+    EXPECT_FALSE(ModifierKeysMatch('K', false));
+    EXPECT_TRUE(ModifierKeysMatch('K', true));
+    EXPECT_TRUE(ModifierKeysMatch(kHotKeyOff | 'K', false));  // bit 20 counts as "some bit"
+  }
+  {
+    HeldKeys held{VK_LCONTROL};
+    EXPECT_FALSE(ModifierKeysMatch('K', true));
+  }
+}
+
+}  // namespace
+}  // namespace cadrelle
