@@ -5,12 +5,19 @@
 namespace cadrelle {
 namespace {
 
-thread_local int t_nesting = 0;
-
-struct NestingLevel {
-  NestingLevel() noexcept { ++t_nesting; }
-  ~NestingLevel() { --t_nesting; }
-};
+// The deepest nesting of braces in the text ("}" without an open "{" is plain text).
+int BraceDepth(std::string_view text) noexcept {
+  int depth = 0;
+  int deepest = 0;
+  for (const char c : text) {
+    if (c == '{') {
+      if (++depth > deepest) deepest = depth;
+    } else if (c == '}' && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
 
 }  // namespace
 
@@ -49,8 +56,7 @@ std::size_t TClassesRegistry::Count() const {
 }
 
 RefPtr<TAbstractObject> TClassesRegistry::CreateFromText(std::string_view descriptor) const {
-  if (t_nesting >= kMaxDescriptorNesting) return nullptr;
-  const NestingLevel level;
+  if (BraceDepth(descriptor) > kMaxDescriptorNesting) return nullptr;
   const DescriptorParts parts = SplitDescriptor(descriptor);
   const TAbstractClass cls = Find(parts.typeName);
   if (!cls) return nullptr;

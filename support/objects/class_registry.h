@@ -26,8 +26,10 @@ struct TClassRecord {
 };
 
 // Nested descriptors are created by InitParam of their parent, so creation recurses once per
-// level; deeper texts than this fail like an unknown type name instead of exhausting the stack.
-inline constexpr int kMaxDescriptorNesting = 64;
+// level, and each level sits inside at least one more pair of braces. A descriptor whose braces
+// nest deeper than this is refused like an unknown type name instead of exhausting the stack
+// (checked on the text, so no per-thread state is needed inside hooked processes).
+inline constexpr int kMaxDescriptorNesting = 128;
 
 class TClassesRegistry {
  public:
@@ -38,7 +40,7 @@ class TClassesRegistry {
   // The record of the name, or an empty record.
   TClassRecord Record(std::string_view typeName) const;
   // A new object of the descriptor's registered class with the descriptor's PARAMS; nullptr
-  // when the type name is not registered or the nesting is deeper than kMaxDescriptorNesting.
+  // when the type name is not registered or its braces nest deeper than kMaxDescriptorNesting.
   RefPtr<TAbstractObject> CreateFromText(std::string_view descriptor) const;
   std::size_t Count() const;
 

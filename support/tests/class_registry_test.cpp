@@ -120,11 +120,16 @@ TEST(ClassRegistry, NestedDescriptorsAndDepthCap) {
   ASSERT_NE(inner, nullptr);
   EXPECT_EQ(inner->calls, (std::vector<std::string>{"Initialize", "x=1"}));
 
-  // Nest deeper than the cap: the chain stops cleanly at the cap, no stack overflow.
-  const int levels = 5000;
-  std::string text = "TestRecorder{x=1}";
-  for (int i = 0; i < levels; ++i) text = "TestRecorder{child={" + text + "}}";
-  auto top = CreateObjectFromText(text).Query<Recorder>();
+  // Each level here takes two pairs of braces: 64 levels fit the cap, one more does not, and a
+  // text nested thousands of levels deep fails at once instead of exhausting the stack.
+  auto nest = [](int levels) {
+    std::string text;
+    for (int i = 0; i < levels - 1; ++i) text += "TestRecorder{child={";
+    text += "TestRecorder{x=1}";
+    for (int i = 0; i < levels - 1; ++i) text += "}}";
+    return text;
+  };
+  auto top = CreateObjectFromText(nest(kMaxDescriptorNesting / 2)).Query<Recorder>();
   ASSERT_NE(top, nullptr);
   int depth = 1;
   for (auto node = top; !node->children.empty();) {
@@ -133,10 +138,17 @@ TEST(ClassRegistry, NestedDescriptorsAndDepthCap) {
     node = next;
     ++depth;
   }
-  EXPECT_EQ(depth, kMaxDescriptorNesting);
+  EXPECT_EQ(depth, kMaxDescriptorNesting / 2);
+  EXPECT_EQ(CreateObjectFromText(nest(kMaxDescriptorNesting / 2 + 1)), nullptr);
+  EXPECT_EQ(CreateObjectFromText(nest(5000)), nullptr);
   // Unbalanced and stray braces at depth do not crash either.
-  EXPECT_NE(CreateObjectFromText("TestRecorder{child={" + std::string(100000, '{') + "}"), nullptr);
-  EXPECT_NE(CreateObjectFromText("TestRecorder{" + std::string(50000, '}') + "\\a=1}"), nullptr);
+  EXPECT_EQ(CreateObjectFromText("TestRecorder{child={" + std::string(100000, '{') + "}"), nullptr);
+  auto stray = CreateObjectFromText("TestRecorder{" + std::string(50000, '}') + "\\a=1}").Query<Recorder>();
+  ASSERT_NE(stray, nullptr);
+  EXPECT_EQ(stray->calls.back(), "a=1");
+  auto open = CreateObjectFromText("TestRecorder{child={TestRecorder{x=1}\\y=2}").Query<Recorder>();
+  ASSERT_NE(open, nullptr);  // an unbalanced value is cut at the next backslash
+  EXPECT_EQ(open->calls, (std::vector<std::string>{"Initialize", "child=TestRecorder{x=1", "y=2"}));
 }
 
 TEST(AbstractObject, CreateRunsInitializeThenParams) {

@@ -217,6 +217,12 @@ TEST(PackValues, SurviveTruncatedAndMutatedLists) {
       if (UnpackInteger(view, p2, i)) {
         EXPECT_EQ(p2, before + 8);
       }
+      std::uint32_t u32 = 0;
+      std::uintptr_t native = 0;
+      std::size_t p3 = pos, p4 = pos;
+      EXPECT_EQ(UnpackCardinal(view, p3, u32), UnpackNativeUInt(view, p4, native));
+      EXPECT_EQ(p3, p4);
+      EXPECT_EQ(std::uintptr_t{u32}, native);
       p2 = pos;
       if (UnpackAnsiString(view, p2, s)) {
         EXPECT_EQ(p2, before + 4 + s.size());
@@ -244,6 +250,17 @@ TEST(PackValues, SurviveTruncatedAndMutatedLists) {
       }
       if (!ReadPackedAnsiString(cur, left, s)) break;
       EXPECT_EQ(cur, view.data() + (view.size() - left));
+    }
+
+    const auto* bytesCur = reinterpret_cast<const std::uint8_t*>(view.data());
+    left = view.size();
+    for (;;) {
+      std::uint32_t u;
+      std::string s;
+      const std::uint8_t* c2 = bytesCur;
+      std::size_t l2 = left;
+      ReadPackedCardinal(c2, l2, u);
+      if (!ReadPackedAnsiString(bytesCur, left, s)) break;
     }
 
     TTwoArrayOfAnsiString pairs;
