@@ -1,0 +1,45 @@
+#pragma once
+// A receiver of messenger requests inside the center, registered with the server under a
+// receiver name (the empty name is the default receiver).
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace cadrelle::center {
+
+// Conventional results of Notify. The server distinguishes only kDeferred from the rest.
+inline constexpr int kNotifyNothing = 0;
+inline constexpr int kNotifyHandled = 1;
+inline constexpr int kNotifyDeferred = 2;  // handled now, ProcessDeferred wanted
+inline constexpr int kNotifyNotHandled = 3;
+inline constexpr int kNotifyFailure = 4;
+
+// Who sent a request, as far as the server could establish it.
+struct RequestContext {
+  // The process id the request names. When the request names a reply window, the server has
+  // checked that the window belongs to this process (verified is then true); otherwise the
+  // id is only what the sender claims.
+  DWORD senderProcessId = 0;
+  HWND senderWindow = nullptr;
+  bool verified = false;
+  // The sender is verified and runs one of the system's own programs.
+  bool ownProgram = false;
+
+  // True when the window belongs to the sender (or asks to be addressed as the sender's
+  // process). Receivers that act on a window named in the data refuse the request otherwise.
+  bool SenderOwnsWindow(HWND window) const noexcept;
+};
+
+class MessageHandler {
+ public:
+  virtual ~MessageHandler() = default;
+  // Runs on the server thread while the sender is blocked: must not wait for the sender and
+  // must not do lengthy work. result goes back to the sender when it asked for a reply.
+  virtual int Notify(std::int32_t code, const std::string& data, std::string& result,
+                     const RequestContext& context) = 0;
+  // Runs on a worker thread after the sender was released and its reply delivered.
+  virtual void ProcessDeferred(std::int32_t code, const std::string& data) {}
+};
+
+}  // namespace cadrelle::center

@@ -1,0 +1,524 @@
+#include "center/messenger/messenger_server.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+#include "support/os/product_names.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::center {
+
+using messenger::HandshakeMessage;
+
+namespace {
+
+constexpr UINT_PTR kSweepTimerId = 1;
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::wstring LowerPath(std::wstring path) {
+  for (wchar_t& c : path) c = static_cast<wchar_t>(::towlower(c));
+  return path;
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::wstring OwnProgramFolder() {
+  wchar_t path[MAX_PATH * 2] = {};
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
+  return FolderOf(std::wstring(path, n));
+}
+
+bool HasClass(HWND window, const wchar_t* className) noexcept {
+  wchar_t name[64] = {};
+  return ::GetClassNameW(window, name, 64) && std::wcscmp(name, className) == 0;
+}
+
+DWORD WindowProcess(HWND window) noexcept {
+  DWORD pid = 0;
+  if (!window || !::GetWindowThreadProcessId(window, &pid)) return 0;
+  return pid;
+}
+
+}  // namespace
+
+bool RequestContext::SenderOwnsWindow(HWND window) const noexcept {
+  return window && senderProcessId != 0 &&
+         messenger::AddressedProcessOf(window) == senderProcessId;
+}
+
+bool HandlerAccess::RequiresOwnProgram(std::int32_t code) const noexcept {
+  return allCodesOwnProgramsOnly ||
+         std::find(ownProgramCodes.begin(), ownProgramCodes.end(), code) != ownProgramCodes.end();
+}
+
+HANDLE DuplicateCenterProcessHandle(DWORD processId) noexcept {
+  if (processId == 0) return nullptr;
+  win::Handle target(::OpenProcess(PROCESS_DUP_HANDLE, FALSE, processId));
+  if (!target) return nullptr;
+  HANDLE duplicated = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentProcess(), target.get(), &duplicated,
+                         SYNCHRONIZE, FALSE, 0))
+    return nullptr;
+  return duplicated;
+}
+
+bool ProcessRunsFromFolder(DWORD processId, const std::wstring& folder) {
+  if (processId == 0 || folder.empty()) return false;
+  win::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return false;
+  wchar_t path[MAX_PATH * 2] = {};
+  DWORD size = MAX_PATH * 2;
+  if (!::QueryFullProcessImageNameW(process.get(), 0, path, &size)) return false;
+  return LowerPath(FolderOf(std::wstring(path, size))) == LowerPath(folder);
+}
+
+MessengerServer::MessengerServer() : MessengerServer(Options{}) {}
+
+MessengerServer::MessengerServer(const Options& options)
+    : options_(options),
+      creatingThreadId_(::GetCurrentThreadId()),
+      workers_(std::make_unique<WorkerPool>(options.maxWorkers, options.maxQueuedJobs)) {}
+
+MessengerServer::~MessengerServer() {
+  Stop();
+  workers_.reset();  // finishes what is queued
+}
+
+// ---- thread and window ----------------------------------------------------------------------
+
+bool MessengerServer::Start() {
+  if (thread_.joinable()) return Window() != nullptr;
+  win::Handle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!ready) return false;
+  HANDLE readyEvent = ready.get();
+  thread_ = std::thread([this, readyEvent] { ThreadBody(readyEvent); });
+  ::WaitForSingleObject(readyEvent, INFINITE);
+  if (!Window()) {
+    thread_.join();
+    return false;
+  }
+  return true;
+}
+
+void MessengerServer::Stop() {
+  if (!thread_.joinable()) return;
+  if (HWND wnd = Window()) ::PostMessageW(wnd, WM_CLOSE, 0, 0);
+  if (DWORD tid = ThreadId()) ::PostThreadMessageW(tid, WM_QUIT, 0, 0);
+  thread_.join();
+  accepting_ = false;
+}
+
+void MessengerServer::ThreadBody(HANDLE ready) {
+  threadId_ = ::GetCurrentThreadId();
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = &MessengerServer::WndProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = messenger::kServerWindowClass;
+  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier server registered it
+  HWND wnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, messenger::kServerWindowClass, L"", WS_POPUP, 0,
+                               0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+  if (!wnd) {
+    threadId_ = 0;
+    ::SetEvent(ready);
+    return;
+  }
+  messenger::AllowMessengerMessages(wnd);
+  ::SetTimer(wnd, kSweepTimerId, options_.sweepIntervalMs, nullptr);
+  window_ = wnd;
+  ::SetEvent(ready);
+  MSG msg;
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  ::KillTimer(wnd, kSweepTimerId);
+  window_ = nullptr;
+  ::SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+  ::DestroyWindow(wnd);
+  threadId_ = 0;
+}
+
+LRESULT CALLBACK MessengerServer::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  try {
+    if (msg == WM_NCCREATE) {
+      const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      ::SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MessengerServer*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (self) return self->HandleMessage(wnd, msg, wParam, lParam);
+  } catch (...) {
+    return 0;
+  }
+  return ::DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+LRESULT MessengerServer::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  const UINT handshake = HandshakeMessage();
+  if (handshake && msg == handshake) {
+    if (wParam == messenger::kHandshakeRegister) return HandleRegister(lParam);
+    if (wParam == messenger::kHandshakeProcessHandle)
+      return reinterpret_cast<LRESULT>(DuplicateCenterProcessHandle(static_cast<DWORD>(lParam)));
+    return 0;
+  }
+  switch (msg) {
+    case WM_CLOSE:
+      ::PostQuitMessage(0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      return 1;
+    case WM_ENDSESSION:
+      return 0;
+    case WM_COPYDATA:
+      return HandleRequest(wParam, lParam);
+    case WM_TIMER:
+      if (wParam == kSweepTimerId) Sweep();
+      return 0;
+    default:
+      return ::DefWindowProcW(wnd, msg, wParam, lParam);
+  }
+}
+
+// ---- registration ---------------------------------------------------------------------------
+
+LRESULT MessengerServer::HandleRegister(LPARAM lParam) {
+  if (!accepting_ || !applicationRunning_) return messenger::kRegisterRefused;
+  HWND client = reinterpret_cast<HWND>(lParam);
+  if (!client || !::IsWindow(client)) return messenger::kRegisterNoClient;
+  const DWORD pid = WindowProcess(client);
+  // Only hook-library client windows register; any other window would make the server send
+  // its commands to a stranger.
+  if (pid == 0 || !HasClass(client, kMessengerClientClassName))
+    return messenger::kRegisterNoClient;
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(pid);
+  if (it != clients_.end()) {
+    it->second.window = client;
+  } else {
+    ClientItem item;
+    item.window = client;
+    clients_.emplace(pid, item);
+  }
+  return messenger::kRegistered;
+}
+
+void MessengerServer::Sweep() {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  for (auto it = clients_.begin(); it != clients_.end();) {
+    if (WindowProcess(it->second.window) != it->first)
+      it = clients_.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool MessengerServer::IsClientRegistered(DWORD processId) const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  return clients_.count(processId) != 0;
+}
+
+HWND MessengerServer::ClientWindow(DWORD processId) const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(processId);
+  return it == clients_.end() ? nullptr : it->second.window;
+}
+
+std::size_t MessengerServer::ClientCount() const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  return clients_.size();
+}
+
+std::map<DWORD, MessengerServer::ClientItem> MessengerServer::SnapshotClients() const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  return clients_;
+}
+
+// ---- handlers -------------------------------------------------------------------------------
+
+void MessengerServer::RegisterHandler(std::string_view name,
+                                      std::shared_ptr<MessageHandler> handler,
+                                      HandlerAccess access) {
+  if (!handler) return;
+  std::lock_guard<std::mutex> lock(handlerLock_);
+  handlers_.emplace(UpperAscii(name), HandlerEntry{std::move(handler), std::move(access)});
+}
+
+void MessengerServer::UnregisterHandler(const std::shared_ptr<MessageHandler>& handler) {
+  std::lock_guard<std::mutex> lock(handlerLock_);
+  for (auto it = handlers_.begin(); it != handlers_.end();) {
+    if (it->second.handler == handler)
+      it = handlers_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void MessengerServer::SetLogSink(std::function<void(const std::string&)> sink) {
+  std::lock_guard<std::mutex> lock(configLock_);
+  logSink_ = std::move(sink);
+}
+
+void MessengerServer::SetOwnProgramTest(std::function<bool(DWORD)> test) {
+  std::lock_guard<std::mutex> lock(configLock_);
+  ownProgramTest_ = std::move(test);
+}
+
+void MessengerServer::Log(const std::string& text) {
+  std::function<void(const std::string&)> sink;
+  {
+    std::lock_guard<std::mutex> lock(configLock_);
+    sink = logSink_;
+  }
+  try {
+    if (sink)
+      sink(text);
+    else
+      ::OutputDebugStringA(("messenger server: " + text + "\n").c_str());
+  } catch (...) {
+  }
+}
+
+bool MessengerServer::IsOwnProgram(DWORD processId) {
+  std::function<bool(DWORD)> test;
+  {
+    std::lock_guard<std::mutex> lock(configLock_);
+    test = ownProgramTest_;
+  }
+  if (test) return test(processId);
+  static const std::wstring folder = OwnProgramFolder();
+  return ProcessRunsFromFolder(processId, folder);
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
+  if (!accepting_) return messenger::kRequestNotAccepted;
+  const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (!cds) return 0;
+  const ULONG_PTR copyCode = cds->dwData;
+  const std::string bytes = messenger::CopyDataBytes(lParam);
+  HWND replyTo = reinterpret_cast<HWND>(wParam);
+
+  if (copyCode != messenger::kCopyDataRequest) {
+    Log("dropped: unknown frame kind " + std::to_string(copyCode));
+    return 1;
+  }
+  const messenger::RequestFrame request = messenger::ReadRequest(bytes);
+  if (!request.complete) {
+    // Without all fields the sender cannot be checked, so nothing goes back either.
+    Log("dropped: malformed request of " + std::to_string(bytes.size()) + " bytes");
+    return 1;
+  }
+
+  RequestContext context;
+  context.senderProcessId = request.senderProcessId;
+  if (replyTo) {
+    // Anyone can send WM_COPYDATA: a named reply window must belong to the process the
+    // request names, or the server would answer (and act for) a stranger.
+    if (WindowProcess(replyTo) != request.senderProcessId || request.senderProcessId == 0) {
+      Log("refused: reply window does not belong to process " +
+          std::to_string(request.senderProcessId));
+      return 0;
+    }
+    context.senderWindow = replyTo;
+    context.verified = true;
+  }
+
+  bool duplicate = false;
+  if (request.id != messenger::kNoRequestId && request.senderProcessId != 0) {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(request.senderProcessId);
+    if (it != clients_.end()) {
+      if (it->second.lastIdValid && it->second.lastId == request.id) {
+        duplicate = true;
+      } else {
+        it->second.lastId = request.id;
+        it->second.lastIdValid = true;
+      }
+    }
+  }
+
+  std::string result;
+  bool deferred = false;
+  std::shared_ptr<MessageHandler> handler;
+  if (duplicate) {
+    replyTo = nullptr;
+  } else {
+    HandlerEntry entry;
+    {
+      std::lock_guard<std::mutex> lock(handlerLock_);
+      auto it = handlers_.find(UpperAscii(request.receiver));
+      if (it != handlers_.end()) entry = it->second;
+    }
+    if (entry.handler && entry.access.RequiresOwnProgram(request.code)) {
+      context.ownProgram = context.verified && IsOwnProgram(request.senderProcessId);
+      if (!context.ownProgram) {
+        Log("refused: command " + std::to_string(request.code) + " to '" + request.receiver +
+            "' from process " + std::to_string(request.senderProcessId) +
+            " that is not one of the system's programs");
+        entry.handler = nullptr;
+      }
+    }
+    if (entry.handler) {
+      handler = entry.handler;
+      try {
+        deferred = handler->Notify(request.code, request.data, result, context) ==
+                   kNotifyDeferred;
+      } catch (...) {
+        deferred = false;
+      }
+    }
+  }
+
+  ::ReplyMessage(1);
+
+  if (replyTo || deferred) {
+    std::string payload;
+    if (replyTo) payload = messenger::PackReply(request.id, result);
+    Deliver(replyTo, copyCode, std::move(payload), deferred ? handler : nullptr, request.code,
+            deferred ? request.data : std::string());
+  }
+  return 1;
+}
+
+void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
+                              std::shared_ptr<MessageHandler> deferred, std::int32_t command,
+                              std::string commandData) {
+  HWND server = Window();
+  auto job = [target, code, server, payload = std::move(payload), deferred = std::move(deferred),
+              command, commandData = std::move(commandData)] {
+    if (target)
+      messenger::SendCopyData(target, reinterpret_cast<WPARAM>(server), code, payload,
+                              messenger::kServerSendTimeoutMs);
+    if (deferred) {
+      try {
+        deferred->ProcessDeferred(command, commandData);
+      } catch (...) {
+      }
+    }
+  };
+  if (!workers_->Submit(std::move(job))) Log("dropped: worker queue full");
+}
+
+void MessengerServer::WaitForWorkers() { workers_->WaitIdle(); }
+
+// ---- commands -------------------------------------------------------------------------------
+
+void MessengerServer::Broadcast(std::string_view name, std::int32_t code, std::string_view data) {
+  if (!accepting_) return;
+  const auto snapshot = SnapshotClients();
+  broadcasting_ = true;
+  try {
+    for (const auto& [pid, item] : snapshot) SendToWindow(item.window, name, code, data);
+  } catch (...) {
+    broadcasting_ = false;
+    throw;
+  }
+  broadcasting_ = false;
+}
+
+void MessengerServer::SendToWindow(HWND window, std::string_view name, std::int32_t code,
+                                   std::string_view data) {
+  if (!accepting_ || !window) return;
+  const DWORD pid = messenger::AddressedProcessOf(window);
+  if (pid == 0) return;
+  SendToProcess(pid, window, name, code, data);
+}
+
+void MessengerServer::SendToProcess(DWORD processId, HWND window, std::string_view name,
+                                    std::int32_t code, std::string_view data) {
+  if (!accepting_ || processId == 0) return;
+  HWND target = ClientWindow(processId);
+  if (!target) return;
+  std::string payload = messenger::PackCommand(PackedHandle(window), name, code, data);
+  const DWORD caller = ::GetCurrentThreadId();
+  if (caller == ThreadId() || caller == creatingThreadId_ || broadcasting_) {
+    Deliver(target, messenger::kCopyDataCommand, std::move(payload), nullptr, 0, {});
+  } else {
+    messenger::SendCopyData(target, reinterpret_cast<WPARAM>(Window()),
+                            messenger::kCopyDataCommand, payload,
+                            messenger::kServerSendTimeoutMs);
+  }
+}
+
+// ---- greetings ------------------------------------------------------------------------------
+
+void MessengerServer::GreetClients() {
+  HWND server = Window();
+  const UINT handshake = HandshakeMessage();
+  if (!server || !handshake) return;
+  const WPARAM hello = MAKEWPARAM(messenger::kHandshakeHello, 0);
+  HWND candidate = nullptr;
+  // Bounded walk over the message-only windows of the desktop.
+  for (int i = 0; i < 100000; ++i) {
+    candidate = ::FindWindowExW(HWND_MESSAGE, candidate, nullptr, nullptr);
+    if (!candidate) break;
+    if (HasClass(candidate, kMessengerClientClassName)) {
+      DWORD_PTR answer = 0;
+      ::SendMessageTimeoutW(server, handshake, messenger::kHandshakeRegister,
+                            reinterpret_cast<LPARAM>(candidate), SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                            messenger::kHandshakeTimeoutMs, &answer);
+      ::PostMessageW(candidate, handshake, hello, reinterpret_cast<LPARAM>(server));
+    } else if (HasClass(candidate, kConfigMessengerClientClassName)) {
+      ::PostMessageW(candidate, handshake, hello, reinterpret_cast<LPARAM>(server));
+    }
+  }
+}
+
+void MessengerServer::SayGoodbye(bool keep) {
+  std::map<DWORD, ClientItem> snapshot;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    snapshot.swap(clients_);
+    if (keep) {
+      keptGoodbye_ = snapshot;
+      hasKeptGoodbye_ = true;
+    }
+  }
+  const UINT handshake = HandshakeMessage();
+  for (const auto& [pid, item] : snapshot)
+    ::PostMessageW(item.window, handshake, MAKEWPARAM(messenger::kHandshakeGoodbye, 0), 0);
+}
+
+void MessengerServer::PostFinalToKeptClients() {
+  std::map<DWORD, ClientItem> kept;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    if (!hasKeptGoodbye_) return;
+    kept.swap(keptGoodbye_);
+    hasKeptGoodbye_ = false;
+  }
+  const UINT handshake = HandshakeMessage();
+  for (const auto& [pid, item] : kept)
+    ::PostMessageW(item.window, handshake, messenger::kHandshakeQuit, 0);
+}
+
+void MessengerServer::RemoveClient(DWORD processId) {
+  if (!accepting_) return;
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(processId);
+    if (it == clients_.end()) return;
+    window = it->second.window;
+    clients_.erase(it);
+  }
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(window, HandshakeMessage(), MAKEWPARAM(messenger::kHandshakeGoodbye, 0),
+                        0, SMTO_BLOCK | SMTO_ABORTIFHUNG, messenger::kHandshakeTimeoutMs,
+                        &answer);
+}
+
+}  // namespace cadrelle::center

@@ -1,0 +1,156 @@
+#pragma once
+// The center's end of the messenger: a thread with the message-only window
+// "kzr_MessengerServerWindow", the list of registered client processes and the handlers by
+// receiver name. Requests are handled on the server thread while the sender waits; replies,
+// commands and deferred work go out from a bounded pool of workers so that neither the server
+// thread nor the center's main thread ever waits on a client.
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "center/messenger/message_handler.h"
+#include "center/messenger/worker_pool.h"
+#include "hookengine/messenger/wire_format.h"
+
+namespace cadrelle::center {
+
+// Which codes of a receiver only the system's own programs may send (commands that control
+// the center: exit, reload, reading the pending context).
+struct HandlerAccess {
+  bool allCodesOwnProgramsOnly = false;
+  std::vector<std::int32_t> ownProgramCodes;
+  bool RequiresOwnProgram(std::int32_t code) const noexcept;
+};
+
+class MessengerServer {
+ public:
+  struct Options {
+    std::size_t maxWorkers = 8;
+    std::size_t maxQueuedJobs = 4096;
+    UINT sweepIntervalMs = 1000;
+  };
+
+  MessengerServer();
+  explicit MessengerServer(const Options& options);
+  MessengerServer(const MessengerServer&) = delete;
+  MessengerServer& operator=(const MessengerServer&) = delete;
+  // Stops the thread (when running) and finishes the queued work.
+  ~MessengerServer();
+
+  // Starts the server thread; returns when its window exists (false when it could not be made).
+  bool Start();
+  // Ends the message loop, destroys the window and joins the thread.
+  void Stop();
+
+  HWND Window() const noexcept { return window_.load(); }
+  DWORD ThreadId() const noexcept { return threadId_.load(); }
+
+  // While not accepting, every request and registration is answered with 4 and nothing is sent.
+  void SetAccepting(bool accepting) noexcept { accepting_ = accepting; }
+  bool IsAccepting() const noexcept { return accepting_.load(); }
+  // Registrations are refused (4) while the application is not running (starting up or
+  // suspended); requests are still served.
+  void SetApplicationRunning(bool running) noexcept { applicationRunning_ = running; }
+
+  // Adds the handler under the receiver name (case-insensitive; empty = default receiver);
+  // a name already present is not added again.
+  void RegisterHandler(std::string_view name, std::shared_ptr<MessageHandler> handler,
+                       HandlerAccess access = {});
+  // Removes every entry that holds this handler.
+  void UnregisterHandler(const std::shared_ptr<MessageHandler>& handler);
+
+  // Sends a command to every registered client, each from a worker.
+  void Broadcast(std::string_view name, std::int32_t code, std::string_view data);
+  // Sends a command to the process the window belongs to (or asks to be addressed as).
+  void SendToWindow(HWND window, std::string_view name, std::int32_t code,
+                    std::string_view data);
+  void SendToProcess(DWORD processId, HWND window, std::string_view name, std::int32_t code,
+                     std::string_view data);
+
+  // Registers the hook-library client windows found among the message-only windows and
+  // posts a greeting to every client window.
+  void GreetClients();
+  // Empties the client list and posts goodbye to each; with keep the list is kept for
+  // PostFinalToKeptClients.
+  void SayGoodbye(bool keep);
+  void PostFinalToKeptClients();
+  void RemoveClient(DWORD processId);
+
+  bool IsClientRegistered(DWORD processId) const;
+  HWND ClientWindow(DWORD processId) const;
+  std::size_t ClientCount() const;
+
+  // Where dropped and refused messages are reported (default: the debugger output).
+  void SetLogSink(std::function<void(const std::string&)> sink);
+  // Decides whether a process runs one of the system's own programs (default: its program
+  // file lies in the same folder as the center's).
+  void SetOwnProgramTest(std::function<bool(DWORD processId)> test);
+
+  // Waits until the workers have delivered everything queued so far (tests, shutdown).
+  void WaitForWorkers();
+
+ private:
+  struct ClientItem {
+    HWND window = nullptr;
+    bool lastIdValid = false;
+    std::int32_t lastId = 0;
+  };
+  struct HandlerEntry {
+    std::shared_ptr<MessageHandler> handler;
+    HandlerAccess access;
+  };
+
+  void ThreadBody(HANDLE ready);
+  static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleRegister(LPARAM lParam);
+  LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
+  void Sweep();
+  void Log(const std::string& text);
+  bool IsOwnProgram(DWORD processId);
+  void Deliver(HWND target, ULONG_PTR code, std::string payload,
+               std::shared_ptr<MessageHandler> deferred, std::int32_t command,
+               std::string commandData);
+  std::map<DWORD, ClientItem> SnapshotClients() const;
+
+  Options options_;
+  std::atomic<HWND> window_{nullptr};
+  std::atomic<DWORD> threadId_{0};
+  DWORD creatingThreadId_ = 0;
+  std::thread thread_;
+  std::atomic<bool> accepting_{false};
+  std::atomic<bool> applicationRunning_{false};
+  std::atomic<bool> broadcasting_{false};
+
+  mutable std::mutex handlerLock_;
+  std::map<std::string, HandlerEntry> handlers_;  // keyed by the upper-cased name
+
+  mutable std::mutex clientLock_;
+  std::map<DWORD, ClientItem> clients_;
+  std::map<DWORD, ClientItem> keptGoodbye_;
+  bool hasKeptGoodbye_ = false;
+
+  std::mutex configLock_;
+  std::function<void(const std::string&)> logSink_;
+  std::function<bool(DWORD)> ownProgramTest_;
+
+  std::unique_ptr<WorkerPool> workers_;
+};
+
+// Opens the process with duplicate rights and gives it a SYNCHRONIZE-only handle of this
+// process; 0 on any failure.
+HANDLE DuplicateCenterProcessHandle(DWORD processId) noexcept;
+
+// True when the process's program file lies in the given folder (compared ignoring case).
+bool ProcessRunsFromFolder(DWORD processId, const std::wstring& folder);
+
+}  // namespace cadrelle::center

@@ -1,0 +1,44 @@
+#pragma once
+// A small bounded pool of worker threads for the messenger server's replies, commands and
+// deferred calls: a flood of requests cannot make the center start unbounded threads.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cadrelle::center {
+
+class WorkerPool {
+ public:
+  WorkerPool(std::size_t maxThreads, std::size_t maxQueued);
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  // Runs the jobs still queued, then joins the threads.
+  ~WorkerPool();
+
+  // Queues a job; false when the queue is full or the pool is stopping (the job is dropped).
+  // Threads are started on demand up to the limit. Exceptions of a job are swallowed.
+  bool Submit(std::function<void()> job);
+
+  // Waits until no job is queued or running (for an orderly shutdown and for tests).
+  void WaitIdle();
+
+ private:
+  void Run();
+
+  const std::size_t maxThreads_;
+  const std::size_t maxQueued_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  std::size_t waiting_ = 0;
+  std::size_t running_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace cadrelle::center

@@ -1,0 +1,340 @@
+// The messenger between real processes: a stand-in center running the real server and
+// several processes running the hook library's client.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hookengine/messenger/wire_format.h"
+#include "hookengine/tests/helpers/child_process.h"
+#include "hookengine/tests/helpers/line_io.h"
+#include "support/text/packed_values.h"
+
+namespace cadrelle::center {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProgramFolder;
+
+std::string Str(const std::optional<std::string>& line) { return line.value_or("<none>"); }
+
+class MessengerEndToEnd : public ::testing::Test {
+ protected:
+  std::unique_ptr<ChildProcess> StartHost(bool accept = true) {
+    auto host = std::make_unique<ChildProcess>();
+    EXPECT_TRUE(host->Start(ProgramFolder() + L"messenger_test_host.exe"));
+    auto ready = host->WaitFor("ready ");
+    EXPECT_TRUE(ready.has_value()) << host->Transcript();
+    if (ready) serverWindow_ = testing::Split(*ready)[1];
+    if (accept) {
+      EXPECT_TRUE(host->Ask("accept", "accepting").has_value());
+    }
+    return host;
+  }
+
+  std::unique_ptr<ChildProcess> StartClient(const std::wstring& exe = L"") {
+    auto client = std::make_unique<ChildProcess>();
+    EXPECT_TRUE(client->Start(exe.empty() ? ProgramFolder() + L"messenger_test_client.exe" : exe));
+    EXPECT_TRUE(client->WaitFor("pid ").has_value());
+    return client;
+  }
+
+  static std::string Pid(ChildProcess& process) { return std::to_string(process.Pid()); }
+
+  static std::string ClientWindow(ChildProcess& client) {
+    return testing::Split(Str(client.Ask("wnd", "wnd ")))[1];
+  }
+
+  // Polls the client's state line until it starts with the expected text.
+  static bool WaitForState(ChildProcess& client, const std::string& expected,
+                           DWORD timeoutMs = 15000) {
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+      if (Str(client.Ask("state", "state ")).rfind("state " + expected, 0) == 0) return true;
+      ::Sleep(100);
+    }
+    return false;
+  }
+
+  std::string serverWindow_;
+};
+
+TEST_F(MessengerEndToEnd, RequestsGetSynchronousAndDeferredRepliesFromSeveralClients) {
+  auto host = StartHost();
+  std::vector<std::unique_ptr<ChildProcess>> clients;
+  for (int i = 0; i < 3; ++i) clients.push_back(StartClient());
+  for (auto& client : clients) ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 3");
+
+  for (size_t i = 0; i < clients.size(); ++i) {
+    ChildProcess& client = *clients[i];
+    const std::string word = "hello" + std::to_string(i);
+    client.Send("send Echo 1 " + word + " 1 sync");
+    EXPECT_EQ(Str(client.WaitFor("reply sync")), "reply sync 7 echo:" + word);
+    EXPECT_EQ(Str(host->WaitFor("notify Echo 1 " + word)),
+              "notify Echo 1 " + word + " " + Pid(client) + " 1");
+  }
+
+  ChildProcess& client = *clients[0];
+  // Deferred: the reply comes first, the deferred work after the sender was released.
+  client.Send("send Deferred 5 work 1 later");
+  EXPECT_EQ(Str(client.WaitFor("reply later")), "reply later 7 later");
+  EXPECT_EQ(Str(host->WaitFor("deferred ")), "deferred 5 work");
+  // No reply wanted: the server learns nothing of a reply window and sends no frame back.
+  client.Send("send Echo 2 quiet 0 noreply");
+  EXPECT_EQ(Str(host->WaitFor("notify Echo 2 quiet")), "notify Echo 2 quiet " + Pid(client) + " 0");
+  EXPECT_TRUE(WaitForState(client, "4 active 1 pending 0"));
+  // A receiver that nobody registered still answers, with an empty result.
+  client.Send("send Nobody 1 x 1 unknown");
+  EXPECT_EQ(Str(client.WaitFor("reply unknown")), "reply unknown 7 -");
+  // A handler that throws: its result so far still reaches the sender.
+  client.Send("send Throwing 1 x 1 thrower");
+  EXPECT_EQ(Str(client.WaitFor("reply thrower")), "reply thrower 7 partial");
+  // Receiver names are compared without regard to case.
+  client.Send("send eCHO 3 case 1 case");
+  EXPECT_EQ(Str(client.WaitFor("reply case")), "reply case 7 echo:case");
+  EXPECT_EQ(client.Count("failed"), 0);
+}
+
+TEST_F(MessengerEndToEnd, CommandsAndBroadcastsReachRegisteredClientsOnce) {
+  auto host = StartHost();
+  auto first = StartClient();
+  auto second = StartClient();
+  ASSERT_TRUE(first->WaitFor("registered 0").has_value());
+  ASSERT_TRUE(second->WaitFor("registered 0").has_value());
+  const std::string firstWnd = ClientWindow(*first);
+  const std::string secondWnd = ClientWindow(*second);
+
+  host->Ask("broadcast plugins/RuleDispatcher 2 -", "broadcast-sent");
+  EXPECT_EQ(Str(first->WaitFor("command ")), "command plugins/RuleDispatcher 2 - " + firstWnd);
+  EXPECT_EQ(Str(second->WaitFor("command ")), "command plugins/RuleDispatcher 2 - " + secondWnd);
+
+  host->Ask("sendto " + Pid(*first) + " - 82 displays", "sendto-sent");
+  EXPECT_EQ(Str(first->WaitFor("command ")), "command - 82 displays 0");
+  // A process that is not registered gets nothing.
+  host->Ask("sendto " + std::to_string(host->Pid()) + " - 83 nobody", "sendto-sent");
+  ::Sleep(500);
+  EXPECT_EQ(first->Count("command "), 2);
+  EXPECT_EQ(second->Count("command "), 1);
+}
+
+TEST_F(MessengerEndToEnd, ClientsStartedBeforeTheServerAreGreeted) {
+  auto early = StartClient();
+  auto alsoEarly = StartClient();
+  // Without a center the client is not active and queues nothing.
+  early->Send("send Echo 1 lost 1 lost");
+  EXPECT_TRUE(WaitForState(*early, "4 active 0 pending 0"));
+
+  auto host = StartHost();
+  ASSERT_TRUE(early->WaitFor("registered 0").has_value()) << early->Transcript();
+  ASSERT_TRUE(alsoEarly->WaitFor("registered 0").has_value());
+  EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 2");
+  early->Send("send Echo 1 greeted 1 after");
+  EXPECT_EQ(Str(early->WaitFor("reply after")), "reply after 7 echo:greeted");
+  EXPECT_EQ(early->Count("reply lost"), 0);
+}
+
+TEST_F(MessengerEndToEnd, ClientEndsWithItsCenterAndRestartsWithANewOne) {
+  auto client = StartClient();
+  {
+    auto host = StartHost();
+    ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+    host->Kill();
+  }
+  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
+  EXPECT_TRUE(client->WaitFor("unloading").has_value());
+  ASSERT_TRUE(WaitForState(*client, "-1 active 0"));
+  EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 0");  // no new center yet
+
+  auto host = StartHost();
+  EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 1");
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value()) << client->Transcript();
+  client->Send("send Echo 1 again 1 again");
+  EXPECT_EQ(Str(client->WaitFor("reply again")), "reply again 7 echo:again");
+
+  // An orderly close says goodbye and then final.
+  host->Ask("close", "closed");
+  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
+  EXPECT_TRUE(client->WaitFor("unloading").has_value());
+}
+
+TEST_F(MessengerEndToEnd, SuspendedCenterRefusesRegistrationUntilResumed) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  host->Ask("suspend", "suspended");
+  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
+  auto late = StartClient();
+  EXPECT_TRUE(WaitForState(*late, "4 active 0"));
+  EXPECT_EQ(late->Count("registered"), 0);
+  host->Ask("resume", "resumed");
+  EXPECT_TRUE(late->WaitFor("registered 0").has_value());
+  EXPECT_TRUE(client->WaitFor("registered 0").has_value());
+}
+
+TEST_F(MessengerEndToEnd, EventLogLinesTravelOnlyWhileSwitchedOn) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  client->Ask("log first off", "logged");
+  client->Ask("log second", "logged");
+  auto line = host->WaitFor("notify EventLogger 75 ");
+  ASSERT_TRUE(line.has_value());
+  char pidHex[16];
+  std::snprintf(pidHex, sizeof(pidHex), "%08X;", static_cast<unsigned>(client->Pid()));
+  const auto words = testing::Split(*line);
+  EXPECT_EQ(words[3].substr(0, 9), pidHex);
+  EXPECT_EQ(words[3].substr(18), "second");
+  EXPECT_EQ(host->Count("notify EventLogger"), 1);
+}
+
+// ---- safety ---------------------------------------------------------------------------------
+
+TEST_F(MessengerEndToEnd, SenderMustOwnTheReplyWindowAndTheWindowsItActsOn) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  const std::string ownWindow = ClientWindow(*client);
+
+  // A request that names this client's window as reply window but claims another process.
+  EXPECT_EQ(Str(client->Ask("sendas " + std::to_string(host->Pid()) + " Echo 1 spoof", "sendas ")),
+            "sendas 0");
+  EXPECT_TRUE(host->WaitFor("log refused: reply window").has_value());
+  EXPECT_EQ(host->Count("notify Echo 1 spoof"), 0);
+
+  client->Send("send WindowOp 1 " + ownWindow + " 1 own");
+  EXPECT_EQ(Str(client->WaitFor("reply own")), "reply own 7 done");
+  client->Send("send WindowOp 1 " + serverWindow_ + " 1 foreign");
+  EXPECT_EQ(Str(client->WaitFor("reply foreign")), "reply foreign 7 refused");
+}
+
+TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  client->Send("send - 2 reload 1 ctl");
+  EXPECT_EQ(Str(client->WaitFor("reply ctl")), "reply ctl 7 ok");
+  EXPECT_EQ(Str(host->WaitFor("notify Default 2 reload")),
+            "notify Default 2 reload " + Pid(*client) + " 1 own");
+  // Without a reply window the sender cannot be checked: refused.
+  client->Send("send - 3 exit 0 anon");
+  EXPECT_TRUE(host->WaitFor("log refused: command 3").has_value());
+  // Codes that do not control the center are open to every client.
+  client->Send("send - 33 notice 0 open");
+  EXPECT_TRUE(host->WaitFor("notify Default 33 notice").has_value());
+
+  // The same client program run from another folder is not one of the system's programs.
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"cadrelle_foreign_client\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring copy = folder + L"messenger_test_client.exe";
+  ASSERT_TRUE(::CopyFileW((ProgramFolder() + L"messenger_test_client.exe").c_str(), copy.c_str(),
+                          FALSE));
+  {
+    auto foreign = StartClient(copy);
+    ASSERT_TRUE(foreign->WaitFor("registered 0").has_value());
+    foreign->Send("send - 2 reload 1 ctl");
+    EXPECT_EQ(Str(foreign->WaitFor("reply ctl")), "reply ctl 7 -");
+    EXPECT_TRUE(host->WaitFor("log refused: command 2").has_value());
+    EXPECT_EQ(host->Count("notify Default 2"), 1);
+  }
+  ::DeleteFileW(copy.c_str());
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+TEST_F(MessengerEndToEnd, MalformedFramesAreDroppedAndLogged) {
+  auto host = StartHost();
+  auto client = StartClient();
+  auto other = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  ASSERT_TRUE(other->WaitFor("registered 0").has_value());
+  const std::string clientWindow = ClientWindow(*client);
+
+  // To the server: empty, truncated, a length word past the end, an unknown frame kind.
+  const char* frames[][2] = {{"1", "-"},
+                             {"1", "04000000"},
+                             {"1", "0400000001000000ffffff7f41"},
+                             {"1", "04000000010000000400000045636"},
+                             {"9", "0400000001000000"}};
+  for (const auto& frame : frames)
+    EXPECT_TRUE(client->Ask(std::string("raw ") + serverWindow_ + " 0 " + frame[0] + " " + frame[1],
+                            "raw ")
+                    .has_value());
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(host->WaitFor("log dropped").has_value()) << i;
+  // To a client: an unreadable command frame and an unreadable reply.
+  EXPECT_EQ(Str(other->Ask("raw " + clientWindow + " 0 2 0400000001", "raw ")), "raw 1");
+  EXPECT_EQ(Str(other->Ask("raw " + clientWindow + " 0 1 ffffffff", "raw ")), "raw 1");
+
+  client->Send("send Echo 1 alive 1 alive");
+  EXPECT_EQ(Str(client->WaitFor("reply alive")), "reply alive 7 echo:alive");
+  EXPECT_EQ(client->Count("command"), 0);
+}
+
+TEST_F(MessengerEndToEnd, ClientsIgnoreStrangeGreetingsAndUnregisteredCommands) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  HWND clientWindow = testing::ParseHandle(ClientWindow(*client));
+
+  // A window of the server class in a process that is not the center.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = messenger::kServerWindowClass;
+  ::RegisterClassW(&wc);
+  HWND impostor = ::CreateWindowExW(0, messenger::kServerWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                    HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(impostor, nullptr);
+  ::PostMessageW(clientWindow, messenger::HandshakeMessage(),
+                 MAKEWPARAM(messenger::kHandshakeHello, 0), reinterpret_cast<LPARAM>(impostor));
+  // A command frame from a window that is not the client's server.
+  const std::string command = messenger::PackCommand(0, "plugins/RuleDispatcher", 2, "fake");
+  EXPECT_TRUE(messenger::SendCopyData(clientWindow, reinterpret_cast<WPARAM>(impostor),
+                                      messenger::kCopyDataCommand, command, 2000));
+  client->Send("send Echo 1 still 1 still");
+  EXPECT_EQ(Str(client->WaitFor("reply still")), "reply still 7 echo:still");
+  EXPECT_EQ(client->Count("unregistered"), 0);
+  EXPECT_EQ(client->Count("command"), 0);
+
+  // Once the center has said goodbye, commands are not taken even without a sender window.
+  host->Ask("suspend", "suspended");
+  ASSERT_TRUE(client->WaitFor("unregistered 0").has_value());
+  EXPECT_TRUE(messenger::SendCopyData(clientWindow, 0, messenger::kCopyDataCommand, command, 2000));
+  ::Sleep(300);
+  EXPECT_EQ(client->Count("command"), 0);
+  ::DestroyWindow(impostor);
+  ::UnregisterClassW(messenger::kServerWindowClass, wc.hInstance);
+}
+
+// Clients of the other bitness, when the other tree is built and this machine can run it.
+TEST_F(MessengerEndToEnd, ClientsOfBothBitnessesShareOneServer) {
+  const std::wstring otherTree = CADRELLE_BITS == 64 ? L"win32" : L"win64";
+  std::wstring folder = ProgramFolder();  // ...\build\winNN\bin\ (under Wine: Z:\...)
+  folder = folder.substr(0, folder.size() - 1);
+  folder = folder.substr(0, folder.find_last_of(L'\\'));
+  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
+  const std::wstring otherClient = folder + otherTree + L"\\bin\\messenger_test_client.exe";
+  if (::GetFileAttributesW(otherClient.c_str()) == INVALID_FILE_ATTRIBUTES)
+    GTEST_SKIP() << "the other tree's client is not built";
+  auto host = StartHost();
+  ChildProcess probe;
+  if (!probe.Start(otherClient) || !probe.WaitFor("pid ", 5000))
+    GTEST_SKIP() << "this machine cannot run the other bitness";
+  ASSERT_TRUE(probe.WaitFor("registered 0").has_value());
+  auto same = StartClient();
+  ASSERT_TRUE(same->WaitFor("registered 0").has_value());
+  probe.Send("send Echo 1 other 1 o");
+  same->Send("send Echo 1 same 1 s");
+  EXPECT_EQ(Str(probe.WaitFor("reply o")), "reply o 7 echo:other");
+  EXPECT_EQ(Str(same->WaitFor("reply s")), "reply s 7 echo:same");
+  host->Ask("broadcast - 83 areas", "broadcast-sent");
+  EXPECT_TRUE(probe.WaitFor("command - 83 areas").has_value());
+  EXPECT_TRUE(same->WaitFor("command - 83 areas").has_value());
+}
+
+}  // namespace
+}  // namespace cadrelle::center

@@ -1,0 +1,49 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "center/messenger/worker_pool.h"
+
+namespace cadrelle::center {
+namespace {
+
+TEST(WorkerPool, RunsEveryJobWithinItsThreadLimit) {
+  std::atomic<int> done{0};
+  std::atomic<int> concurrent{0};
+  std::atomic<int> peak{0};
+  {
+    WorkerPool pool(3, 1000);
+    for (int i = 0; i < 50; ++i) {
+      ASSERT_TRUE(pool.Submit([&] {
+        const int now = ++concurrent;
+        int seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+        ::Sleep(2);
+        --concurrent;
+        ++done;
+      }));
+    }
+    pool.WaitIdle();
+    EXPECT_EQ(done.load(), 50);
+  }
+  EXPECT_LE(peak.load(), 3);
+}
+
+TEST(WorkerPool, RefusesJobsBeyondItsQueue) {
+  WorkerPool pool(1, 2);
+  HANDLE gate = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(pool.Submit([gate] { ::WaitForSingleObject(gate, 5000); }));
+  ::Sleep(50);  // the one worker is now blocked
+  EXPECT_TRUE(pool.Submit([] {}));
+  EXPECT_TRUE(pool.Submit([] {}));
+  EXPECT_FALSE(pool.Submit([] {}));
+  ::SetEvent(gate);
+  pool.WaitIdle();
+  ::CloseHandle(gate);
+}
+
+}  // namespace
+}  // namespace cadrelle::center

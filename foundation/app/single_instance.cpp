@@ -1,0 +1,122 @@
+#include "foundation/app/single_instance.h"
+
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "support/os/product_names.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle {
+namespace {
+
+struct OwnedSection {
+  std::wstring name;
+  win::Handle handle;
+};
+
+std::mutex g_ownedLock;
+std::vector<OwnedSection> g_owned;  // sections this process created; open for its lifetime
+
+bool OwnsSection(const std::wstring& name) {
+  std::lock_guard<std::mutex> lock(g_ownedLock);
+  for (const auto& owned : g_owned)
+    if (owned.name == name) return true;
+  return false;
+}
+
+bool ReadRecord(HANDLE section, SingleInstanceRecord& record) noexcept {
+  win::MappedView view(::MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof(record)));
+  if (!view) return false;
+  std::memcpy(&record, view.get(), sizeof(record));
+  return true;
+}
+
+}  // namespace
+
+UINT DelayedCommandMessage() noexcept {
+  static const UINT message = ::RegisterWindowMessageW(kDelayedCommandMessageName);
+  return message;
+}
+
+SingleAppInstance::SingleAppInstance(const std::wstring& name) : mappingName_(L"Local\\" + name) {}
+
+bool SingleAppInstance::ReadExisting(HANDLE section, bool& anotherOwner) {
+  SingleInstanceRecord record;
+  if (!ReadRecord(section, record)) return false;
+  last_ = record;
+  // An owner id of 0 means the creator has not written its record yet: still another process.
+  anotherOwner = record.ownerProcessId != ::GetCurrentProcessId();
+  return true;
+}
+
+bool SingleAppInstance::CheckAndRegister() {
+  if (OwnsSection(mappingName_)) return false;
+  ::SetLastError(ERROR_SUCCESS);
+  win::Handle section(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                           sizeof(SingleInstanceRecord), mappingName_.c_str()));
+  const DWORD error = ::GetLastError();
+  if (!section) {
+    // Not creatable (for example made by another user with other rights): read it if we can.
+    win::Handle existing(::OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName_.c_str()));
+    bool another = false;
+    return existing && ReadExisting(existing.get(), another) && another;
+  }
+  if (error == ERROR_ALREADY_EXISTS) {
+    bool another = true;
+    ReadExisting(section.get(), another);
+    return another;
+  }
+  {
+    win::MappedView view(
+        ::MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof(SingleInstanceRecord)));
+    if (!view) return false;
+    last_ = SingleInstanceRecord{};
+    last_.ownerProcessId = ::GetCurrentProcessId();
+    std::memcpy(view.get(), &last_, sizeof(last_));
+  }
+  std::lock_guard<std::mutex> lock(g_ownedLock);
+  g_owned.push_back(OwnedSection{mappingName_, std::move(section)});
+  return false;
+}
+
+bool SingleAppInstance::IsAnotherInstanceRunning() {
+  win::Handle existing(::OpenFileMappingW(FILE_MAP_READ, FALSE, mappingName_.c_str()));
+  bool another = false;
+  return existing && ReadExisting(existing.get(), another) && another;
+}
+
+void SingleAppInstance::ActivateFirstInstance(std::int32_t command) {
+  LPARAM flag = 0;
+  if (command & kBringToFrontFlag) {
+    if (last_.activeFormWindow)
+      ::SetForegroundWindow(
+          reinterpret_cast<HWND>(static_cast<std::uintptr_t>(last_.activeFormWindow)));
+    command &= ~kBringToFrontFlag;
+    flag = 1;
+  }
+  const UINT message = DelayedCommandMessage();
+  if (!message) return;
+  DWORD recipients = BSM_APPLICATIONS;
+  ::BroadcastSystemMessageW(BSF_POSTMESSAGE | BSF_IGNORECURRENTTASK, &recipients, message,
+                            static_cast<WPARAM>(command), flag);
+}
+
+void SingleAppInstance::UpdateActiveFormWindow(HWND window) noexcept {
+  std::lock_guard<std::mutex> lock(g_ownedLock);
+  if (g_owned.empty() || !window) return;
+  win::MappedView view(::MapViewOfFile(g_owned.front().handle.get(), FILE_MAP_WRITE, 0, 0,
+                                       sizeof(SingleInstanceRecord)));
+  if (!view) return;
+  const std::uint32_t fields[2] = {
+      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)), 0};
+  std::memcpy(static_cast<char*>(view.get()) + 8, fields, sizeof(fields));
+}
+
+void SingleAppInstance::ReleaseOwnedSection() noexcept {
+  std::lock_guard<std::mutex> lock(g_ownedLock);
+  g_owned.clear();
+}
+
+}  // namespace cadrelle

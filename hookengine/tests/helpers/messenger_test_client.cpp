@@ -1,0 +1,200 @@
+// A process with the hook library's messenger client, driven line by line through standard
+// input; it reports the client's notices, replies and server commands on standard output.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hookengine/messenger/event_log_client.h"
+#include "hookengine/messenger/messenger_client.h"
+#include "hookengine/messenger/wire_format.h"
+#include "hookengine/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
+#include "support/text/packed_values.h"
+
+using namespace cadrelle;
+using namespace cadrelle::messenger;
+using cadrelle::testing::Emit;
+
+namespace {
+
+class PrintingDispatcher : public ServerMessageDispatcher {
+ public:
+  void OnMessageFromServer(HWND receiverWnd, const std::wstring& receiver, std::int32_t code,
+                           const std::string& data) override {
+    std::string name = WideToAnsi(receiver);
+    Emit("command " + (name.empty() ? std::string("-") : name) + " " + std::to_string(code) +
+         " " + (data.empty() ? std::string("-") : data) + " " +
+         testing::HexHandle(receiverWnd));
+  }
+  void OnClientRegistered(HWND, ServerInstance instance) override {
+    Emit("registered " + std::to_string(static_cast<int>(instance)));
+  }
+  void OnClientUnregistered(ServerInstance instance) override {
+    Emit("unregistered " + std::to_string(static_cast<int>(instance)));
+  }
+  void OnUnloading() override { Emit("unloading"); }
+};
+
+class PrintingSender : public MessageSender {
+ public:
+  explicit PrintingSender(std::string tag) : tag_(std::move(tag)) {}
+  void OnMessageProcessed(std::int32_t, std::uintptr_t dataId, const std::string& result) override {
+    Emit("reply " + tag_ + " " + std::to_string(dataId) + " " +
+         (result.empty() ? std::string("-") : result));
+  }
+  void OnSendMessageFailed(std::int32_t, std::uintptr_t dataId) override {
+    Emit("failed " + tag_ + " " + std::to_string(dataId));
+  }
+
+ private:
+  std::string tag_;
+};
+
+// Round trips for the benchmark: one request at a time, the reply sets an event.
+class TimingSender : public MessageSender {
+ public:
+  TimingSender() : done_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~TimingSender() override { ::CloseHandle(done_); }
+  void OnMessageProcessed(std::int32_t, std::uintptr_t, const std::string&) override {
+    ::SetEvent(done_);
+  }
+  void OnSendMessageFailed(std::int32_t, std::uintptr_t) override {
+    failed_ = true;
+    ::SetEvent(done_);
+  }
+  HANDLE done_;
+  bool failed_ = false;
+};
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void ReportTimes(const std::string& label, std::vector<double>& times, double total) {
+  std::sort(times.begin(), times.end());
+  auto at = [&](double q) {
+    if (times.empty()) return 0.0;
+    size_t i = static_cast<size_t>(q * (times.size() - 1));
+    return times[i] * 1e6;
+  };
+  char text[200];
+  std::snprintf(text, sizeof(text), "%s %zu %.6f %.1f %.1f", label.c_str(), times.size(), total,
+                at(0.5), at(0.99));
+  Emit(text);
+}
+
+void BenchMessenger(MessengerClient& client, int count) {
+  auto sender = std::make_shared<TimingSender>();
+  std::vector<double> times;
+  times.reserve(count);
+  const double start = Now();
+  for (int i = 0; i < count; ++i) {
+    const double t0 = Now();
+    client.SendMessage(std::string_view("Echo"), 1, std::string_view("x"), 0, sender);
+    if (::WaitForSingleObject(sender->done_, 5000) != WAIT_OBJECT_0 || sender->failed_) {
+      Emit("benchfailed");
+      return;
+    }
+    times.push_back(Now() - t0);
+  }
+  ReportTimes("benchresult", times, Now() - start);
+}
+
+void BenchBare(HWND target, int count) {
+  // The same request frame, sent straight to a window that only answers it.
+  const std::string frame = PackRequest(1, PackRequestBody("Echo", 1, "x", ::GetCurrentProcessId()));
+  std::vector<double> times;
+  times.reserve(count);
+  const double start = Now();
+  for (int i = 0; i < count; ++i) {
+    const double t0 = Now();
+    if (!SendCopyData(target, 0, kCopyDataRequest, frame, 5000)) {
+      Emit("benchfailed");
+      return;
+    }
+    times.push_back(Now() - t0);
+  }
+  ReportTimes("bareresult", times, Now() - start);
+}
+
+}  // namespace
+
+int main() {
+  std::shared_ptr<MessengerClient> client = MessengerClient::Create();
+  auto dispatcher = std::make_shared<PrintingDispatcher>();
+  client->RegisterServerMessageDispatcher(dispatcher);
+  Emit("pid " + std::to_string(::GetCurrentProcessId()));
+  // What the first hook call of a process does.
+  client->ResumeClientThread();
+
+  std::string line;
+  while (testing::ReadLine(line)) {
+    const auto words = testing::Split(line);
+    if (words.empty()) continue;
+    const std::string& verb = words[0];
+    if (verb == "send" && words.size() >= 6) {
+      // send <receiver> <code> <data> <reply 0|1> <tag>
+      std::shared_ptr<MessageSender> sender;
+      if (words[4] == "1") sender = std::make_shared<PrintingSender>(words[5]);
+      client->SendMessage(std::string_view(testing::Word(words, 1)), std::stoi(words[2]),
+                          std::string_view(testing::Word(words, 3)), 7, sender);
+      Emit("sent " + words[5]);
+    } else if (verb == "log" && words.size() >= 2) {
+      SetEventLogEnabled(words.size() < 3 || words[2] != "off");
+      std::wstring text(words[1].begin(), words[1].end());
+      WriteEventLog(text);
+      Emit("logged");
+    } else if (verb == "state") {
+      Emit("state " + std::to_string(client->GetState()) + " active " +
+           std::to_string(client->IsActive() ? 1 : 0) + " pending " +
+           std::to_string(client->PendingCount()));
+    } else if (verb == "wnd") {
+      Emit("wnd " + testing::HexHandle(client->GetClientWnd()));
+    } else if (verb == "restart") {
+      // What a hook procedure does when the start is pending.
+      const bool need = client->NeedRestart();
+      if (need) client->Restart();
+      Emit(std::string("restart ") + (need ? "1" : "0"));
+    } else if (verb == "raw" && words.size() >= 5) {
+      // raw <window> <wParam window or 0> <dwData> <hex bytes or ->
+      LRESULT answer = -1;
+      const bool ok = SendCopyData(testing::ParseHandle(words[1]),
+                                   reinterpret_cast<WPARAM>(testing::ParseHandle(words[2])),
+                                   std::stoul(words[3]), testing::FromHex(testing::Word(words, 4)),
+                                   2000, &answer);
+      Emit("raw " + (ok ? std::to_string(answer) : std::string("fail")));
+    } else if (verb == "sendas" && words.size() >= 5) {
+      // sendas <pid> <receiver> <code> <data>: a request naming this client's window as the
+      // reply window but another process id.
+      const std::string frame = PackRequest(
+          42, PackRequestBody(words[2], std::stoi(words[3]), testing::Word(words, 4),
+                              static_cast<std::uint32_t>(std::stoul(words[1]))));
+      LRESULT answer = -1;
+      const bool ok = SendCopyData(client->GetServerWnd(ServerInstance::kMain),
+                                   reinterpret_cast<WPARAM>(client->GetClientWnd()),
+                                   kCopyDataRequest, frame, 2000, &answer);
+      Emit("sendas " + (ok ? std::to_string(answer) : std::string("fail")));
+    } else if (verb == "bench" && words.size() >= 2) {
+      BenchMessenger(*client, std::stoi(words[1]));
+    } else if (verb == "benchbare" && words.size() >= 3) {
+      BenchBare(testing::ParseHandle(words[1]), std::stoi(words[2]));
+    } else if (verb == "done") {
+      client->Done();
+      Emit("done");
+    } else if (verb == "exit") {
+      break;
+    } else {
+      Emit("unknown " + verb);
+    }
+  }
+  client->UnregisterServerMessageDispatcher();
+  client->Done();
+  MessengerClient::ReleaseCurrent();
+  ::ExitProcess(0);
+}
