@@ -1,0 +1,193 @@
+#pragma once
+// The object-model node: a name, a stored type name, named params, an owner, children and
+// content items, and flags for modification, persistence and attachment. Derived classes
+// change its behaviour by overriding the virtual operations below; docs/object-model.md holds
+// the rules every model class follows.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/objectmodel/bom_collection.h"
+#include "foundation/objectmodel/bom_interfaces.h"
+#include "foundation/objectmodel/bom_params.h"
+#include "support/objects/abstract_object.h"
+
+namespace cadrelle {
+
+// The program a process is. The center stores every param change it is asked for, even one
+// that does not change the value; the configuration program skips those.
+enum class ObjectModelHost { Config, Center };
+void SetObjectModelHost(ObjectModelHost host) noexcept;
+ObjectModelHost GetObjectModelHost() noexcept;
+
+class TBOMObject : public TAbstractObject,
+                   public virtual IBOMObjectSlave,
+                   public virtual IBOMObjectOwner,
+                   public virtual IBOMPersistObject {
+ public:
+  // Fields start at their initial values with the one param "name" (flags built-in), so even
+  // an object made without the registry is whole; create through TAbstractObject::Create<T>
+  // or the class registry so that Initialize runs.
+  TBOMObject();
+
+  // Clears the owner link before any destructor runs (see GetOwnerLink).
+  void Release() const noexcept override;
+
+  // --- IBOMObject ---
+  std::string GetName() override { return name_; }
+  std::string GetPath() override;
+  std::string GetTypeName() override { return typeName_; }
+  RefPtr<IBOMObject> FindByPath(std::string_view path) override;
+  void NotifyChange(std::string_view path, IBOMObject* source, std::string_view senderName,
+                    IBOMObject* sender, const Value& value) override;
+  void BroadcastEvent(int32_t kind, intptr_t argument, void* data) override;
+  bool IsAttached() override { return attached_; }
+  bool IsModified() override { return modified_; }
+  // Appends the param when absent (an existing one keeps its flags), then SetParam; false
+  // when any step raised an error.
+  bool AddParam(std::string_view name, const Value& value, uint8_t flags) override;
+  // No notification; the last param takes the removed one's position.
+  void DeleteParam(std::string_view name) override;
+  bool IsParamPersistable(std::string_view name) override;
+  uint8_t GetParamFlags(std::string_view name) override;
+  bool HasParam(std::string_view name) override;
+  bool FindParam(std::string_view name, Value& value) override;
+  // "Changed" sets Modified, "OwnStorageFileName" is stored as given; any other name goes
+  // through the change rule, the rename of "name", the veto, ParamChanged and the upward
+  // notification. Never adds a param.
+  void SetParam(std::string_view name, const Value& value) override;
+  Value GetParamDef(std::string_view name, const Value& defaultValue) override;
+  std::vector<std::string> GetParamNames(uint8_t mask, uint8_t value) override;
+  bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
+                         IBOMObject* sender) override;
+  RefPtr<IBOMCollection> GetChildren() override;
+  bool IsChildrenEmpty() override { return !children_ || children_->Count() == 0; }
+  RefPtr<IBOMCollection> GetContent() override;
+  bool IsContentEmpty() override { return !content_ || content_->Count() == 0; }
+
+  // --- IBOMObjectSlave ---
+  // Sets the owner, attaches the children and then the content items (stopping at the first
+  // that does not attach) and marks the object Initialised; when anything failed to attach,
+  // the object is detached again.
+  void Attach(IBOMObjectOwner* owner) override;
+  // Content items and children are detached from the last to the first.
+  void Detach() override;
+  void SetName(std::string_view name) override;
+  RefPtr<IBOMObjectOwner> GetOwner() override;
+
+  // --- IBOMObjectOwner ---
+  bool RenameChild(IBOMObject* item, std::string_view newName) override;
+  bool IsRoot() override { return !GetOwner(); }
+  RefPtr<IBOMObjectOwner> GetRoot() override;
+  RefPtr<OwnerLink> GetOwnerLink() override;
+
+  // --- IBOMPersistObject ---
+  std::string GetElementTag() override { return elementTag_; }
+  // True when the param "OwnStorageFileName" exists and is not empty.
+  bool HasOwnStorageFile() override;
+  void ClearModifiedTree() override;
+  bool IsPersistable() override { return persistable_; }
+  void SetPersistable(bool value) override { persistable_ = value; }
+  void ClearAll() override;
+
+  // --- operations other code calls ---
+  // The content item of that name, else the child of that name, else null.
+  virtual RefPtr<IBOMObject> FindChild(std::string_view name);
+  // Appends to Content (false when the name is taken), attaches the item when this object is
+  // attached and the item is not, and notifies.
+  virtual bool AddContentItem(RefPtr<IBOMObject> item);
+  // Takes the item for the key, detaches it when attached, removes it and notifies with the
+  // key; an unknown key changes nothing.
+  virtual void RemoveContentItem(const Value& key);
+  // Moves the item to a position or to the place of the named item and notifies with its old
+  // position; false when nothing moved.
+  virtual bool MoveContentItem(IBOMObject* item, const Value& newPosition);
+  // Passes a change down: every child, then every content item, receives NotifyChange with
+  // "../" + path and ".." as sender name.
+  virtual void NotifyChildren(std::string_view path, IBOMObject* source,
+                              std::string_view senderName, IBOMObject* sender,
+                              const Value& value);
+  // The change rule of params (foundation/value/value.h).
+  virtual bool ValuesDiffer(const Value& a, const Value& b);
+  virtual std::string GetContentItemType() { return contentItemType_; }
+  virtual std::string GetContentItemTag() { return contentItemTag_; }
+  virtual void ClearModified() { modified_ = false; }
+  virtual void ClearParams() { params_.Clear(); }
+  // Releases the references; the items are not detached.
+  virtual void ClearChildren();
+  virtual void ClearContent();
+
+  // Creates a node by type text, adds it to Children and attaches it when this object is
+  // attached; null for an unregistered type or a taken name. No notification.
+  RefPtr<IBOMObjectSlave> AddNewChild(std::string_view typeText, std::string_view name);
+  const TParamsArray& Params() const noexcept { return params_; }
+
+ protected:
+  ~TBOMObject() override;
+
+  // Resets the fields to their initial values with the one param "name".
+  void Initialize() override;
+  // Each pair of the creation descriptor becomes a param with flags 0.
+  void InitParam(const std::string& name, const std::string& value) override;
+
+  // Hook after a param was stored.
+  virtual void ParamChanged(std::string_view name, const Value& oldValue,
+                            const Value& newValue) {}
+  // Sets Modified from persistable changes and forwards the notification to the owner while
+  // Initialised.
+  virtual void HandleChange(std::string_view path, IBOMObject* source,
+                            std::string_view senderName, IBOMObject* sender, const Value& value);
+  // True when the new name is not empty and differs exactly (with case).
+  virtual bool NameDiffers(std::string_view newName);
+  // True when detached or without owner; else the owner's RenameChild decides.
+  virtual bool RequestRename(std::string_view newName);
+  virtual void SetOwner(IBOMObjectOwner* owner);
+  virtual void AttachChildren();
+  virtual void AttachContent();
+  virtual void AfterAttach() { initialised_ = true; }
+  virtual void ClearOwner() { ownerLink_.reset(); }
+  virtual void DetachChildren();
+  virtual void DetachContent();
+  virtual void ClearContentModified();
+
+  std::string name_;
+  bool modified_ = false;
+  std::string typeName_ = "object";
+  std::string elementTag_ = "object";
+  RefPtr<IBOMObject> structureTemplate_;
+  RefPtr<IBOMObject> storedTemplate_;
+  TParamsArray params_;
+  bool persistable_ = true;
+  bool attached_ = false;
+  bool initialised_ = false;
+  std::string contentItemType_;
+  std::string contentItemTag_ = "object";
+
+ private:
+  // Attaches every item of the collection in order; false at the first that did not attach.
+  bool AttachItems(IBOMCollection* items);
+  static void DetachItems(IBOMCollection* items);
+  // Re-keys the item in one collection when the new name is free there.
+  static bool RenameIn(IBOMCollection* items, IBOMObject* item, std::string_view newName);
+  void ClearModifiedOf(IBOMCollection* items);
+  void Notify(std::string_view path, IBOMObject* source, const Value& value);
+  // A reference that keeps this object alive through calls that may drop its last holder.
+  RefPtr<IBOMObject> SelfGuard();
+
+  RefPtr<TBOMSimpleCollection> children_;
+  RefPtr<TBOMSimpleCollection> content_;
+  RefPtr<OwnerLink> ownerLink_;         // to the owner while attached
+  mutable RefPtr<OwnerLink> selfLink_;  // handed to this object's sub-objects
+};
+
+// Registers the object-model classes: "BOMOBJECT" and "object" (and, in the center, where UI
+// elements of shared template documents load as plain nodes, "bomuielement"), and sets the
+// host for SetParam. Call once at program start.
+void RegisterObjectModelClasses(ObjectModelHost host);
+
+// A node of the class registered under the type text ("TYPE" or "TYPE{descriptor}"), named
+// when name is not empty; null when the type is not registered or is no object-model node.
+RefPtr<IBOMObject> CreateBOMObject(std::string_view typeText, std::string_view name = {});
+
+}  // namespace cadrelle
