@@ -104,8 +104,8 @@ bool TBOMSimpleCollection::Rename(IBOMObject* item, std::string_view newName) {
 
 RefPtr<IBOMObject> TBOMSimpleCollection::FindByType(std::string_view tag) {
   for (const Entry& e : entries_) {
-    if (auto persist = e.item.Query<IBOMPersistObject>(); persist && persist->GetElementTag() == tag)
-      return e.item;
+    auto persist = e.item.Query<IBOMPersistObject>();
+    if (persist && persist->GetElementTag() == tag) return e.item;
   }
   return nullptr;
 }

@@ -121,7 +121,9 @@ bool TBOMObject::VerifyParamChange(std::string_view, const Value&, const Value&,
   return true;
 }
 
-bool TBOMObject::ValuesDiffer(const Value& a, const Value& b) { return cadrelle::ValuesDiffer(a, b); }
+bool TBOMObject::ValuesDiffer(const Value& a, const Value& b) {
+  return cadrelle::ValuesDiffer(a, b);
+}
 
 void TBOMObject::SetName(std::string_view name) { SetParam("name", Value(std::string(name))); }
 

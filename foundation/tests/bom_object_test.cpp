@@ -398,7 +398,8 @@ TEST_F(BOMObjectTest, EventsAndNotificationsGoDownChildrenFirst) {
   EXPECT_EQ(log, (std::vector<std::string>{"root:7", "child:7", "grand:7", "item:7"}));
   log.clear();
   root->NotifyChildren("params/x", root.get(), "ignored", nullptr, Value());
-  EXPECT_EQ(log, (std::vector<std::string>{"child ../params/x from ..", "item ../params/x from .."}));
+  EXPECT_EQ(log, (std::vector<std::string>{"child ../params/x from ..",
+                                           "item ../params/x from .."}));
 }
 
 TEST_F(BOMObjectTest, CollectionKeysPositionsAndOrder) {
