@@ -161,7 +161,7 @@ void MessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
   {
     std::lock_guard<std::mutex> lock(pendingLock_);
     auto it = pending_.find(id);
-    if (it == pending_.end()) return;
+    if (it == pending_.end() || it->second->commandBuffer.empty()) return;  // sent already
     MessageData& data = *it->second;
     data.queued = false;
     instance = data.instance;

@@ -1,0 +1,242 @@
+#include "foundation/messenger/config_messenger_client.h"
+
+#include <utility>
+
+#include "support/os/product_names.h"
+
+namespace cadrelle {
+
+using messenger::ServerInstance;
+
+namespace {
+
+constexpr int kMaxDeliveryTries = 10;
+
+std::mutex g_currentLock;
+std::shared_ptr<ConfigMessengerClient> g_current;
+
+}  // namespace
+
+ConfigMessengerClient::ConfigMessengerClient() : nextMessageId_(::GetTickCount()) {}
+
+std::shared_ptr<ConfigMessengerClient> ConfigMessengerClient::Create() {
+  std::shared_ptr<ConfigMessengerClient> client(new ConfigMessengerClient());
+  {
+    std::lock_guard<std::mutex> lock(g_currentLock);
+    g_current = client;
+  }
+  client->serverWnd_[0] = messenger::FindServerWindow(ServerInstance::kMain);
+  if (client->CreateClientWindow()) client->active_ = true;
+  return client;
+}
+
+std::shared_ptr<ConfigMessengerClient> ConfigMessengerClient::Current() noexcept {
+  std::lock_guard<std::mutex> lock(g_currentLock);
+  return g_current;
+}
+
+void ConfigMessengerClient::ReleaseCurrent() noexcept {
+  std::shared_ptr<ConfigMessengerClient> old;
+  std::lock_guard<std::mutex> lock(g_currentLock);
+  old.swap(g_current);
+}
+
+ConfigMessengerClient::~ConfigMessengerClient() {
+  if (wnd_) {
+    ::SetWindowLongPtrW(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProcW));
+    ::SetWindowLongPtrW(wnd_, GWLP_USERDATA, 0);
+    ::SendMessageW(wnd_, WM_NULL, 0, 0);
+    ::DestroyWindow(wnd_);
+    wnd_ = nullptr;
+  }
+}
+
+bool ConfigMessengerClient::CreateClientWindow() {
+  HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = kConfigMessengerClientClassName;
+  ::RegisterClassExW(&wc);  // already registered by an earlier client of this process: fine
+  HWND wnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, kConfigMessengerClientClassName, L"", WS_POPUP,
+                               0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  if (!wnd) return false;
+  ::SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  ::SetWindowLongPtrW(wnd, GWLP_WNDPROC,
+                      reinterpret_cast<LONG_PTR>(&ConfigMessengerClient::WndProc));
+  ::SendMessageW(wnd, WM_NULL, 0, 0);
+  wnd_ = wnd;
+  messenger::AllowMessengerMessages(wnd);
+  return true;
+}
+
+bool ConfigMessengerClient::IsServerWindowAlive(ServerInstance instance) const noexcept {
+  HWND wnd = GetServerWnd(instance);
+  return wnd && ::IsWindow(wnd);
+}
+
+HWND ConfigMessengerClient::GetServerWnd(ServerInstance instance) const noexcept {
+  const int i = static_cast<int>(instance);
+  return i >= 0 && i < messenger::kServerInstanceCount ? serverWnd_[i] : nullptr;
+}
+
+void ConfigMessengerClient::SetServerWnd(ServerInstance instance, HWND wnd) noexcept {
+  const int i = static_cast<int>(instance);
+  if (i >= 0 && i < messenger::kServerInstanceCount) serverWnd_[i] = wnd;
+}
+
+std::size_t ConfigMessengerClient::PendingCount() const {
+  std::lock_guard<std::mutex> lock(pendingLock_);
+  return pending_.size();
+}
+
+void ConfigMessengerClient::SendMessage(std::string_view receiver, std::int32_t commandCode,
+                                        std::string_view commandData, std::uintptr_t dataId,
+                                        std::shared_ptr<messenger::MessageSender> sender,
+                                        ServerInstance instance) {
+  if (!active_) return;
+  auto data = std::make_unique<MessageData>();
+  data->commandCode = commandCode;
+  data->dataId = dataId;
+  data->sender = std::move(sender);
+  data->commandBuffer =
+      messenger::PackRequestBody(receiver, commandCode, commandData, ::GetCurrentProcessId());
+  data->instance = instance;
+  std::uint32_t id;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    id = nextMessageId_;
+    data->messageId = id;
+    if (!pending_.emplace(id, std::move(data)).second) return;
+    ++nextMessageId_;
+  }
+  ::SendMessageW(wnd_, messenger::kDeliverMessage, id, messenger::kCopyDataRequest);
+}
+
+void ConfigMessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
+  ServerInstance instance;
+  std::string body;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    auto it = pending_.find(id);
+    if (it == pending_.end() || it->second->commandBuffer.empty()) return;  // sent already
+    instance = it->second->instance;
+    body = std::move(it->second->commandBuffer);
+    it->second->commandBuffer.clear();
+  }
+  bool delivered = false;
+  HWND server = GetServerWnd(instance);
+  if (server && ::IsWindow(server)) {
+    const std::string frame = messenger::PackRequest(static_cast<std::int32_t>(id), body);
+    // The client window always travels as the sender, also when no reply is wanted: the
+    // center checks it against the sending process before it takes a command from it.
+    const WPARAM from = reinterpret_cast<WPARAM>(wnd_);
+    for (int attempt = 0; attempt < kMaxDeliveryTries; ++attempt) {
+      if (messenger::SendCopyData(server, from, copyDataCode, frame,
+                                  messenger::kDeliveryTimeoutMs)) {
+        delivered = true;
+        break;
+      }
+      if (!::IsWindow(server)) break;
+      ::Sleep(messenger::kRetryPauseMs);
+    }
+  }
+  std::shared_ptr<messenger::MessageSender> failed;
+  std::int32_t code = 0;
+  std::uintptr_t dataId = 0;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    auto it = pending_.find(id);
+    if (it == pending_.end()) return;
+    code = it->second->commandCode;
+    dataId = it->second->dataId;
+    const bool hasSender = it->second->sender != nullptr;
+    if (!delivered) failed = std::move(it->second->sender);
+    if (!delivered || !hasSender) pending_.erase(it);
+  }
+  if (failed) {
+    try {
+      failed->OnSendMessageFailed(code, dataId);
+    } catch (...) {
+    }
+  }
+}
+
+void ConfigMessengerClient::HandleCopyData(LPARAM lParam) {
+  const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+  if (!cds) return;
+  const ULONG_PTR code = cds->dwData;
+  const std::string bytes = messenger::CopyDataBytes(lParam);
+  ::ReplyMessage(1);
+  // Server commands are not for this client.
+  if (code != messenger::kCopyDataRequest) return;
+  const auto id = messenger::ReadFirstId(bytes);
+  if (!id) {
+    ::OutputDebugStringA("configuration messenger client: unreadable reply dropped\n");
+    return;
+  }
+  std::shared_ptr<messenger::MessageSender> sender;
+  std::int32_t commandCode = 0;
+  std::uintptr_t dataId = 0;
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    auto it = pending_.find(static_cast<std::uint32_t>(*id));
+    if (it == pending_.end()) return;
+    sender = std::move(it->second->sender);
+    commandCode = it->second->commandCode;
+    dataId = it->second->dataId;
+    pending_.erase(it);
+  }
+  if (!sender) return;
+  const auto reply = messenger::ReadReply(bytes);
+  if (!reply) {
+    ::OutputDebugStringA("configuration messenger client: malformed reply dropped\n");
+    return;
+  }
+  try {
+    sender->OnMessageProcessed(commandCode, dataId, reply->result);
+  } catch (...) {
+  }
+}
+
+LRESULT CALLBACK ConfigMessengerClient::WndProc(HWND wnd, UINT msg, WPARAM wParam,
+                                                LPARAM lParam) {
+  try {
+    auto* self =
+        reinterpret_cast<ConfigMessengerClient*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    if (self) return self->HandleMessage(wnd, msg, wParam, lParam);
+  } catch (...) {
+    return msg == WM_COPYDATA || msg == messenger::kDeliverMessage ? 1 : 0;
+  }
+  return ::DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+LRESULT ConfigMessengerClient::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_COPYDATA) {
+    HandleCopyData(lParam);
+    return 1;
+  }
+  if (msg == messenger::kDeliverMessage) {
+    // Deliveries come from this thread's own SendMessage; one sent from elsewhere is ignored.
+    if (::InSendMessage()) return 1;
+    Deliver(static_cast<std::uint32_t>(wParam), static_cast<ULONG_PTR>(lParam));
+    return 1;
+  }
+  const UINT handshake = messenger::HandshakeMessage();
+  if (handshake && msg == handshake && LOWORD(wParam) == messenger::kHandshakeHello) {
+    const int index = HIWORD(wParam);
+    if (index >= 0 && index < messenger::kServerInstanceCount) {
+      const auto instance = static_cast<ServerInstance>(index);
+      HWND announced = reinterpret_cast<HWND>(lParam);
+      // Only a server window of a center counts; anyone may post this message.
+      if (messenger::IsTrustedServerWindow(announced, instance))
+        SetServerWnd(instance, announced);
+    }
+    return 0;
+  }
+  return ::DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+}  // namespace cadrelle
