@@ -104,6 +104,11 @@ struct GlobalAtomTraits {
   static Type Invalid() noexcept { return 0; }
   static void Close(Type a) noexcept { ::GlobalDeleteAtom(a); }
 };
+struct GlobalMemoryTraits {  // GlobalAlloc; release() when ownership passes to the system
+  using Type = HGLOBAL;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::GlobalFree(h); }
+};
 
 using Handle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
@@ -122,5 +127,6 @@ using Region = UniqueHandle<GdiObjectTraits<HRGN>>;
 using MemoryDc = UniqueHandle<MemoryDcTraits>;
 using MappedView = UniqueHandle<MappedViewTraits>;
 using GlobalAtom = UniqueHandle<GlobalAtomTraits>;
+using GlobalMemory = UniqueHandle<GlobalMemoryTraits>;
 
 }  // namespace cadrelle::win

@@ -1,0 +1,21 @@
+#pragma once
+// Texts that describe windows in the center's logs and reports.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace cadrelle {
+
+// Names of the style bits: "WS_OVERLAPPED" for 0; the combined names first (their bits then
+// removed), then every set bit by name, each name followed by the separator. Names that share
+// a bit are all written.
+std::string WindowStyleText(DWORD style, std::string_view separator);
+std::string WindowExStyleText(DWORD exStyle, std::string_view separator);
+
+// "(left,top) - (right,bottom)".
+std::string RectToText(const RECT& rect);
+// The four bytes of the value in memory order, as eight upper-case hex digits.
+std::string IntegerToHex(std::uint32_t value);
+
+}  // namespace cadrelle
