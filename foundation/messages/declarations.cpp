@@ -15,7 +15,6 @@ struct Texts {
   std::mutex lock;
   ProgramKind program = ProgramKind::Config;
   std::wstring configFolder;
-  std::wstring programFolder;
   std::wstring ruleDocument;
 };
 Texts& GetTexts() {
@@ -74,7 +73,6 @@ void FinalizeDeclarations() {
   Texts& texts = GetTexts();
   std::lock_guard guard(texts.lock);
   texts.configFolder.clear();
-  texts.programFolder.clear();
   texts.ruleDocument.clear();
 }
 
@@ -164,18 +162,6 @@ void SetConfigFolder(std::wstring folder) {
   Texts& texts = GetTexts();
   std::lock_guard guard(texts.lock);
   texts.configFolder = std::move(folder);
-}
-
-std::wstring ProgramFolder() {
-  Texts& texts = GetTexts();
-  std::lock_guard guard(texts.lock);
-  return texts.programFolder;
-}
-
-void SetProgramFolder(std::wstring folder) {
-  Texts& texts = GetTexts();
-  std::lock_guard guard(texts.lock);
-  texts.programFolder = std::move(folder);
 }
 
 std::wstring RuleDocumentFileName() {

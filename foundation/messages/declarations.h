@@ -114,8 +114,6 @@ std::wstring OwnEventLogFileName();
 // The configuration folder, ending with a backslash once known; empty before.
 std::wstring ConfigFolder();
 void SetConfigFolder(std::wstring folder);
-std::wstring ProgramFolder();
-void SetProgramFolder(std::wstring folder);
 // Empty until the rule model sets it.
 std::wstring RuleDocumentFileName();
 void SetRuleDocumentFileName(std::wstring name);
