@@ -6,6 +6,9 @@
 #include "hookengine/entry/host_process.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/storage/process_storage.h"
+#include "hookengine/subclass/subclass_atoms.h"
+#include "hookengine/subclass/thunk_pool.h"
+#include "hookengine/subclass/window_procs.h"
 #include "support/os/host_switches.h"
 #include "support/os/shutdown_fault_trap.h"
 #include "support/os/version_flags.h"
@@ -26,6 +29,10 @@ void OnLibraryLoad(HMODULE module) {
   InitAppCompatibility();
   BindDisplayConfigApi();
   OpenProcessStorage();
+  // Thunks that an earlier copy left in windows of this process continue in this copy's pool.
+  BindWindowProcEntries();
+  TakeOverThunkPool();
+  AddSubclassingAtoms();
   CheckHostProcess();
 }
 
@@ -38,6 +45,8 @@ void OnLibraryUnload(bool terminating) {
   // Hooks of threads that could not be removed stay in place; the stubs must stop calling into
   // this copy before its code goes away.
   DeactivateSharedHookStubs(CurrentProcessStorage().stubState);
+  // Windows may still run on this copy's thunks; the next copy continues the pool.
+  HandOverThunkPool();
   DeleteLibraryAtoms();
 }
 

@@ -161,5 +161,14 @@ TEST(HookLibrary, ReloadFindsTheSameStorageAndKeepsThreadHooksSafe) {
   EXPECT_EQ(::SendMessageW(window.get(), WM_APP, 0, 0), 1234);
 }
 
+TEST(HookLibrary, ASubclassedWindowKeepsItsChainWhileThePoolPassesThroughTheLibrary) {
+  const ProcessResult r =
+      RunProcess(QuoteArgument(ExecutableFolder() + L"subclasstarget.exe") + L" " + kLibrary, 30000);
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0u) << r.output;
+  EXPECT_NE(r.output.find("taken=1 returned=1 sameThunk=1 chain=1 oldPage=1"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace cadrelle::hook
