@@ -1,0 +1,65 @@
+#include "center/collections/window_items.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace cadrelle::center {
+namespace {
+
+using Guard = win::CriticalSectionLock;
+
+std::string Upper(std::string text) {
+  if (!text.empty()) ::CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>>::iterator TWindowParamsItem::Find(const std::string& name) {
+  const std::string key = Upper(name);
+  return std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return Upper(p.first) == key; });
+}
+
+void TWindowParamsItem::SetParam(const std::string& name, const std::string& value) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found != params_.end())
+    found->second = value;
+  else
+    params_.emplace_back(name, value);
+}
+
+void TWindowParamsItem::SetIntParam(const std::string& name, std::int32_t value) {
+  SetParam(name, std::to_string(value));
+}
+
+bool TWindowParamsItem::GetParam(const std::string& name, std::string& value) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found == params_.end()) return false;
+  value = found->second;
+  return true;
+}
+
+std::string TWindowParamsItem::GetParamDef(const std::string& name, const std::string& defaultValue) {
+  std::string value;
+  return GetParam(name, value) ? value : defaultValue;
+}
+
+std::int32_t TWindowParamsItem::GetIntParam(const std::string& name, std::int32_t defaultValue) {
+  const std::string text = GetParamDef(name, std::to_string(defaultValue));
+  std::int64_t value = 0;
+  const char* begin = text.data();
+  if (!text.empty() && text[0] == '+') ++begin;
+  const auto [end, error] = std::from_chars(begin, text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || begin == end) return 0;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+void TWindowParamsItem::DeleteParam(const std::string& name) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found != params_.end()) params_.erase(found);
+}
+
+}  // namespace cadrelle::center

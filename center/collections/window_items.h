@@ -1,0 +1,67 @@
+#pragma once
+// Items of swept collections that live as long as a window: a bare window item, and one that
+// carries named text params (the window registry's entries).
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "center/collections/gc_collection.h"
+#include "support/win/critical_section.h"
+
+namespace cadrelle::center {
+
+class ISimpleWindowItem : public virtual IGCCollectionItem {
+ public:
+  virtual HWND GetWindow() = 0;
+};
+
+class IWindowParamsItem : public virtual ISimpleWindowItem {
+ public:
+  // Names are compared without regard to case; values are ANSI texts.
+  virtual void SetParam(const std::string& name, const std::string& value) = 0;
+  virtual void SetIntParam(const std::string& name, std::int32_t value) = 0;
+  virtual bool GetParam(const std::string& name, std::string& value) = 0;
+  virtual std::string GetParamDef(const std::string& name, const std::string& defaultValue) = 0;
+  // The stored text as a 64-bit decimal truncated to 32 bits; 0 when it is not a number; the
+  // default when the name does not exist.
+  virtual std::int32_t GetIntParam(const std::string& name, std::int32_t defaultValue) = 0;
+  virtual void DeleteParam(const std::string& name) = 0;
+};
+
+// Alive while its window exists.
+class TSimpleWindowItem : public RefCounted<ISimpleWindowItem> {
+ public:
+  explicit TSimpleWindowItem(HWND window) : window_(window) {}
+  bool IsAlive() override { return ::IsWindow(window_) != FALSE; }
+  HWND GetWindow() override { return window_; }
+
+ private:
+  HWND window_;
+};
+
+class TWindowParamsItem : public RefCounted<IWindowParamsItem> {
+ public:
+  explicit TWindowParamsItem(HWND window) : window_(window) {}
+  bool IsAlive() override { return ::IsWindow(window_) != FALSE; }
+  HWND GetWindow() override { return window_; }
+
+  void SetParam(const std::string& name, const std::string& value) override;
+  void SetIntParam(const std::string& name, std::int32_t value) override;
+  bool GetParam(const std::string& name, std::string& value) override;
+  std::string GetParamDef(const std::string& name, const std::string& defaultValue) override;
+  std::int32_t GetIntParam(const std::string& name, std::int32_t defaultValue) override;
+  void DeleteParam(const std::string& name) override;
+
+ private:
+  std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name);
+
+  HWND window_;
+  // Params are read and written from the center's main and messenger threads.
+  win::CriticalSection lock_;
+  std::vector<std::pair<std::string, std::string>> params_;  // in insertion order
+};
+
+}  // namespace cadrelle::center
