@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <charconv>
 
+#include "support/collections/collection_key.h"
+
 namespace cadrelle::center {
 namespace {
 
 using Guard = win::CriticalSectionLock;
 
-std::string Upper(std::string text) {
-  if (!text.empty()) ::CharUpperBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>>::iterator TWindowParamsItem::Find(const std::string& name) {
-  const std::string key = Upper(name);
-  return std::find_if(params_.begin(), params_.end(), [&](const auto& p) { return Upper(p.first) == key; });
+  return std::find_if(params_.begin(), params_.end(),
+                      [&](const auto& p) { return CompareTextAscii(p.first, name) == 0; });
 }
 
 void TWindowParamsItem::SetParam(const std::string& name, const std::string& value) {

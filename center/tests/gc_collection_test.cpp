@@ -146,7 +146,7 @@ TEST(SweptCollection, OwnOperationsTellTheFirstReceiverOnly) {
   EXPECT_EQ(counterEx->lastCollection, collection.get());
   collection->StartCollecting(counter);  // both set: only the plain receiver is told
   EXPECT_EQ(idle.CollectionCount(), 2u);
-  EXPECT_EQ(collection->Add(b, 1), a);  // the key is taken: nothing added, nobody told
+  EXPECT_EQ(collection->Add(b, 1).get(), static_cast<IGCCollectionItem*>(a.get()));  // the key is taken: nothing added, nobody told
   EXPECT_EQ(counter->added, 0);
   collection->Add(b, 2);
   EXPECT_EQ(counter->added, 1);
@@ -169,7 +169,7 @@ TEST(SweptCollection, OwnOperationsTellTheFirstReceiverOnly) {
   EXPECT_EQ(idle.CollectionCount(), 0u);
 }
 
-TEST(SweptCollection, TheSweeperStopsPromptlyAndSweepsEachRegistration) {
+TEST(SweptCollection, AnOwnSweeperSweepsAndIsWaitedForWhenDestroyed) {
   auto collection = MakeRef<TGCObjectCollection>();
   auto mortal = MakeRef<Mortal>();
   auto counter = MakeRef<Counter>();
