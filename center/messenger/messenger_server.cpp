@@ -326,8 +326,16 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   context.senderProcessId = request.senderProcessId;
   if (replyTo) {
     // Anyone can send WM_COPYDATA: a named reply window must belong to the process the
-    // request names, or the server would answer (and act for) a stranger.
-    if (WindowProcess(replyTo) != request.senderProcessId || request.senderProcessId == 0) {
+    // request names, or the server would answer (and act for) a stranger. A registered
+    // client's own window was checked at registration (and is swept when it changes hands).
+    bool known = false;
+    {
+      std::lock_guard<std::mutex> lock(clientLock_);
+      auto it = clients_.find(request.senderProcessId);
+      known = it != clients_.end() && it->second.window == replyTo;
+    }
+    if (!known &&
+        (WindowProcess(replyTo) != request.senderProcessId || request.senderProcessId == 0)) {
       Log("refused: reply window does not belong to process " +
           std::to_string(request.senderProcessId));
       return 0;

@@ -3,22 +3,36 @@
 #include <utility>
 
 namespace cadrelle::center {
+namespace {
+
+class ExclusiveLock {
+ public:
+  explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { ::AcquireSRWLockExclusive(&lock_); }
+  ExclusiveLock(const ExclusiveLock&) = delete;
+  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+  ~ExclusiveLock() { ::ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK& lock_;
+};
+
+}  // namespace
 
 WorkerPool::WorkerPool(std::size_t maxThreads, std::size_t maxQueued)
     : maxThreads_(maxThreads ? maxThreads : 1), maxQueued_(maxQueued ? maxQueued : 1) {}
 
 WorkerPool::~WorkerPool() {
   {
-    std::lock_guard<std::mutex> lock(lock_);
+    ExclusiveLock lock(lock_);
     stopping_ = true;
   }
-  wake_.notify_all();
+  ::WakeAllConditionVariable(&wake_);
   for (auto& thread : threads_) thread.join();
 }
 
 bool WorkerPool::Submit(std::function<void()> job) {
   {
-    std::lock_guard<std::mutex> lock(lock_);
+    ExclusiveLock lock(lock_);
     if (stopping_ || jobs_.size() >= maxQueued_) return false;
     jobs_.push_back(std::move(job));
     if (waiting_ == 0 && threads_.size() < maxThreads_) {
@@ -33,34 +47,35 @@ bool WorkerPool::Submit(std::function<void()> job) {
       }
     }
   }
-  wake_.notify_one();
+  ::WakeConditionVariable(&wake_);
   return true;
 }
 
 void WorkerPool::WaitIdle() {
-  std::unique_lock<std::mutex> lock(lock_);
-  idle_.wait(lock, [this] { return jobs_.empty() && running_ == 0; });
+  ExclusiveLock lock(lock_);
+  while (!jobs_.empty() || running_ != 0)
+    ::SleepConditionVariableSRW(&idle_, &lock_, INFINITE, 0);
 }
 
 void WorkerPool::Run() {
-  std::unique_lock<std::mutex> lock(lock_);
+  ExclusiveLock lock(lock_);
   for (;;) {
     ++waiting_;
-    wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+    while (!stopping_ && jobs_.empty()) ::SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0);
     --waiting_;
     if (jobs_.empty()) return;  // stopping and nothing left
     auto job = std::move(jobs_.front());
     jobs_.pop_front();
     ++running_;
-    lock.unlock();
+    ::ReleaseSRWLockExclusive(&lock_);
     try {
       job();
     } catch (...) {
     }
     job = nullptr;
-    lock.lock();
+    ::AcquireSRWLockExclusive(&lock_);
     --running_;
-    if (jobs_.empty() && running_ == 0) idle_.notify_all();
+    if (jobs_.empty() && running_ == 0) ::WakeAllConditionVariable(&idle_);
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // A small bounded pool of worker threads for the messenger server's replies, commands and
 // deferred calls: a flood of requests cannot make the center start unbounded threads.
-#include <condition_variable>
+#include <windows.h>
+
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -31,9 +31,11 @@ class WorkerPool {
 
   const std::size_t maxThreads_;
   const std::size_t maxQueued_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
+  // Slim locks and condition variables: waking a worker must not cost a round trip through
+  // a kernel object, or every reply pays for it.
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  CONDITION_VARIABLE wake_ = CONDITION_VARIABLE_INIT;
+  CONDITION_VARIABLE idle_ = CONDITION_VARIABLE_INIT;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
   std::size_t waiting_ = 0;

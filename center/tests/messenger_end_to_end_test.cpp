@@ -191,6 +191,60 @@ TEST_F(MessengerEndToEnd, EventLogLinesTravelOnlyWhileSwitchedOn) {
   EXPECT_EQ(host->Count("notify EventLogger"), 1);
 }
 
+TEST_F(MessengerEndToEnd, ServerAnswersDuplicatesAndRefusals) {
+  auto host = StartHost(false);
+  auto client = StartClient();
+  const std::string frame = [&] {
+    const std::string bytes = messenger::PackRequest(
+        500, messenger::PackRequestBody("Echo", 1, "dup", static_cast<std::uint32_t>(client->Pid())));
+    std::string hex;
+    char digits[3];
+    for (unsigned char c : bytes) {
+      std::snprintf(digits, sizeof(digits), "%02x", c);
+      hex += digits;
+    }
+    return hex;
+  }();
+  // While the center does not accept, requests are answered 4 and nothing is handled.
+  EXPECT_EQ(Str(client->Ask("raw " + serverWindow_ + " 0 1 " + frame, "raw ")), "raw 4");
+  host->Ask("accept", "accepting");
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  const std::string window = ClientWindow(*client);
+  // The same request id twice from a registered process is handled once; both sends get 1.
+  EXPECT_EQ(Str(client->Ask("raw " + serverWindow_ + " " + window + " 1 " + frame, "raw ")), "raw 1");
+  EXPECT_EQ(Str(client->Ask("raw " + serverWindow_ + " " + window + " 1 " + frame, "raw ")), "raw 1");
+  EXPECT_TRUE(host->WaitFor("notify Echo 1 dup").has_value());
+  ::Sleep(300);
+  EXPECT_EQ(host->Count("notify Echo 1 dup"), 1);
+
+  // Registration answers: not a window, and not a messenger client window.
+  HWND server = testing::ParseHandle(serverWindow_);
+  const UINT handshake = messenger::HandshakeMessage();
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(server, handshake, messenger::kHandshakeRegister, 12345,
+                                    SMTO_BLOCK, 2000, &answer));
+  EXPECT_EQ(answer, 3u);
+  HWND plain = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_TRUE(::SendMessageTimeoutW(server, handshake, messenger::kHandshakeRegister,
+                                    reinterpret_cast<LPARAM>(plain), SMTO_BLOCK, 2000, &answer));
+  EXPECT_EQ(answer, 3u);
+  ::DestroyWindow(plain);
+  // The process handle the center hands out lets a client wait for the center's end.
+  ASSERT_TRUE(::SendMessageTimeoutW(server, handshake, messenger::kHandshakeProcessHandle,
+                                    ::GetCurrentProcessId(), SMTO_BLOCK, 2000, &answer));
+  HANDLE centerProcess = reinterpret_cast<HANDLE>(answer);
+  ASSERT_NE(centerProcess, nullptr);
+  EXPECT_EQ(::WaitForSingleObject(centerProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  // A removed client is told goodbye.
+  host->Ask("remove " + Pid(*client), "removed");
+  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
+  EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 0");
+  host->Kill();
+  EXPECT_EQ(::WaitForSingleObject(centerProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
+  ::CloseHandle(centerProcess);
+}
+
 // ---- safety ---------------------------------------------------------------------------------
 
 TEST_F(MessengerEndToEnd, SenderMustOwnTheReplyWindowAndTheWindowsItActsOn) {

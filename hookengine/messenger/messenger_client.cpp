@@ -533,9 +533,11 @@ void MessengerClient::RunConnectedLoop(HANDLE serverProcess) {
       state_ = kStateServerGone;
       break;
     }
+    // The process handle is looked at once per wake: each look is a trip to the kernel, and
+    // a center that ended meanwhile is seen at the next wait.
+    if (::WaitForSingleObject(serverProcess, 0) != WAIT_TIMEOUT) continue;
     MSG msg;
-    while (::WaitForSingleObject(serverProcess, 0) == WAIT_TIMEOUT &&
-           ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {
         state_ = kStateServerGone;
         break;

@@ -96,7 +96,7 @@ void BenchMessenger(MessengerClient& client, int count) {
   const double start = Now();
   for (int i = 0; i < count; ++i) {
     const double t0 = Now();
-    client.SendMessage(std::string_view("Echo"), 1, std::string_view("x"), 0, sender);
+    client.SendMessage(std::string_view("Bench"), 1, std::string_view("x"), 0, sender);
     if (::WaitForSingleObject(sender->done_, 5000) != WAIT_OBJECT_0 || sender->failed_) {
       Emit("benchfailed");
       return;
@@ -108,7 +108,7 @@ void BenchMessenger(MessengerClient& client, int count) {
 
 void BenchBare(HWND target, int count) {
   // The same request frame, sent straight to a window that only answers it.
-  const std::string frame = PackRequest(1, PackRequestBody("Echo", 1, "x", ::GetCurrentProcessId()));
+  const std::string frame = PackRequest(1, PackRequestBody("Bench", 1, "x", ::GetCurrentProcessId()));
   std::vector<double> times;
   times.reserve(count);
   const double start = Now();

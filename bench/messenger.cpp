@@ -1,0 +1,102 @@
+// Messenger round trips between processes: request and reply through the real server with 1
+// and 10 client processes, against a bare WM_COPYDATA send between the same processes (to a
+// window that only acknowledges it). Goal: a round trip within 2x of the bare send.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/harness.h"
+#include "hookengine/tests/helpers/child_process.h"
+#include "hookengine/tests/helpers/line_io.h"
+
+using cadrelle::testing::ChildProcess;
+
+namespace {
+
+constexpr int kTripsPerClient = 2000;
+
+struct Figures {
+  double tripsPerSecond = 0;
+  double p50Us = 0;  // median of the clients' medians
+  double p99Us = 0;  // worst of the clients' 99th percentiles
+  bool ok = false;
+};
+
+// Sends the command to every client at once and gathers their "<label> n total p50 p99" lines.
+Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::string& command,
+            const std::string& label) {
+  for (auto& client : clients) client->Send(command);
+  Figures figures;
+  double longest = 0;
+  long trips = 0;
+  std::vector<double> medians;
+  for (auto& client : clients) {
+    auto line = client->WaitFor(label, 120000);
+    if (!line) return figures;
+    const auto words = cadrelle::testing::Split(*line);
+    trips += std::stol(words[1]);
+    longest = std::max(longest, std::stod(words[2]));
+    medians.push_back(std::stod(words[3]));
+    figures.p99Us = std::max(figures.p99Us, std::stod(words[4]));
+  }
+  std::sort(medians.begin(), medians.end());
+  figures.p50Us = medians[medians.size() / 2];
+  figures.tripsPerSecond = longest > 0 ? trips / longest : 0;
+  figures.ok = true;
+  return figures;
+}
+
+}  // namespace
+
+int main() {
+  const std::wstring folder = cadrelle::testing::ProgramFolder();
+  ChildProcess host;
+  if (!host.Start(folder + L"messenger_test_host.exe") || !host.WaitFor("ready ")) {
+    std::printf("messenger: the test host did not start\n");
+    return 1;
+  }
+  host.Ask("accept", "accepting");
+  auto bare = host.Ask("bare", "bare ");
+  if (!bare) return 1;
+  const std::string bareWindow = cadrelle::testing::Split(*bare)[1];
+
+  std::vector<std::unique_ptr<ChildProcess>> clients;
+  for (int count : {1, 10}) {
+    while (static_cast<int>(clients.size()) < count) {
+      auto client = std::make_unique<ChildProcess>();
+      if (!client->Start(folder + L"messenger_test_client.exe") ||
+          !client->WaitFor("registered 0", 15000)) {
+        std::printf("messenger: a client did not register\n");
+        return 1;
+      }
+      clients.push_back(std::move(client));
+    }
+    // Warm-up, then the measured runs.
+    Run(clients, "bench 200", "benchresult");
+    Run(clients, "benchbare " + bareWindow + " 200", "bareresult");
+    const Figures messenger = Run(clients, "bench " + std::to_string(kTripsPerClient), "benchresult");
+    const Figures baseline =
+        Run(clients, "benchbare " + bareWindow + " " + std::to_string(kTripsPerClient), "bareresult");
+    if (!messenger.ok || !baseline.ok) {
+      std::printf("messenger: a run failed\n");
+      return 1;
+    }
+    const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
+    cadrelle::bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips",
+                            "(goal >= 0.5)");
+    std::printf("%-48s p50 %8.1f us  baseline %8.1f us  ratio %6.3f (goal <= 2)\n", name.c_str(),
+                messenger.p50Us, baseline.p50Us,
+                baseline.p50Us > 0 ? messenger.p50Us / baseline.p50Us : 0);
+    std::printf("%-48s p99 %8.1f us  baseline %8.1f us  ratio %6.3f (goal <= 2)\n", name.c_str(),
+                messenger.p99Us, baseline.p99Us,
+                baseline.p99Us > 0 ? messenger.p99Us / baseline.p99Us : 0);
+    std::fflush(stdout);
+  }
+  for (auto& client : clients) client->Send("exit");
+  host.Send("exit");
+  return 0;
+}
