@@ -109,6 +109,11 @@ struct GlobalMemoryTraits {  // GlobalAlloc; release() when ownership passes to 
   static Type Invalid() noexcept { return nullptr; }
   static void Close(Type h) noexcept { ::GlobalFree(h); }
 };
+struct LocalMemoryTraits {  // memory the system hands out with LocalAlloc (LocalFree)
+  using Type = HLOCAL;
+  static Type Invalid() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ::LocalFree(h); }
+};
 
 using Handle = UniqueHandle<KernelHandleTraits>;
 using FileHandle = UniqueHandle<FileHandleTraits>;
@@ -128,5 +133,6 @@ using MemoryDc = UniqueHandle<MemoryDcTraits>;
 using MappedView = UniqueHandle<MappedViewTraits>;
 using GlobalAtom = UniqueHandle<GlobalAtomTraits>;
 using GlobalMemory = UniqueHandle<GlobalMemoryTraits>;
+using LocalMemory = UniqueHandle<LocalMemoryTraits>;
 
 }  // namespace cadrelle::win
