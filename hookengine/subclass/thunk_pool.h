@@ -88,4 +88,8 @@ bool ReturnThunkIfUnused(void* thunk);
 void TakeOverThunkPool();
 void HandOverThunkPool();
 
+// The names the 32-bit programs use for the same two operations.
+inline void* MakeObjectWndProc(WindowMethod method) { return MakeObjectInstance(method); }
+inline void FreeObjectWndProc(void* thunk) { FreeObjectInstance(thunk); }
+
 }  // namespace cadrelle::hook

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/subclass/subclass_atoms.h"
@@ -224,6 +225,31 @@ TEST_F(Subclassing, ReturnThunkIfUnusedActsOnlyOnThunksOfDestroyedWindows) {
   EXPECT_TRUE(ReturnThunkIfUnused(thunk));
   EXPECT_FALSE(ReturnThunkIfUnused(thunk));
   EXPECT_EQ(ProcessThunkPool().StateOf(thunk), ThunkState::Free);
+}
+
+TEST_F(Subclassing, ForwardersInLiveWindowsOfEveryKindAreNotReturned) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  win::Window messageOnly(::CreateWindowExW(0, L"CadrelleSubclassProbe", L"", 0, 0, 0, 5, 5, HWND_MESSAGE, nullptr,
+                                            instance, nullptr));
+  HWND child = ::CreateWindowExW(0, L"CadrelleSubclassProbe", L"", WS_CHILD, 0, 0, 5, 5, W(), nullptr, instance,
+                                 nullptr);
+  ASSERT_TRUE(messageOnly && child);
+  const ATOM property = AddSubclassingAtoms().ObjectInstance;
+  std::vector<void*> thunks;
+  for (HWND w : {W(), messageOnly.get(), child}) {
+    Extender e{2};
+    {
+      auto hook = Hook(w, e);
+      thunks.push_back(hook->NewWndProc());
+    }
+    EXPECT_FALSE(ReturnThunkIfUnused(thunks.back()));  // named by the property
+    ::RemovePropW(w, MAKEINTATOM(property));
+    EXPECT_FALSE(ReturnThunkIfUnused(thunks.back()));  // still the window's procedure
+    EXPECT_EQ(::SendMessageW(w, kProbe, 0, 0), 1);
+  }
+  messageOnly.reset();
+  window_.reset();  // and its child
+  for (void* thunk : thunks) EXPECT_TRUE(ReturnThunkIfUnused(thunk));
 }
 
 // The message hook's part of ServiceMessage 65, in a test window's loop.

@@ -1,0 +1,64 @@
+// Cost of a window procedure call through a thunk (readability check, two locked counter
+// operations, one indirect call) against a plain window procedure, called directly and through
+// SendMessage.
+#include <windows.h>
+
+#include "bench/harness.h"
+#include "hookengine/subclass/thunk_pool.h"
+#include "hookengine/subclass/window_method.h"
+
+namespace {
+
+using namespace cadrelle;
+
+struct Handler {
+  long calls = 0;
+  void WndProc(HWND, hook::WindowMessage& m) {
+    ++calls;
+    m.Result = calls;
+  }
+};
+
+long g_plainCalls = 0;
+LRESULT CALLBACK PlainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_APP) return ++g_plainCalls;
+  return ::DefWindowProcW(w, m, wp, lp);
+}
+
+}  // namespace
+
+int main() {
+  Handler handler;
+  auto thunk = reinterpret_cast<WNDPROC>(hook::MakeObjectInstance(hook::BindWindowMethod<&Handler::WndProc>(&handler)));
+  WNDPROC volatile plain = &PlainProc;
+  const double direct = bench::TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) plain(nullptr, WM_APP, 0, 0);
+  });
+  const double throughThunk = bench::TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) thunk(nullptr, WM_APP, 0, 0);
+  });
+  bench::Report("window procedure call through a thunk", 1 / throughThunk, 1 / direct, "calls",
+                "(a readability check, two locked operations, an indirect call)");
+
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &PlainProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"CadrelleThunkBench";
+  ::RegisterClassW(&wc);
+  HWND plainWindow = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                                       wc.hInstance, nullptr);
+  HWND thunkWindow = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                                       wc.hInstance, nullptr);
+  ::SetWindowLongPtrW(thunkWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thunk));
+  const double sendPlain = bench::TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) ::SendMessageW(plainWindow, WM_APP, 0, 0);
+  });
+  const double sendThunk = bench::TimePerIteration([&](long n) {
+    for (long i = 0; i < n; ++i) ::SendMessageW(thunkWindow, WM_APP, 0, 0);
+  });
+  bench::Report("SendMessage to a thunk window procedure", 1 / sendThunk, 1 / sendPlain, "messages",
+                "(goal: ratio above 0.7)");
+  ::DestroyWindow(thunkWindow);
+  ::DestroyWindow(plainWindow);
+  return 0;
+}
