@@ -35,9 +35,11 @@ class MessengerEndToEnd : public ::testing::Test {
     return host;
   }
 
-  std::unique_ptr<ChildProcess> StartClient(const std::wstring& exe = L"") {
+  std::unique_ptr<ChildProcess> StartClient(const std::wstring& exe = L"",
+                                            const std::wstring& args = L"") {
     auto client = std::make_unique<ChildProcess>();
-    EXPECT_TRUE(client->Start(exe.empty() ? ProgramFolder() + L"messenger_test_client.exe" : exe));
+    EXPECT_TRUE(
+        client->Start(exe.empty() ? ProgramFolder() + L"messenger_test_client.exe" : exe, args));
     EXPECT_TRUE(client->WaitFor("pid ").has_value());
     return client;
   }
@@ -97,6 +99,18 @@ TEST_F(MessengerEndToEnd, RequestsGetSynchronousAndDeferredRepliesFromSeveralCli
   client.Send("send eCHO 3 case 1 case");
   EXPECT_EQ(Str(client.WaitFor("reply case")), "reply case 7 echo:case");
   EXPECT_EQ(client.Count("failed"), 0);
+}
+
+TEST_F(MessengerEndToEnd, RequestQueuedBeforeTheClientThreadRunsIsDeliveredAtItsStart) {
+  auto host = StartHost();
+  // The thread stays suspended until the process's first hook call.
+  auto client = StartClient(L"", L"--suspended");
+  client->Send("send Echo 1 queued 1 queued");
+  EXPECT_EQ(Str(client->Ask("state", "state ")), "state 1 active 1 pending 1");
+  client->Ask("resume", "resumed");
+  EXPECT_TRUE(client->WaitFor("registered 0").has_value());
+  EXPECT_EQ(Str(client->WaitFor("reply queued")), "reply queued 7 echo:queued");
+  EXPECT_TRUE(WaitForState(*client, "4 active 1 pending 0"));
 }
 
 TEST_F(MessengerEndToEnd, CommandsAndBroadcastsReachRegisteredClientsOnce) {

@@ -130,8 +130,9 @@ int main() {
   auto dispatcher = std::make_shared<PrintingDispatcher>();
   client->RegisterServerMessageDispatcher(dispatcher);
   Emit("pid " + std::to_string(::GetCurrentProcessId()));
-  // What the first hook call of a process does.
-  client->ResumeClientThread();
+  // What the first hook call of a process does (later, on "resume", when started suspended).
+  if (std::wstring(::GetCommandLineW()).find(L"--suspended") == std::wstring::npos)
+    client->ResumeClientThread();
 
   std::string line;
   while (testing::ReadLine(line)) {
@@ -184,6 +185,9 @@ int main() {
       BenchMessenger(*client, std::stoi(words[1]));
     } else if (verb == "benchbare" && words.size() >= 3) {
       BenchBare(testing::ParseHandle(words[1]), std::stoi(words[2]));
+    } else if (verb == "resume") {
+      client->ResumeClientThread();
+      Emit("resumed");
     } else if (verb == "done") {
       client->Done();
       Emit("done");
