@@ -20,17 +20,26 @@ std::wstring IncludeTrailingBackslashW(const std::wstring& path) {
 }
 
 std::wstring CommandLineToken(const std::wstring& commandLine, int index) {
-  // Tokens are separated by blanks and control characters; a quote toggles quoting and is
-  // not part of the token.
+  // Tokens are separated by blanks and control characters, and an empty pair of quotes
+  // between tokens counts as blank; a quote toggles quoting and is not part of the token.
+  // A token keeps at most 4096 characters (the rest of it is read and dropped).
+  constexpr std::size_t kMaxToken = 4096;
   const wchar_t* p = commandLine.c_str();
   for (int i = 0;; ++i) {
-    while (*p && *p <= L' ') ++p;
+    for (;;) {
+      while (*p && *p <= L' ') ++p;
+      if (p[0] == L'"' && p[1] == L'"') {
+        p += 2;
+        continue;
+      }
+      break;
+    }
     if (!*p) return {};
     std::wstring token;
     bool quoted = false;
     while (*p && (quoted || *p > L' ')) {
       if (*p == L'"') quoted = !quoted;
-      else token += *p;
+      else if (token.size() < kMaxToken) token += *p;
       ++p;
     }
     if (i == index) return token;

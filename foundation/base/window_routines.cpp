@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/geometry/rects.h"
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
 
@@ -88,6 +89,30 @@ std::wstring LoadStringFromModule(const std::wstring& moduleName, UINT id, int m
   std::vector<wchar_t> buffer(static_cast<std::size_t>(maxLength) + 1);
   const int n = LoadStringW(module, id, buffer.data(), maxLength + 1);
   return std::wstring(buffer.data(), n > 0 ? n : 0);
+}
+
+void CenterWindow(HWND window, int width, HWND reference) {
+  if (!reference) reference = GetParent(window);
+  if (!reference) reference = GetDesktopWindow();
+  RECT own{}, over{};
+  if (!GetWindowRect(window, &own) || !GetWindowRect(reference, &over)) return;
+  const int w = width != 0 ? width : own.right - own.left;
+  const int h = own.bottom - own.top;
+  const int left = over.left + ((over.right - over.left) - w) / 2;
+  const int top = over.top + ((over.bottom - over.top) - h) / 2;
+  RECT placed{left, top, left + w, top + h};
+  HWND monitorOf = reference == GetDesktopWindow() ? window : reference;
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (GetMonitorInfoW(MonitorFromWindow(monitorOf, MONITOR_DEFAULTTONEAREST), &info)) {
+    MoveRectInside(info.rcWork, placed);
+  }
+  // A child is placed in its parent's client coordinates.
+  if (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) {
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&placed), 2);
+  }
+  SetWindowPos(window, nullptr, placed.left, placed.top, placed.right - placed.left,
+               placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL EnableNonClientDpiScalingDyn(HWND window) {

@@ -27,6 +27,11 @@ std::wstring GetFileVersionInfoString(const std::wstring& fileName, std::wstring
 // the call; empty when neither works.
 std::wstring LoadStringFromModule(const std::wstring& moduleName, UINT id, int maxLength);
 
+// Centres the window over `reference` (its parent when none, else the desktop), with the
+// given width unless it is 0, then moves it inside the work area of the monitor of the
+// reference (of the window itself when the reference is the desktop).
+void CenterWindow(HWND window, int width = 0, HWND reference = nullptr);
+
 // The system's non-client DPI scaling for a window when it exists; else 0.
 BOOL EnableNonClientDpiScalingDyn(HWND window);
 

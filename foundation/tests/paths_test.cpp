@@ -35,6 +35,15 @@ TEST(Paths, CommandLineTokensHonourQuotes) {
   EXPECT_EQ(CommandLineToken(line, 4), L"");
 }
 
+TEST(Paths, CommandLineEmptyQuotesAreBlankAndTokensAreCapped) {
+  EXPECT_EQ(CommandLineToken(L"a.exe \"\" next", 1), L"next");
+  EXPECT_EQ(CommandLineToken(L"a.exe \"\"\"\"  x\"y z\"w", 1), L"xy zw");
+  const std::wstring longArg(5000, L'q');
+  const std::wstring line = L"a.exe \"" + longArg + L"\" after";
+  EXPECT_EQ(CommandLineToken(line, 1), std::wstring(4096, L'q'));
+  EXPECT_EQ(CommandLineToken(line, 2), L"after");
+}
+
 TEST(Paths, ParamStrZeroIsTheExecutable) {
   const std::wstring self = ParamStrW(0);
   ASSERT_FALSE(self.empty());
