@@ -1,0 +1,59 @@
+#include "ui/core/dataflow/dataflow_registration.h"
+
+#include "support/objects/class_registry.h"
+#include "ui/core/converters/element_converters.h"
+#include "ui/core/converters/hotkey_converter.h"
+#include "ui/core/converters/language_converters.h"
+#include "ui/core/converters/size_converter.h"
+#include "ui/core/converters/text_converters.h"
+#include "ui/core/converters/unit_converters.h"
+#include "ui/core/converters/value_converters.h"
+#include "ui/core/dataflow/element_dataflows.h"
+#include "ui/core/dataflow/reader_accum.h"
+
+namespace cadrelle {
+
+void RegisterDataflowClasses() {
+  RegisterObjectClass(ClassRef<TUIDataflow>, "dataflow");
+  RegisterObjectClass(ClassRef<TUIDataflowAny>, "dataflow_any");
+  RegisterObjectClass(ClassRef<TUIElementReader>, "reader");
+  RegisterObjectClass(ClassRef<TUIElementReaderDefault>, "reader_default");
+  RegisterObjectClass(ClassRef<TUIElementReaderAccum>, "reader_accum");
+  RegisterObjectClass(ClassRef<TUIElementWriter>, "writer");
+  RegisterObjectClass(ClassRef<TUIElementWriterDefault>, "writer_default");
+  RegisterObjectClass(ClassRef<TUIElementWriterSum>, "writer_sum");
+  RegisterObjectClass(ClassRef<TUIElementWriterStrSum>, "writer_strsum");
+  RegisterObjectClass(ClassRef<TUIElementReaders>, "readers");
+  RegisterObjectClass(ClassRef<TUIElementWriters>, "writers");
+
+  // Converters, in the order the documents' vocabulary lists them.
+  RegisterObjectClass(ClassRef<TUIDirectCopy>, "direct_copy");
+  RegisterObjectClass(ClassRef<TUIIfEqual>, "if_equal");
+  RegisterObjectClass(ClassRef<TUIIfUnequal>, "if_unequal");
+  RegisterObjectClass(ClassRef<TUIElementRequest>, "uielement_request");
+  RegisterObjectClass(ClassRef<TUIHotKey>, "convert_hotkey");
+  RegisterObjectClass(ClassRef<TUISize>, "convert_size");
+  RegisterObjectClass(ClassRef<TUIFileFoldersPathConverter>, "file_folders_path_converter");
+  RegisterObjectClass(ClassRef<TUIChangeScale>, "changescale");
+  RegisterObjectClass(ClassRef<TUIMouseClick>, "convert_mouse");
+  RegisterObjectClass(ClassRef<TUIGetDisplayValue>, "get_display_value");
+  RegisterObjectClass(ClassRef<TUIAdvancedUIElementAccess>, "advanced_access");
+  RegisterObjectClass(ClassRef<TNotAdvancedAccess>, "not_advanced_access");
+  RegisterObjectClass(ClassRef<TUIUncondSet>, "uncond_set");
+  RegisterObjectClass(ClassRef<TUIAlterSource>, "alter_source");
+  RegisterObjectClass(ClassRef<TUIBitTest>, "bittest");
+  RegisterObjectClass(ClassRef<TUIBitSet>, "bitset");
+  RegisterObjectClass(ClassRef<TUIMLExpandString>, "expand_string");
+  RegisterObjectClass(ClassRef<TUIStrToHex>, "str_to_hex");
+  RegisterObjectClass(ClassRef<TUILocalizedSwitch>, "localized_switch");
+  RegisterObjectClass(ClassRef<TUIFilePath>, "file_path");
+  RegisterObjectClass(ClassRef<TUIDuration>, "duration");
+  RegisterObjectClass(ClassRef<TUIHasNotParam>, "has_not_param");
+  RegisterObjectClass(ClassRef<TUIHasParam>, "has_param");
+  RegisterObjectClass(ClassRef<TUIOSVersionCheck>, "os_version_check");
+  RegisterObjectClass(ClassRef<TUICheckToSet>, "check_to_set");
+  RegisterObjectClass(ClassRef<TUIScale>, "scale");
+  RegisterObjectClass(ClassRef<TUITokenFilter>, "token_filter");
+}
+
+}  // namespace cadrelle
