@@ -137,7 +137,11 @@ void TUIDataflow::BindTarget() {
 
 bool TUIDataflow::IsRelevantChange(std::string_view name, const Value&) {
   if (suspended_) return false;
-  return name.empty() || name == ParamText("SourceParam", kUndefinedText);
+  if (name.empty()) return true;
+  // Every session of a source hears every change of it, so the test avoids copying the text.
+  const TBOMParam* p = params_.Find("SourceParam");
+  if (p && p->Value.kind() == ValueKind::AnsiString) return p->Value.AnsiPayload() == name;
+  return name == ParamText("SourceParam", kUndefinedText);
 }
 
 void TUIDataflow::SourceParamChanged(std::string_view name, const Value& value) {
