@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "foundation/base/paths.h"
+#include "foundation/app/app_routines.h"
 #include "support/win/scoped_dc.h"
 
 namespace cadrelle {
@@ -39,7 +39,7 @@ ConverterServices Defaults() {
   s.expandLanguageMacros = DefaultExpand;
   s.pixelsPerInch = SystemPixelsPerInch;
   s.uiFontSize = [] { return 8; };
-  s.programFolder = [] { return IncludeTrailingBackslashW(ExtractFilePathW(ParamStrW(0))); };
+  s.programFolder = [] { return ProgramFolder(); };
   s.decimalSeparator = UserDecimalSeparator;
   return s;
 }
