@@ -1,6 +1,11 @@
 #include "foundation/base/window_descriptions.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
+
+#include "foundation/base/process_routines.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
@@ -87,6 +92,56 @@ std::string WindowExStyleText(DWORD exStyle, std::string_view separator) {
                     {WS_EX_TOPMOST, "WS_EX_TOPMOST"},
                     {WS_EX_TRANSPARENT, "WS_EX_TRANSPARENT"},
                     {WS_EX_WINDOWEDGE, "WS_EX_WINDOWEDGE"}});
+}
+
+namespace {
+
+// The caption through the window when it answers within the time-out, else the text the
+// system keeps for it (no message sent).
+std::wstring CaptionOf(HWND window, UINT timeoutMs) {
+  DWORD_PTR length = 0;
+  if (SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, timeoutMs, &length) &&
+      length < 0x10000) {
+    std::vector<wchar_t> buffer(length + 1);
+    DWORD_PTR copied = 0;
+    if (SendMessageTimeoutW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                            SMTO_ABORTIFHUNG, timeoutMs, &copied)) {
+      return std::wstring(buffer.data(), std::min<std::size_t>(copied, length));
+    }
+  }
+  wchar_t text[1025];
+  const int n = InternalGetWindowText(window, text, 1025);
+  return std::wstring(text, n > 0 ? n : 0);
+}
+
+std::string Hex8(std::uintptr_t value) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%08lX", static_cast<unsigned long>(value & 0xFFFFFFFFu));
+  return text;
+}
+
+}  // namespace
+
+std::string DescribeWindow(HWND window, bool withCaption, bool withPath, bool withProcessId,
+                           bool withThreadId) {
+  const std::string handle = "$" + Hex8(reinterpret_cast<std::uintptr_t>(window));
+  if (!IsWindow(window)) return handle + " (non-existent)";
+  wchar_t className[256];
+  const int n = GetClassNameW(window, className, 256);
+  std::string text = handle + " [" + WideToAnsi(std::wstring_view(className, n > 0 ? n : 0)) + "]";
+  if (withCaption) text += " {" + WideToAnsi(CaptionOf(window, 100)) + "}";
+  DWORD processId = 0;
+  const DWORD threadId = GetWindowThreadProcessId(window, &processId);
+  if (withPath) {
+    std::wstring path = GetProcessExePath(processId, true);
+    wchar_t longPath[MAX_PATH];
+    const DWORD m = path.empty() ? 0 : GetLongPathNameW(path.c_str(), longPath, MAX_PATH);
+    if (m > 0 && m < MAX_PATH) path.assign(longPath, m);
+    text += " \"" + WideToAnsi(path) + "\"";
+  }
+  if (withThreadId) text = std::to_string(threadId) + "." + text;
+  if (withProcessId) text = std::to_string(processId) + "." + text;
+  return text;
 }
 
 std::string RectToText(const RECT& rect) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "foundation/base/desktop_windows.h"
 #include "foundation/base/process_routines.h"
 #include "foundation/base/window_descriptions.h"
@@ -95,6 +97,24 @@ TEST(WindowDescriptions, StyleTexts) {
   for (const auto& c : exStyles) EXPECT_EQ(WindowExStyleText(c.style, "|"), c.text) << c.style;
   EXPECT_EQ(IntegerToHex(0x12345678), "78563412");
   EXPECT_EQ(RectToText(RECT{-1, 2, 3, -4}), "(-1,2) - (3,-4)");
+}
+
+TEST(WindowDescriptions, DescribeWindow) {
+  win::Window window = NewWindow(nullptr, WS_OVERLAPPEDWINDOW, {0, 0, 100, 100});
+  SetWindowTextW(window.get(), L"Cap;tion");
+  char handle[16];
+  std::snprintf(handle, sizeof(handle), "$%08lX",
+                static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window.get()) & 0xFFFFFFFFu));
+  EXPECT_EQ(DescribeWindow(window.get(), false, false, false, false),
+            std::string(handle) + " [CadrelleFoundationTestWindow]");
+  EXPECT_EQ(DescribeWindow(window.get(), true, false, true, true),
+            std::to_string(GetCurrentProcessId()) + "." + std::to_string(GetCurrentThreadId()) + "." +
+                handle + " [CadrelleFoundationTestWindow] {Cap;tion}");
+  const std::string withPath = DescribeWindow(window.get(), false, true, false, false);
+  EXPECT_TRUE(withPath.ends_with(".exe\"")) << withPath;
+  EXPECT_NE(withPath.find(" \""), std::string::npos) << withPath;
+  EXPECT_EQ(DescribeWindow(reinterpret_cast<HWND>(0x7FFFFFF0), true, true, true, true),
+            "$7FFFFFF0 (non-existent)");
 }
 
 TEST(DesktopWindows, ClipboardGradientAndHungState) {
