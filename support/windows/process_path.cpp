@@ -1,0 +1,127 @@
+#include "support/windows/process_path.h"
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+
+#include "support/os/host_switches.h"
+#include "support/os/system_bindings.h"
+#include "support/win/unique_handle.h"
+#include "support/windows/window_class.h"
+
+namespace cadrelle {
+namespace {
+
+std::wstring Lower(std::wstring_view text) {
+  std::wstring s(text);
+  if (!s.empty()) ::CharLowerBuffW(s.data(), static_cast<DWORD>(s.size()));
+  return s;
+}
+
+std::wstring SnapshotExeName(DWORD processId) {
+  win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return {};
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
+    if (entry.th32ProcessID == processId) return entry.szExeFile;
+  }
+  return {};
+}
+
+std::wstring Trim(std::wstring_view text) {
+  const auto blank = [](wchar_t c) { return c <= L' '; };
+  size_t b = 0, e = text.size();
+  while (b < e && blank(text[b])) ++b;
+  while (e > b && blank(text[e - 1])) --e;
+  return std::wstring(text.substr(b, e - b));
+}
+
+}  // namespace
+
+std::wstring GetProcessImagePath(DWORD processId, bool allowLimited) {
+  try {
+    if (processId == ::GetCurrentProcessId()) return GetHostExePath();
+    win::Handle full;
+    if (!(allowLimited && IsCurrentProcessWow64())) {
+      full.reset(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+    }
+    std::wstring path;
+    if (full) {
+      wchar_t buffer[1025];
+      const DWORD n = ::GetModuleFileNameExW(full.get(), nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+      path.assign(buffer, n);
+    } else if (allowLimited) {
+      win::Handle limited(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+      if (limited) QueryFullProcessImageNameDyn(limited.get(), path);
+    }
+    if (path.empty()) path = SnapshotExeName(processId);
+    return path;
+  } catch (...) {
+    return {};
+  }
+}
+
+std::wstring GetWindowProcessPath(HWND window, bool allowLimited) {
+  try {
+    DWORD processId = 0;
+    if (HostIsConhost() && GetNormalizedClassName(window) == kConsoleWindowClass) {
+      // A console host keeps the attached console process in the window's first extra value.
+      processId = static_cast<DWORD>(::GetWindowLongPtrW(window, 0));
+    } else {
+      ::GetWindowThreadProcessId(window, &processId);
+    }
+    if (!processId) return {};
+    return GetLongPath(GetProcessImagePath(processId, allowLimited));
+  } catch (...) {
+    return {};
+  }
+}
+
+std::wstring GetLongPath(std::wstring_view path) {
+  std::wstring result = Trim(path);
+  const size_t lastSlash = result.find_last_of(L'\\');
+  const size_t drive = result.find(L":\\");
+  if (lastSlash == std::wstring::npos || drive == std::wstring::npos || drive < 1 || drive >= lastSlash) {
+    return result;
+  }
+  wchar_t buffer[MAX_PATH];
+  const DWORD n = ::GetLongPathNameW(result.c_str(), buffer, MAX_PATH);
+  if (n > 0 && n < MAX_PATH) result.assign(buffer, n);
+  return result;
+}
+
+DWORD FindProcessIdByExeName(std::wstring_view name, DWORD parentId) {
+  try {
+    const std::wstring wanted = Lower(name);
+    if (wanted == GetHostExeName()) return ::GetCurrentProcessId();
+    win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
+      if (parentId != 0 && entry.th32ParentProcessID != parentId) continue;
+      if (Lower(entry.szExeFile) == wanted) return entry.th32ProcessID;
+    }
+  } catch (...) {
+  }
+  return 0;
+}
+
+HMODULE FindOwnModule(std::wstring_view name) {
+  try {
+    win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, ::GetCurrentProcessId()));
+    if (!snapshot) return nullptr;
+    const std::wstring wanted = Lower(name);
+    MODULEENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = ::Module32FirstW(snapshot.get(), &entry); ok; ok = ::Module32NextW(snapshot.get(), &entry)) {
+      if (Lower(entry.szModule) == wanted) return entry.hModule;
+    }
+  } catch (...) {
+  }
+  return nullptr;
+}
+
+}  // namespace cadrelle
