@@ -73,7 +73,7 @@ bool NeedThreadDpiSwitch() noexcept {
   if (decision >= 0) return decision == 1;
   InitDpiAwareness();
   const OSFlagsRecord& flags = OSFlags();
-  const bool eligible = flags.IsWin10OrGreater && GetWindowsBuildNumber() >= 14393 && HostHasMso();
+  const bool eligible = flags.IsWin10OrGreater && GetWindowsBuildNumber() >= 14393 && Host().HostHasMso;
   bool perMonitor = false;
   if (eligible && GetHostVersionMajor() >= 16) {
     int awareness = 0;

@@ -9,11 +9,17 @@
 
 namespace cadrelle {
 
+// Exports that an emulating system lists but only implements as a stub that ends the process
+// when called count as missing.
 FARPROC FindExportByName(HMODULE module, const char* name) noexcept;
 // The export at this ordinal, or nil when it is missing or carries a name.
 FARPROC FindUnnamedExport(HMODULE module, WORD ordinal) noexcept;
 // Name first; the unnamed ordinal only when the name is missing and ordinal is not 0.
 FARPROC FindExport(HMODULE module, const char* name, WORD ordinal) noexcept;
+
+// Recognises the emulator's stub for an unimplemented export: code that loads the module's own
+// file name and the function's name and calls the routine that aborts the process.
+bool IsUnimplementedStub(HMODULE module, FARPROC function) noexcept;
 
 // What a binding table found, for diagnostics and tests.
 struct BindingStatus {

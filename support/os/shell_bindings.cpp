@@ -1,6 +1,7 @@
 #include "support/os/shell_bindings.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 #include "support/os/dynamic_export.h"
@@ -57,6 +58,11 @@ void ReleasePropsysModule() noexcept {
   if (g_propsysLoadedHere.exchange(false)) {
     if (HMODULE m = g_propsys.exchange(nullptr)) ::FreeLibrary(m);
   }
+}
+
+void SetPropsysFunctionForTests(const char* name, FARPROC function) noexcept {
+  if (std::strcmp(name, "PropVariantToVariant") == 0) g_propVariantToVariant = function;
+  if (std::strcmp(name, "PropVariantToUInt32") == 0) g_propVariantToUInt32 = function;
 }
 
 HRESULT PropVariantToVariantDyn(const PROPVARIANT* source, VARIANT* out) noexcept {

@@ -22,6 +22,9 @@ HRESULT PropVariantClearDyn(PROPVARIANT* value) noexcept;
 HRESULT PropertyStoreGetValue(IPropertyStore* store, const PROPERTYKEY& key, VARIANT* out) noexcept;
 HRESULT PropertyStoreGetUInt32(IPropertyStore* store, const PROPERTYKEY& key, ULONG* out) noexcept;
 
+// Replaces "PropVariantToVariant" or "PropVariantToUInt32" (tests); nil looks it up again.
+void SetPropsysFunctionForTests(const char* name, FARPROC function) noexcept;
+
 // Looked up again on every call while missing.
 HRESULT SHGetPropertyStoreForWindowDyn(HWND window, REFIID iid, void** store) noexcept;
 HRESULT SHCreateItemInKnownFolderDyn(REFGUID folder, DWORD flags, const wchar_t* name, REFIID iid,

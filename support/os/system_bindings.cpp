@@ -60,6 +60,13 @@ constexpr Descriptor kTable[] = {
     {SysFn::GetDpiForMonitor, Dll::Shcore, "GetDpiForMonitor", 0, When::Win81OrGreater},
 };
 static_assert(std::size(kTable) == static_cast<size_t>(SysFn::Count));
+constexpr bool InEnumOrder() {
+  for (size_t i = 0; i < std::size(kTable); ++i) {
+    if (static_cast<size_t>(kTable[i].fn) != i) return false;
+  }
+  return true;
+}
+static_assert(InEnumOrder(), "the table is indexed by SysFn");
 
 std::array<std::atomic<FARPROC>, static_cast<size_t>(SysFn::Count)> g_fn{};
 std::array<bool, static_cast<size_t>(SysFn::Count)> g_attempted{};

@@ -7,6 +7,7 @@
 
 #include "support/os/host_switches.h"
 #include "support/os/system_bindings.h"
+#include "support/os/version_flags.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/window_class.h"
 
@@ -66,7 +67,7 @@ std::wstring GetProcessImagePath(DWORD processId, bool allowLimited) {
 std::wstring GetWindowProcessPath(HWND window, bool allowLimited) {
   try {
     DWORD processId = 0;
-    if (HostIsConhost() && GetNormalizedClassName(window) == kConsoleWindowClass) {
+    if (Host().HostIsConhost && GetNormalizedClassName(window) == kConsoleWindowClass) {
       // A console host keeps the attached console process in the window's first extra value.
       processId = static_cast<DWORD>(::GetWindowLongPtrW(window, 0));
     } else {

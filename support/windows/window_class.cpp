@@ -47,7 +47,7 @@ bool IsHwndWrapperClassName(std::wstring_view name) noexcept {
 
 bool IsHwndWrapperWindow(HWND window) { return IsHwndWrapperClassName(GetWindowClassName(window)); }
 
-bool IsDevenvHwndWrapperWindow(HWND window) { return HostIsDevenv() && IsHwndWrapperWindow(window); }
+bool IsDevenvHwndWrapperWindow(HWND window) { return Host().HostIsDevenv && IsHwndWrapperWindow(window); }
 
 bool IsChromiumClassName(std::wstring_view name) noexcept {
   return name.find(L"Chrome_WidgetWin_") != std::wstring_view::npos ||

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "support/os/taskbar_list.h"
 #include "support/os/theme_bindings.h"
 #include "support/win/com_ptr.h"
 
@@ -19,11 +20,8 @@ bool Down(int key) noexcept { return (::GetKeyState(key) & 0x8000) != 0; }
 
 bool WithTaskbarList(HWND window, bool add) noexcept {
   if (!EnsureComInitialized()) return false;
-  win::ComPtr<ITaskbarList> list;
-  if (FAILED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_ALL, IID_ITaskbarList, list.put_void()))) {
-    return false;
-  }
-  if (FAILED(list->HrInit())) return false;
+  win::ComPtr<ITaskbarList> list = CreateTaskbarList();
+  if (!list || FAILED(list->HrInit())) return false;
   return SUCCEEDED(add ? list->AddTab(window) : list->DeleteTab(window));
 }
 
