@@ -15,7 +15,9 @@ WindowClassAtoms g_atoms;
 std::atomic<HWND> g_progman{nullptr};
 
 constexpr std::wstring_view kHwndWrapperPrefix = L"HwndWrapper[";
-constexpr size_t kGuidLength = 36;
+// The class ends in a GUID that differs per run, and its closing bracket: both go, so the name
+// stays the same from run to run.
+constexpr size_t kGuidSuffixLength = 36 + 1;
 // WPF hosts nest rarely more than twice; the bound only guards against a hostile chain.
 constexpr int kMaxNormalizeDepth = 16;
 
@@ -24,7 +26,7 @@ bool AtomIs(HWND window, ATOM atom) noexcept { return atom && GetWindowClassAtom
 std::wstring NormalizedClassName(HWND window, int depth) {
   std::wstring name = GetWindowClassName(window);
   if (!IsHwndWrapperClassName(name)) return name;
-  name.resize(name.size() - kGuidLength);
+  name.resize(name.size() - kGuidSuffixLength);
   HWND child = ::GetWindow(window, GW_CHILD);
   if (child && depth < kMaxNormalizeDepth) name += L" - " + NormalizedClassName(child, depth + 1);
   return name;
