@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdio>
 
 #include "support/os/version_flags.h"
 #include "support/win/unique_handle.h"
@@ -137,11 +138,13 @@ BindingReport SystemBindingReport() {
   BindingReport report;
   for (const Descriptor& d : kTable) {
     const size_t i = static_cast<size_t>(d.fn);
-    BindingStatus s;
-    s.module = DllName(d.dll);
-    s.function = d.name ? std::string(d.name) : "#" + std::to_string(d.ordinal);
-    s.attempted = g_attempted[i];
-    s.found = g_fn[i].load() != nullptr;
+    char label[48];
+    if (d.name) {
+      std::snprintf(label, sizeof(label), "%s", d.name);
+    } else {
+      std::snprintf(label, sizeof(label), "#%u", static_cast<unsigned>(d.ordinal));
+    }
+    BindingStatus s{DllName(d.dll), label, g_attempted[i], g_fn[i].load() != nullptr};
     report.push_back(std::move(s));
   }
   return report;

@@ -199,7 +199,9 @@ TEST(NamedColors, LookUpAnyCase) {
   for (const Case& c : cases) {
     std::uint32_t argb = 0;
     EXPECT_EQ(NamedColorToArgb(c.name, argb), c.found) << c.name;
-    if (c.found) EXPECT_EQ(argb, c.argb) << c.name;
+    if (c.found) {
+      EXPECT_EQ(argb, c.argb) << c.name;
+    }
   }
   EXPECT_EQ(kNamedColorCount, 141u);
 }
