@@ -261,7 +261,7 @@ TEST(ColorRoutines, BlendSwapAndHex) {
     std::uint32_t value;
   };
   for (const Hex& c : {Hex{"78563412", 0x12345678u}, Hex{"FFffFFff", 0xFFFFFFFFu}, Hex{"123", 0},
-                       Hex{"7856341", 0}, Hex{"785634120", 0}, Hex{"7856341G", 0}, Hex{"", 0}}) {
+                       Hex{"7856341", 0}, Hex{"785634120", 0}, Hex{"7856341G", 0x00345678u}, Hex{"", 0}}) {
     EXPECT_EQ(HexToCardinal(c.text), c.value) << c.text;
   }
 }

@@ -1,16 +1,12 @@
 #include "support/windows/color_routines.h"
 
 #include <cmath>
+#include <string>
+
+#include "support/text/hex_text.h"
 
 namespace cadrelle {
 namespace {
-
-int HexDigit(char c) noexcept {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::uint32_t Channel(std::uint32_t color, int shift) noexcept { return (color >> shift) & 0xFF; }
 
@@ -36,13 +32,16 @@ std::uint32_t SwapRedBlue(std::uint32_t color) noexcept {
 
 std::uint32_t HexToCardinal(std::string_view text) noexcept {
   if (text.size() != 8) return 0;
-  std::uint32_t value = 0;
-  for (int byte = 0; byte < 4; ++byte) {
-    const int hi = HexDigit(text[byte * 2]), lo = HexDigit(text[byte * 2 + 1]);
-    if (hi < 0 || lo < 0) return 0;
-    value |= static_cast<std::uint32_t>(hi * 16 + lo) << (8 * byte);
+  try {
+    const std::string bytes = HexToAnsiBytes(text);
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < bytes.size() && i < 4; ++i) {
+      value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    }
+    return value;
+  } catch (...) {
+    return 0;
   }
-  return value;
 }
 
 }  // namespace cadrelle

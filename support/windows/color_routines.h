@@ -12,7 +12,7 @@ std::uint32_t BlendColorsByAlpha(std::uint32_t c1, std::uint32_t c2) noexcept;
 // 0xAARRGGBB <-> 0xAABBGGRR.
 std::uint32_t SwapRedBlue(std::uint32_t color) noexcept;
 // Eight hexadecimal digits giving four bytes in memory order (the first byte least
-// significant); 0 for any other text.
+// significant), decoded as HexToAnsiBytes does; 0 for a text of another length.
 std::uint32_t HexToCardinal(std::string_view text) noexcept;
 
 }  // namespace cadrelle
