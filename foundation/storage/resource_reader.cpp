@@ -14,18 +14,19 @@ namespace {
 // is the stream itself.
 voidpf ZCALLBACK StreamOpen(voidpf, const void* stream, int) { return const_cast<void*>(stream); }
 uLong ZCALLBACK StreamRead(voidpf, voidpf stream, void* buffer, uLong size) {
-  return static_cast<uLong>(static_cast<TStream*>(stream)->Read(buffer, size));
+  return static_cast<uLong>(static_cast<IByteStream*>(stream)->Read(buffer, size));
 }
 uLong ZCALLBACK StreamWrite(voidpf, voidpf, const void*, uLong) { return 0; }
 ZPOS64_T ZCALLBACK StreamTell(voidpf, voidpf stream) {
-  return static_cast<ZPOS64_T>(static_cast<TStream*>(stream)->Position());
+  return static_cast<ZPOS64_T>(static_cast<IByteStream*>(stream)->Position());
 }
 long ZCALLBACK StreamSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-  auto* s = static_cast<TStream*>(stream);
-  const auto o = origin == ZLIB_FILEFUNC_SEEK_SET ? TStream::Origin::Begin
-                 : origin == ZLIB_FILEFUNC_SEEK_CUR ? TStream::Origin::Current
-                                                    : TStream::Origin::End;
-  s->Seek(static_cast<std::int64_t>(offset), o);
+  auto* s = static_cast<IByteStream*>(stream);
+  std::uint64_t target = offset;
+  if (origin == ZLIB_FILEFUNC_SEEK_CUR) target = s->Position() + offset;
+  if (origin == ZLIB_FILEFUNC_SEEK_END) target = s->Size() + offset;
+  if (target > s->Size()) return -1;
+  s->Seek(target);
   return 0;
 }
 int ZCALLBACK StreamClose(voidpf, voidpf) { return 0; }
@@ -123,7 +124,7 @@ bool TResourceReader::LocateEntry(const std::string& name) {
   return unzLocateFile(zip_, name.c_str(), 2 /* ignoring case */) == UNZ_OK;
 }
 
-std::unique_ptr<TStream> TResourceReader::OpenStream(const std::wstring& name) {
+std::unique_ptr<TStorageStream> TResourceReader::OpenStream(const std::wstring& name) {
   if (!IsContainedEntryName(name)) return nullptr;
   if (mode_ == kFolder) {
     std::wstring folder = root_;
@@ -141,7 +142,7 @@ std::unique_ptr<TStream> TResourceReader::OpenStream(const std::wstring& name) {
   // The directory's size is not trusted beyond what a document can be.
   if (info.uncompressed_size > (1ull << 30)) return nullptr;
   if (unzOpenCurrentFile(zip_) != UNZ_OK) return nullptr;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.uncompressed_size));
+  std::string bytes(static_cast<std::size_t>(info.uncompressed_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
     const int n = unzReadCurrentFile(zip_, bytes.data() + done,
@@ -156,12 +157,12 @@ std::unique_ptr<TStream> TResourceReader::OpenStream(const std::wstring& name) {
 
 std::int64_t TResourceReader::GetFileSize(const std::wstring& name) {
   auto stream = OpenStream(name);
-  return stream ? stream->Size() : 0;
+  return stream ? static_cast<std::int64_t>(stream->Size()) : 0;
 }
 
 std::string TResourceReader::ReadFileAsString(const std::wstring& name) {
   auto stream = OpenStream(name);
-  return stream ? stream->ReadAll() : std::string();
+  return stream ? ReadRemainingBytes(*stream) : std::string();
 }
 
 std::optional<std::vector<std::wstring>> TResourceReader::GetFileNames() {

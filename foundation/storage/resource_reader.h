@@ -33,7 +33,7 @@ class TResourceReader {
   // The entry as a stream; nullptr when it is missing or unreadable. Names may use "\" or "/";
   // a name that would leave the container (a ".." component, a drive or a leading "\") is
   // refused.
-  std::unique_ptr<TStream> OpenStream(const std::wstring& name);
+  std::unique_ptr<TStorageStream> OpenStream(const std::wstring& name);
   std::int64_t GetFileSize(const std::wstring& name);
   std::string ReadFileAsString(const std::wstring& name);
   // All entry names of a zip container, each once, as stored; nothing for a folder.
@@ -50,7 +50,7 @@ class TResourceReader {
 
   std::wstring root_;
   int mode_ = kNothing;
-  std::unique_ptr<TStream> source_;
+  std::unique_ptr<TStorageStream> source_;
   void* zip_ = nullptr;
   std::map<std::string, ZipEntryPosition, CaseInsensitiveLess> nameCache_;
 };

@@ -58,7 +58,7 @@ TShareAwareFileWriteStream::~TShareAwareFileWriteStream() {
   ::DeleteFileW(temporaryPath_.c_str());
 }
 
-std::size_t TShareAwareFileWriteStream::Write(const void* buffer, std::size_t count) {
+void TShareAwareFileWriteStream::Write(const void* buffer, size_t count) {
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < count) {
@@ -67,19 +67,22 @@ std::size_t TShareAwareFileWriteStream::Write(const void* buffer, std::size_t co
     if (!::WriteFile(temporary_.get(), bytes + done, chunk, &n, nullptr)) throw FileError(path_, ::GetLastError());
     done += n;
   }
-  return done;
 }
 
-std::int64_t TShareAwareFileWriteStream::Seek(std::int64_t offset, Origin origin) {
-  LARGE_INTEGER to, now;
-  to.QuadPart = offset;
-  const DWORD method = origin == Origin::Begin ? FILE_BEGIN : origin == Origin::Current ? FILE_CURRENT : FILE_END;
-  return ::SetFilePointerEx(temporary_.get(), to, &now, method) ? now.QuadPart : 0;
+uint64_t TShareAwareFileWriteStream::Position() const {
+  LARGE_INTEGER zero{}, now{};
+  return ::SetFilePointerEx(temporary_.get(), zero, &now, FILE_CURRENT) ? static_cast<uint64_t>(now.QuadPart) : 0;
 }
 
-std::int64_t TShareAwareFileWriteStream::Size() {
+void TShareAwareFileWriteStream::Seek(uint64_t position) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(position);
+  ::SetFilePointerEx(temporary_.get(), to, nullptr, FILE_BEGIN);
+}
+
+uint64_t TShareAwareFileWriteStream::Size() const {
   LARGE_INTEGER size;
-  return ::GetFileSizeEx(temporary_.get(), &size) ? size.QuadPart : 0;
+  return ::GetFileSizeEx(temporary_.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
 void TShareAwareFileWriteStream::Commit() {

@@ -20,16 +20,18 @@ class FileError : public std::runtime_error {
   unsigned long code_;
 };
 
-class TShareAwareFileWriteStream : public TStream {
+class TShareAwareFileWriteStream : public TStorageStream {
  public:
   // Throws FileError when the file cannot be written (read-only, locked, missing folder).
   explicit TShareAwareFileWriteStream(std::wstring path);
   ~TShareAwareFileWriteStream() override;
 
-  std::size_t Read(void*, std::size_t) override { return 0; }
-  std::size_t Write(const void* buffer, std::size_t count) override;
-  std::int64_t Seek(std::int64_t offset, Origin origin) override;
-  std::int64_t Size() override;
+  size_t Read(void*, size_t) override { return 0; }
+  // Throws FileError when the bytes cannot be written.
+  void Write(const void* buffer, size_t count) override;
+  uint64_t Position() const override;
+  void Seek(uint64_t position) override;
+  uint64_t Size() const override;
 
   // Flushes and puts the new content in place of the original (keeping the original file's
   // attributes and access rights). Throws FileError; the original then stays as it was.

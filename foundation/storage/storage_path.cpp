@@ -35,7 +35,7 @@ bool PathIsFolder(const std::wstring& path) {
 
 void ForgetStorageContainer() { g_lastReader.reset(); }
 
-std::unique_ptr<TStream> OpenStoragePath(std::wstring path, bool forReading) {
+std::unique_ptr<TStorageStream> OpenStoragePath(std::wstring path, bool forReading) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
   ReplaceAll(path, L"%apppath%", ExecutableFolder());
   if (!forReading) {
@@ -70,7 +70,7 @@ std::unique_ptr<TStream> OpenStoragePath(std::wstring path, bool forReading) {
 
 std::string ReadStoragePathAsString(const std::wstring& path) {
   auto stream = OpenStoragePath(path, true);
-  return stream ? stream->ReadAll() : std::string();
+  return stream ? ReadRemainingBytes(*stream) : std::string();
 }
 
 }  // namespace cadrelle

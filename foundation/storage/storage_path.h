@@ -12,7 +12,7 @@ namespace cadrelle {
 // For reading: the stream, or nullptr when the path cannot be resolved (never throws).
 // For writing: a writer whose Commit puts the new content in place, or nullptr for a "res:"
 // path; throws FileError when the file cannot be written.
-std::unique_ptr<TStream> OpenStoragePath(std::wstring path, bool forReading);
+std::unique_ptr<TStorageStream> OpenStoragePath(std::wstring path, bool forReading);
 // The whole content read through OpenStoragePath; empty when it cannot be opened.
 std::string ReadStoragePathAsString(const std::wstring& path);
 bool PathIsFolder(const std::wstring& path);

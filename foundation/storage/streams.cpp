@@ -4,54 +4,18 @@
 #include <cstring>
 
 namespace cadrelle {
-namespace {
 
-std::int64_t Resolve(std::int64_t offset, TStream::Origin origin, std::int64_t current, std::int64_t size) {
-  std::int64_t target = offset;
-  if (origin == TStream::Origin::Current) target = current + offset;
-  if (origin == TStream::Origin::End) target = size + offset;
-  return std::max<std::int64_t>(target, 0);
-}
-
-}  // namespace
-
-std::string TStream::ReadAll() {
+std::string ReadRemainingBytes(IByteStream& stream) {
   std::string out;
-  const std::int64_t remaining = Size() - Position();
-  if (remaining > 0) out.reserve(static_cast<std::size_t>(remaining));
+  const uint64_t size = stream.Size(), position = stream.Position();
+  if (size > position) out.reserve(static_cast<std::size_t>(size - position));
   char chunk[65536];
   for (;;) {
-    const std::size_t n = Read(chunk, sizeof(chunk));
+    const std::size_t n = stream.Read(chunk, sizeof(chunk));
     if (n == 0) break;
     out.append(chunk, n);
   }
   return out;
-}
-
-std::size_t TFastMemoryStream::Read(void* buffer, std::size_t count) {
-  if (position_ >= bytes_.size()) return 0;
-  const std::size_t n = std::min(count, bytes_.size() - position_);
-  // Small reads are the common case of the readers; skip the general copy for them.
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  if (n <= 4) {
-    for (std::size_t i = 0; i < n; ++i) out[i] = bytes_[position_ + i];
-  } else {
-    std::memcpy(out, bytes_.data() + position_, n);
-  }
-  position_ += n;
-  return n;
-}
-
-std::size_t TFastMemoryStream::Write(const void* buffer, std::size_t count) {
-  if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-  std::memcpy(bytes_.data() + position_, buffer, count);
-  position_ += count;
-  return count;
-}
-
-std::int64_t TFastMemoryStream::Seek(std::int64_t offset, Origin origin) {
-  position_ = static_cast<std::size_t>(Resolve(offset, origin, static_cast<std::int64_t>(position_), Size()));
-  return static_cast<std::int64_t>(position_);
 }
 
 std::unique_ptr<TFastResourceStream> TFastResourceStream::Open(HMODULE module, const std::wstring& name) {
@@ -64,17 +28,18 @@ std::unique_ptr<TFastResourceStream> TFastResourceStream::Open(HMODULE module, c
                                                ::SizeofResource(module, info));
 }
 
-std::size_t TFastResourceStream::Read(void* buffer, std::size_t count) {
+size_t TFastResourceStream::Read(void* buffer, size_t count) {
   if (position_ >= size_) return 0;
   const std::size_t n = std::min(count, size_ - position_);
-  std::memcpy(buffer, data_ + position_, n);
+  // Small reads are the common case of the archive reader; skip the general copy for them.
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  if (n <= 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = data_[position_ + i];
+  } else {
+    std::memcpy(out, data_ + position_, n);
+  }
   position_ += n;
   return n;
-}
-
-std::int64_t TFastResourceStream::Seek(std::int64_t offset, Origin origin) {
-  position_ = static_cast<std::size_t>(Resolve(offset, origin, static_cast<std::int64_t>(position_), Size()));
-  return static_cast<std::int64_t>(position_);
 }
 
 std::unique_ptr<TBufferedFileStream> TBufferedFileStream::Open(const std::wstring& path) {
@@ -84,20 +49,19 @@ std::unique_ptr<TBufferedFileStream> TBufferedFileStream::Open(const std::wstrin
   return std::unique_ptr<TBufferedFileStream>(new TBufferedFileStream(std::move(file)));
 }
 
-std::size_t TBufferedFileStream::Read(void* buffer, std::size_t count) {
+size_t TBufferedFileStream::Read(void* buffer, size_t count) {
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t done = 0;
   while (done < count) {
     if (bufferStart_ == bufferEnd_) {
+      DWORD n = 0;
       if (count - done >= kBufferSize) {  // large reads go straight to the file
-        DWORD n = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
         if (!::ReadFile(file_.get(), out + done, want, &n, nullptr) || n == 0) break;
         filePosition_ += n;
         done += n;
         continue;
       }
-      DWORD n = 0;
       if (!::ReadFile(file_.get(), buffer_, kBufferSize, &n, nullptr) || n == 0) break;
       filePosition_ += n;
       bufferStart_ = 0;
@@ -111,19 +75,18 @@ std::size_t TBufferedFileStream::Read(void* buffer, std::size_t count) {
   return done;
 }
 
-std::int64_t TBufferedFileStream::Seek(std::int64_t offset, Origin origin) {
-  const std::int64_t current = filePosition_ - static_cast<std::int64_t>(bufferEnd_ - bufferStart_);
-  const std::int64_t target = Resolve(offset, origin, current, Size());
+uint64_t TBufferedFileStream::Position() const { return filePosition_ - (bufferEnd_ - bufferStart_); }
+
+void TBufferedFileStream::Seek(uint64_t position) {
   bufferStart_ = bufferEnd_ = 0;
   LARGE_INTEGER to, now;
-  to.QuadPart = target;
-  if (::SetFilePointerEx(file_.get(), to, &now, FILE_BEGIN)) filePosition_ = now.QuadPart;
-  return filePosition_;
+  to.QuadPart = static_cast<LONGLONG>(std::min<uint64_t>(position, Size()));
+  if (::SetFilePointerEx(file_.get(), to, &now, FILE_BEGIN)) filePosition_ = static_cast<uint64_t>(now.QuadPart);
 }
 
-std::int64_t TBufferedFileStream::Size() {
+uint64_t TBufferedFileStream::Size() const {
   LARGE_INTEGER size;
-  return ::GetFileSizeEx(file_.get(), &size) ? size.QuadPart : 0;
+  return ::GetFileSizeEx(file_.get(), &size) ? static_cast<uint64_t>(size.QuadPart) : 0;
 }
 
 }  // namespace cadrelle

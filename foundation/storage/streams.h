@@ -1,5 +1,6 @@
 #pragma once
-// Byte streams of the document storage: what OpenStoragePath hands out.
+// Byte streams of the document storage: what OpenStoragePath hands out. They are the document
+// readers' and writers' IByteStream, plus Commit for the writer.
 #include <windows.h>
 
 #include <cstdint>
@@ -7,53 +8,45 @@
 #include <string>
 #include <vector>
 
+#include "foundation/xml/byte_stream.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle {
 
-class TStream {
+class TStorageStream : public IByteStream {
  public:
-  enum class Origin { Begin, Current, End };
-  virtual ~TStream() = default;
-  // Reads up to count bytes; returns how many were read.
-  virtual std::size_t Read(void* buffer, std::size_t count) = 0;
-  // Writes count bytes; returns how many were written (0 for read-only streams).
-  virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
-  virtual std::int64_t Seek(std::int64_t offset, Origin origin) = 0;
-  virtual std::int64_t Size() = 0;
-  std::int64_t Position() { return Seek(0, Origin::Current); }
-  // Reads everything from the current position to the end.
-  std::string ReadAll();
-  // Puts written content in place; streams that write in place have nothing to do.
+  // Puts written content in place; only the file writer has anything to do.
   virtual void Commit() {}
 };
 
-// A stream over bytes it owns. Entries read from zip archives come as these.
-class TFastMemoryStream : public TStream {
+// Reads everything from the current position to the end.
+std::string ReadRemainingBytes(IByteStream& stream);
+
+// An entry read from a zip archive, held in memory.
+class TFastMemoryStream : public TStorageStream {
  public:
-  TFastMemoryStream() = default;
-  explicit TFastMemoryStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  std::size_t Read(void* buffer, std::size_t count) override;
-  std::size_t Write(const void* buffer, std::size_t count) override;
-  std::int64_t Seek(std::int64_t offset, Origin origin) override;
-  std::int64_t Size() override { return static_cast<std::int64_t>(bytes_.size()); }
-  std::vector<std::uint8_t>& Bytes() { return bytes_; }
+  explicit TFastMemoryStream(std::string bytes) : memory_(std::move(bytes)) {}
+  size_t Read(void* buffer, size_t count) override { return memory_.Read(buffer, count); }
+  void Write(const void* data, size_t count) override { memory_.Write(data, count); }
+  uint64_t Position() const override { return memory_.Position(); }
+  void Seek(uint64_t position) override { memory_.Seek(position); }
+  uint64_t Size() const override { return memory_.Size(); }
 
  private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t position_ = 0;
+  MemoryStream memory_;
 };
 
-// A read-only stream over memory that outlives it (a resource of the module).
-class TFastResourceStream : public TStream {
+// A read-only stream over an RCDATA resource of a module (memory that outlives the stream).
+class TFastResourceStream : public TStorageStream {
  public:
   TFastResourceStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
   // The RCDATA resource of that name in the module; nullptr when there is none.
   static std::unique_ptr<TFastResourceStream> Open(HMODULE module, const std::wstring& name);
-  std::size_t Read(void* buffer, std::size_t count) override;
-  std::size_t Write(const void*, std::size_t) override { return 0; }
-  std::int64_t Seek(std::int64_t offset, Origin origin) override;
-  std::int64_t Size() override { return static_cast<std::int64_t>(size_); }
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void*, size_t) override {}  // resources are never written
+  uint64_t Position() const override { return position_; }
+  void Seek(uint64_t position) override { position_ = position < size_ ? static_cast<size_t>(position) : size_; }
+  uint64_t Size() const override { return size_; }
 
  private:
   const std::uint8_t* data_;
@@ -62,14 +55,16 @@ class TFastResourceStream : public TStream {
 };
 
 // Read-only file stream with a 1000-byte read-ahead buffer; every seek drops the buffer.
-class TBufferedFileStream : public TStream {
+// Zip files on disk are read through it.
+class TBufferedFileStream : public TStorageStream {
  public:
   // Opens for reading with writing by others denied; nullptr when it cannot be opened.
   static std::unique_ptr<TBufferedFileStream> Open(const std::wstring& path);
-  std::size_t Read(void* buffer, std::size_t count) override;
-  std::size_t Write(const void*, std::size_t) override { return 0; }
-  std::int64_t Seek(std::int64_t offset, Origin origin) override;
-  std::int64_t Size() override;
+  size_t Read(void* buffer, size_t count) override;
+  void Write(const void*, size_t) override {}  // reading only
+  uint64_t Position() const override;
+  void Seek(uint64_t position) override;
+  uint64_t Size() const override;
 
  private:
   explicit TBufferedFileStream(win::FileHandle file) : file_(std::move(file)) {}
@@ -77,7 +72,7 @@ class TBufferedFileStream : public TStream {
   win::FileHandle file_;
   std::uint8_t buffer_[kBufferSize];
   std::size_t bufferStart_ = 0, bufferEnd_ = 0;  // unread part of the buffer
-  std::int64_t filePosition_ = 0;                // of the byte after the buffer
+  std::uint64_t filePosition_ = 0;               // of the byte after the buffer
 };
 
 }  // namespace cadrelle

@@ -63,7 +63,7 @@ void WriteFile(const std::wstring& path, const std::string& bytes) {
 
 std::string ReadFile(const std::wstring& path) {
   auto stream = TBufferedFileStream::Open(path);
-  return stream ? stream->ReadAll() : std::string("<missing>");
+  return stream ? ReadRemainingBytes(*stream) : std::string("<missing>");
 }
 
 void WriteZip(const std::wstring& path, const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -104,7 +104,7 @@ TEST_F(StoragePath, AppPathMacroAndCurrentFolder) {
   // there, but this test program is.
   auto self = OpenStoragePath(L"%apppath%foundation_tests.exe", true);
   ASSERT_NE(self, nullptr);
-  EXPECT_GT(self->Size(), 1000);
+  EXPECT_GT(self->Size(), 1000u);
   EXPECT_EQ(OpenStoragePath(L"%APPPATH%foundation_tests.exe", true), nullptr);
   TempFolder dir;
   WriteFile(dir / L"here.ini", "local");
@@ -214,15 +214,17 @@ TEST(Streams, BufferedFileStreamSeeksAndReads) {
   char b[4];
   ASSERT_EQ(s->Read(b, 2), 2u);
   EXPECT_EQ(std::string(b, 2), "ab");
-  EXPECT_EQ(s->Position(), 2);
-  s->Seek(1500, TStream::Origin::Begin);
+  EXPECT_EQ(s->Position(), 2u);
+  s->Seek(1500);
   ASSERT_EQ(s->Read(b, 3), 3u);
   EXPECT_EQ(std::string(b, 3), content.substr(1500, 3));
-  s->Seek(-2, TStream::Origin::End);
-  EXPECT_EQ(s->ReadAll(), content.substr(2998));
-  EXPECT_EQ(s->Write("x", 1), 0u);
-  s->Seek(0, TStream::Origin::Begin);
-  EXPECT_EQ(s->ReadAll(), content);
+  EXPECT_EQ(s->Position(), 1503u);
+  s->Seek(2998);
+  EXPECT_EQ(ReadRemainingBytes(*s), content.substr(2998));
+  s->Write("x", 1);  // reading only: nothing happens
+  EXPECT_EQ(s->Size(), 3000u);
+  s->Seek(0);
+  EXPECT_EQ(ReadRemainingBytes(*s), content);
 }
 
 }  // namespace
