@@ -19,7 +19,9 @@ volatile std::size_t g_sink = 0;
 std::vector<std::string> RuleTexts() {
   std::vector<std::string> texts;
   for (int i = 0; i < 30; ++i) {
-    texts.push_back("param_name_" + std::to_string(i));
+    std::string name = "param_name_";
+    name += std::to_string(i);
+    texts.push_back(name);
     texts.push_back(std::string(8 + (i * 37) % 113, static_cast<char>('a' + i % 26)));
   }
   return texts;
@@ -67,7 +69,11 @@ void BenchLookups(int entries) {
   using cadrelle::bench::Report;
   using cadrelle::bench::TimePerIteration;
   std::vector<std::string> keys;
-  for (int i = 0; i < entries; ++i) keys.push_back("TriggerItem_" + std::to_string(i * 7));
+  for (int i = 0; i < entries; ++i) {
+    std::string key = "TriggerItem_";
+    key += std::to_string(i * 7);
+    keys.push_back(key);
+  }
   cadrelle::TPointerCollection<int> collection;
   std::unordered_map<std::string, int*> map;
   static int item;

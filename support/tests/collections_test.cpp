@@ -48,6 +48,19 @@ TEST(KeyedCollection, KeysIgnoreAsciiCaseOnly) {
   EXPECT_EQ(empty.IndexByHash(0), 0);
 }
 
+TEST(KeyedCollection, TextsWithTheSameCrcAreOneKey) {
+  // "plumless" and "buckeroo" share their CRC-32, also after upper-casing.
+  ASSERT_EQ(Crc32OfTextNoCase(std::string_view("plumless")),
+            Crc32OfTextNoCase(std::string_view("buckeroo")));
+  TStringCollection c;
+  EXPECT_EQ(c.Add("first", false, "plumless"), "first");
+  c.Add("second", false, "BUCKEROO");
+  EXPECT_EQ(c.Count(), 1);
+  EXPECT_EQ(c.GetItems("buckeroo"), "first");
+  c.Delete("Buckeroo");
+  EXPECT_EQ(c.Count(), 0);
+}
+
 TEST(KeyedCollection, AutomaticKeys) {
   TPointerCollection<int> c;
   int v[4];
