@@ -35,14 +35,20 @@ TEST(WorkerPool, RunsEveryJobWithinItsThreadLimit) {
 TEST(WorkerPool, RefusesJobsBeyondItsQueue) {
   WorkerPool pool(1, 2);
   HANDLE gate = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_TRUE(pool.Submit([gate] { ::WaitForSingleObject(gate, 5000); }));
-  ::Sleep(50);  // the one worker is now blocked
+  HANDLE started = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(pool.Submit([gate, started] {
+    ::SetEvent(started);
+    ::WaitForSingleObject(gate, 5000);
+  }));
+  // The one worker has taken the first job off the queue and is blocked in it.
+  ASSERT_EQ(::WaitForSingleObject(started, 10000), WAIT_OBJECT_0);
   EXPECT_TRUE(pool.Submit([] {}));
   EXPECT_TRUE(pool.Submit([] {}));
   EXPECT_FALSE(pool.Submit([] {}));
   ::SetEvent(gate);
   pool.WaitIdle();
   ::CloseHandle(gate);
+  ::CloseHandle(started);
 }
 
 }  // namespace
