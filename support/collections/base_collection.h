@@ -133,8 +133,10 @@ class TBaseCollection {
   Slot* AddItemByHash(Slot&& item, std::uint32_t hash, int pos) {
     if (pos < -1 || pos > Count() || HashExist(hash)) return nullptr;
     const std::size_t at = pos == -1 ? hashes_.size() : static_cast<std::size_t>(pos);
-    hashes_.reserve(hashes_.size() + 1);
-    items_.reserve(items_.size() + 1);
+    // Room for both inserts first, so the second cannot fail after the first; grown
+    // geometrically, since reserving one more slot at a time copies the list on every add.
+    if (hashes_.size() == hashes_.capacity()) hashes_.reserve(hashes_.size() < 8 ? 8 : 2 * hashes_.size());
+    if (items_.size() == items_.capacity()) items_.reserve(items_.size() < 8 ? 8 : 2 * items_.size());
     hashes_.insert(hashes_.begin() + at, hash);
     items_.insert(items_.begin() + at, std::move(item));
     return &items_[at];
