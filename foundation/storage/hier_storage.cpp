@@ -4,21 +4,13 @@
 
 #include "foundation/storage/storage_path.h"
 #include "foundation/xml/name_table.h"
+#include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
 
 constexpr char kBinarySignature[] = "< binary-xml >";  // followed by a zero byte
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
-}
 
 // Whether the text is UTF-8, and whether a declaration said so.
 struct EncodingDecision {
@@ -35,9 +27,9 @@ EncodingDecision DecideEncoding(std::string_view text) {
   try {
     auto doc = CreateXmlDocFromText(text.substr(open, close + 2 - open));
     auto first = doc->ChildCount() > 0 ? RefPtr<IXmlNode>((*doc->ChildList())[0]) : nullptr;
-    if (first && EqualsNoCase(first->GetNodeName(), "xml")) {
+    if (first && SameTextAscii(first->GetNodeName(), "xml")) {
       d.declared = true;
-      d.utf8 = EqualsNoCase(first->GetAttr("encoding", "utf-8"), "utf-8");
+      d.utf8 = SameTextAscii(first->GetAttr("encoding", "utf-8"), "utf-8");
     }
   } catch (...) {
     // A declaration that does not parse counts as UTF-8.
@@ -114,10 +106,10 @@ RefPtr<IXMLStorage> NewXMLStorage(std::string_view rootName) {
 RefPtr<IXmlNode> FindStorageByName(IXmlNodeList* list, std::string_view text) {
   if (!list) return nullptr;
   for (int32_t i = 0; i < list->GetCount(); ++i)
-    if (EqualsNoCase((*list)[static_cast<std::size_t>(i)]->GetNodeName(), text)) return (*list)[static_cast<std::size_t>(i)];
+    if (SameTextAscii((*list)[static_cast<std::size_t>(i)]->GetNodeName(), text)) return (*list)[static_cast<std::size_t>(i)];
   for (int32_t i = 0; i < list->GetCount(); ++i) {
     IXmlNode* node = (*list)[static_cast<std::size_t>(i)];
-    if (node->GetNodeType() == XmlNodeType::Element && EqualsNoCase(node->GetAttr("name"), text)) return node;
+    if (node->GetNodeType() == XmlNodeType::Element && SameTextAscii(node->GetAttr("name"), text)) return node;
   }
   return nullptr;
 }

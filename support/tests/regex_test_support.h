@@ -5,16 +5,12 @@
 
 #include <string>
 
+#include "support/os/child_process.h"
 #include "support/regex/pcre_library.h"
 
 namespace cadrelle::testing_regex {
 
-inline std::wstring ExecutableFolder() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-  std::wstring full(path, n);
-  return full.substr(0, full.find_last_of(L'\\') + 1);
-}
+using cadrelle::ExecutableFolder;
 
 // An empty folder of its own under the temporary folder, removed with its files at the end.
 class TempFolder {
