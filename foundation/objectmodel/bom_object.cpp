@@ -62,8 +62,12 @@ void TBOMObject::Initialize() {
   initialised_ = false;
   contentItemType_.clear();
   contentItemTag_ = "object";
-  params_.Clear();
-  params_.Add("name", Value(std::string()), kParamBuiltIn);
+  // The constructor already made the one "name" param; only a reused object rebuilds it.
+  if (params_.GetCount() != 1 || params_[0].Name != "name" || params_[0].Flags != kParamBuiltIn ||
+      !params_[0].Value.IsText() || !params_[0].Value.ToAnsi().empty()) {
+    params_.Clear();
+    params_.Add("name", Value(std::string()), kParamBuiltIn);
+  }
 }
 
 void TBOMObject::InitParam(const std::string& name, const std::string& value) {
