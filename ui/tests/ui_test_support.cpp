@@ -3,21 +3,12 @@
 #include <mutex>
 
 #include "support/objects/class_registry.h"
+#include "ui/core/commands/command_registration.h"
 #include "ui/core/dataflow/dataflow_registration.h"
 
 namespace cadrelle::testing {
 
 namespace {
-
-// A command object as the command classes will make it: an element with a handled value.
-class TTestCommand : public TUIElement, public virtual IUICommand {
- public:
-  int32_t GetHandled() override { return handled_; }
-  void SetHandled(int32_t value) override { handled_ = value; }
-
- private:
-  int32_t handled_ = 0;
-};
 
 // A stand-in for the content accessor: it only remembers its source.
 class TTestAccessor : public TUIElement, public virtual IUISingleSourceProxy {
@@ -37,9 +28,10 @@ void EnsureUIClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterObjectModelClasses(ObjectModelHost::Config);
+    RegisterUIElementClasses();
+    RegisterCommandClasses();
     RegisterDataflowClasses();
     RegisterObjectClass(ClassRef<TTestAccessor>, "test_accessor");
-    if (!FindObjectClass("bomuicommand")) RegisterObjectClass(ClassRef<TTestCommand>, "bomuicommand");
   });
 }
 

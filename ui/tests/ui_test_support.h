@@ -9,8 +9,8 @@
 
 namespace cadrelle::testing {
 
-// Registers the object-model and dataflow classes once per test program, with the test kinds
-// "test_accessor" and (while the command classes are not registered) "bomuicommand".
+// Registers the object-model, element, command and dataflow classes once per test program,
+// with the test kind "test_accessor".
 void EnsureUIClasses();
 
 using ParamList = std::initializer_list<std::pair<const char*, Value>>;

@@ -1,0 +1,71 @@
+#include "ui/core/commands/element_command.h"
+
+namespace cadrelle {
+
+RefPtr<IUIElement> CollectionOwnerElement(IBOMObjectOwner* collection) {
+  auto* slave = dynamic_cast<IBOMObjectSlave*>(collection);
+  return slave ? slave->GetOwner().Query<IUIElement>() : nullptr;
+}
+
+void TUIElementCommand::Initialize() {
+  TUICommand::Initialize();
+  typeName_ = "uicontrolcommand";
+  bound_.Reset();
+  AddParam("ControlName", Value(std::string()), kParamPersistable);
+  AddParam("UIElement", Value(), 0);
+}
+
+void TUIElementCommand::SetOwner(IBOMObjectOwner* owner) {
+  TUICommand::SetOwner(owner);
+  BindElement(CollectionOwnerElement(owner).get());
+}
+
+void TUIElementCommand::ClearOwner() {
+  BindElement(nullptr);
+  TUICommand::ClearOwner();
+}
+
+void TUIElementCommand::BindElement(IUIElement* element) {
+  bound_.Set(element);
+  SetLinkParam("UIElement", element);
+}
+
+RefPtr<IUIElement> TUIElementCommand::BoundElement() const {
+  return bound_.Get().Query<IUIElement>();
+}
+
+void TUIElementCommand::Update() {
+  const RefPtr<IBOMObject> keep(this);
+  const bool wasEnabled = GetEnabled();
+  const std::wstring oldCaption = GetCaption();
+  {
+    // The element may set the same values on every periodic update; listeners hear only of
+    // real changes, once each, after the element is done.
+    struct Suspend {
+      bool& flag;
+      bool saved;
+      explicit Suspend(bool& f) : flag(f), saved(f) { flag = false; }
+      ~Suspend() { flag = saved; }
+    } suspend(sessionsActive_);
+    TUICommand::Update();
+    if (RefPtr<IUIElement> element = BoundElement())
+      element->UpdateCommand(this, GetSender().get());
+  }
+  if (!sessionsActive_) return;
+  if (GetEnabled() != wasEnabled) NotifySessions("Enabled", Value(wasEnabled));
+  if (GetCaption() != oldCaption) NotifySessions("Caption", Value(oldCaption));
+}
+
+void TUIElementCommand::Execute() {
+  const RefPtr<IBOMObject> keep(this);
+  TUICommand::Execute();
+  if (RefPtr<IUIElement> element = BoundElement())
+    element->ExecuteCommand(this, GetSender().get());
+}
+
+RefPtr<IUIElement> TUIElementCommand::GetUndoRedoEngine() {
+  RefPtr<IUIElement> element = BoundElement();
+  return element ? element->GetUndoRedoEngine() : nullptr;
+}
+
+}  // namespace cadrelle
