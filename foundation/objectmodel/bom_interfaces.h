@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/storage/hier_storage.h"
 #include "foundation/value/ref_ptr.h"
 #include "foundation/value/value.h"
 
@@ -49,6 +50,11 @@ class IBOMObject : public virtual IUnknownLike {
   // Veto hook asked before a param changes; false refuses the change.
   virtual bool VerifyParamChange(std::string_view name, const Value& oldValue,
                                  const Value& newValue, IBOMObject* sender) = 0;
+  // Gives derived the params, children and content items of this object (the template).
+  virtual void ApplyTemplateTo(IBOMObject* derived) = 0;
+  // A new object of this object's type named prefix + this object's name, with this object
+  // applied to it; null when the type is not registered.
+  virtual RefPtr<IBOMObject> CreateDerived(std::string_view prefix) = 0;
 
   virtual RefPtr<IBOMCollection> GetChildren() = 0;
   virtual bool IsChildrenEmpty() = 0;
@@ -88,22 +94,22 @@ class IBOMObjectOwner : public virtual IBOMObject {
   virtual RefPtr<OwnerLink> GetOwnerLink() = 0;
 };
 
-// Objects the storage layer loads and saves. Load and Save join with hierarchical storage.
-class IPersistObject : public virtual IUnknownLike {
- public:
-  static constexpr std::string_view kIID = "{512B5AD9-8E7A-4961-A3D0-B918BFB14613}";
-};
-
+// IPersistObject (Load, Save) is the storage layer's (foundation/storage/hier_storage.h).
 class IBOMPersistObject : public virtual IPersistObject {
  public:
   static constexpr std::string_view kIID = "{C04AFFF6-40E6-41B7-94BB-6DB6B8A988DA}";
 
   virtual std::string GetElementTag() = 0;
+  // Writes what differs from the template; true when anything was written (docs/persistence.md).
+  virtual bool SaveDiff(IHierStorage* storage, IBOMObject* templateObject) = 0;
   virtual bool HasOwnStorageFile() = 0;
   virtual void ClearModifiedTree() = 0;
   virtual bool IsPersistable() = 0;
   virtual void SetPersistable(bool value) = 0;
   virtual void ClearAll() = 0;
+  // Loads the object again from its own storage file (or the file named), detached while it
+  // loads; with clearFirst the content items and children are dropped first.
+  virtual void ReloadOwnStorage(const std::string& fileName, bool clearFirst) = 0;
 };
 
 // The ordered, name-keyed list behind a node's children and content items. It holds one

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "foundation/objectmodel/object_names.h"
+#include "foundation/templates/template_library.h"
 #include "support/objects/class_registry.h"
 
 namespace cadrelle {
@@ -460,6 +461,7 @@ void RegisterObjectModelClasses(ObjectModelHost host) {
   RegisterObjectClass(ClassRef<TBOMObject>, "BOMOBJECT");
   RegisterObjectClass(ClassRef<TBOMObject>, "object");
   if (host == ObjectModelHost::Center) RegisterObjectClass(ClassRef<TBOMObject>, "bomuielement");
+  RegisterTemplateLibraryClass();
 }
 
 RefPtr<IBOMObject> CreateBOMObject(std::string_view typeText, std::string_view name) {

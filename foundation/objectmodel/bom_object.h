@@ -61,6 +61,10 @@ class TBOMObject : public TAbstractObject,
   std::vector<std::string> GetParamNames(uint8_t mask, uint8_t value) override;
   bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
                          IBOMObject* sender) override;
+  // ApplyTemplateSettings, ApplyTemplateChildren, ApplyTemplateContent (this object is the
+  // template).
+  void ApplyTemplateTo(IBOMObject* derived) override;
+  RefPtr<IBOMObject> CreateDerived(std::string_view prefix) override;
   RefPtr<IBOMCollection> GetChildren() override;
   bool IsChildrenEmpty() override { return !children_ || children_->Count() == 0; }
   RefPtr<IBOMCollection> GetContent() override;
@@ -82,8 +86,17 @@ class TBOMObject : public TAbstractObject,
   RefPtr<IBOMObjectOwner> GetRoot() override;
   RefPtr<OwnerLink> GetOwnerLink() override;
 
+  // --- IPersistObject (foundation/persistence/bom_persistence.cpp, docs/persistence.md) ---
+  // "template", "partial_load", "ownstorage", then params, children, content and AfterLoad.
+  void Load(IHierStorage* storage) override;
+  // Into storage, or into the own storage file (storage, when given, then only receives the
+  // referring attributes); the difference from a linked template when there is one.
+  void Save(IHierStorage* storage) override;
+
   // --- IBOMPersistObject ---
   std::string GetElementTag() override { return elementTag_; }
+  bool SaveDiff(IHierStorage* storage, IBOMObject* templateObject) override;
+  void ReloadOwnStorage(const std::string& fileName, bool clearFirst) override;
   // True when the param "OwnStorageFileName" exists and is not empty.
   bool HasOwnStorageFile() override;
   void ClearModifiedTree() override;
@@ -118,6 +131,17 @@ class TBOMObject : public TAbstractObject,
   virtual void ClearChildren();
   virtual void ClearContent();
 
+  // Links the template of that name (FindTemplate) as StructureTemplate and applies it; for
+  // derived classes that give themselves a predefined structure. Unknown names link nothing.
+  void SetTemplateByName(std::string_view name);
+  // The same for StoredTemplate (the stored "template" attribute).
+  void SetStorageTemplate(std::string_view name);
+  // The "ownstorage" and "partial_load" attribute texts ("\file=...\path=...").
+  void LoadOwnStorage(std::string_view text);
+  void LoadPartial(std::string_view text);
+  RefPtr<IBOMObject> GetStructureTemplate() const { return structureTemplate_; }
+  RefPtr<IBOMObject> GetStoredTemplate() const { return storedTemplate_; }
+
   // Creates a node by type text, adds it to Children and attaches it when this object is
   // attached; null for an unregistered type or a taken name. No notification.
   RefPtr<IBOMObjectSlave> AddNewChild(std::string_view typeText, std::string_view name);
@@ -151,6 +175,26 @@ class TBOMObject : public TAbstractObject,
   virtual void DetachContent();
   virtual void ClearContentModified();
 
+  // Template side of ApplyTemplateTo.
+  virtual void ApplyTemplateSettings(IBOMObject* derived);
+  virtual void ApplyTemplateChildren(IBOMObject* derived);
+  virtual void ApplyTemplateContent(IBOMObject* derived);
+  // Steps of Load and Save; each receives the element being read or written.
+  virtual void LoadParams(IHierStorage* storage);
+  virtual void LoadChildren(IHierStorage* storage);
+  virtual void LoadContent(IHierStorage* storage);
+  // Hook after a load; runs once per Load (so twice for an own-storage node: the file's root,
+  // then the referring element).
+  virtual void AfterLoad(IHierStorage* storage) {}
+  virtual void SaveParams(IHierStorage* storage);
+  virtual void SaveChildren(IHierStorage* storage);
+  virtual void SaveContent(IHierStorage* storage);
+  // Hook at the end of every save of the object.
+  virtual void OnSave(IHierStorage* storage) {}
+  virtual bool SaveParamsDiff(IHierStorage* storage, IBOMObject* templateObject);
+  virtual bool SaveChildrenDiff(IHierStorage* storage, IBOMObject* templateObject);
+  virtual bool SaveContentDiff(IHierStorage* storage, IBOMObject* templateObject);
+
   std::string name_;
   bool modified_ = false;
   std::string typeName_ = "object";
@@ -174,6 +218,12 @@ class TBOMObject : public TAbstractObject,
   void Notify(std::string_view path, IBOMObject* source, const Value& value);
   // A reference that keeps this object alive through calls that may drop its last holder.
   RefPtr<IBOMObject> SelfGuard();
+  // Persistence helpers (bom_persistence.cpp).
+  void WriteNameAndType(IHierStorage* storage);
+  void WriteParam(IHierStorage* storage, RefPtr<IHierStorage>& paramsElement,
+                  const TBOMParam& param);
+  void LoadItemPersistable(IHierStorage* element, IBOMObject* item);
+  void WriteOwnStorageFile(IXMLStorage* document, const std::string& fileName);
 
   RefPtr<TBOMSimpleCollection> children_;
   RefPtr<TBOMSimpleCollection> content_;
@@ -181,9 +231,9 @@ class TBOMObject : public TAbstractObject,
   mutable RefPtr<OwnerLink> selfLink_;  // handed to this object's sub-objects
 };
 
-// Registers the object-model classes: "BOMOBJECT" and "object" (and, in the center, where UI
-// elements of shared template documents load as plain nodes, "bomuielement"), and sets the
-// host for SetParam. Call once at program start.
+// Registers the object-model classes: "BOMOBJECT", "object", the template library
+// "Templates" (and, in the center, where UI elements of shared template documents load as
+// plain nodes, "bomuielement"), and sets the host for SetParam. Call once at program start.
 void RegisterObjectModelClasses(ObjectModelHost host);
 
 // A node of the class registered under the type text ("TYPE" or "TYPE{descriptor}"), named

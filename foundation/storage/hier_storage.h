@@ -43,6 +43,7 @@ class IHierStorage : public virtual IUnknownLike {
 
 class IPersistObject : public virtual IUnknownLike {
  public:
+  static constexpr std::string_view kIID = "{512B5AD9-8E7A-4961-A3D0-B918BFB14613}";
   virtual void Load(IHierStorage* storage) = 0;
   virtual void Save(IHierStorage* storage) = 0;
 };

@@ -3,6 +3,9 @@
 //   die <path> <ready-event>                   take the file lock, signal, end holding it
 //   log <folder> <center|config> <tag> <count> <go-event>
 //                                              append <count> event lines once <go-event> is set
+//   save <folder> <file> <value> <ready-event> save a node whose own storage file is <file> in
+//                                              the configuration folder <folder>, with the
+//                                              param Value, signalling just before the save
 #include <windows.h>
 
 #include <string>
@@ -11,6 +14,8 @@
 #include "foundation/lock/file_access_mutex.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "foundation/objectmodel/bom_params.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 
@@ -55,6 +60,25 @@ int wmain(int argc, wchar_t** argv) {
     WaitForSingleObject(go.get(), 60000);
     for (int i = 0; i < count; ++i) {
       cadrelle::AppendInitErrorLogItems({"Test", tag, std::to_string(i)});
+    }
+    return 0;
+  }
+  if (mode == L"save" && argc == 6) {
+    auto ready = OpenNamedEvent(argv[5]);
+    if (!ready) return 3;
+    cadrelle::SetConfigFolder(cadrelle::IncludeTrailingBackslashW(argv[2]));
+    cadrelle::RegisterObjectModelClasses(cadrelle::ObjectModelHost::Config);
+    auto node = cadrelle::CreateBOMObject("object", "BL");
+    auto persist = node.Query<cadrelle::IBOMPersistObject>();
+    if (!persist) return 4;
+    node->AddParam("OwnStorageFileName", cadrelle::Value(cadrelle::WideToAnsi(argv[3])), 0);
+    node->AddParam("Value", cadrelle::Value(cadrelle::WideToAnsi(argv[4])),
+                   cadrelle::kParamPersistable | cadrelle::kParamAttribute);
+    SetEvent(ready.get());
+    try {
+      persist->Save(nullptr);
+    } catch (...) {
+      return 5;
     }
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "ui/core/dataflow/dataflow_registration.h"
 
+#include "foundation/templates/template_library.h"
 #include "support/objects/class_registry.h"
 #include "ui/core/converters/element_converters.h"
 #include "ui/core/converters/hotkey_converter.h"
@@ -8,6 +9,7 @@
 #include "ui/core/converters/text_converters.h"
 #include "ui/core/converters/unit_converters.h"
 #include "ui/core/converters/value_converters.h"
+#include "ui/core/dataflow/auto_exec.h"
 #include "ui/core/dataflow/element_dataflows.h"
 #include "ui/core/dataflow/reader_accum.h"
 
@@ -54,6 +56,9 @@ void RegisterDataflowClasses() {
   RegisterObjectClass(ClassRef<TUICheckToSet>, "check_to_set");
   RegisterObjectClass(ClassRef<TUIScale>, "scale");
   RegisterObjectClass(ClassRef<TUITokenFilter>, "token_filter");
+
+  // Template libraries run their "AutoExec" dataflows through this unit.
+  SetAutoExecRunner(&RunAutoExecDataflows);
 }
 
 }  // namespace cadrelle

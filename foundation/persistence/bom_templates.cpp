@@ -1,0 +1,79 @@
+// How a template hands its structure to the objects that follow it: params first, then
+// children and content items, each matched by name and followed recursively; whatever the
+// derived object lacks is made from the template (CreateDerived).
+#include "foundation/objectmodel/bom_object.h"
+#include "foundation/templates/template_library.h"
+
+namespace cadrelle {
+namespace {
+
+// Each item of the template's collection is followed by the derived object's item of the same
+// name, or copied into the derived collection when it has none.
+void ApplyItems(IBOMObject* derived, IBOMCollection* templateItems,
+                RefPtr<IBOMCollection> (IBOMObject::*collectionOf)()) {
+  if (!templateItems || templateItems->Count() == 0) return;
+  RefPtr<IBOMCollection> derivedItems = (derived->*collectionOf)();
+  for (int i = 0; i < templateItems->Count(); ++i) {
+    RefPtr<IBOMObject> templateItem = templateItems->GetItemI(i);
+    if (!templateItem) continue;
+    if (RefPtr<IBOMObject> own = derivedItems->GetItemByName(templateItem->GetName())) {
+      templateItem->ApplyTemplateTo(own.get());
+      continue;
+    }
+    RefPtr<IBOMObject> copy = templateItem->CreateDerived("");
+    if (!copy || !derivedItems->Add(copy)) continue;
+    // A live object keeps its tree attached.
+    if (derived->IsAttached())
+      if (auto slave = copy.Query<IBOMObjectSlave>(); slave && !slave->IsAttached())
+        if (auto owner = RefPtr<IBOMObject>(derived).Query<IBOMObjectOwner>())
+          slave->Attach(owner.get());
+  }
+}
+
+}  // namespace
+
+void TBOMObject::ApplyTemplateTo(IBOMObject* derived) {
+  if (!derived) return;
+  const RefPtr<IBOMObject> keepDerived(derived);
+  ApplyTemplateSettings(derived);
+  ApplyTemplateChildren(derived);
+  ApplyTemplateContent(derived);
+}
+
+void TBOMObject::ApplyTemplateSettings(IBOMObject* derived) {
+  if (auto persist = RefPtr<IBOMObject>(derived).Query<IBOMPersistObject>())
+    persist->SetPersistable(persistable_);
+  // Each record is copied before use: the derived object's hooks run inside AddParam, and
+  // when an object is its own template they work on these very params.
+  for (int i = 0; i < params_.GetCount(); ++i) {
+    const TBOMParam param = params_[i];
+    if (param.Name == "name" || (param.Flags & kParamNotInherited)) continue;
+    derived->AddParam(param.Name, param.Value, param.Flags);
+  }
+}
+
+void TBOMObject::ApplyTemplateChildren(IBOMObject* derived) {
+  ApplyItems(derived, children_.get(), &IBOMObject::GetChildren);
+}
+
+void TBOMObject::ApplyTemplateContent(IBOMObject* derived) {
+  ApplyItems(derived, content_.get(), &IBOMObject::GetContent);
+}
+
+RefPtr<IBOMObject> TBOMObject::CreateDerived(std::string_view prefix) {
+  RefPtr<IBOMObject> object = CreateBOMObject(typeName_, std::string(prefix) + name_);
+  if (object) ApplyTemplateTo(object.get());
+  return object;
+}
+
+void TBOMObject::SetTemplateByName(std::string_view name) {
+  structureTemplate_ = FindTemplate(name);
+  if (structureTemplate_) structureTemplate_->ApplyTemplateTo(this);
+}
+
+void TBOMObject::SetStorageTemplate(std::string_view name) {
+  storedTemplate_ = FindTemplate(name);
+  if (storedTemplate_) storedTemplate_->ApplyTemplateTo(this);
+}
+
+}  // namespace cadrelle

@@ -1,0 +1,535 @@
+// Loading and saving object trees: element rules, templates, difference saving, own storage
+// files in a real configuration folder, partial loads and the cross-process file lock.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+
+#include "foundation/lock/file_access_mutex.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/storage/hier_storage.h"
+#include "foundation/storage/storage_path.h"
+#include "foundation/storage/streams.h"
+#include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
+#include "foundation/tests/bom_test_support.h"
+#include "foundation/tests/test_support.h"
+#include "support/objects/class_registry.h"
+#include "support/text/encoding.h"
+
+namespace cadrelle {
+namespace {
+
+using testing::EnsureObjectModelClasses;
+
+// A control-like node: its own type and tag, as UI controls have.
+class TTestControl : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "bomuicontrol";
+    elementTag_ = "control";
+  }
+};
+
+// A list whose content items are controls.
+class TTestPanel : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "testpanel";
+    elementTag_ = "panel";
+    contentItemType_ = "bomuicontrol";
+    contentItemTag_ = "control";
+  }
+};
+
+// A node that links its structure from its own code, as model classes do.
+class TTestRule : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "testrule";
+    elementTag_ = "rule";
+    SetTemplateByName("RuleTemplate");
+  }
+};
+
+void RegisterTestClasses() {
+  EnsureObjectModelClasses();
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterObjectClass(ClassRef<TTestControl>, "bomuicontrol");
+    RegisterObjectClass(ClassRef<TTestPanel>, "testpanel");
+    RegisterObjectClass(ClassRef<TTestRule>, "testrule");
+    RegisterObjectClass(ClassRef<TBOMObject>, "writers");
+  });
+}
+
+RefPtr<IBOMObject> LoadFromText(std::string_view type, std::string_view xml) {
+  RefPtr<IBOMObject> node = CreateBOMObject(type);
+  RefPtr<IHierStorage> storage = OpenXMLTextStorage(xml);
+  node.Query<IPersistObject>()->Load(storage.get());
+  return node;
+}
+
+// The XML text a node saves into a fresh element named after its tag.
+std::string SavedText(IBOMObject* node) {
+  auto persist = RefPtr<IBOMObject>(node).Query<IBOMPersistObject>();
+  RefPtr<IXMLStorage> document = NewXMLStorage(persist->GetElementTag());
+  persist->Save(document.Query<IHierStorage>().get());
+  std::string text;
+  document->SaveToString(text);
+  return text;
+}
+
+std::string ReadFileText(const std::wstring& path) {
+  auto stream = TBufferedFileStream::Open(path);
+  return stream ? ReadRemainingBytes(*stream) : std::string();
+}
+
+void WriteFileText(const std::wstring& path, std::string_view text) {
+  test::Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+class Persistence : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestClasses();
+    ReleaseTemplateSet();
+    ForgetStorageContainer();
+    savedFolder_ = ConfigFolder();
+    SetConfigFolder(folder_.path());
+  }
+  void TearDown() override {
+    ForgetStorageContainer();
+    ReleaseTemplateSet();
+    SetConfigFolder(savedFolder_);
+  }
+  // Loads a template library from text; it becomes the process's template set.
+  RefPtr<IBOMObject> LoadTemplates(std::string_view content) {
+    return LoadFromText("Templates", "<Templates><content>" + std::string(content) +
+                                         "</content></Templates>");
+  }
+  std::wstring File(const wchar_t* name) const { return folder_.path() + name; }
+
+  test::ScratchFolder folder_;
+  std::wstring savedFolder_;
+};
+
+// ------------------------------------------------------------------------- element rules
+
+TEST_F(Persistence, ElementAttributesBecomeParamsAndStructure) {
+  auto root = LoadFromText("object", R"(<object name="root">
+      <object name="Box" type="object" Width="12" persistable="0" condition="x" />
+      <object name="Skipped" type="nosuchtype" />
+      <object name="After" Blank="-UNASSIGNED-">
+        <params><param name="Hidden" persistable="0">h</param><param name="Kept">k</param></params>
+      </object>
+    </object>)");
+  auto box = root->FindByPath("Box");
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->GetParamDef("Width", Value()).ToAnsi(), "12");
+  EXPECT_EQ(box->GetParamFlags("Width"), kParamPersistable | kParamAttribute);
+  EXPECT_FALSE(box.Query<IBOMPersistObject>()->IsPersistable());
+  EXPECT_FALSE(box->HasParam("persistable"));
+  EXPECT_FALSE(box->HasParam("condition"));
+  EXPECT_FALSE(root->FindByPath("Skipped"));  // unregistered type skipped, next sibling loads
+
+  auto after = root->FindByPath("After");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->HasParam("Blank"));
+  EXPECT_TRUE(after->GetParamDef("Blank", Value("x")).IsEmpty());
+  EXPECT_EQ(after->GetParamFlags("Hidden"), 0);
+  EXPECT_EQ(after->GetParamFlags("Kept"), kParamPersistable);
+  const std::string saved = SavedText(after.get());
+  EXPECT_FALSE(Contains(saved, "Hidden"));
+  EXPECT_TRUE(Contains(saved, R"(<param name="Kept">k</param>)"));
+}
+
+TEST_F(Persistence, RemoveMarkerReplacesAnExistingChild) {
+  auto root = CreateBOMObject("object", "root");
+  auto old = CreateBOMObject("writers", "writers");
+  old->AddParam("Old", Value("1"), kParamPersistable);
+  root->GetChildren()->Add(old);
+  RefPtr<IHierStorage> storage =
+      OpenXMLTextStorage(R"(<object><writers type="-remove-"/><writers New="2"/></object>)");
+  root.Query<IPersistObject>()->Load(storage.get());
+  auto now = root->FindByPath("writers");
+  ASSERT_TRUE(now);
+  EXPECT_NE(now.get(), old.get());
+  EXPECT_FALSE(now->HasParam("Old"));
+  EXPECT_EQ(now->GetParamDef("New", Value()).ToAnsi(), "2");
+  EXPECT_EQ(root->GetChildren()->Count(), 1);
+}
+
+TEST_F(Persistence, ContentItemsTakeTheListsItemType) {
+  auto panel = LoadFromText("testpanel", R"(<panel><content>
+      <control name="a"/><control name="b" type="object"/><control name="c" type="BOMOBJECT"/>
+      <control/><control/><other name="ignored"/>
+    </content></panel>)");
+  RefPtr<IBOMCollection> items = panel->GetContent();
+  ASSERT_EQ(items->Count(), 4);  // the second unnamed item is not kept
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(items->GetItemI(i)->GetTypeName(), "bomuicontrol");
+  // Saved back: a name or type equal to the element tag is not repeated.
+  panel->SetParam("name", Value("panel"));
+  const std::string saved = SavedText(panel.get());
+  EXPECT_TRUE(Contains(saved, R"(<panel type="testpanel"><content><control name="a" type="bomuicontrol"/>)")) << saved;
+}
+
+TEST_F(Persistence, BadPersistableTextPassesOutOfLoad) {
+  EXPECT_THROW(LoadFromText("object", R"(<object><object name="x" persistable="maybe"/></object>)"),
+               ConversionError);
+}
+
+// ---------------------------------------------------------------------------- templates
+
+TEST_F(Persistence, TemplatesGiveStructureAndSavesKeepOnlyTheDifference) {
+  auto library = LoadTemplates(R"(
+      <object name="RuleTemplate" Caption="none" Enabled="-1">
+        <params><param name="Secret" persistable="0">s</param></params>
+        <conditions type="object"><object name="c1" Text="*"/></conditions>
+        <content><object name="t1" Kind="1"/></content>
+      </object>)");
+  auto templ = FindTemplate("ruletemplate");
+  ASSERT_TRUE(templ);
+  templ->AddParam("Local", Value("L"), kParamPersistable | kParamNotInherited);
+
+  auto rule = CreateBOMObject("testrule", "R1");
+  EXPECT_EQ(rule->GetParamDef("Caption", Value()).ToAnsi(), "none");
+  EXPECT_FALSE(rule->HasParam("Local"));  // not inherited
+  EXPECT_EQ(rule->GetParamFlags("Secret"), 0);
+  ASSERT_TRUE(rule->FindByPath("conditions/c1"));
+  EXPECT_EQ(rule->FindByPath("conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*");
+  ASSERT_TRUE(rule->FindByPath("t1"));
+  EXPECT_NE(rule->FindByPath("t1").get(), templ->FindByPath("t1").get());
+
+  // Unchanged: no param, no child element, no content element.
+  EXPECT_EQ(SavedText(rule.get()), R"(<rule name="R1" type="testrule"/>)");
+
+  rule->SetParam("Caption", Value("Notepad"));
+  rule->FindByPath("conditions/c1")->SetParam("Text", Value("*.txt"));
+  rule->GetContent()->Add(CreateBOMObject("object", "t2"));
+  const std::string saved = SavedText(rule.get());
+  EXPECT_TRUE(Contains(saved, R"(Caption="Notepad")")) << saved;
+  EXPECT_FALSE(Contains(saved, "Enabled")) << saved;
+  EXPECT_TRUE(Contains(saved, R"(<object name="conditions"><object name="c1" Text="*.txt"/></object>)"))
+      << saved;
+  EXPECT_TRUE(Contains(saved, R"(<content><object name="t2"/></content>)")) << saved;
+
+  // Loaded again, the difference is laid over the template.
+  auto again = LoadFromText("testrule", saved);
+  EXPECT_EQ(again->GetParamDef("Caption", Value()).ToAnsi(), "Notepad");
+  EXPECT_EQ(again->GetParamDef("Enabled", Value()).ToAnsi(), "-1");
+  EXPECT_EQ(again->FindByPath("conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*.txt");
+  EXPECT_TRUE(again->FindByPath("t1"));
+  EXPECT_TRUE(again->FindByPath("t2"));
+}
+
+TEST_F(Persistence, StoredTemplateIsNamedAgainWhenSaved) {
+  LoadTemplates(R"(<object name="Base" Colour="red" Size="3"/>)");
+  auto node = LoadFromText("object", R"(<object name="n" template="Base" Size="4"/>)");
+  EXPECT_EQ(node->GetParamDef("Colour", Value()).ToAnsi(), "red");
+  const std::string saved = SavedText(node.get());
+  EXPECT_TRUE(Contains(saved, R"(template="Base")")) << saved;
+  EXPECT_FALSE(Contains(saved, "Colour")) << saved;
+  auto again = LoadFromText("object", saved);
+  EXPECT_EQ(again->GetParamDef("Colour", Value()).ToAnsi(), "red");
+  EXPECT_EQ(again->GetParamDef("Size", Value()).ToAnsi(), "4");
+}
+
+TEST_F(Persistence, FirstLibraryFixesTheTemplateSet) {
+  auto first = LoadTemplates(R"(<object name="A" v="1"/>)");
+  auto second = LoadFromText("Templates",
+                             R"(<Templates><content><object name="B"/></content></Templates>)");
+  EXPECT_TRUE(FindTemplate("A"));
+  EXPECT_FALSE(FindTemplate("B"));
+  EXPECT_FALSE(FindTemplate("missing"));
+
+  // Attaching a tree that holds the library attaches no template; template changes are silent.
+  auto app = CreateBOMObject("object", "App");
+  app->GetChildren()->Add(first);
+  app.Query<IBOMObjectSlave>()->Attach(nullptr);
+  auto a = FindTemplate("A");
+  EXPECT_FALSE(a->IsAttached());
+  a->SetParam("v", Value("2"));
+  EXPECT_FALSE(a->IsModified());
+  EXPECT_FALSE(app->IsModified());
+  EXPECT_FALSE(first->IsModified());
+}
+
+TEST_F(Persistence, AutoExecRunsThroughTheInstalledRunner) {
+  static int runs;
+  static std::string seen;
+  runs = 0;
+  seen.clear();
+  const AutoExecRunner saved = GetAutoExecRunner();
+  SetAutoExecRunner([](IBOMObject* library) {
+    ++runs;
+    seen = library->GetName();
+    return 0;
+  });
+  LoadTemplates(R"(<object name="AutoExec"/>)");
+  SetAutoExecRunner(nullptr);
+  LoadTemplates("");
+  SetAutoExecRunner(saved);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, "Templates");
+}
+
+// ------------------------------------------------------------------ files and documents
+
+constexpr char kAppDocument[] = R"(<App>
+  <Templates><content>
+    <object name="BLTemplate" Enabled="-1" Mode="tray"><rules type="object"/></object>
+  </content></Templates>
+  <BL type="object" template="BLTemplate" ownstorage="\file=rules.ini"/>
+  <Options type="object" ownstorage="\file=options.ini"/>
+  <Extra type="object" partial_load="\file=parts.ini\path=Group/Item"/>
+</App>)";
+
+TEST_F(Persistence, TreeLoadsFromTemplateOwnFileAndPartialLoad) {
+  WriteFileText(File(L"rules.ini"), R"(<BL Mode="edge"><rules><object name="r1"/></rules></BL>)");
+  WriteFileText(File(L"options.ini"), R"(<Options Volume="5"/>)");
+  WriteFileText(File(L"parts.ini"),
+                R"(<doc><content><object name="Group"><content><object name="Item" Found="yes"/></content></object></content></doc>)");
+  auto app = LoadFromText("object", kAppDocument);
+
+  auto bl = app->FindByPath("BL");
+  ASSERT_TRUE(bl);
+  EXPECT_EQ(bl->GetParamDef("Enabled", Value()).ToAnsi(), "-1");  // template
+  EXPECT_EQ(bl->GetParamDef("Mode", Value()).ToAnsi(), "edge");   // own file over template
+  EXPECT_TRUE(bl->FindByPath("rules/r1"));
+  EXPECT_TRUE(bl.Query<IBOMPersistObject>()->HasOwnStorageFile());
+  EXPECT_EQ(app->FindByPath("Options")->GetParamDef("Volume", Value()).ToAnsi(), "5");
+  auto extra = app->FindByPath("Extra");
+  EXPECT_EQ(extra->GetParamDef("Found", Value()).ToAnsi(), "yes");
+  EXPECT_FALSE(extra.Query<IBOMPersistObject>()->HasOwnStorageFile());
+
+  // A missing own file loads nothing and reports nothing.
+  ::DeleteFileW(File(L"options.ini").c_str());
+  auto fresh = LoadFromText("object", kAppDocument);
+  EXPECT_FALSE(fresh->FindByPath("Options")->HasParam("Volume"));
+}
+
+TEST_F(Persistence, SavesWriteOnlyChangedFilesAndTheirDifference) {
+  WriteFileText(File(L"rules.ini"), R"(<BL Mode="edge"/>)");
+  WriteFileText(File(L"options.ini"), R"(<Options Volume="5"/>)");
+  auto app = LoadFromText("object", kAppDocument);
+  app.Query<IBOMObjectSlave>()->Attach(nullptr);
+
+  // Own file written from a folder other than the current one, which stays as it was.
+  wchar_t before[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, before);
+  app->FindByPath("Options")->SetParam("Volume", Value("7"));
+  auto bl = app->FindByPath("BL");
+  EXPECT_TRUE(app->FindByPath("Options")->IsModified());
+  EXPECT_FALSE(bl->IsModified());
+  for (const char* name : {"Options", "BL"}) {
+    auto node = app->FindByPath(name).Query<IBOMPersistObject>();
+    if (node.Query<IBOMObject>()->IsModified()) node->Save(nullptr);
+  }
+  wchar_t after[MAX_PATH];
+  GetCurrentDirectoryW(MAX_PATH, after);
+  EXPECT_STREQ(before, after);
+  EXPECT_EQ(ReadFileText(File(L"options.ini")), R"(<object name="Options" Volume="7"/>)");
+  EXPECT_EQ(ReadFileText(File(L"rules.ini")), R"(<BL Mode="edge"/>)");  // not written
+  EXPECT_FALSE(app->FindByPath("Options")->IsModified());
+
+  // The referring element names the file; the file holds only what differs from the template.
+  const std::string referring = SavedText(bl.get());
+  EXPECT_EQ(referring,
+            R"(<object name="BL" template="BLTemplate" ownstorage="\file=rules.ini"/>)");
+  EXPECT_EQ(ReadFileText(File(L"rules.ini")), R"(<object name="BL" Mode="edge"/>)");
+  bl->SetParam("Mode", Value("tray"));  // back to the template's value
+  bl.Query<IBOMPersistObject>()->Save(nullptr);
+  EXPECT_EQ(ReadFileText(File(L"rules.ini")), R"(<object name="BL"/>)");
+}
+
+TEST_F(Persistence, OwnFileReadAsBinaryIsWrittenAsText) {
+  RefPtr<IXMLStorage> document = NewXMLStorage("Options");
+  document.Query<IHierStorage>()->SetAttr("Volume", Value("5"));
+  document->SaveToFile(File(L"options.ini"), true);
+  ASSERT_EQ(ReadFileText(File(L"options.ini")).rfind("< binary-xml >", 0), 0u);
+  auto node = LoadFromText("object", R"(<x name="Options" ownstorage="\file=options.ini"/>)");
+  EXPECT_EQ(node->GetParamDef("Volume", Value()).ToAnsi(), "5");
+  node.Query<IPersistObject>()->Save(nullptr);
+  EXPECT_EQ(ReadFileText(File(L"options.ini")), R"(<object name="Options" Volume="5"/>)");
+}
+
+TEST_F(Persistence, PathsOutsideTheConfigurationFolderAreRefused) {
+  // A sibling folder that would be reached by some of the refused texts.
+  const std::wstring outside = folder_.path() + L"..\\" + test::UniqueName(L"outside") + L".ini";
+  WriteFileText(outside, R"(<x Stolen="1"/>)");
+  const std::string outsideName = WideToAnsi(outside.substr(outside.find_last_of(L'\\') + 1));
+  const std::string texts[] = {
+      "..\\" + outsideName, WideToAnsi(outside), "sub\\x.ini", "%apppath%x.ini",
+      "C:x.ini", "CON", "nul.ini", "res:%apppath%x",
+  };
+  for (const std::string& file : texts) {
+    for (const char* attribute : {"ownstorage", "partial_load"}) {
+      const std::string xml =
+          std::string("<x ") + attribute + "=\"\\file={" + file + "}\" Own=\"1\"/>";
+      auto node = LoadFromText("object", xml);
+      EXPECT_FALSE(node->HasParam("Stolen")) << xml;
+      EXPECT_TRUE(node->HasParam("Own")) << xml;
+      EXPECT_FALSE(node.Query<IBOMPersistObject>()->HasOwnStorageFile()) << xml;
+    }
+  }
+  ::DeleteFileW(outside.c_str());
+  EXPECT_TRUE(Contains(ReadFileText(File(L"ConfigEvents.log")), "StoragePathRefused"));
+
+  // A file name set by other means is refused at save time as well, and nothing is written.
+  auto node = CreateBOMObject("object", "x");
+  node->AddParam("OwnStorageFileName", Value("..\\escape.ini"), 0);
+  EXPECT_THROW(node.Query<IPersistObject>()->Save(nullptr), std::runtime_error);
+  EXPECT_EQ(GetFileAttributesW((folder_.path() + L"..\\escape.ini").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(node.Query<IBOMPersistObject>()->HasOwnStorageFile());
+
+  // A full path of a file directly in the configuration folder is accepted.
+  WriteFileText(File(L"full.ini"), R"(<x Read="1"/>)");
+  auto full = LoadFromText(
+      "object", "<x ownstorage=\"\\file={" + WideToAnsi(File(L"full.ini")) + "}\"/>");
+  EXPECT_TRUE(full->HasParam("Read"));
+}
+
+TEST_F(Persistence, FilesThatNameThemselvesLoadOnce) {
+  WriteFileText(File(L"loop.ini"),
+                R"(<x ownstorage="\file=loop.ini" partial_load="\file=loop.ini" Count="1"><c/></x>)");
+  WriteFileText(File(L"a.ini"), R"(<x ownstorage="\file=b.ini" A="1"/>)");
+  WriteFileText(File(L"b.ini"), R"(<x ownstorage="\file=A.INI" B="1"/>)");
+  auto loop = LoadFromText("object", R"(<x ownstorage="\file=loop.ini"/>)");
+  EXPECT_EQ(loop->GetParamDef("Count", Value()).ToAnsi(), "1");
+  auto chain = LoadFromText("object", R"(<x ownstorage="\file=a.ini"/>)");
+  EXPECT_TRUE(chain->HasParam("A"));
+  EXPECT_TRUE(chain->HasParam("B"));
+}
+
+TEST_F(Persistence, UnreadableOwnFileFailsTheLoadAndReleasesTheLock) {
+  WriteFileText(File(L"broken.ini"), "<x><unclosed></x>");
+  try {
+    LoadFromText("object", R"(<x ownstorage="\file=broken.ini"/>)");
+    FAIL() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_TRUE(Contains(e.what(), "Cannot open broken.ini file")) << e.what();
+  }
+  auto taken = std::async(std::launch::async, [&] {
+    TFileAccessMutex lock(File(L"broken.ini"));
+    return true;
+  });
+  EXPECT_EQ(taken.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+TEST_F(Persistence, ReloadOwnStorageReadsTheFileAgainWhileDetached) {
+  WriteFileText(File(L"options.ini"), R"(<Options Volume="5"><Sub/></Options>)");
+  auto app = LoadFromText("object", R"(<App><Options type="object" ownstorage="\file=options.ini"/>
+      <Builtin type="object" ownstorage="\file=res:iniresource/config.ini"/></App>)");
+  app.Query<IBOMObjectSlave>()->Attach(nullptr);
+  auto options = app->FindByPath("Options");
+  WriteFileText(File(L"options.ini"), R"(<Options Volume="9"/>)");
+  options.Query<IBOMPersistObject>()->ReloadOwnStorage("", true);
+  EXPECT_EQ(options->GetParamDef("Volume", Value()).ToAnsi(), "9");
+  EXPECT_FALSE(options->FindByPath("Sub"));
+  EXPECT_TRUE(options->IsAttached());
+  EXPECT_EQ(options->FindByPath("..").get(), app.get());
+
+  auto builtin = app->FindByPath("Builtin");
+  ASSERT_TRUE(builtin);
+  EXPECT_TRUE(builtin->HasParam("version"));  // read at load time
+  builtin->SetParam("version", Value("2"));
+  builtin.Query<IBOMPersistObject>()->ReloadOwnStorage("", false);
+  EXPECT_EQ(builtin->GetParamDef("version", Value()).ToAnsi(), "2");  // resources are not re-read
+  EXPECT_TRUE(builtin->IsAttached());
+}
+
+TEST_F(Persistence, SavesOfTwoProcessesAreSerialisedByTheFileLock) {
+  auto node = LoadFromText("object", R"(<x name="BL" ownstorage="\file=shared.ini"/>)");
+  node->AddParam("Value", Value("mine"), kParamPersistable | kParamAttribute);
+  node.Query<IPersistObject>()->Save(nullptr);
+  ASSERT_EQ(ReadFileText(File(L"shared.ini")), R"(<object name="BL" Value="mine"/>)");
+
+  const std::wstring ready = test::UniqueName(L"cadrelle-save-ready");
+  test::Handle readyEvent = test::NewEvent(ready);
+  auto lock = std::make_unique<TFileAccessMutex>(File(L"SHARED.ini"));
+  std::wstring folder = folder_.path();
+  folder.pop_back();  // a backslash before the closing quote would escape it
+  test::Handle helper = test::StartHelper(L"save " + test::Quote(folder) +
+                                          L" shared.ini theirs " + ready);
+  ASSERT_TRUE(helper);
+  ASSERT_EQ(WaitForSingleObject(readyEvent.get(), 20000), WAIT_OBJECT_0);
+  // The other process is saving now and must wait for the lock this process holds.
+  EXPECT_EQ(WaitForSingleObject(helper.get(), 500), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(ReadFileText(File(L"shared.ini")), R"(<object name="BL" Value="mine"/>)");
+  lock.reset();
+  ASSERT_EQ(WaitForSingleObject(helper.get(), 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(test::ExitCodeOf(helper.get()), 0u);
+  EXPECT_EQ(ReadFileText(File(L"shared.ini")), R"(<object name="BL" Value="theirs"/>)");
+}
+
+// ------------------------------------------------------------------------ object routines
+
+TEST_F(Persistence, ObjectPathRoutines) {
+  struct Case {
+    const char* path;
+    const char* first;
+    const char* rest;
+  };
+  const Case cases[] = {
+      {"/Options/General", "/", "Options/General"}, {"..", "..", ""}, {"a/b/c", "a", "b/c"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string first, rest;
+    SplitObjectPath(c.path, first, rest);
+    EXPECT_EQ(first, c.first) << c.path;
+    EXPECT_EQ(rest, c.rest) << c.path;
+  }
+  EXPECT_EQ(FirstPathSegment("a/b/c"), "a");
+  EXPECT_EQ(LastPathSegment("a/b/c"), "c");
+  EXPECT_EQ(LastPathSegment("abc"), "abc");
+
+  auto root = LoadFromText("object",
+                           R"(<object name="root"><object name="a"><object name="b"/></object></object>)");
+  auto a = root->FindByPath("a");
+  auto b = root->FindByPath("a/b");
+  root.Query<IBOMObjectSlave>()->Attach(nullptr);
+  EXPECT_EQ(GetRelativeObjectPath(root.get(), b.get()), "a/b");
+  EXPECT_EQ(GetRelativeObjectPath(b.get(), b.get()), "");
+  EXPECT_EQ(GetRelativeObjectPath(b.get(), a.get()), "root/a");  // not an ancestor: up to the root
+  EXPECT_EQ(GetRelativeObjectPath(root.get(), nullptr), "");
+
+  EXPECT_EQ(FindOwnerSupporting<IBOMObjectOwner>(b.get()).get(),
+            RefPtr<IBOMObject>(a).Query<IBOMObjectOwner>().get());
+  EXPECT_FALSE(FindOwnerSupporting<IBOMObjectOwner>(root.get()));
+
+  // Loading from text swallows errors and keeps what loaded before them.
+  auto target = CreateBOMObject("object", "t");
+  LoadBOMObjectFromText(target.get(), R"(<t A="1"><object name="x" persistable="bad"/></t>)");
+  EXPECT_TRUE(target->HasParam("A"));
+  LoadBOMObjectFromText(target.get(), "<t B=");
+  EXPECT_FALSE(target->HasParam("B"));
+}
+
+TEST_F(Persistence, CreateBOMObjectByPlainTypeNames) {
+  for (const char* type : {"object", "BOMOBJECT", "Object"}) {
+    auto node = CreateBOMObject(type, "X");
+    ASSERT_TRUE(node) << type;
+    EXPECT_EQ(node->GetName(), "X");
+  }
+  EXPECT_EQ(CreateBOMObject("object", "")->GetName(), "");
+  EXPECT_FALSE(CreateBOMObject("nosuchtype", "X"));
+}
+
+}  // namespace
+}  // namespace cadrelle
