@@ -1,0 +1,154 @@
+// Loading a configuration whose rules are built from templates: a template library with a
+// rule template (params, conditions with criteria, triggers with agents, actions), and a rules
+// file in the configuration folder with 10, 100 and 1,000 rules that name it and change a few
+// params, read through the application document's own-storage reference under the file lock.
+// Baseline, measured in the same run: parsing the same rules file into an XML document.
+// Memory: the private bytes a loaded tree holds against those of the parsed document, and the
+// process's peak working set after each size.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench/harness.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "foundation/storage/hier_storage.h"
+#include "foundation/storage/storage_path.h"
+#include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
+
+using namespace cadrelle;
+
+namespace {
+
+constexpr char kLibrary[] = R"(<Templates><content>
+  <object name="RuleTemplate" Enabled="-1" Caption="" class_name="" file_name="" minimize_mode="tray">
+    <params><param name="Description">rule</param><param name="Weight">0</param></params>
+    <conditions type="object"><content>
+      <object name="DefaultCondition" Match="all"><content>
+        <object name="criterion1" Kind="caption" Text="*"/>
+        <object name="criterion2" Kind="class" Text="*"/>
+        <object name="criterion3" Kind="path" Text="*"/>
+      </content></object>
+    </content></conditions>
+    <triggers type="object"><content>
+      <object name="CaptionButton" Position="1"><agents type="object"><content>
+        <object name="agent" Action="MinimizeToTray"/></content></agents></object>
+      <object name="MenuItem" Position="2"><agents type="object"><content>
+        <object name="agent" Action="MinimizeToTray"/></content></agents></object>
+    </content></triggers>
+    <actions type="object"><content>
+      <object name="MinimizeToTray" Mode="tray" Icon="" Restore="-1"/>
+      <object name="SendMinimize" Mode="message"/>
+    </content></actions>
+  </object>
+</content></Templates>)";
+
+// Rules that differ from the template in a caption, a criterion text and an action param.
+std::string RulesDocument(int rules) {
+  std::string xml = "<object name=\"BL\"><content>";
+  for (int i = 0; i < rules; ++i) {
+    const std::string n = std::to_string(i);
+    xml += "<object name=\"rule" + n + "\" template=\"RuleTemplate\" Caption=\"Window " + n +
+           "\"><conditions><content><object name=\"DefaultCondition\"><content>"
+           "<object name=\"criterion2\" Text=\"Class" + n + "\"/></content></object>"
+           "</content></conditions><actions><content><object name=\"MinimizeToTray\" Mode=\"edge\"/>"
+           "</content></actions></object>";
+  }
+  return xml + "</content></object>";
+}
+
+void WriteFile(const std::wstring& path, const std::string& text) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+}
+
+constexpr char kApplication[] =
+    R"(<App><BL type="object" ownstorage="\file=WindowRules.ini"/></App>)";
+
+RefPtr<IBOMObject> LoadConfiguration() {
+  RefPtr<IBOMObject> app = CreateBOMObject("object", "App");
+  LoadBOMObjectFromText(app.get(), kApplication);
+  return app;
+}
+
+PROCESS_MEMORY_COUNTERS Counters() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+  return counters;
+}
+
+// Committed private bytes (the working set where the system does not report them).
+std::size_t PrivateBytes() {
+  const PROCESS_MEMORY_COUNTERS c = Counters();
+  return c.PagefileUsage ? c.PagefileUsage : c.WorkingSetSize;
+}
+
+}  // namespace
+
+int main() {
+  RegisterObjectModelClasses(ObjectModelHost::Center);
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder =
+      std::wstring(temp) + L"cadrelle-bench-templates-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  SetConfigFolder(folder);
+  const std::wstring rulesFile = folder + L"WindowRules.ini";
+
+  RefPtr<IBOMObject> library = CreateBOMObject("Templates");
+  LoadBOMObjectFromText(library.get(), kLibrary);
+
+  for (int rules : {10, 100, 1000}) {
+    WriteFile(rulesFile, RulesDocument(rules));
+    {  // the load must really build the rules
+      RefPtr<IBOMObject> app = LoadConfiguration();
+      RefPtr<IBOMObject> last = app->FindByPath("BL/rule" + std::to_string(rules - 1) +
+                                                "/conditions/DefaultCondition/criterion3");
+      if (!last || last->GetParamDef("Text", Value()).ToAnsi() != "*") {
+        std::printf("load check failed for %d rules\n", rules);
+        return 1;
+      }
+    }
+    const double load = bench::TimePerIteration([](long n) {
+      for (long i = 0; i < n; ++i) LoadConfiguration();
+    });
+    const double parse = bench::TimePerIteration([&](long n) {
+      for (long i = 0; i < n; ++i) OpenXMLFileStorage(rulesFile);
+    });
+    bench::Report("load " + std::to_string(rules) + " templated rules", 1 / load, 1 / parse,
+                  "loads", "(baseline: parse the file)");
+
+    const std::size_t before = PrivateBytes();
+    RefPtr<IBOMObject> tree = LoadConfiguration();
+    const std::size_t withTree = PrivateBytes();
+    tree.reset();
+    const std::size_t afterTree = PrivateBytes();
+    RefPtr<IHierStorage> parsed = OpenXMLFileStorage(rulesFile);
+    const std::size_t withDocument = PrivateBytes();
+    parsed.reset();
+    const double treeBytes = withTree > before ? static_cast<double>(withTree - before) : 0;
+    const double documentBytes =
+        withDocument > afterTree ? static_cast<double>(withDocument - afterTree) : 0;
+    std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f\n",
+                ("memory held by " + std::to_string(rules) + " rules").c_str(),
+                treeBytes / rules, documentBytes / rules,
+                documentBytes > 0 ? treeBytes / documentBytes : 0.0);
+    std::printf("%-48s %14.1f MiB\n", "  process peak working set so far",
+                static_cast<double>(Counters().PeakWorkingSetSize) / (1024.0 * 1024.0));
+    std::fflush(stdout);
+  }
+
+  library.reset();
+  ReleaseTemplateSet();
+  ForgetStorageContainer();
+  ::DeleteFileW(rulesFile.c_str());
+  ::RemoveDirectoryW(folder.c_str());
+  return 0;
+}
