@@ -1,0 +1,52 @@
+// The hot-key collision probe against a hot key that a real second process holds.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "hookengine/tests/helpers/child_process.h"
+#include "model/options/hotkey_probe.h"
+
+namespace cadrelle {
+namespace {
+
+using testing::ChildProcess;
+
+TEST(HotkeyProbe, AHotKeyHeldByAnotherProcessIsTaken) {
+  const char* text = "Ctrl+Shift+Alt+122";  // F11
+  EXPECT_FALSE(IsHotKeyTakenByOtherProgram(text));
+  // The probe undid its own registration: the key is still free for anyone.
+  ASSERT_TRUE(::RegisterHotKey(nullptr, 7, MOD_CONTROL | MOD_SHIFT | MOD_ALT, VK_F11));
+  ::UnregisterHotKey(nullptr, 7);
+
+  {
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(testing::ProgramFolder() + L"options_test_helper.exe",
+                             L"hold-hotkey Ctrl+Shift+Alt+122"));
+    ASSERT_EQ(holder.WaitFor("held "), std::optional<std::string>("held 1"));
+    EXPECT_TRUE(IsHotKeyTakenByOtherProgram(text));
+    // Another modifier set is another hot key.
+    EXPECT_FALSE(IsHotKeyTakenByOtherProgram("Ctrl+Alt+122"));
+
+    // Held by the center's own Hotkeys plug-in (it keeps the atom): not another program.
+    const ATOM atom = ::GlobalAddAtomW(HotkeyAtomName(text).c_str());
+    ASSERT_NE(atom, 0);
+    EXPECT_FALSE(IsHotKeyTakenByOtherProgram(text));
+    ::GlobalDeleteAtom(atom);
+
+    holder.Send("quit");
+    ::WaitForSingleObject(holder.Process(), 10000);
+  }
+  EXPECT_FALSE(IsHotKeyTakenByOtherProgram(text));
+}
+
+TEST(HotkeyProbe, NoKeyIsNeverTaken) {
+  EXPECT_FALSE(IsHotKeyTakenByOtherProgram("0"));
+  EXPECT_FALSE(IsHotKeyTakenByOtherProgram(""));
+  EXPECT_EQ(HotkeyAtomName("Win+190"),
+            L"TWHotkey_{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}Win+190");
+  EXPECT_EQ(HotKeyFlagsToModifiers(0x000F0041), static_cast<UINT>(MOD_WIN | MOD_CONTROL |
+                                                                  MOD_SHIFT | MOD_ALT));
+}
+
+}  // namespace
+}  // namespace cadrelle
