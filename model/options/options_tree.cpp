@@ -6,6 +6,7 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/objectmodel/object_names.h"
 #include "model/options/option_params.h"
+#include "model/options/registry_options.h"
 #include "model/options/options_paths.h"
 #include "model/options/run_at_startup.h"
 #include "support/text/encoding.h"
@@ -71,9 +72,24 @@ void TGlobalOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!notifyCenter_) command->AddParam(kReloadFlagsParam, Value(ReloadFlags()), 0);
 }
 
+namespace {
+
+// Until the tree saves itself through the object model: the registry items' part of a save.
+void SaveRegistryItems(IBOMObject& node) {
+  auto content = node.GetContent();
+  for (int i = 0; content && i < content->Count(); ++i) {
+    RefPtr<IBOMObject> item = content->GetItemI(i);
+    if (!item) continue;
+    if (auto registryItem = item.Query<TRegistryOptionsItem>()) registryItem->SaveToRegistry();
+    SaveRegistryItems(*item);
+  }
+}
+
+}  // namespace
+
 void TGlobalOptions::SaveOptionsTree() {
-  // Until the tree saves itself: work out the flags as the save would and clear the marks.
   ComputeReloadFlags();
+  SaveRegistryItems(*this);
   ClearModifiedTree();
 }
 

@@ -1,0 +1,253 @@
+// The hot-key and mouse option lists: the hot-key sources, and in the configuration program
+// the combined hot keys and the collision marks of both lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hookengine/tests/helpers/child_process.h"
+#include "model/options/hotkey_options.h"
+#include "model/options/mouse_options.h"
+#include "model/tests/option_objects.h"
+
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "ui/core/element/ui_element_interfaces.h"
+#endif
+
+namespace cadrelle {
+namespace {
+
+using optionstest::AddItem;
+using optionstest::AttachRoot;
+using optionstest::MakeOption;
+
+// Hot keys nobody else holds (Ctrl+Shift+Alt with F5..F8).
+constexpr const char* kFree1 = "Ctrl+Shift+Alt+116";
+constexpr const char* kFree2 = "Ctrl+Shift+Alt+117";
+constexpr const char* kFree3 = "Ctrl+Shift+Alt+118";
+
+struct HotKeyTree {
+  optionstest::OptionsApp tree = optionstest::MakeOptionsApp();
+  RefPtr<IBOMObject> list = AddItem(tree.options, MakeOption("HOTKEYSTRIGGEROPTIONS", "HotKeys"));
+
+  RefPtr<IBOMObject> Item(std::string_view name, const char* hotkey, bool enabled = true) {
+    return AddItem(list, MakeOption("HOTKEYSTRIGGEROPTIONSITEM", name,
+                                    {{"hotkey", Value(hotkey)}, {"Enabled", Value(enabled)}}));
+  }
+};
+
+std::string Text(const RefPtr<IBOMObject>& item, std::string_view name) {
+  return item->GetParamDef(name, Value("")).ToAnsi();
+}
+[[maybe_unused]] int Status(const RefPtr<IBOMObject>& item) {
+  return item->GetParamDef("status", Value(-1)).ToInt32();
+}
+
+TEST(HotKeyOptions, TheListIsTheFirstHotKeySource) {
+  HotKeyTree t;
+  auto item = t.Item("AltMinimize", "Win+190");
+  auto sources = t.list.Query<IHotkeysSourceList>();
+  ASSERT_TRUE(sources);
+  EXPECT_EQ(sources->GetCount(), 0);
+  AttachRoot(t.tree.app);
+  ASSERT_EQ(sources->GetCount(), 1);
+  auto self = sources->GetSource(0);
+  EXPECT_EQ(self.Query<IBOMObject>().get(), t.list.get());
+  EXPECT_EQ(self->GetList(item.get()).get(), t.list.get());
+  EXPECT_EQ(self->GetParamName("status"), "status");
+  EXPECT_TRUE(self->IsListEnabled(t.list.get()));
+  EXPECT_EQ(item->GetTypeName(), "HOTKEYSTRIGGEROPTIONSITEM");
+  EXPECT_EQ(Text(item, "hotkey"), "Win+190");
+  t.tree.app.Query<IBOMObjectSlave>()->Detach();
+  EXPECT_EQ(sources->GetCount(), 0);
+}
+
+TEST(MouseOptions, ItemsStartDisabledOnTheTitleBarWithTheRightButton) {
+  auto item = MakeOption("MOUSEOPTIONSITEM", "m");
+  EXPECT_FALSE(item->GetParamDef("Enabled", Value(true)).ToBool());
+  EXPECT_EQ(item->GetParamDef("hot_spot", Value()), Value(2));
+  EXPECT_EQ(item->GetParamDef("modifiers", Value()), Value(2));
+  EXPECT_EQ(item->GetParamDef("doubleclick", Value()), Value(false));
+  EXPECT_TRUE(IsReservedMouseTriple({2, 1, true}));
+  EXPECT_FALSE(IsReservedMouseTriple({2, 1, false}));
+}
+
+#if defined(CADRELLE_MODEL_CONFIG)
+
+TEST(HotKeyOptions, EqualHotKeysAreMarkedAndReleased) {
+  HotKeyTree t;
+  auto a = t.Item("A", kFree1);
+  auto b = t.Item("B", kFree1);
+  auto c = t.Item("C", kFree2);
+  AttachRoot(t.tree.app);
+  EXPECT_EQ(Text(a, "combined_hot_key"), kFree1);
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(b), 1);
+  EXPECT_EQ(Status(c), 0);
+
+  // Moving one away frees both; moving onto another item marks that pair.
+  b->SetParam("hotkey", Value(kFree3));
+  EXPECT_EQ(Text(b, "combined_hot_key"), kFree3);
+  EXPECT_EQ(Status(a), 0);
+  EXPECT_EQ(Status(b), 0);
+  a->SetParam("hotkey", Value(kFree2));
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(c), 1);
+
+  // Disabling an item takes its hot key out of force and releases its partner.
+  c->SetParam("Enabled", Value(false));
+  EXPECT_EQ(Text(c, "combined_hot_key"), "0");
+  EXPECT_EQ(Status(a), 0);
+  EXPECT_EQ(Status(c), 0);
+  // No hot key collides with nothing.
+  b->SetParam("hotkey", Value("0"));
+  c->SetParam("hotkey", Value("0"));
+  c->SetParam("Enabled", Value(true));
+  EXPECT_EQ(Status(b), 0);
+  EXPECT_EQ(Status(c), 0);
+}
+
+TEST(HotKeyOptions, ThreeEqualHotKeysStayMarkedWhenOneLeaves) {
+  HotKeyTree t;
+  auto a = t.Item("A", kFree1);
+  auto b = t.Item("B", kFree1);
+  auto c = t.Item("C", kFree1);
+  AttachRoot(t.tree.app);
+  a->SetParam("hotkey", Value(kFree2));
+  EXPECT_EQ(Status(a), 0);
+  EXPECT_EQ(Status(b), 1);
+  EXPECT_EQ(Status(c), 1);
+}
+
+TEST(HotKeyOptions, SwitchingTheListOffTakesEveryHotKeyOutOfForce) {
+  HotKeyTree t;
+  auto a = t.Item("A", kFree1);
+  auto b = t.Item("B", kFree1);
+  auto off = t.Item("Off", kFree2, false);
+  AttachRoot(t.tree.app);
+  EXPECT_EQ(Text(off, "combined_hot_key"), "0");
+  t.list->SetParam("Enabled", Value(false));
+  for (const auto& item : {a, b, off}) {
+    EXPECT_EQ(Text(item, "combined_hot_key"), "0");
+    EXPECT_EQ(Status(item), 0);
+  }
+  t.list->SetParam("Enabled", Value(true));
+  EXPECT_EQ(Text(a, "combined_hot_key"), kFree1);
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(b), 1);
+  EXPECT_EQ(Text(off, "combined_hot_key"), "0");
+}
+
+TEST(HotKeyOptions, AHotKeyHeldByAnotherProgramIsMarkedTaken) {
+  testing::ChildProcess holder;
+  ASSERT_TRUE(holder.Start(testing::ProgramFolder() + L"options_test_helper.exe",
+                           L"hold-hotkey Ctrl+Shift+Alt+119"));
+  ASSERT_EQ(holder.WaitFor("held "), std::optional<std::string>("held 1"));
+  HotKeyTree t;
+  auto taken = t.Item("Taken", "Ctrl+Shift+Alt+119");
+  auto free = t.Item("Free", kFree1);
+  AttachRoot(t.tree.app);
+  EXPECT_EQ(Status(taken), 2);
+  EXPECT_EQ(Status(free), 0);
+  // Another item on the same taken key is not counted as a partner of it.
+  free->SetParam("hotkey", Value("Ctrl+Shift+Alt+119"));
+  EXPECT_EQ(Status(free), 2);
+  EXPECT_EQ(Status(taken), 2);
+  holder.Send("quit");
+  ::WaitForSingleObject(holder.Process(), 10000);
+}
+
+TEST(HotKeyOptions, DeletingAnItemReleasesItsPartner) {
+  HotKeyTree t;
+  auto builtIn = t.Item("AltMinimize", kFree1);
+  auto custom = t.Item("custom_hotkey_1", kFree1);
+  custom->AddParam("Custom", Value("-1"), kParamPersistable);
+  AttachRoot(t.tree.app);
+  ASSERT_EQ(Status(builtIn), 1);
+  auto command = optionstest::MakeCommand("DeleteListItem");
+  t.list.Query<IUIElement>()->ExecuteCommand(command.get(), custom.Query<IUIElement>().get());
+  EXPECT_EQ(Text(custom, "combined_hot_key"), "0");
+  EXPECT_EQ(Status(builtIn), 0);
+}
+
+struct MouseTree {
+  optionstest::OptionsApp tree = optionstest::MakeOptionsApp();
+  RefPtr<IBOMObject> list = AddItem(tree.options, MakeOption("MOUSEOPTIONS", "Mouse"));
+
+  RefPtr<IBOMObject> Item(std::string_view name, int hotSpot, int modifiers, bool enabled = true,
+                          bool doubleClick = false) {
+    return AddItem(list, MakeOption("MOUSEOPTIONSITEM", name,
+                                    {{"Enabled", Value(enabled)},
+                                     {"hot_spot", Value(hotSpot)},
+                                     {"modifiers", Value(modifiers)},
+                                     {"doubleclick", Value(doubleClick)}}));
+  }
+};
+
+TEST(MouseOptions, AttachMarksSharedAndReservedCombinations) {
+  MouseTree t;
+  auto a = t.Item("MinimizeToTray_TitleBar", 2, 10);
+  auto b = t.Item("SendMinimizeMessage_TitleBar", 2, 10);
+  auto off = t.Item("Off", 2, 10, false);
+  auto other = t.Item("MinimizeToTray_MinimizeButton", 8, 2);
+  auto reserved = t.Item("Reserved", 20, 1);  // the close button's own click, listed last
+  AttachRoot(t.tree.app);
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(b), 1);
+  EXPECT_EQ(Status(off), 0);
+  EXPECT_EQ(Status(other), 0);
+  EXPECT_EQ(Status(reserved), 2);
+
+  MouseTree single;
+  auto only = single.Item("Only", 2, 10);
+  AttachRoot(single.tree.app);
+  EXPECT_EQ(Status(only), 0);
+}
+
+TEST(MouseOptions, ChangesMoveTheMarks) {
+  MouseTree t;
+  auto a = t.Item("A", 2, 10);
+  auto b = t.Item("B", 2, 10);
+  auto c = t.Item("C", 8, 16);
+  AttachRoot(t.tree.app);
+  ASSERT_EQ(Status(a), 1);
+
+  // Title bar, left button, double click: the system's own.
+  c->SetParam("hot_spot", Value(2));
+  c->SetParam("modifiers", Value(1));
+  c->SetParam("doubleclick", Value(true));
+  EXPECT_EQ(Status(c), 2);
+
+  // Disabling one of a pair frees the other.
+  b->SetParam("Enabled", Value(false));
+  EXPECT_EQ(Status(a), 0);
+  EXPECT_EQ(Status(b), 0);
+  // Enabling it again marks both.
+  b->SetParam("Enabled", Value(true));
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(b), 1);
+  // Moving onto another item's combination.
+  c->SetParam("doubleclick", Value(false));
+  c->SetParam("modifiers", Value(10));
+  EXPECT_EQ(Status(c), 1);
+  EXPECT_EQ(Status(a), 1);
+  // With three on one combination, one leaving keeps the other two marked.
+  c->SetParam("Enabled", Value(false));
+  EXPECT_EQ(Status(a), 1);
+  EXPECT_EQ(Status(b), 1);
+  EXPECT_EQ(Status(c), 0);
+}
+
+TEST(MouseOptions, NewCustomShortcutsStartDisabled) {
+  MouseTree t;
+  auto custom = t.Item("Custom Mouse Click_1", 3, 1, true);
+  AttachRoot(t.tree.app);
+  auto command = optionstest::MakeCommand("OnCreate");
+  custom.Query<IUIElement>()->ExecuteCommand(command.get(), nullptr);
+  EXPECT_FALSE(custom->GetParamDef("Enabled", Value(true)).ToBool());
+}
+
+#endif
+
+}  // namespace
+}  // namespace cadrelle
