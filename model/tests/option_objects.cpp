@@ -7,25 +7,11 @@
 #include "support/objects/class_registry.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
-#include "ui/core/element/ui_element_interfaces.h"
+#include "ui/core/commands/command_registration.h"
+#include "ui/core/element/ui_element.h"
 #endif
 
 namespace cadrelle::optionstest {
-
-#if defined(CADRELLE_MODEL_CONFIG)
-namespace {
-
-class TOptionsTestCommand : public TUIElement, public virtual IUICommand {
- public:
-  int32_t GetHandled() override { return handled_; }
-  void SetHandled(int32_t value) override { handled_ = value; }
-
- private:
-  int32_t handled_ = 0;
-};
-
-}  // namespace
-#endif
 
 void EnsureOptionClasses() {
   static std::once_flag once;
@@ -35,8 +21,9 @@ void EnsureOptionClasses() {
     }
     if (!FindObjectClass("GENERALOPTIONS")) RegisterOptionsClasses();
 #if defined(CADRELLE_MODEL_CONFIG)
-    if (!FindObjectClass("bomuicommand")) {
-      RegisterObjectClass(ClassRef<TOptionsTestCommand>, "bomuicommand");
+    if (!FindObjectClass("uicontrolcommand")) {
+      RegisterUIElementClasses();
+      RegisterCommandClasses();
     }
 #endif
   });
