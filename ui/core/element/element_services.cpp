@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/objectmodel/bom_object.h"
+#include "ui/core/element/ui_element_interfaces.h"
 
 namespace cadrelle {
 
@@ -73,7 +74,16 @@ void ResetUIElementServices() { Services() = Defaults(); }
 
 RefPtr<IBOMObject> CopyAsDerived(IBOMObject* source, std::string_view prefix) {
   if (!source) return nullptr;
-  return CopyNamed(source, std::string(prefix) + source->GetName());
+  const std::string name = std::string(prefix) + source->GetName();
+  // A stand-in (an edit shadow) holds only what it changed: its source makes the copy, and the
+  // stand-in's own params go on top.
+  if (auto* proxy = dynamic_cast<IUISingleSourceProxy*>(source); proxy && proxy->IsSourceAttached())
+    if (RefPtr<IUIElement> real = proxy->GetSource()) {
+      RefPtr<IBOMObject> copy = CopyNamed(real.get(), name);
+      if (copy) CopyParams(source, copy.get());
+      return copy;
+    }
+  return CopyNamed(source, name);
 }
 
 }  // namespace cadrelle

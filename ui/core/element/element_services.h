@@ -26,6 +26,8 @@ void ResetUIElementServices();
 // A copy made by type name: the source's params (but "name" and params that are not
 // inherited), then copies of its children (merged into children the new object already made
 // for itself) and of its content items, all unattached. Null when the type is not registered.
+// An attached single-source proxy (an edit shadow) is copied as its source, with the proxy's own
+// params on top.
 RefPtr<IBOMObject> CopyAsDerived(IBOMObject* source, std::string_view prefix);
 
 }  // namespace cadrelle
