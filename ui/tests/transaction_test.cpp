@@ -221,6 +221,25 @@ TEST_F(TransactionTest, RenamesAreReplayedOnTheRealObjects) {
   window.Close();
 }
 
+TEST_F(TransactionTest, CopyOfAShadowedItemIsTheSourceCopyWithTheEditsOnTop) {
+  RulesModel model;
+  RuleWindow window(model.rules.get());
+  RefPtr<TUITransaction> notepad = window.Find("Notepad");
+  notepad->SetParam("Caption", Value(std::string("Edited")));
+  RefPtr<IUICommand> copy = CreateBOMObject("bomuicommand", "CopyListItem").Query<IUICommand>();
+  window.shadow->ExecuteCommand(copy.get(), notepad.get());
+  ASSERT_EQ(copy->GetHandled(), -1);
+  EXPECT_EQ(Names(window.shadow.get()), "Notepad,Copy 1 of Notepad,Calc,Paint");
+  window.Apply();
+  EXPECT_EQ(Names(model.rules.get()), "Notepad,Copy 1 of Notepad,Calc,Paint");
+  RefPtr<IUIElement> made = model.rules->GetItem(Value(std::string("Copy 1 of Notepad")));
+  ASSERT_TRUE(made.Query<testing::TTestModel>());
+  EXPECT_EQ(Text(made.get(), "Caption"), "Edited");
+  EXPECT_TRUE(made->GetParamDef("Enabled", Value()).ToBool());
+  EXPECT_EQ(Names(made->FindByPath("conditions").Query<IUIList>().get()), "c1,c2");
+  window.Close();
+}
+
 TEST_F(TransactionTest, ChangesMadeInTheSourceReachTheShadow) {
   RulesModel model;
   RuleWindow window(model.notepad.get());
