@@ -13,27 +13,41 @@ void RegexPatternCache::SetPublication(std::uint32_t rulesId) noexcept {
   publication_ = rulesId;
 }
 
+const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern) {
+  const std::uint32_t generation = PcreLibraryGeneration();
+  if (generation != generation_) {
+    patterns_.clear();
+    generation_ = generation;
+  }
+  auto it = patterns_.find(pattern);
+  if (it == patterns_.end()) {
+    if (patterns_.size() >= kMaxPatterns) patterns_.clear();
+    IRegexPtr regex;
+    try {
+      regex = NewRegex(pattern);
+    } catch (const ERegexException&) {
+      regex = nullptr;  // remembered: it will not compile next time either
+    }
+    it = patterns_.emplace(std::string(pattern), std::move(regex)).first;
+  }
+  return it->second;
+}
+
 bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
   PcreLockScope lock;
   try {
     if (!IsPcreAvailable()) return false;
-    const std::uint32_t generation = PcreLibraryGeneration();
-    if (generation != generation_) {
-      patterns_.clear();
-      generation_ = generation;
-    }
-    auto it = patterns_.find(pattern);
-    if (it == patterns_.end()) {
-      if (patterns_.size() >= kMaxPatterns) patterns_.clear();
-      IRegexPtr regex;
-      try {
-        regex = NewRegex(pattern);
-      } catch (const ERegexException&) {
-        regex = nullptr;  // remembered: it will not compile next time either
-      }
-      it = patterns_.emplace(std::string(pattern), std::move(regex)).first;
-    }
-    return it->second && it->second->IsMatch(subject);
+    const IRegexPtr& regex = Lookup(pattern);
+    return regex && regex->IsMatch(subject);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool RegexPatternCache::Compiles(std::string_view pattern) noexcept {
+  PcreLockScope lock;
+  try {
+    return IsPcreAvailable() && Lookup(pattern) != nullptr;
   } catch (...) {
     return false;
   }

@@ -27,6 +27,8 @@ class RegexPatternCache {
   // match or recursion limit) is "no match"; nothing is thrown. Runs under the library lock,
   // so the library cannot be unloaded meanwhile.
   bool Matches(std::string_view pattern, std::string_view subject) noexcept;
+  // True when the library is available and the pattern compiles (compiled once, as above).
+  bool Compiles(std::string_view pattern) noexcept;
   void Clear() noexcept;
   std::size_t Size() const noexcept;
 
@@ -39,6 +41,10 @@ class RegexPatternCache {
   };
   // Bounds the cache if a caller passes patterns that are not from the rules.
   static constexpr std::size_t kMaxPatterns = 4096;
+
+  // The cached pattern, compiled on first use; null when it does not compile. Called under
+  // the library lock with the library available; may throw.
+  const IRegexPtr& Lookup(std::string_view pattern);
 
   std::uint32_t publication_ = 0;
   std::uint32_t generation_ = 0;

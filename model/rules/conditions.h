@@ -1,0 +1,32 @@
+#pragma once
+// Conditions: a rule matches a window when any of its enabled conditions does, and a condition
+// matches when all of its enabled criteria do.
+#include <string_view>
+
+#include "model/rules/model_base.h"
+
+namespace cadrelle {
+
+class TCondition : public TEnabledItem, public virtual ICondition {
+ public:
+  std::string_view ModelClassName() const override { return "TCondition"; }
+  // At least one enabled criterion, and every enabled criterion matches (in list order,
+  // stopping at the first that does not). No enabled criterion, or no "criterions": false.
+  bool Matches(const TWindowInfo& info) override;
+
+ protected:
+  void Initialize() override;
+};
+
+class TConditions : public TModelBaseObject {
+ public:
+  std::string_view ModelClassName() const override { return "TConditions"; }
+
+ protected:
+  void Initialize() override;
+};
+
+// The child list of that name of a node, or null.
+RefPtr<IBOMCollection> ChildContent(IBOMObject& node, std::string_view childName);
+
+}  // namespace cadrelle

@@ -1,0 +1,68 @@
+#pragma once
+// The two common bases of the rule and options model. TModelBaseObject is what every model
+// object shares: in the configuration program it is a UI element that records undo steps and
+// logs edits and can follow params of other elements; in the center it is a plain node.
+// TEnabledItem adds the switch Enabled.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/rules/model_build.h"
+#include "model/rules/model_interfaces.h"
+#include "model/rules/param_change_session.h"
+
+namespace cadrelle {
+
+class TModelBaseObject : public TModelNodeBase
+#if defined(CADRELLE_MODEL_CONFIG)
+    ,
+                         public virtual IParamChangeSessionOwner
+#endif
+{
+ public:
+  // The class name in event-log lines ("TWindowRule").
+  virtual std::string_view ModelClassName() const { return "TModelBaseObject"; }
+
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Follows a param of another element: every change of it reaches SubscribedParamChanged
+  // until this object is detached. The source is kept alive while followed.
+  void Subscribe(IUIElement* source, std::string_view paramName) override;
+  // Runs "OnSubscribedParamChanged" on this object's action (none without action_name).
+  void SubscribedParamChanged(IUIElement* source, std::string_view paramName,
+                              const Value& newValue, const Value& oldValue) override;
+  std::size_t SubscriptionCount() const noexcept { return sessions_.size(); }
+#endif
+
+ protected:
+  ~TModelBaseObject() override;
+  void ClearOwner() override;
+
+ private:
+  void StopSessions() noexcept;
+
+#if defined(CADRELLE_MODEL_CONFIG)
+  std::vector<RefPtr<TParamChangeSession>> sessions_;
+#endif
+};
+
+class TEnabledItem : public TModelBaseObject, public virtual IEnabledItem {
+ public:
+  std::string_view ModelClassName() const override { return "TEnabledItem"; }
+  // True when Enabled is missing (or unreadable).
+  bool IsEnabled() override;
+  // Through SetParam, so every rule of param changes applies.
+  void SetEnabled(bool value) override;
+
+ protected:
+  void Initialize() override;
+};
+
+// Writes "<class>;<path>;<event>;<arg>;<arg>..." (";-" without arguments) to the event log
+// when the event logger is enabled.
+void LogModelEvent(TModelBaseObject& object, std::string_view event,
+                   std::initializer_list<std::string_view> args);
+// The line LogModelEvent writes.
+std::string FormatModelEvent(TModelBaseObject& object, std::string_view event,
+                             std::initializer_list<std::string_view> args);
+
+}  // namespace cadrelle

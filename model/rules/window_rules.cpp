@@ -1,0 +1,150 @@
+#include "model/rules/window_rules.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "model/rules/model_consts.h"
+#include "model/rules/param_values.h"
+
+namespace cadrelle {
+
+namespace {
+
+constexpr std::string_view kTieBreakKinds[3] = {kCaptionCriterionType, kClassCriterionType,
+                                                kFileCriterionType};
+
+int32_t ClampedDifference(int64_t d) {
+  return static_cast<int32_t>(std::clamp<int64_t>(d, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+std::optional<int32_t> ItemIndex(IBOMObject& rule) {
+  Value value;
+  if (!rule.FindParam(kItemIndexParam, value)) return std::nullopt;
+  try {
+    return value.ToInt32();
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RuleOrderKey MakeRuleOrderKey(IBOMObject& rule) {
+  RuleOrderKey key;
+  key.itemIndex = ItemIndex(rule);
+  RefPtr<IBOMObject> list = rule.FindByPath(kRuleCriterionsPath);
+  RefPtr<IBOMCollection> criteria = list ? list->GetContent() : nullptr;
+  if (!criteria) return key;
+  const int count = criteria->Count();
+  for (int i = 0; i < count; ++i) {
+    RefPtr<ICriterion> criterion = criteria->QueryItem<ICriterion>(i);
+    if (criterion) key.weight += criterion->GetWeight();
+  }
+  for (int k = 0; k < 3; ++k) {
+    key.criteria[k] = criteria->GetItemByName(kTieBreakKinds[k]).Query<ICriterion>();
+    if (key.criteria[k]) key.criterionWeights[k] = key.criteria[k]->GetWeight();
+  }
+  return key;
+}
+
+int32_t CompareRuleOrder(const RuleOrderKey& rule, const RuleOrderKey& other) {
+  if (other.weight != rule.weight) return ClampedDifference(int64_t{other.weight} - rule.weight);
+  for (int k = 0; k < 3; ++k) {
+    if (!rule.criteria[k] || !other.criteria[k] || rule.criterionWeights[k] == 0) continue;
+    const int32_t d = rule.criteria[k]->CompareTo(other.criteria[k].get());
+    if (d != 0) return d;
+  }
+  if (rule.itemIndex && other.itemIndex)
+    return ClampedDifference(int64_t{*rule.itemIndex} - *other.itemIndex);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------- TWindowRule
+
+void TWindowRule::Initialize() {
+  TEnabledItem::Initialize();
+  typeName_ = kWindowRuleType;
+  elementTag_ = "window_rule";
+}
+
+bool TWindowRule::Matches(const TWindowInfo& info) {
+  RefPtr<IBOMCollection> children = GetChildren();
+  RefPtr<IBOMObject> conditions = children ? children->GetItemByName("conditions") : nullptr;
+  RefPtr<IBOMCollection> items = conditions ? conditions->GetContent() : nullptr;
+  if (!items) return false;
+  const int count = items->Count();
+  for (int i = 0; i < count; ++i) {
+    RefPtr<ICondition> condition = items->QueryItem<ICondition>(i);
+    if (condition && condition->IsEnabled() && condition->Matches(info)) return true;
+  }
+  return false;
+}
+
+int32_t TWindowRule::GetWeight() { return MakeRuleOrderKey(*this).weight; }
+
+int32_t TWindowRule::Compare(IWindowRule* other) {
+  if (!other) return 0;
+  if (other == static_cast<IWindowRule*>(this)) return 0;
+  return CompareRuleOrder(MakeRuleOrderKey(*this), MakeRuleOrderKey(*other));
+}
+
+// --------------------------------------------------------------------------- TWindowRules
+
+void TWindowRules::Initialize() {
+  TModelBaseObject::Initialize();
+  typeName_ = kWindowRulesType;
+  elementTag_ = "window_rules";
+  contentItemType_ = kWindowRuleType;
+  contentItemTag_ = "window_rule";
+  AddParam("new_window_rule_prefix", Value(std::string("Window rule")), 0);
+}
+
+void TWindowRules::AfterAttach() {
+  if constexpr (!kConfigModel) NumberAndSortRules(*this);
+  TModelBaseObject::AfterAttach();
+}
+
+void NumberAndSortRules(IBOMObject& rules) {
+  RefPtr<IBOMCollection> items = rules.GetContent();
+  if (!items) return;
+  const int count = items->Count();
+  for (int i = 0; i < count; ++i) {
+    if (RefPtr<IBOMObject> rule = items->GetItemI(i))
+      rule->AddParam(kItemIndexParam, Value(int32_t{i}), kParamPersistable);
+  }
+  std::unordered_map<IBOMObject*, RuleOrderKey> keys;
+  keys.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (RefPtr<IBOMObject> rule = items->GetItemI(i)) keys.emplace(rule.get(), MakeRuleOrderKey(*rule));
+  }
+  items->Sort([&keys](IBOMObject* a, IBOMObject* b) -> int {
+    if (a == b) return 0;
+    auto ka = keys.find(a), kb = keys.find(b);
+    if (ka == keys.end() || kb == keys.end()) return 0;
+    return CompareRuleOrder(ka->second, kb->second);
+  });
+}
+
+RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info) {
+  TWindowInfo search = info;
+  search.FileName = UpperCaseAnsi(info.FileName);
+  RefPtr<IBOMCollection> items = rules.GetContent();
+  if (!items) return nullptr;
+  RefPtr<IWindowRule> best;
+  RuleOrderKey bestKey;
+  const int count = items->Count();
+  for (int i = 0; i < count; ++i) {
+    RefPtr<IWindowRule> rule = items->QueryItem<IWindowRule>(i);
+    if (!rule || !rule->IsEnabled() || !rule->Matches(search)) continue;
+    RuleOrderKey key = MakeRuleOrderKey(*rule);
+    if (!best || CompareRuleOrder(bestKey, key) > 0) {
+      best = rule;
+      bestKey = std::move(key);
+    }
+  }
+  return best;
+}
+
+}  // namespace cadrelle

@@ -1,0 +1,56 @@
+#pragma once
+// Window rules and their list: matching a window, the weight of a rule and the order of rules
+// (heavier first, then by the texts of the criteria, then by list position).
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "model/rules/model_base.h"
+
+namespace cadrelle {
+
+class TWindowRule : public TEnabledItem, public virtual IWindowRule {
+ public:
+  std::string_view ModelClassName() const override { return "TWindowRule"; }
+  // Any enabled condition of "conditions" matches.
+  bool Matches(const TWindowInfo& info) override;
+  // The weights of the criteria of the condition "DefaultCondition" (only that one counts).
+  int32_t GetWeight() override;
+  int32_t Compare(IWindowRule* other) override;
+
+ protected:
+  void Initialize() override;
+};
+
+class TWindowRules : public TModelBaseObject {
+ public:
+  std::string_view ModelClassName() const override { return "TWindowRules"; }
+
+ protected:
+  void Initialize() override;
+  // The center numbers the rules in load order (item_index) and sorts them into rule order.
+  void AfterAttach() override;
+};
+
+// What orders a rule, gathered once so that sorting and searching compare without walking
+// paths again: the weight, the three criteria of "DefaultCondition" with their weights, and
+// the list position.
+struct RuleOrderKey {
+  int32_t weight = 0;
+  RefPtr<ICriterion> criteria[3];  // caption, class, file: the order ties are broken in
+  int32_t criterionWeights[3] = {0, 0, 0};
+  std::optional<int32_t> itemIndex;
+};
+RuleOrderKey MakeRuleOrderKey(IBOMObject& rule);
+// Negative when the first rule goes before the second.
+int32_t CompareRuleOrder(const RuleOrderKey& rule, const RuleOrderKey& other);
+
+// The best enabled rule of the list (a "window_rules" node) for the window, or null: the
+// matching rule that goes first, the earlier one on a tie. The file name is upper-cased for
+// the search.
+RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info);
+
+// Sets item_index of every rule of the list to its position and sorts the list into rule order.
+void NumberAndSortRules(IBOMObject& rules);
+
+}  // namespace cadrelle

@@ -1,0 +1,63 @@
+#include "support/windows/window_matching.h"
+
+#include <shlwapi.h>
+
+#include <string>
+
+#include "support/regex/pattern_cache.h"
+#include "support/text/brace_lists.h"
+
+namespace cadrelle {
+
+namespace {
+
+constexpr std::string_view kAfxPrefix = "Afx:";
+
+}  // namespace
+
+bool AfxClassNamesEqual(std::string_view name1, std::string_view name2) {
+  try {
+    if (!name1.starts_with(kAfxPrefix) || !name2.starts_with(kAfxPrefix)) return false;
+    TOneArrayOfAnsiString parts1, parts2;
+    if (SplitOutsideBraces(name1, parts1, ':', false) < 3) return false;
+    if (SplitOutsideBraces(name2, parts2, ':', false) < 3) return false;
+    return parts1[1] == parts2[1] && parts1[2] == parts2[2];
+  } catch (...) {
+    return false;
+  }
+}
+
+bool CaptionTextMatches(std::string_view caption, std::string_view pattern, int mode,
+                        RegexPatternCache& regexes) {
+  if (pattern.empty()) return false;
+  switch (mode) {
+    case kCaptionContains:
+      return caption.find(pattern) != std::string_view::npos;
+    case kCaptionExact:
+      return caption == pattern;
+    case kCaptionRegex:
+      return regexes.Matches(pattern, caption);
+    default:
+      return false;
+  }
+}
+
+bool FileNameTextMatches(std::string_view fileName, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  try {
+    const std::string upper = UpperCaseAnsi(fileName);
+    if (upper.find(pattern) != std::string::npos) return true;
+    const std::string spec(pattern);
+    return ::PathMatchSpecA(upper.c_str(), spec.c_str()) != FALSE;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ClassNameTextMatches(std::string_view windowClass, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  return windowClass.find(pattern) != std::string_view::npos ||
+         AfxClassNamesEqual(windowClass, pattern);
+}
+
+}  // namespace cadrelle
