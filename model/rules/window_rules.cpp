@@ -19,7 +19,7 @@ int32_t ClampedDifference(int64_t d) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-std::optional<int32_t> ItemIndex(IBOMObject& rule) {
+std::optional<int32_t> StoredItemIndex(IBOMObject& rule) {
   Value value;
   if (!rule.FindParam(kItemIndexParam, value)) return std::nullopt;
   try {
@@ -33,7 +33,7 @@ std::optional<int32_t> ItemIndex(IBOMObject& rule) {
 
 RuleOrderKey MakeRuleOrderKey(IBOMObject& rule) {
   RuleOrderKey key;
-  key.itemIndex = ItemIndex(rule);
+  key.itemIndex = StoredItemIndex(rule);
   RefPtr<IBOMObject> list = rule.FindByPath(kRuleCriterionsPath);
   RefPtr<IBOMCollection> criteria = list ? list->GetContent() : nullptr;
   if (!criteria) return key;
