@@ -5,6 +5,10 @@
 #include "model/rules/model_consts.h"
 #include "model/rules/window_rules.h"
 #include "support/objects/class_registry.h"
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "model/rules/agent_action.h"
+#include "ui/core/element/element_services.h"
+#endif
 
 namespace cadrelle {
 
@@ -17,6 +21,10 @@ void RegisterRuleModelClasses() {
   RegisterObjectClass(ClassRef<TWindowClassNameCriterion>, kClassCriterionType);
   RegisterObjectClass(ClassRef<TWindowCaptionCriterion>, kCaptionCriterionType);
   RegisterObjectClass(ClassRef<TWindowFileNameCriterion>, kFileCriterionType);
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Elements show an agent's settings through its action (combined display values).
+  GetUIElementServices().findAgentAction = [](IBOMObject* agent) { return FindAgentAction(agent); };
+#endif
 }
 
 }  // namespace cadrelle

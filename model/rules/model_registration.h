@@ -6,7 +6,8 @@
 namespace cadrelle {
 
 // "WINDOWRULES", "WINDOWRULE", "conditions", "condition", "criterions" and the three
-// criterion kinds.
+// criterion kinds; the configuration build also installs the agent-action lookup that UI
+// elements use (GetUIElementServices().findAgentAction).
 void RegisterRuleModelClasses();
 
 }  // namespace cadrelle

@@ -5,21 +5,13 @@
 #include "model/rules/model_consts.h"
 #include "model/rules/model_registration.h"
 #include "support/objects/class_registry.h"
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "ui/core/commands/command_registration.h"
+#endif
 
 namespace cadrelle::testing {
 
 namespace {
-
-#if defined(CADRELLE_MODEL_CONFIG)
-class TTestCommand : public TUIElement, public virtual IUICommand {
- public:
-  int32_t GetHandled() override { return handled_; }
-  void SetHandled(int32_t value) override { handled_ = value; }
-
- private:
-  int32_t handled_ = 0;
-};
-#endif
 
 void AddCriterion(TBOMObject& list, std::string_view type, const std::optional<std::string>& text,
                   int mode) {
@@ -38,7 +30,8 @@ void EnsureModelClasses() {
     RegisterObjectModelClasses(kConfigModel ? ObjectModelHost::Config : ObjectModelHost::Center);
     RegisterRuleModelClasses();
 #if defined(CADRELLE_MODEL_CONFIG)
-    if (!FindObjectClass("bomuicommand")) RegisterObjectClass(ClassRef<TTestCommand>, "bomuicommand");
+    RegisterUIElementClasses();
+    RegisterCommandClasses();
 #endif
   });
 }

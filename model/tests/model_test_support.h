@@ -12,7 +12,7 @@
 namespace cadrelle::testing {
 
 // Registers the object-model and rule-model classes once per test program (and, for the
-// configuration build, a plain command class under "bomuicommand").
+// configuration build, the UI element and command classes).
 void EnsureModelClasses();
 
 // The criteria of one condition; a kind without text is left disabled with empty text.
