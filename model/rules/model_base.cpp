@@ -50,6 +50,95 @@ void TModelBaseObject::SubscribedParamChanged(IUIElement* source, std::string_vi
   action->ExecuteCommand(command.get(), this);
 }
 
+namespace {
+
+// A value as the event log shows it; values without a text form show empty.
+std::string LogText(const Value& value) {
+  try {
+    return value.ToAnsi();
+  } catch (...) {
+    return {};
+  }
+}
+
+bool IsPersistableNode(IUIElement* item) {
+  auto persist = RefPtr<IUIElement>(item).Query<IBOMPersistObject>();
+  return persist && persist->IsPersistable();
+}
+
+}  // namespace
+
+RefPtr<IUIElement> TModelBaseObject::GetUndoRedoEngine() {
+  if (!IsAttached()) return nullptr;
+  RefPtr<IUIElement> root = FindElement("/");
+  if (!root || root.get() == static_cast<IUIElement*>(this)) return nullptr;
+  return root->GetUndoRedoEngine();
+}
+
+RefPtr<IUIUndoRedoEngine> TModelBaseObject::RecordingEngine() {
+  if (!IsPersistable() || !IsAttached()) return nullptr;
+  return GetUndoRedoEngine().Query<IUIUndoRedoEngine>();
+}
+
+void TModelBaseObject::ParamChanged(std::string_view name, const Value& oldValue,
+                                    const Value& newValue) {
+  const uint8_t flags = GetParamFlags(name);
+  if ((flags & (kParamPersistable | kParamBuiltIn)) != 0) {
+    if (RefPtr<IUIUndoRedoEngine> engine = RecordingEngine()) {
+      engine->RecordParamChange(this, name, newValue, oldValue);
+      if (flags & kParamPersistable)
+        LogModelEvent(*this, "ParamChanged", {name, LogText(oldValue), LogText(newValue)});
+    }
+  }
+  TModelNodeBase::ParamChanged(name, oldValue, newValue);
+}
+
+RefPtr<IUIElement> TModelBaseObject::NeighbourOf(IUIElement* item) {
+  RefPtr<IBOMCollection> items = GetContent();
+  if (!items || !item) return nullptr;
+  const int index = items->IndexOf(item->GetName());
+  if (index < 0) return nullptr;
+  if (index + 1 < items->Count()) return items->QueryItem<IUIElement>(index + 1);
+  return index > 0 ? items->QueryItem<IUIElement>(index - 1) : nullptr;
+}
+
+RefPtr<IUIElement> TModelBaseObject::AddItem(IUIElement* item) {
+  if (item && IsPersistableNode(item))
+    if (RefPtr<IUIUndoRedoEngine> engine = RecordingEngine()) engine->RecordObjectAdded(this, item);
+  return TModelNodeBase::AddItem(item);
+}
+
+void TModelBaseObject::DeleteItem(IUIElement* item) {
+  if (item && IsPersistableNode(item))
+    if (RefPtr<IUIUndoRedoEngine> engine = RecordingEngine())
+      engine->RecordObjectDeleted(this, item, NeighbourOf(item).get());
+  TModelNodeBase::DeleteItem(item);
+}
+
+void TModelBaseObject::MoveItem(IUIElement* item, IUIElement* placeItem) {
+  if (item && IsPersistableNode(item))
+    if (RefPtr<IUIUndoRedoEngine> engine = RecordingEngine())
+      engine->RecordObjectMoved(this, item, placeItem, NeighbourOf(item).get());
+  TModelNodeBase::MoveItem(item, placeItem);
+}
+
+void TModelBaseObject::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  TModelNodeBase::ExecuteCommand(command, sender);
+  if (!command || !sender || command->GetName() != "AfterInit") return;
+  RefPtr<IUIElement> action = FindAgentAction(sender).Query<IUIElement>();
+  if (!action) return;
+  // The action's own adjustments to a new agent are not steps the user can undo.
+  RefPtr<IUIBaseUndoRedo> engine = sender->GetUndoRedoEngine().Query<IUIBaseUndoRedo>();
+  if (engine) engine->Lock();
+  try {
+    ExecuteNamedCommand(action.get(), sender, "OnAgentInitialized");
+  } catch (...) {
+    if (engine) engine->Unlock();
+    throw;
+  }
+  if (engine) engine->Unlock();
+}
+
 #endif
 
 bool TEnabledItem::IsEnabled() { return ParamBool(*this, "Enabled", true); }

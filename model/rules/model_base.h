@@ -11,6 +11,10 @@
 #include "model/rules/model_interfaces.h"
 #include "model/rules/param_change_session.h"
 
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "ui/core/undo/undo_interfaces.h"
+#endif
+
 namespace cadrelle {
 
 class TModelBaseObject : public TModelNodeBase
@@ -31,14 +35,35 @@ class TModelBaseObject : public TModelNodeBase
   void SubscribedParamChanged(IUIElement* source, std::string_view paramName,
                               const Value& newValue, const Value& oldValue) override;
   std::size_t SubscriptionCount() const noexcept { return sessions_.size(); }
+
+  // "AfterInit" from an agent: its action hears "OnAgentInitialized", unrecorded.
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  // The root element's engine ("/"), only while attached.
+  RefPtr<IUIElement> GetUndoRedoEngine() override;
+  // List edits of persistable, attached lists are recorded for undo before they are made.
+  RefPtr<IUIElement> AddItem(IUIElement* item) override;
+  void DeleteItem(IUIElement* item) override;
+  void MoveItem(IUIElement* item, IUIElement* placeItem) override;
 #endif
 
  protected:
   ~TModelBaseObject() override;
   void ClearOwner() override;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Changes of persistable or built-in params of a persistable, attached object are recorded
+  // for undo; those of persistable params are also logged.
+  void ParamChanged(std::string_view name, const Value& oldValue,
+                    const Value& newValue) override;
+#endif
 
  private:
   void StopSessions() noexcept;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // The engine when list or param edits of this object are to be recorded; else null.
+  RefPtr<IUIUndoRedoEngine> RecordingEngine();
+  // The item after the given one, or the one before when it is last; null when alone.
+  RefPtr<IUIElement> NeighbourOf(IUIElement* item);
+#endif
 
 #if defined(CADRELLE_MODEL_CONFIG)
   std::vector<RefPtr<TParamChangeSession>> sessions_;
