@@ -15,6 +15,7 @@ void TCondition::Initialize() {
   TEnabledItem::Initialize();
   typeName_ = kConditionType;
   elementTag_ = "condition";
+  SetTemplateByName("ConditionPredefinedStructure");
   if constexpr (kConfigModel) {
     AddParam("IconValue", Value(std::string("\\icon={\\type=icoresource\\value=RulesWindow}")), 0);
     AddParam("ControlToContextAssignment", Value(std::string("default=exclusion_detail_panel")), 0);

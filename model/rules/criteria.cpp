@@ -209,6 +209,11 @@ int32_t TWindowCaptionCriterion::CompareCriterionText(const std::string& own,
   return Sign(own.compare(other));
 }
 
+void TWindowCaptionCriterion::AfterLoad(IHierStorage* storage) {
+  TCriterion::AfterLoad(storage);
+  ResolveResourceText();
+}
+
 void TWindowCaptionCriterion::ResolveResourceText() {
   if (auto text = ResolveDllResText(CriterionText())) SetParam("criterion_text", Value(*text));
 }

@@ -93,6 +93,7 @@ class TWindowCaptionCriterion : public TCriterion {
   void Initialize() override;
   int32_t KindWeight() override;
   bool PatternUsable() override;
+  void AfterLoad(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   std::string TextFromWindow(const TWindowInfo& info) override { return info.WindowCaption; }
 #endif

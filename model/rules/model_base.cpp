@@ -21,6 +21,12 @@ void TModelBaseObject::StopSessions() noexcept {
 #endif
 }
 
+void TModelBaseObject::LoadParams(IHierStorage* storage) {
+  TModelNodeBase::LoadParams(storage);
+  if (HasOwnStorageFile() && !HasParam("version"))
+    AddParam("version", Value(std::string(kModelFileVersion)), kParamPersistable | kParamAttribute);
+}
+
 void TModelBaseObject::ClearOwner() {
   StopSessions();
   TModelNodeBase::ClearOwner();

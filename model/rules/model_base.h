@@ -49,6 +49,9 @@ class TModelBaseObject : public TModelNodeBase
  protected:
   ~TModelBaseObject() override;
   void ClearOwner() override;
+  // An object with an own storage file whose document names no version gets "8.15", written
+  // as an attribute of the file's root.
+  void LoadParams(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   // Changes of persistable or built-in params of a persistable, attached object are recorded
   // for undo; those of persistable params are also logged.
@@ -69,6 +72,9 @@ class TModelBaseObject : public TModelNodeBase
   std::vector<RefPtr<TParamChangeSession>> sessions_;
 #endif
 };
+
+// The version own storage files of the model get when their document names none.
+inline constexpr std::string_view kModelFileVersion = "8.15";
 
 class TEnabledItem : public TModelBaseObject, public virtual IEnabledItem {
  public:

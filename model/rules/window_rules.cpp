@@ -67,6 +67,12 @@ void TWindowRule::Initialize() {
   TEnabledItem::Initialize();
   typeName_ = kWindowRuleType;
   elementTag_ = "window_rule";
+  SetTemplateByName("WindowRulePredefinedStructure");
+}
+
+void TWindowRule::LoadChildren(IHierStorage* storage) {
+  if (!kConfigModel && !IsEnabled()) return;
+  TEnabledItem::LoadChildren(storage);
 }
 
 bool TWindowRule::Matches(const TWindowInfo& info) {

@@ -19,7 +19,11 @@ class TWindowRule : public TEnabledItem, public virtual IWindowRule {
   int32_t Compare(IWindowRule* other) override;
 
  protected:
+  // Type and tag, and the structure of a new rule (the template
+  // "WindowRulePredefinedStructure").
   void Initialize() override;
+  // The center loads no children (conditions, actions, triggers) of a disabled rule.
+  void LoadChildren(IHierStorage* storage) override;
 };
 
 class TWindowRules : public TModelBaseObject {
