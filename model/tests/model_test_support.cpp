@@ -27,11 +27,15 @@ void AddCriterion(TBOMObject& list, std::string_view type, const std::optional<s
 void EnsureModelClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    RegisterObjectModelClasses(kConfigModel ? ObjectModelHost::Config : ObjectModelHost::Center);
+    // The options tests in the same program register what they need the same way.
+    if (!FindObjectClass("BOMOBJECT"))
+      RegisterObjectModelClasses(kConfigModel ? ObjectModelHost::Config : ObjectModelHost::Center);
     RegisterRuleModelClasses();
 #if defined(CADRELLE_MODEL_CONFIG)
-    RegisterUIElementClasses();
-    RegisterCommandClasses();
+    if (!FindObjectClass("uicontrolcommand")) {
+      RegisterUIElementClasses();
+      RegisterCommandClasses();
+    }
 #endif
   });
 }
