@@ -400,3 +400,88 @@ TEST_F(UIElementTest, ReaderSourceParamsAreFilledOnlyWhenUndefined) {
 
 }  // namespace
 }  // namespace cadrelle
+
+namespace cadrelle {
+namespace {
+
+// Records the after-change hooks; accepts dropped data that is an element named "ok"; answers
+// the undo-engine lookup for its subtree with its child "engine" when it has one.
+class THookElement : public TUIElement {
+ public:
+  void AfterParamChange(IUIElement* sender, std::string_view name, const Value& oldValue,
+                        const Value&) override {
+    log.push_back("param " + std::string(name) + " was " + oldValue.ToAnsi());
+  }
+  void AfterChildChange(IUIElement*, std::string_view sourceName, IBOMObject*,
+                        std::string_view, IBOMObject*, const Value&) override {
+    log.push_back("child " + std::string(sourceName));
+  }
+  bool CanAcceptData(IUIElement*, IUnknownLike* data) override {
+    auto* element = dynamic_cast<IBOMObject*>(data);
+    return element && element->GetName() == "ok";
+  }
+  RefPtr<IUIElement> GetUndoRedoEngine() override {
+    RefPtr<IUIElement> engine = FindElement("engine");
+    return engine ? engine : TUIElement::GetUndoRedoEngine();
+  }
+  std::vector<std::string> log;
+};
+
+TEST_F(UIElementTest, AfterChangeHooksRunOnlyWhenAsked) {
+  RefPtr<THookElement> e = TAbstractObject::Create<THookElement>();
+  e->SetName("e");
+  e->AddParam("Width", Value(1), kParamPersistable);
+  RefPtr<TUIElement> child = MakeElement("child", {{"Size", Value(1)}});
+  AddChild(e.get(), child);
+  e->Attach(nullptr);
+  e->SetParam("Width", Value(2));
+  child->SetParam("Size", Value(2));
+  EXPECT_TRUE(e->log.empty());
+
+  e->AddParam("NeedAfterChangeNotifications", Value(true), 0);
+  e->log.clear();
+  e->SetParam("Width", Value(3));
+  child->SetParam("Size", Value(3));
+  EXPECT_EQ(e->log, (std::vector<std::string>{"param Width was 2", "child params/Width",
+                                              "child child/params/Size"}));
+  // The same hooks can be asked for by command; such commands stay unhandled.
+  RefPtr<IUICommand> c = CreateBOMObject("bomuicommand{ParamName=Height\\OldValue=4}",
+                                         "AfterChangeParam")
+                             .Query<IUICommand>();
+  e->ExecuteCommand(c.get(), e.get());
+  EXPECT_EQ(e->log.back(), "param Height was 4");
+  EXPECT_EQ(c->GetHandled(), 0);
+}
+
+TEST_F(UIElementTest, UndoEngineAndDataDropsAreAskedUpTheTree) {
+  RefPtr<THookElement> window = TAbstractObject::Create<THookElement>();
+  window->SetName("window");
+  RefPtr<TUIElement> engine = MakeElement("engine");
+  RefPtr<TUIElement> list = MakeElement("list");
+  RefPtr<TUIElement> item = MakeElement("item");
+  AddChild(window.get(), engine);
+  AddChild(window.get(), list);
+  list->AddItem(item.get());
+  EXPECT_EQ(item->GetUndoRedoEngine(), nullptr);  // detached
+  AddChild(root.get(), window);
+  root->Attach(nullptr);
+  EXPECT_EQ(item->GetUndoRedoEngine().get(), static_cast<IUIElement*>(engine.get()));
+  EXPECT_EQ(root->GetUndoRedoEngine(), nullptr);
+  // An element command answers with the engine of its element.
+  RefPtr<IBOMObject> commands = CreateBOMObject("commands");
+  AddChild(list.get(), commands);
+  RefPtr<IUICommand> command = CreateBOMObject("uicontrolcommand", "Any").Query<IUICommand>();
+  commands.Query<TBOMObject>()->AddContentItem(command);
+  EXPECT_EQ(command->GetUndoRedoEngine().get(), static_cast<IUIElement*>(engine.get()));
+
+  RefPtr<IUICommand> accept = CreateBOMObject("bomuicommand", "AcceptData").Query<IUICommand>();
+  for (const char* name : {"ok", "other"}) {
+    accept->AddParam("DataObject", Value::Interface(RefPtr<IUnknownLike>(MakeElement(name).get())), 0);
+    window->UpdateCommand(accept.get(), list.get());
+    EXPECT_EQ(accept->GetEnabled(), std::string(name) == "ok") << name;
+    EXPECT_EQ(accept->GetHandled(), -1);
+  }
+}
+
+}  // namespace
+}  // namespace cadrelle
