@@ -11,6 +11,7 @@ void TUIElementCommand::Initialize() {
   TUICommand::Initialize();
   typeName_ = "uicontrolcommand";
   bound_.Reset();
+  boundElement_ = nullptr;
   AddParam("ControlName", Value(std::string()), kParamPersistable);
   AddParam("UIElement", Value(), 0);
 }
@@ -27,11 +28,13 @@ void TUIElementCommand::ClearOwner() {
 
 void TUIElementCommand::BindElement(IUIElement* element) {
   bound_.Set(element);
+  boundElement_ = element;
   SetLinkParam("UIElement", element);
 }
 
 RefPtr<IUIElement> TUIElementCommand::BoundElement() const {
-  return bound_.Get().Query<IUIElement>();
+  // Asked on every periodic update: the liveness check of the link, without a cast.
+  return bound_.Get() ? RefPtr<IUIElement>(boundElement_) : nullptr;
 }
 
 void TUIElementCommand::Update() {

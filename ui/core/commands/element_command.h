@@ -30,6 +30,7 @@ class TUIElementCommand : public TUICommand {
 
  private:
   NodeLink bound_;
+  IUIElement* boundElement_ = nullptr;  // the bound node as element, valid while bound_ lives
 };
 
 }  // namespace cadrelle
