@@ -444,8 +444,9 @@ void TUIElement::CopyListItem(IUICommand* command, IUIElement* source, IUIList* 
   int64_t n = ParamInt(command, "FirstIndex", 1);
   std::string name = pattern.First(n, ParamBool(command, "AddFirstIndex", true));
   RefPtr<IUIElement> lastConflict(source);
-  while (RefPtr<IUIElement> taken = list->GetItem(Value(name))) {
-    if (pattern.UsesSourceName()) lastConflict = taken;
+  while (list->IndexOfItem(name) >= 0) {
+    if (pattern.UsesSourceName())
+      if (RefPtr<IUIElement> taken = list->GetItem(Value(name))) lastConflict = taken;
     name = pattern.Numbered(++n);
   }
 
