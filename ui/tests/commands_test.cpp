@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/templates/object_routines.h"
 #include "support/keys/shortcut_text.h"
 #include "support/objects/class_registry.h"
 #include "ui/core/commands/command_group.h"
@@ -103,6 +104,7 @@ class CommandsTest : public ::testing::Test {
     static std::once_flag once;
     std::call_once(once, [] {
       RegisterObjectClass(ClassRef<TCountingCommand>, "test_counting");
+      RegisterObjectClass(ClassRef<TRecordingElement>, "test_recording");
       if (!FindObjectClass("uirunuiwindowcommand"))
         RegisterObjectClass(ClassRef<TRunWindowCommand>, "uirunuiwindowcommand");
     });
@@ -156,6 +158,46 @@ TEST_F(CommandsTest, ACommandMadeFromTextRunsOnItsElement) {
   add->Execute();
   EXPECT_EQ(add->GetHandled(), 0);
   EXPECT_EQ(rules->GetItemCount(), 2);
+}
+
+TEST_F(CommandsTest, CommandsLoadedFromADescriptionRunOnTheirElements) {
+  LoadBOMObjectFromText(root.get(), R"(<root>
+    <rules type="test_recording">
+      <content><object name="Notes" Colour="red"/></content>
+      <commands><content>
+        <command name="AddListItem" type="uicontrolcommand" BaseName="Rule" AddFirstIndex="0"/>
+        <command name="CopyListItem" type="uicontrolcommand" CopyPrefix="Twin %s of"/>
+        <command name="AddTwo" type="uicommandgroup" AlwaysEnabled="-1">
+          <commands><content>
+            <command name="First" type="uicommandlink" Command="../../../AddListItem"/>
+            <command name="Second" type="uicommandlink" Command="../../../AddListItem"/>
+          </content></commands>
+        </command>
+      </content></commands>
+    </rules>
+  </root>)");
+  root->Attach(nullptr);
+  RefPtr<IUIList> rules = root->FindList("rules");
+  ASSERT_TRUE(rules);
+  RefPtr<IUICommand> addTwo = root->FindByPath("rules/commands/AddTwo").Query<IUICommand>();
+  ASSERT_TRUE(addTwo);
+  EXPECT_EQ(addTwo->GetTypeName(), "uicommandgroup");
+  addTwo->Update();
+  EXPECT_TRUE(addTwo->GetEnabled());
+  addTwo->Execute();
+  ASSERT_EQ(rules->GetItemCount(), 3);
+  EXPECT_EQ(rules->GetItem(Value(1))->GetName(), "Rule");
+  EXPECT_EQ(rules->GetItem(Value(2))->GetName(), "Rule 2");
+
+  // A copy is derived from its source and lands right after it.
+  RefPtr<IUICommand> copy = root->FindByPath("rules/commands/CopyListItem").Query<IUICommand>();
+  rules->ExecuteCommand(copy.get(), rules->GetItem(Value("Notes")).get());
+  EXPECT_EQ(copy->GetHandled(), -1);
+  RefPtr<IUIElement> twin = rules->GetItem(Value(1));
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(twin->GetName(), "Twin 1 of Notes");
+  EXPECT_EQ(twin->GetParamDef("Colour", Value()).ToAnsi(), "red");
+  EXPECT_TRUE(twin->IsAttached());
 }
 
 TEST_F(CommandsTest, DispatchByNameReachesTheElementThatOwnsTheCommand) {

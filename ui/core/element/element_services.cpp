@@ -12,7 +12,7 @@ namespace {
 UIElementServices Defaults() {
   UIElementServices s;
   s.findAgentAction = [](IBOMObject*) { return RefPtr<IBOMObject>(); };
-  s.createDerived = CopyAsDerived;
+  s.createDerived = DeriveCopy;
   return s;
 }
 
@@ -21,49 +21,16 @@ UIElementServices& Services() {
   return services;
 }
 
-void CopyParams(IBOMObject* from, IBOMObject* to) {
+// The params a derived object inherits: all but "name" and those marked not inherited.
+void CopyInheritedParams(IBOMObject* from, IBOMObject* to) {
   auto* node = dynamic_cast<TBOMObject*>(from);
   if (!node) return;
   const TParamsArray& params = node->Params();
   for (int i = 0; i < params.GetCount(); ++i) {
-    const TBOMParam& p = params[i];
+    const TBOMParam p = params[i];  // a copy: AddParam runs the target's hooks
     if ((p.Flags & (kParamBuiltIn | kParamNotInherited)) != 0) continue;
     to->AddParam(p.Name, p.Value, p.Flags);
   }
-}
-
-RefPtr<IBOMObject> CopyNamed(IBOMObject* source, const std::string& name);
-
-void CopyBody(IBOMObject* from, IBOMObject* to) {
-  CopyParams(from, to);
-  auto* target = dynamic_cast<TBOMObject*>(to);
-  if (!target) return;
-  if (!from->IsChildrenEmpty()) {
-    RefPtr<IBOMCollection> children = from->GetChildren();
-    for (int i = 0; i < children->Count(); ++i) {
-      RefPtr<IBOMObject> child = children->GetItemI(i);
-      if (!child) continue;
-      if (RefPtr<IBOMObject> own = target->GetChildren()->GetItemByName(child->GetName())) {
-        CopyBody(child.get(), own.get());
-        continue;
-      }
-      if (RefPtr<IBOMObject> copy = CopyNamed(child.get(), child->GetName()))
-        target->GetChildren()->Add(copy);
-    }
-  }
-  if (!from->IsContentEmpty()) {
-    RefPtr<IBOMCollection> content = from->GetContent();
-    for (int i = 0; i < content->Count(); ++i)
-      if (RefPtr<IBOMObject> item = content->GetItemI(i))
-        if (RefPtr<IBOMObject> copy = CopyNamed(item.get(), item->GetName()))
-          target->GetContent()->Add(copy);
-  }
-}
-
-RefPtr<IBOMObject> CopyNamed(IBOMObject* source, const std::string& name) {
-  RefPtr<IBOMObject> copy = CreateBOMObject(source->GetTypeName(), name);
-  if (copy) CopyBody(source, copy.get());
-  return copy;
 }
 
 }  // namespace
@@ -72,18 +39,18 @@ UIElementServices& GetUIElementServices() { return Services(); }
 
 void ResetUIElementServices() { Services() = Defaults(); }
 
-RefPtr<IBOMObject> CopyAsDerived(IBOMObject* source, std::string_view prefix) {
+RefPtr<IBOMObject> DeriveCopy(IBOMObject* source, std::string_view prefix) {
   if (!source) return nullptr;
-  const std::string name = std::string(prefix) + source->GetName();
-  // A stand-in (an edit shadow) holds only what it changed: its source makes the copy, and the
-  // stand-in's own params go on top.
   if (auto* proxy = dynamic_cast<IUISingleSourceProxy*>(source); proxy && proxy->IsSourceAttached())
     if (RefPtr<IUIElement> real = proxy->GetSource()) {
-      RefPtr<IBOMObject> copy = CopyNamed(real.get(), name);
-      if (copy) CopyParams(source, copy.get());
+      RefPtr<IBOMObject> copy = CreateBOMObject(real->GetTypeName(),
+                                                std::string(prefix) + source->GetName());
+      if (!copy) return nullptr;
+      real->ApplyTemplateTo(copy.get());
+      CopyInheritedParams(source, copy.get());
       return copy;
     }
-  return CopyNamed(source, name);
+  return source->CreateDerived(prefix);
 }
 
 }  // namespace cadrelle
