@@ -19,9 +19,10 @@
 namespace cadrelle {
 namespace {
 
-std::string ReadFixture(const char* name) {
+// A file below the source folder.
+std::string ReadSource(const std::string& relative) {
   const char* source = std::getenv("CADRELLE_SOURCE_DIR");
-  std::filesystem::path path = std::string(source ? source : "") + "/model/tests/data/" + name;
+  std::filesystem::path path = std::string(source ? source : "") + "/" + relative;
   if (path.string().starts_with("/")) path = "Z:" + path.string();
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -29,14 +30,17 @@ std::string ReadFixture(const char* name) {
   return s.str();
 }
 
+std::string ReadFixture(const char* name) { return ReadSource(std::string("model/tests/data/") + name); }
+
 class RuleDocuments : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureModelClasses();
     templates_ = CreateBOMObject("Templates");
     ASSERT_NE(templates_, nullptr);
-    const std::string text = ReadFixture("RuleTemplates.ini");
-    ASSERT_FALSE(text.empty()) << "templates fixture not found";
+    // The programs' own template document.
+    const std::string text = ReadSource("resources/iniresource/BL_Templates.ini");
+    ASSERT_FALSE(text.empty()) << "template document not found";
     LoadBOMObjectFromText(templates_.get(), text);
     ASSERT_NE(FindTemplate("WindowRulePredefinedStructure"), nullptr);
   }
