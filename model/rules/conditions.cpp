@@ -1,6 +1,7 @@
 #include "model/rules/conditions.h"
 
 #include "model/rules/model_consts.h"
+#include "model/rules/window_rules.h"
 
 namespace cadrelle {
 
@@ -35,6 +36,12 @@ bool TCondition::Matches(const TWindowInfo& info) {
   }
   return anyEnabled;
 }
+
+#if defined(CADRELLE_MODEL_CONFIG)
+void TConditions::GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) {
+  RuleSearchInfo(list, index, "criterions", info);
+}
+#endif
 
 void TConditions::Initialize() {
   TModelBaseObject::Initialize();

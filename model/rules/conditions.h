@@ -21,6 +21,11 @@ class TCondition : public TEnabledItem, public virtual ICondition {
 class TConditions : public TModelBaseObject {
  public:
   std::string_view ModelClassName() const override { return "TConditions"; }
+#if defined(CADRELLE_MODEL_CONFIG)
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override { return RefPtr<IUIList>(this); }
+  // The name three times, the third followed by the criteria texts.
+  void GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) override;
+#endif
 
  protected:
   void Initialize() override;

@@ -11,6 +11,10 @@
 #include "support/text/encoding.h"
 #include "support/windows/process_path.h"
 
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "foundation/languages/multi_languages.h"
+#endif
+
 namespace cadrelle {
 
 namespace {
@@ -268,8 +272,18 @@ void TCriterions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     command->SetHandled(another ? -1 : -2);
   } else if (name == "UpdateCriterions" || name == "StoreContext" || name == "RestoreContext") {
     RefPtr<IBOMCollection> items = GetContent();
+    std::wstring hint;
     for (int i = 0; items && i < items->Count(); ++i) {
-      if (auto criterion = items->QueryItem<IUIElement>(i)) criterion->ExecuteCommand(command, this);
+      RefPtr<IUIElement> criterion = items->QueryItem<IUIElement>(i);
+      if (!criterion) continue;
+      criterion->ExecuteCommand(command, this);
+      if (!hint.empty()) hint += L"\r\n";
+      hint += GetLanguageString(AnsiToWide(ParamText(*criterion, "Caption")), L"") + L": " +
+              AnsiToWide(ParamText(*criterion, "criterion_text"));
+    }
+    if (ParamBool(*command, "ShowHint", false)) {
+      command->SetHint(hint);
+      command->SetHandled(-1);
     }
   }
 }

@@ -4,8 +4,15 @@
 #include <limits>
 #include <unordered_map>
 
+#include "foundation/objectmodel/object_names.h"
+#include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
+#include "support/text/encoding.h"
+
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "foundation/languages/multi_languages.h"
+#endif
 
 namespace cadrelle {
 
@@ -95,6 +102,101 @@ int32_t TWindowRule::Compare(IWindowRule* other) {
   if (other == static_cast<IWindowRule*>(this)) return 0;
   return CompareRuleOrder(MakeRuleOrderKey(*this), MakeRuleOrderKey(*other));
 }
+
+#if defined(CADRELLE_MODEL_CONFIG)
+
+namespace {
+
+WindowIconDescriber g_iconDescriber = nullptr;
+
+const TWindowInfo* PickedWindowOf(IUICommand* command) {
+  Value value;
+  if (!command->FindParam("WindowHandle", value)) return nullptr;
+  try {
+    return reinterpret_cast<const TWindowInfo*>(static_cast<std::uintptr_t>(value.ToInt64()));
+  } catch (const ConversionError&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+void SetWindowIconDescriber(WindowIconDescriber describer) noexcept { g_iconDescriber = describer; }
+
+void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  TEnabledItem::ExecuteCommand(command, sender);
+  if (!command) return;
+  const std::string name = command->GetName();
+  if (name == "UpdateCriterions" || name == "StoreContext" || name == "RestoreContext") {
+    if (RefPtr<IUIElement> criteria = FindElement(kRuleCriterionsPath))
+      criteria->ExecuteCommand(command, this);
+    if (name == "UpdateCriterions") {
+      const TWindowInfo* info = PickedWindowOf(command);
+      std::string icon = info && g_iconDescriber ? g_iconDescriber(info->Wnd) : std::string();
+      if (icon.empty())
+        if (RefPtr<IBOMObject> ui = FindByPath("/UI")) icon = ParamText(*ui, "EmptyRuleIcon");
+      if (HasParam("IconValue"))
+        SetParam("IconValue", Value(icon));
+      else
+        AddParam("IconValue", Value(icon), kParamPersistable);
+    }
+  } else if (name == "RestoreToDefault" || name == "OnCreate") {
+    CopyRuleSettings(this, FindByPath(kDefaultWindowRulePath).get());
+    command->SetHandled(-1);
+  } else if (name == "CopyRuleSettings") {
+    const std::string source = ParamText(*command, "SourceRuleName");
+    if (source.empty() || source == GetName()) return;
+    const bool isDefault = SameNameNoCase(GetTypeName(), kDefaultWindowRuleType);
+    const std::string path = isDefault ? "../window_rules/" + source : "../" + source;
+    CopyRuleSettings(this, FindByPath(path).get());
+    command->SetHandled(-1);
+  }
+}
+
+std::wstring TWindowRule::GetMultiSelectionName() {
+  return GetLanguageString(L"WRL_MultiSelectionName", L"");
+}
+
+void TWindowRules::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  TModelBaseObject::UpdateCommand(command, sender);
+  if (!command || command->GetHandled() != 0) return;
+  const std::string name = command->GetName();
+  if (name != "RestoreToDefault" && name != "CopyRuleSettings") return;
+  bool enabled = sender && SameNameNoCase(sender->GetTypeName(), kWindowRuleType);
+  if (name == "CopyRuleSettings") enabled = enabled && GetItemCount() > 1;
+  command->SetEnabled(enabled);
+  command->SetHandled(-1);
+}
+
+std::string TWindowRules::GetNewItemBaseName() {
+  const std::string prefix = ParamText(*this, "new_window_rule_prefix");
+  return prefix.empty() ? std::string("Window rule") : prefix;
+}
+
+std::wstring TWindowRules::GetMultiSelectionName() {
+  return GetLanguageString(L"WRL_MultiSelectionName", L"");
+}
+
+void TWindowRules::GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) {
+  RuleSearchInfo(list, index, kRuleCriterionsPath, info);
+}
+
+void RuleSearchInfo(IUIList* list, int index, std::string_view criteriaPath,
+                    TSearchableItemInfo& info) {
+  RefPtr<IUIElement> item = list ? list->GetItem(Value(static_cast<int32_t>(index))) : nullptr;
+  info.Name = item ? item->GetName() : std::string();
+  const std::wstring name = AnsiToWide(info.Name);
+  std::wstring texts = name;
+  if (RefPtr<IBOMObject> criteria = item ? item->FindByPath(criteriaPath) : nullptr) {
+    RefPtr<IBOMCollection> items = criteria->GetContent();
+    for (int i = 0; items && i < items->Count(); ++i)
+      if (RefPtr<IBOMObject> criterion = items->GetItemI(i))
+        texts += L" " + AnsiToWide(ParamText(*criterion, "criterion_text"));
+  }
+  info.Texts = {name, name, texts};
+}
+
+#endif
 
 // --------------------------------------------------------------------------- TWindowRules
 

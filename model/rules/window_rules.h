@@ -17,6 +17,12 @@ class TWindowRule : public TEnabledItem, public virtual IWindowRule {
   // The weights of the criteria of the condition "DefaultCondition" (only that one counts).
   int32_t GetWeight() override;
   int32_t Compare(IWindowRule* other) override;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // "UpdateCriterions", "StoreContext", "RestoreContext" (to the criteria of
+  // "DefaultCondition"), "RestoreToDefault", "CopyRuleSettings", "OnCreate".
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  std::wstring GetMultiSelectionName() override;
+#endif
 
  protected:
   // Type and tag, and the structure of a new rule (the template
@@ -29,6 +35,17 @@ class TWindowRule : public TEnabledItem, public virtual IWindowRule {
 class TWindowRules : public TModelBaseObject {
  public:
   std::string_view ModelClassName() const override { return "TWindowRules"; }
+#if defined(CADRELLE_MODEL_CONFIG)
+  // "RestoreToDefault" and "CopyRuleSettings" are offered for rules (the latter only with
+  // another rule to copy from).
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override { return RefPtr<IUIList>(this); }
+  // new_window_rule_prefix ("Window rule").
+  std::string GetNewItemBaseName() override;
+  std::wstring GetMultiSelectionName() override;
+  // The name three times, the third followed by the criteria texts of "DefaultCondition".
+  void GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) override;
+#endif
 
  protected:
   void Initialize() override;
@@ -53,6 +70,18 @@ int32_t CompareRuleOrder(const RuleOrderKey& rule, const RuleOrderKey& other);
 // matching rule that goes first, the earlier one on a tie. The file name is upper-cased for
 // the search.
 RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info);
+
+#if defined(CADRELLE_MODEL_CONFIG)
+// The icon description of a picked window that "UpdateCriterions" gives a rule (the
+// configuration program installs its icon routine; empty: the UI's EmptyRuleIcon is used).
+using WindowIconDescriber = std::string (*)(HWND window);
+void SetWindowIconDescriber(WindowIconDescriber describer) noexcept;
+
+// Search texts of a list item: its name three times, the third followed by " " and the text of
+// every item of the criteria list at criteriaPath below it.
+void RuleSearchInfo(IUIList* list, int index, std::string_view criteriaPath,
+                    TSearchableItemInfo& info);
+#endif
 
 // Sets item_index of every rule of the list to its position and sorts the list into rule order.
 void NumberAndSortRules(IBOMObject& rules);

@@ -1,0 +1,160 @@
+// The configuration program's rule commands: restoring and copying rule settings, offering
+// them, filling criteria from a picked window and the search texts of rule lists.
+#include <gtest/gtest.h>
+
+#include "model/rules/copy_settings.h"
+#include "model/rules/model_consts.h"
+#include "model/tests/model_test_support.h"
+
+#if defined(CADRELLE_MODEL_CONFIG)
+
+namespace cadrelle {
+namespace {
+
+RefPtr<IBOMObject> Element(std::string_view name, std::initializer_list<std::pair<const char*, const char*>> params,
+                           uint8_t flags = kParamPersistable) {
+  RefPtr<IBOMObject> e = CreateBOMObject("bomuielement", name);
+  for (const auto& [param, value] : params) e->AddParam(param, Value(std::string(value)), flags);
+  return e;
+}
+
+void AddTo(IBOMObject* list, RefPtr<IBOMObject> item) {
+  RefPtr<IBOMObject>(list).Query<TBOMObject>()->AddContentItem(item);
+}
+
+// The default rule's kind, as the rule root makes it.
+class TTestDefaultRule : public TWindowRule {
+ protected:
+  void Initialize() override {
+    TWindowRule::Initialize();
+    typeName_ = kDefaultWindowRuleType;
+  }
+};
+
+class ConfigRuleCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::EnsureModelClasses();
+    defaultRule_ = TAbstractObject::Create<TTestDefaultRule>();
+    defaultRule_->SetName("DefaultWindowRule");
+    auto actions = defaultRule_->AddNewChild("bomuielement", "actions");
+    AddTo(actions.get(), Element("AltMinimize", {{"tray_icon_mode", "nothing"}}));
+    actions.Query<IBOMObject>()->GetContent()->GetItemByName("AltMinimize")->AddParam("scratch", Value(std::string("default")), 0);
+    AddTo(actions.get(), Element("RunMode", {{"run_mode", "maximize"}}));
+    defaultRule_->AddNewChild("bomuielement", "triggers");
+
+    target_ = testing::MakeRule("Target", {.windowClass = "X"});
+    auto own = target_->AddNewChild("bomuielement", "actions");
+    AddTo(own.get(), Element("AltMinimize", {{"tray_icon_mode", "toggle"}}));
+    own.Query<IBOMObject>()->GetContent()->GetItemByName("AltMinimize")->AddParam("scratch", Value(std::string("own")), 0);
+    AddTo(own.get(), Element("Own", {}));
+    target_->AddNewChild("bomuielement", "triggers");
+
+    tree_ = testing::MakeRulesTree({target_, testing::MakeRule("Other", {.windowClass = "Y"})}, false);
+    tree_.root->FindByPath("BL").Query<TBOMObject>()->GetChildren()->Add(defaultRule_);
+    tree_.root->Attach(nullptr);
+  }
+
+  RefPtr<IUICommand> Run(IUIElement* element, IUIElement* sender, const char* name,
+                         std::initializer_list<std::pair<const char*, Value>> params = {}) {
+    RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", name).Query<IUICommand>();
+    for (const auto& [param, value] : params) command->AddParam(param, value, 0);
+    element->ExecuteCommand(command.get(), sender);
+    return command;
+  }
+
+  RefPtr<TWindowRule> defaultRule_, target_;
+  testing::RulesTree tree_;
+};
+
+TEST_F(ConfigRuleCommands, RestoreToDefaultCopiesActionsAndTriggers) {
+  EXPECT_EQ(Run(target_.get(), target_.get(), "RestoreToDefault")->GetHandled(), -1);
+  RefPtr<IBOMObject> actions = target_->FindByPath("actions");
+  EXPECT_EQ(actions->GetContent()->Count(), 2);  // "Own" went, "RunMode" came
+  EXPECT_EQ(actions->FindByPath("Own"), nullptr);
+  EXPECT_EQ(actions->FindByPath("AltMinimize")->GetParamDef("tray_icon_mode", Value()).ToAnsi(), "nothing");
+  // A param that is not persistable is only added when missing, never overwritten.
+  EXPECT_EQ(actions->FindByPath("AltMinimize")->GetParamDef("scratch", Value()).ToAnsi(), "own");
+  RefPtr<IBOMObject> runMode = actions->FindByPath("RunMode");
+  ASSERT_NE(runMode, nullptr);
+  EXPECT_EQ(runMode->GetParamDef("run_mode", Value()).ToAnsi(), "maximize");
+  EXPECT_TRUE(runMode->IsAttached());
+  // The rule's own conditions are not touched.
+  EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "X");
+}
+
+TEST_F(ConfigRuleCommands, CopyRuleSettingsNamesItsSource) {
+  auto other = tree_.rules->FindByPath("Other").Query<TWindowRule>();
+  auto actions = other->AddNewChild("bomuielement", "actions");
+  AddTo(actions.get(), Element("SendMinimizeMessage", {{"lag_interval", "1500"}}));
+  other->AddNewChild("bomuielement", "triggers");
+
+  EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Target"))}})->GetHandled(), 0);
+  EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings")->GetHandled(), 0);
+  EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Other"))}})->GetHandled(), -1);
+  RefPtr<IBOMCollection> items = target_->FindByPath("actions")->GetContent();
+  ASSERT_EQ(items->Count(), 1);
+  EXPECT_EQ(items->GetItemI(0)->GetName(), "SendMinimizeMessage");
+
+  // The default rule copies from the rules list.
+  EXPECT_EQ(Run(defaultRule_.get(), defaultRule_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Other"))}})->GetHandled(), -1);
+  EXPECT_NE(defaultRule_->FindByPath("actions/SendMinimizeMessage"), nullptr);
+}
+
+TEST_F(ConfigRuleCommands, RuleListOffersCopyingOnlyForRules) {
+  auto update = [&](const char* name, IUIElement* sender) {
+    RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", name).Query<IUICommand>();
+    command->SetEnabled(true);
+    tree_.rules->UpdateCommand(command.get(), sender);
+    return command->GetEnabled();
+  };
+  EXPECT_TRUE(update("RestoreToDefault", target_.get()));
+  EXPECT_TRUE(update("CopyRuleSettings", target_.get()));
+  EXPECT_FALSE(update("RestoreToDefault", tree_.rules.get()));
+  tree_.rules->DeleteItem(tree_.rules->FindElement("Other").get());
+  EXPECT_FALSE(update("CopyRuleSettings", target_.get()));  // nothing else to copy from
+  EXPECT_EQ(tree_.rules->GetNewItemBaseName(), "Window rule");
+}
+
+TEST_F(ConfigRuleCommands, PickedWindowFillsTheCriteria) {
+  auto ui = CreateBOMObject("bomuielement", "UI");
+  ui->AddParam("EmptyRuleIcon", Value(std::string("\\icon={\\type=icoresource\\value=EmptyIcon}")), 0);
+  tree_.root->GetChildren()->Add(ui);
+  const TWindowInfo picked{nullptr, "notepad.exe", "Notepad", "Untitled - Notepad"};
+  RefPtr<IUICommand> command = Run(target_.get(), target_.get(), "UpdateCriterions",
+      {{"WindowHandle", Value::Int64(static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(&picked)))},
+       {"ShowHint", Value(true)}});
+  EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "Notepad");
+  EXPECT_EQ(testing::CriterionOf(*target_, kFileCriterionType)->CriterionText(), "\\notepad.exe");
+  EXPECT_EQ(testing::CriterionOf(*target_, kCaptionCriterionType)->CriterionText(), "Untitled - Notepad");
+  EXPECT_EQ(target_->GetParamDef("IconValue", Value()).ToAnsi(), "\\icon={\\type=icoresource\\value=EmptyIcon}");
+  EXPECT_EQ(command->GetHandled(), -1);
+  EXPECT_EQ(command->GetHint(), L": Notepad\r\n: \\notepad.exe\r\n: Untitled - Notepad");
+
+  // Storing and restoring the context round-trips the texts.
+  RefPtr<IUICommand> store = Run(target_.get(), target_.get(), "StoreContext");
+  Run(target_.get(), target_.get(), "UpdateCriterions");  // no window: the texts are cleared
+  EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "");
+  Value stored;
+  ASSERT_TRUE(store->FindParam(kClassCriterionType, stored));
+  RefPtr<IUICommand> restore = CreateBOMObject("bomuicommand", "RestoreContext").Query<IUICommand>();
+  for (std::string_view kind : {kClassCriterionType, kFileCriterionType, kCaptionCriterionType})
+    restore->AddParam(kind, store->GetParamDef(kind, Value()), 0);
+  target_->ExecuteCommand(restore.get(), target_.get());
+  EXPECT_EQ(testing::CriterionOf(*target_, kFileCriterionType)->CriterionText(), "\\notepad.exe");
+}
+
+TEST_F(ConfigRuleCommands, SearchTextsCarryTheCriteria) {
+  TSearchableItemInfo info;
+  tree_.rules->GetSearchableItemInfo(tree_.rules.get(), 0, info);
+  EXPECT_EQ(info.Name, "Target");
+  ASSERT_EQ(info.Texts.size(), 3u);
+  EXPECT_EQ(info.Texts[0], L"Target");
+  EXPECT_EQ(info.Texts[1], L"Target");
+  EXPECT_EQ(info.Texts[2], L"Target X  ");
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+#endif
