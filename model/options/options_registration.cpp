@@ -16,11 +16,10 @@ void RegisterOptionsClasses() {
   RegisterObjectClass(ClassRef<TConsoleSupportOptions>, kConsoleSupportOptionsType);
   RegisterObjectClass(ClassRef<TPluginsOptions>, kPluginsOptionsType);
   RegisterObjectClass(ClassRef<TPluginOptions>, kPluginOptionsType);
-  RegisterObjectClass(ClassRef<TPluginOptions>, kPreviewServicePluginOptionsType);
-  RegisterObjectClass(ClassRef<TPluginOptions>, kLogConsolePluginOptionsType);
+  RegisterObjectClass(ClassRef<TPreviewServicePluginOptions>, kPreviewServicePluginOptionsType);
+  RegisterObjectClass(ClassRef<TLogConsoleWindowPluginOptions>, kLogConsolePluginOptionsType);
   RegisterObjectClass(ClassRef<TCaptionButtonsOptions>, kCaptionButtonsOptionsType);
-  // A plain node (a plain UI element in the configuration program).
-  RegisterObjectClass(ClassRef<TModelNodeBase>, kCaptionButtonsOptionsItemType);
+  RegisterObjectClass(ClassRef<TCaptionButtonsOptionsItem>, kCaptionButtonsOptionsItemType);
   RegisterObjectClass(ClassRef<THotKeysTriggerOptions>, kHotKeysOptionsType);
   RegisterObjectClass(ClassRef<THotKeysTriggerOptionsItem>, kHotKeysOptionsItemType);
   RegisterObjectClass(ClassRef<TMouseOptions>, kMouseOptionsType);

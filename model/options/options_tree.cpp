@@ -6,7 +6,7 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/objectmodel/object_names.h"
 #include "model/options/option_params.h"
-#include "model/options/registry_options.h"
+#include "foundation/storage/hier_storage.h"
 #include "model/options/options_paths.h"
 #include "model/options/run_at_startup.h"
 #include "support/text/encoding.h"
@@ -72,24 +72,21 @@ void TGlobalOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!notifyCenter_) command->AddParam(kReloadFlagsParam, Value(ReloadFlags()), 0);
 }
 
-namespace {
-
-// Until the tree saves itself through the object model: the registry items' part of a save.
-void SaveRegistryItems(IBOMObject& node) {
-  auto content = node.GetContent();
-  for (int i = 0; content && i < content->Count(); ++i) {
-    RefPtr<IBOMObject> item = content->GetItemI(i);
-    if (!item) continue;
-    if (auto registryItem = item.Query<TRegistryOptionsItem>()) registryItem->SaveToRegistry();
-    SaveRegistryItems(*item);
-  }
+bool TGlobalOptions::SaveContentDiff(IHierStorage* storage, IBOMObject* templateObject) {
+  ComputeReloadFlags();
+  return TOptions::SaveContentDiff(storage, templateObject);
 }
 
-}  // namespace
-
 void TGlobalOptions::SaveOptionsTree() {
+  // Worked out here too: a tree saved in full (no template) never reaches SaveContentDiff.
   ComputeReloadFlags();
-  SaveRegistryItems(*this);
+  if (HasOwnStorageFile()) {
+    Save(nullptr);
+    return;
+  }
+  // A tree without a file of its own still writes its registry items and ends its edit.
+  RefPtr<IXMLStorage> scratch = NewXMLStorage(elementTag_);
+  Save(scratch.Query<IHierStorage>().get());
   ClearModifiedTree();
 }
 
@@ -172,6 +169,11 @@ void TCaptionButtonsOptions::ParamChanged(std::string_view name, const Value& ol
 }
 
 #endif
+
+void TCaptionButtonsOptionsItem::Initialize() {
+  TModelNodeBase::Initialize();
+  typeName_ = std::string(kCaptionButtonsOptionsItemType);
+}
 
 std::string RelativeSkinPath(std::string_view skin, std::string_view programFolder) {
   std::string result(skin);

@@ -54,6 +54,10 @@ class TGlobalOptions : public TOptions {
 
  protected:
   void Initialize() override;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Works out the reload flags before the items are written.
+  bool SaveContentDiff(IHierStorage* storage, IBOMObject* templateObject) override;
+#endif
 
  private:
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -100,6 +104,13 @@ class TCaptionButtonsOptions : public TOptions {
   void ParamChanged(std::string_view name, const Value& oldValue,
                     const Value& newValue) override;
 #endif
+};
+
+// An item of the caption-button options: a plain node (a plain UI element in the
+// configuration program).
+class TCaptionButtonsOptionsItem : public TModelNodeBase {
+ protected:
+  void Initialize() override;
 };
 
 // The skin path as stored: the first occurrence of the program folder (any case) taken out.

@@ -4,6 +4,7 @@
 
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/object_names.h"
+#include "foundation/storage/hier_storage.h"
 #include "model/options/option_params.h"
 #include "model/options/options_paths.h"
 #include "support/os/product_names.h"
@@ -84,6 +85,19 @@ void TRegistryOptionsItem::SaveToRegistry() {
   if (OptionBool(*this, kForceReloadParam, false)) SetRegistryListForceReload(false);
 }
 
+void TRegistryOptionsItem::OnSave(IHierStorage* storage) {
+  TModelBaseObject::OnSave(storage);
+  SaveToRegistry();
+}
+
+void TRegistryOptionsItem::SaveParams(IHierStorage* storage) {
+  if (!storage) return;
+  if (name_ != elementTag_) storage->SetAttr("name", Value(name_));
+  if (typeName_ != elementTag_) storage->SetAttr("type", Value(typeName_));
+}
+
+bool TRegistryOptionsItem::SaveParamsDiff(IHierStorage*, IBOMObject*) { return false; }
+
 void TRegistryOptionsItem::AfterAttach() {
   TModelBaseObject::AfterAttach();
   forwardChanges_ = OptionBool(*this, "NotifyAboutChanges", true);
@@ -150,6 +164,21 @@ void TPluginOptions::Initialize() {
   AddParam("force_update", Value(false), 0);
   fresh_ = false;
 #endif
+}
+
+void TPreviewServicePluginOptions::Initialize() {
+  TPluginOptions::Initialize();
+  typeName_ = std::string(kPreviewServicePluginOptionsType);
+}
+
+void TLogConsoleWindowPluginOptions::Initialize() {
+  TPluginOptions::Initialize();
+  typeName_ = std::string(kLogConsolePluginOptionsType);
+}
+
+void TPluginOptions::OnSave(IHierStorage* storage) {
+  TRegistryOptionsItem::OnSave(storage);
+  if (storage) storage->RemoveAttr("type");
 }
 
 std::wstring TPluginOptions::GetRegKey() {

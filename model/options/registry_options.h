@@ -36,6 +36,11 @@ class TRegistryOptionsItem : public TModelBaseObject {
   void ParamChanged(std::string_view name, const Value& oldValue,
                     const Value& newValue) override;
 #if defined(CADRELLE_MODEL_CONFIG)
+  // Part of saving the options tree: SaveToRegistry.
+  void OnSave(IHierStorage* storage) override;
+  // The options document keeps the item's place only (name and type), never its value.
+  void SaveParams(IHierStorage* storage) override;
+  bool SaveParamsDiff(IHierStorage* storage, IBOMObject* templateObject) override;
   // An item with NotifyAboutChanges false keeps its changes to itself.
   void AfterAttach() override;
   void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
@@ -99,12 +104,25 @@ class TPluginOptions : public TRegistryOptionsItem {
 
  protected:
   void Initialize() override;
+  // Plug-in options are written without a type.
+  void OnSave(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CENTER)
   void SetOwner(IBOMObjectOwner* owner) override;
 
  private:
   bool fresh_ = false;
 #endif
+};
+
+// The same class under the stored type names of two plug-ins' option groups, so that a group
+// keeps the type it was made by.
+class TPreviewServicePluginOptions : public TPluginOptions {
+ protected:
+  void Initialize() override;
+};
+class TLogConsoleWindowPluginOptions : public TPluginOptions {
+ protected:
+  void Initialize() override;
 };
 
 #if defined(CADRELLE_MODEL_CONFIG)
