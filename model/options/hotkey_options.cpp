@@ -8,6 +8,8 @@
 #include "model/options/options_paths.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
+#include "model/options/custom_option_items.h"
+#include "support/text/encoding.h"
 #include "ui/core/element/ui_element_interfaces.h"
 #endif
 
@@ -71,7 +73,11 @@ RefPtr<IHotkeysSource> THotKeysTriggerOptions::GetSource(int index) {
 
 void THotKeysTriggerOptions::SetOwner(IBOMObjectOwner* owner) {
   TOptions::SetOwner(owner);
-  if (IsAttached()) Register(this);
+  if (!IsAttached()) return;
+  Register(this);
+#if defined(CADRELLE_MODEL_CONFIG)
+  FillValuesFromTemplate(*this, "CustomHotkeyTemplates", "Caption", false);
+#endif
 }
 
 void THotKeysTriggerOptions::ClearOwner() {
@@ -123,6 +129,12 @@ bool THotKeysTriggerOptions::VerifyParamChange(std::string_view name, const Valu
 
 void THotKeysTriggerOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   const RefPtr<IBOMObject> keepAlive(this);
+  if (command && command->GetHandled() == 0 &&
+      SameNameNoCase(command->GetName(), "CreateNewElement")) {
+    RefPtr<IUIList> list = GetListFor(sender ? sender : this);
+    if (list && CreateCustomItem(*command, *list, GetNewItemBaseName())) command->SetHandled(-1);
+    return;
+  }
   if (command && command->GetHandled() == 0 && sender &&
       SameNameNoCase(command->GetName(), "DeleteListItem")) {
     auto content = GetContent();
@@ -132,6 +144,57 @@ void THotKeysTriggerOptions::ExecuteCommand(IUICommand* command, IUIElement* sen
     }
   }
   TOptions::ExecuteCommand(command, sender);
+}
+
+void THotKeysTriggerOptions::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  TOptions::UpdateCommand(command, sender);
+  if (!command) return;
+  if (SameNameNoCase(command->GetName(), "DeleteListItem")) {
+    command->SetEnabled(command->GetEnabled() && sender && sender->HasParam("Custom"));
+  } else if (command->GetHandled() == 0 &&
+             SameNameNoCase(command->GetName(), "CreateNewElement")) {
+    command->SetEnabled(true);
+    command->SetHandled(-1);
+  }
+}
+
+RefPtr<IUIList> THotKeysTriggerOptions::GetListFor(IUIElement* sender) {
+  if (!sender) return nullptr;
+  if (SameNameNoCase(sender->GetTypeName(), contentItemType_) || sender->HasParam("Custom")) {
+    auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
+    return slave ? RefPtr<IUIList>(dynamic_cast<IUIList*>(slave->GetOwner().get())) : nullptr;
+  }
+  return RefPtr<IUIList>(dynamic_cast<IUIList*>(sender));
+}
+
+void THotKeysTriggerOptions::PrepareSearchableItems(IUIList*) {
+  searchable_.clear();
+  if (!OptionBool(*this, kEnabled, true)) return;
+  auto content = GetContent();
+  for (int i = 0; content && i < content->Count(); ++i) {
+    RefPtr<IBOMObject> item = content->GetItemI(i);
+    if (item && OptionInt(*item, "HK_Group", 0) != 0) searchable_.push_back(i);
+  }
+}
+
+int THotKeysTriggerOptions::GetSearchableItemCount(IUIList*) {
+  return static_cast<int>(searchable_.size());
+}
+
+void THotKeysTriggerOptions::GetSearchableItemInfo(IUIList*, int index,
+                                                   TSearchableItemInfo& info) {
+  if (index < 0 || index >= static_cast<int>(searchable_.size())) return;
+  auto content = GetContent();
+  RefPtr<IBOMObject> item =
+      content ? content->GetItemI(searchable_[static_cast<std::size_t>(index)]) : nullptr;
+  if (!item) return;
+  std::wstring caption = AnsiToWide(OptionText(*item, "Caption", ""));
+  const std::string display = OptionText(*item, "DisplayValue", "");
+  if (!display.empty()) caption += L": " + AnsiToWide(display);
+  info.Name = item->GetName();
+  info.Texts = {caption, AnsiToWide(info.Name),
+                AnsiToWide(std::to_string(OptionInt(*item, "HK_Group", 0)))};
 }
 
 #endif
@@ -183,6 +246,18 @@ bool THotKeysTriggerOptionsItem::VerifyParamChange(std::string_view name, const 
   }
   CheckHotkeyCollision(*changed, *source, oldText, newText);
   return true;
+}
+
+void THotKeysTriggerOptionsItem::SetOwner(IBOMObjectOwner* owner) {
+  TEnabledItem::SetOwner(owner);
+  if (!IsAttached()) return;
+  // Built-in hot keys read the texts named after themselves ("Action_AltMinimize_Caption").
+  const std::string actionName = OptionText(*this, "action_name", "");
+  BindCustomItemTexts(*this, "CustomHotkeyTemplates", actionName, actionName, false);
+}
+
+Value THotKeysTriggerOptionsItem::GetDisplayValue(IUIElement*) {
+  return OptionItemDisplayValue(*this);
 }
 
 std::pair<RefPtr<IBOMObject>, RefPtr<IHotkeysSource>> HotkeySourceOf(IBOMObject* item) {

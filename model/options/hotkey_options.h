@@ -36,8 +36,17 @@ class THotKeysTriggerOptions : public TOptions,
   bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
                          IBOMObject* sender) override;
   // "DeleteListItem" first releases the item's hot key (combined_hot_key "0"), so that its
-  // collision partner is freed.
+  // collision partner is freed; "CreateNewElement" makes a custom hot key from a template.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  // Only custom hot keys can be deleted; "CreateNewElement" is always enabled.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  // For an item (of the list's item type, or custom) its list; otherwise the sender itself.
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
+  std::string GetNewItemBaseName() override { return "custom_hotkey"; }
+  // Searchable: the items whose HK_Group is not 0, while the list is enabled.
+  void PrepareSearchableItems(IUIList* list) override;
+  int GetSearchableItemCount(IUIList* list) override;
+  void GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) override;
 #endif
 
  protected:
@@ -56,6 +65,9 @@ class THotKeysTriggerOptions : public TOptions,
     RefPtr<IUnknownLike> hold;  // empty for the list itself
   };
   std::vector<Registration> sources_;
+#if defined(CADRELLE_MODEL_CONFIG)
+  std::vector<int> searchable_;
+#endif
 };
 
 class THotKeysTriggerOptionsItem : public TEnabledItem {
@@ -66,10 +78,15 @@ class THotKeysTriggerOptionsItem : public TEnabledItem {
   // hotkey and Enabled set combined_hot_key; combined_hot_key runs the collision test.
   bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
                          IBOMObject* sender) override;
+  Value GetDisplayValue(IUIElement* sender) override;
 #endif
 
  protected:
   void Initialize() override;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Custom texts from its template and the language bindings of Caption and Hint.
+  void SetOwner(IBOMObjectOwner* owner) override;
+#endif
 };
 
 #if defined(CADRELLE_MODEL_CONFIG)

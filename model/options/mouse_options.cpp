@@ -6,6 +6,11 @@
 #include "model/options/option_params.h"
 #include "model/options/options_paths.h"
 
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "model/options/custom_option_items.h"
+#include "support/text/encoding.h"
+#endif
+
 namespace cadrelle {
 
 namespace {
@@ -46,7 +51,54 @@ void TMouseOptions::Initialize() {
 
 void TMouseOptions::SetOwner(IBOMObjectOwner* owner) {
   TOptions::SetOwner(owner);
-  if (IsAttached()) MouseCollisionChecker().SetRoot(OptionText(*this, "RootName", "/"));
+  if (!IsAttached()) return;
+  MouseCollisionChecker().SetRoot(OptionText(*this, "RootName", "/"));
+  FillValuesFromTemplate(*this, "CustomMouseHotkeyTemplates", "Caption", false);
+}
+
+void TMouseOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  if (command && command->GetHandled() == 0 &&
+      SameNameNoCase(command->GetName(), "CreateNewElement")) {
+    RefPtr<IUIList> list = GetListFor(sender ? sender : this);
+    command->SetHandled(list && CreateCustomItem(*command, *list, GetNewItemBaseName()) ? -1 : -2);
+    return;
+  }
+  TOptions::ExecuteCommand(command, sender);
+}
+
+void TMouseOptions::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  TOptions::UpdateCommand(command, sender);
+  if (!command) return;
+  if (SameNameNoCase(command->GetName(), "DeleteListItem")) {
+    command->SetEnabled(command->GetEnabled() && sender && sender->HasParam("Custom"));
+  } else if (command->GetHandled() == 0 &&
+             SameNameNoCase(command->GetName(), "CreateNewElement")) {
+    command->SetEnabled(true);
+    command->SetHandled(-1);
+  }
+}
+
+RefPtr<IUIList> TMouseOptions::GetListFor(IUIElement* sender) {
+  if (!sender) return nullptr;
+  if (SameNameNoCase(sender->GetTypeName(), contentItemType_)) {
+    auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
+    return slave ? RefPtr<IUIList>(dynamic_cast<IUIList*>(slave->GetOwner().get())) : nullptr;
+  }
+  return RefPtr<IUIList>(dynamic_cast<IUIList*>(sender));
+}
+
+int TMouseOptions::GetSearchableItemCount(IUIList* list) {
+  return OptionBool(*this, kEnabled, false) ? TOptions::GetSearchableItemCount(list) : 0;
+}
+
+std::wstring TMouseOptions::GetSearchableItemText(IUIElement* item) {
+  if (!item) return {};
+  std::wstring text = AnsiToWide(OptionText(*item, "Caption", ""));
+  const std::string display = OptionText(*item, "DisplayValue", "");
+  if (!display.empty()) text += L": " + AnsiToWide(display);
+  return text;
 }
 
 void TMouseOptions::AfterAttach() {
@@ -105,11 +157,18 @@ void TMouseOptionsItem::Initialize() {
 
 void TMouseOptionsItem::SetOwner(IBOMObjectOwner* owner) {
   TEnabledItem::SetOwner(owner);
-  if (IsAttached()) {
-    auto& checker = MouseCollisionChecker();
-    checker.AddItem(checker.RelativePath(*this));
-  }
+  if (!IsAttached()) return;
+  // A custom item's texts come from its template object; a built-in one reads the texts of
+  // its action, the name up to the first "_" ("Action_MinimizeToTray_Caption").
+  std::string templateObject = OptionText(*this, "ObjectName", "");
+  if (templateObject.empty()) templateObject = OptionText(*this, "action_name", "");
+  const std::string base = HasParam("Custom") ? templateObject : name_.substr(0, name_.find('_'));
+  BindCustomItemTexts(*this, "CustomMouseHotkeyTemplates", templateObject, base, true);
+  auto& checker = MouseCollisionChecker();
+  checker.AddItem(checker.RelativePath(*this));
 }
+
+Value TMouseOptionsItem::GetDisplayValue(IUIElement*) { return OptionItemDisplayValue(*this); }
 
 bool TMouseOptionsItem::VerifyParamChange(std::string_view name, const Value& oldValue,
                                           const Value& newValue, IBOMObject* sender) {

@@ -27,6 +27,19 @@ bool IsReservedMouseTriple(const MouseTriple& triple);
 class TMouseOptions : public TOptions {
  public:
   std::string_view ModelClassName() const override { return "TMouseOptions"; }
+#if defined(CADRELLE_MODEL_CONFIG)
+  // "CreateNewElement" makes a custom shortcut from a template (handled -2 when the list,
+  // the template or the template object is missing).
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  // Only custom shortcuts can be deleted; "CreateNewElement" is always enabled.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
+  std::string GetNewItemBaseName() override { return "Custom Mouse Click"; }
+  // Nothing is searchable while the list is off.
+  int GetSearchableItemCount(IUIList* list) override;
+  // Caption, plus ": " and the display value when there is one.
+  std::wstring GetSearchableItemText(IUIElement* item) override;
+#endif
 
  protected:
   void Initialize() override;
@@ -49,12 +62,14 @@ class TMouseOptionsItem : public TEnabledItem {
                          IBOMObject* sender) override;
   // "OnCreate": a new custom shortcut starts disabled.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  Value GetDisplayValue(IUIElement* sender) override;
 #endif
 
  protected:
   void Initialize() override;
 #if defined(CADRELLE_MODEL_CONFIG)
-  // Registers the item's path with the collision checker.
+  // Custom texts from its template, the language bindings of Caption and Hint, and the
+  // item's path registered with the collision checker.
   void SetOwner(IBOMObjectOwner* owner) override;
 #endif
 };

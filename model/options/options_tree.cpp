@@ -7,6 +7,7 @@
 #include "foundation/objectmodel/object_names.h"
 #include "model/options/option_params.h"
 #include "foundation/storage/hier_storage.h"
+#include "model/options/custom_option_items.h"
 #include "model/options/options_paths.h"
 #include "model/options/run_at_startup.h"
 #include "support/text/encoding.h"
@@ -72,6 +73,17 @@ void TGlobalOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!notifyCenter_) command->AddParam(kReloadFlagsParam, Value(ReloadFlags()), 0);
 }
 
+void TGlobalOptions::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  TOptions::UpdateCommand(command, sender);
+  if (!command || command->GetHandled() != 0 ||
+      !SameNameNoCase(command->GetName(), "SaveOptions")) {
+    return;
+  }
+  command->SetEnabled(sender && sender->IsModified());
+  command->SetHandled(-1);
+}
+
 bool TGlobalOptions::SaveContentDiff(IHierStorage* storage, IBOMObject* templateObject) {
   ComputeReloadFlags();
   return TOptions::SaveContentDiff(storage, templateObject);
@@ -133,6 +145,11 @@ void TCaptionButtonsOptions::Initialize() {
 }
 
 #if defined(CADRELLE_MODEL_CONFIG)
+
+void TCaptionButtonsOptions::SetOwner(IBOMObjectOwner* owner) {
+  TOptions::SetOwner(owner);
+  if (IsAttached()) FillValuesFromTemplate(*this, "CustomCaptionButtonsTemplates", "Hint", true);
+}
 
 void TCaptionButtonsOptions::SetParam(std::string_view name, const Value& value) {
   if (!SameNameNoCase(name, "menu_on_left_click_delay")) {

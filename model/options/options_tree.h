@@ -47,6 +47,8 @@ class TGlobalOptions : public TOptions {
   // and either tells the center (command 4 with the flags) or, for a command carrying
   // no_center_notify, hands the flags back as its param reload_flags.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  // "SaveOptions" is enabled while the sender is modified.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
   // After a save: with the notify switch on and a center running, sends center command 4
   // with the decimal flags (never "0").
   void ClearModified() override;
@@ -100,6 +102,8 @@ class TCaptionButtonsOptions : public TOptions {
  protected:
   void Initialize() override;
 #if defined(CADRELLE_MODEL_CONFIG)
+  // ValuesMapping and DisplayValues from "CustomCaptionButtonsTemplates" (names and hints).
+  void SetOwner(IBOMObjectOwner* owner) override;
   // A skin inside the program folder is kept relative to it.
   void ParamChanged(std::string_view name, const Value& oldValue,
                     const Value& newValue) override;

@@ -8,6 +8,8 @@
 #include "hookengine/tests/helpers/child_process.h"
 #include "model/options/hotkey_options.h"
 #include "model/options/mouse_options.h"
+#include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
 #include "model/tests/option_objects.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -157,17 +159,85 @@ TEST(HotKeyOptions, AHotKeyHeldByAnotherProgramIsMarkedTaken) {
   ::WaitForSingleObject(holder.Process(), 10000);
 }
 
-TEST(HotKeyOptions, DeletingAnItemReleasesItsPartner) {
+// Custom-item templates as the process's template set, for the test's lifetime.
+struct CustomTemplates {
+  RefPtr<IBOMObject> library;
+  CustomTemplates() {
+    optionstest::EnsureOptionClasses();
+    ReleaseTemplateSet();
+    library = CreateBOMObject("Templates");
+    LoadBOMObjectFromText(
+        library.get(),
+        "<Templates><content>"
+        "<object name=\"CustomHotkeyTemplates\"><content>"
+        "<object name=\"MinimizeAll\" Caption=\"Minimize all\" action_name=\"MinimizeAll\""
+        " CreatedElementType=\"HOTKEYSTRIGGEROPTIONSITEM\"/>"
+        "<object name=\"CloseAll\" Caption=\"Close all\"/>"
+        "</content></object>"
+        "<object name=\"CustomMouseHotkeyTemplates\"><content>"
+        "<object name=\"RollUp\" Caption=\"Roll up\" ObjectName=\"RollUp\" Enabled=\"-1\""
+        " hot_spot=\"3\" CreatedElementType=\"MOUSEOPTIONSITEM\"/>"
+        "</content></object>"
+        "</content></Templates>");
+  }
+  ~CustomTemplates() { ReleaseTemplateSet(); }
+};
+
+TEST(HotKeyOptions, CustomHotKeysAreMadeFromTemplatesAndAloneCanBeDeleted) {
+  CustomTemplates templates;
   HotKeyTree t;
   auto builtIn = t.Item("AltMinimize", kFree1);
-  auto custom = t.Item("custom_hotkey_1", kFree1);
-  custom->AddParam("Custom", Value("-1"), kParamPersistable);
   AttachRoot(t.tree.app);
+  EXPECT_EQ(Text(t.list, "ValuesMapping"), "MinimizeAll;CloseAll");
+  EXPECT_EQ(Text(t.list, "DisplayValues"), "Minimize all;Close all");
+  auto list = t.list.Query<IUIElement>();
+
+  auto create = optionstest::MakeCommand("CreateNewElement",
+                                         {{"TemplatePath", Value("CustomHotkeyTemplates")},
+                                          {"TemplateName", Value("MinimizeAll")}});
+  list->ExecuteCommand(create.get(), list.get());
+  EXPECT_EQ(create->GetHandled(), -1);
+  RefPtr<IBOMObject> custom = t.list->FindByPath("custom_hotkey_1");
+  ASSERT_TRUE(custom);
+  EXPECT_TRUE(custom->HasParam("Custom"));
+  EXPECT_TRUE(custom->IsParamPersistable("Custom"));
+  EXPECT_EQ(Text(custom, "Caption"), "Minimize all");
+  EXPECT_TRUE(custom->IsAttached());
+
+  // The custom hot key takes the built-in's key, then goes: the built-in is free again.
+  custom->SetParam("hotkey", Value(kFree1));
   ASSERT_EQ(Status(builtIn), 1);
-  auto command = optionstest::MakeCommand("DeleteListItem");
-  t.list.Query<IUIElement>()->ExecuteCommand(command.get(), custom.Query<IUIElement>().get());
-  EXPECT_EQ(Text(custom, "combined_hot_key"), "0");
+  auto update = optionstest::MakeCommand("DeleteListItem");
+  list->UpdateCommand(update.get(), builtIn.Query<IUIElement>().get());
+  EXPECT_FALSE(update->GetEnabled());
+  update = optionstest::MakeCommand("DeleteListItem");
+  list->UpdateCommand(update.get(), custom.Query<IUIElement>().get());
+  EXPECT_TRUE(update->GetEnabled());
+  auto remove = optionstest::MakeCommand("DeleteListItem");
+  list->ExecuteCommand(remove.get(), custom.Query<IUIElement>().get());
+  EXPECT_FALSE(t.list->FindByPath("custom_hotkey_1"));
   EXPECT_EQ(Status(builtIn), 0);
+}
+
+TEST(HotKeyOptions, SearchOffersTheGroupedItemsOfAnEnabledList) {
+  HotKeyTree t;
+  auto grouped = t.Item("RunConfigurator", "Win+67");
+  grouped->AddParam("HK_Group", Value(2), kParamPersistable);
+  grouped->SetParam("Caption", Value("Open the settings"));
+  t.Item("AltMinimize", "Win+190");
+  AttachRoot(t.tree.app);
+  auto searchable = t.list.Query<IUISearchableList>();
+  searchable->PrepareSearchableItemList();
+  ASSERT_EQ(searchable->GetSearchableItemCountByCommand(), 1);
+  TSearchableItemInfo info;
+  searchable->GetSearchableItemInfoByCommand(0, &info);
+  EXPECT_EQ(info.Name, "RunConfigurator");
+  ASSERT_EQ(info.Texts.size(), 3u);
+  EXPECT_EQ(info.Texts[0], L"Open the settings");
+  EXPECT_EQ(info.Texts[2], L"2");
+  t.list->SetParam("Enabled", Value(false));
+  searchable->PrepareSearchableItemList();
+  EXPECT_EQ(searchable->GetSearchableItemCountByCommand(), 0);
 }
 
 struct MouseTree {
@@ -239,12 +309,33 @@ TEST(MouseOptions, ChangesMoveTheMarks) {
 }
 
 TEST(MouseOptions, NewCustomShortcutsStartDisabled) {
+  CustomTemplates templates;
   MouseTree t;
-  auto custom = t.Item("Custom Mouse Click_1", 3, 1, true);
+  auto builtIn = t.Item("MinimizeToTray_TitleBar", 2, 10);
   AttachRoot(t.tree.app);
-  auto command = optionstest::MakeCommand("OnCreate");
-  custom.Query<IUIElement>()->ExecuteCommand(command.get(), nullptr);
+  auto list = t.list.Query<IUIElement>();
+  auto create = optionstest::MakeCommand("CreateNewElement",
+                                         {{"TemplatePath", Value("CustomMouseHotkeyTemplates")},
+                                          {"TemplateName", Value("RollUp")}});
+  list->ExecuteCommand(create.get(), list.get());
+  EXPECT_EQ(create->GetHandled(), -1);
+  RefPtr<IBOMObject> custom = t.list->FindByPath("Custom Mouse Click_1");
+  ASSERT_TRUE(custom);
   EXPECT_FALSE(custom->GetParamDef("Enabled", Value(true)).ToBool());
+  EXPECT_EQ(custom->GetParamDef("hot_spot", Value()).ToInt32(), 3);
+  EXPECT_EQ(Text(custom, "Caption"), "Roll up");
+
+  auto missing = optionstest::MakeCommand("CreateNewElement",
+                                          {{"TemplatePath", Value("CustomMouseHotkeyTemplates")},
+                                           {"TemplateName", Value("Nothing")}});
+  list->ExecuteCommand(missing.get(), list.get());
+  EXPECT_EQ(missing->GetHandled(), -2);
+
+  auto update = optionstest::MakeCommand("DeleteListItem");
+  list->UpdateCommand(update.get(), builtIn.Query<IUIElement>().get());
+  EXPECT_FALSE(update->GetEnabled());
+  // Nothing is searchable while the list is off.
+  EXPECT_EQ(t.list.Query<IUISearchableList>()->GetSearchableItemCountByCommand(), 0);
 }
 
 #endif

@@ -128,7 +128,15 @@ TEST(OptionsTemplate, SavesOnlyTheDifferenceAndKeepsRegistryValuesOut) {
   RegistryValueGuard guard(centerKey, L"TrayIcon");
   {
     TemplatedApp t;
+    auto options = t.At("/Options").Query<IUIElement>();
+    auto update = optionstest::MakeCommand("SaveOptions");
+    options->UpdateCommand(update.get(), options.get());
+    EXPECT_FALSE(update->GetEnabled());
     t.At("/Options/General")->SetParam("enable_rule_settings", Value(false));
+    update = optionstest::MakeCommand("SaveOptions");
+    options->UpdateCommand(update.get(), options.get());
+    EXPECT_TRUE(update->GetEnabled());
+    EXPECT_EQ(update->GetHandled(), -1);
     t.At("/Options/Registry/TrayIcon")->SetParam("ParamValue", Value(false));
     t.At("/Options/HotKeys/AltMinimize")->SetParam("hotkey", Value("Win+191"));
     auto command = optionstest::MakeCommand("SaveOptions", {{"no_center_notify", Value("-1")}});
