@@ -251,11 +251,13 @@ TEST_F(TransactionTest, ChangesMadeInTheSourceReachTheShadow) {
   RefPtr<IUIElementSession> keepProbe(probe);
   window.shadow->AddSession(probe);
 
-  EXPECT_EQ(Names(conditions.get()), "c1,c2");  // as a control showing the list reads it
-  // Another part of the program adds to the real list: shown, not logged, not undoable.
+  // Another part of the program adds to the real list: shown, not logged, not undoable; the
+  // first addition comes before anything was shadowed, the second after.
   model.conditions->AddItem(MakeNode("c9").get());
   EXPECT_EQ(Names(conditions.get()), "c1,c2,c9");
-  EXPECT_EQ(listProbe->events, std::vector<std::string>{"+c9"});
+  model.conditions->AddItem(MakeNode("c10").get());
+  EXPECT_EQ(Names(conditions.get()), "c1,c2,c9,c10");
+  EXPECT_EQ(listProbe->events, (std::vector<std::string>{"+c9", "+c10"}));
   EXPECT_EQ(window.shadow->FindByPath("conditions").Query<TUITransaction>()->PendingChangeCount(), 0);
   EXPECT_EQ(window.History()->StepCount(), 0);
 

@@ -1,5 +1,7 @@
 #include "ui/core/transaction/ui_transaction.h"
 
+#include <algorithm>
+
 #include "foundation/objectmodel/object_names.h"
 #include "support/objects/class_registry.h"
 #include "ui/core/undo/undo_recording.h"
@@ -494,6 +496,21 @@ void TUITransaction::ItemAdded(IUIElement* item) {
   const RefPtr<IUIElement> keepItem(item);
   FlagScope mirroring(mirroring_);
   Quiet quiet(*this);
+  if (NeedsContentShadows()) {
+    // Nothing was shadowed yet: shadowing the source now takes in the new item too, which is
+    // then reported as added (adding it once more would leave the other items unshadowed).
+    LoadContentShadows();
+    RefPtr<TUITransaction> shadow = ShadowOf(item);
+    if (!shadow) return;
+    const std::vector<IUIListListener*> listeners = listListeners_;
+    for (IUIListListener* listener : listeners) {
+      if (std::find(listListeners_.begin(), listListeners_.end(), listener) == listListeners_.end())
+        continue;
+      RefPtr<IUIListListener> keep(listener);
+      listener->ItemAdded(shadow.get());
+    }
+    return;
+  }
   // A deleted item kept for undo may still carry the name; it gives the name up.
   if (RefPtr<TUITransaction> stale(AsShadow(TUIElement::GetItem(Value(item->GetName())).get()));
       stale && stale->source_ && !stale->source_->IsAttached()) {
