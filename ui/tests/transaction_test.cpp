@@ -237,6 +237,18 @@ TEST_F(TransactionTest, CopyOfAShadowedItemIsTheSourceCopyWithTheEditsOnTop) {
   EXPECT_EQ(Text(made.get(), "Caption"), "Edited");
   EXPECT_TRUE(made->GetParamDef("Enabled", Value()).ToBool());
   EXPECT_EQ(Names(made->FindByPath("conditions").Query<IUIList>().get()), "c1,c2");
+
+  // Derived from the shadow itself: the source's object with the edits of the shadow and of the
+  // sub-shadows it holds.
+  window.Find("Notepad/conditions/c1")->SetParam("Pattern", Value(std::string("*.md")));
+  notepad->SetParam("Caption", Value(std::string("Edited again")));
+  RefPtr<IBOMObject> derived = notepad->CreateDerived("Derived ");
+  ASSERT_TRUE(derived.Query<testing::TTestModel>());
+  EXPECT_EQ(derived->GetName(), "Derived Notepad");
+  EXPECT_EQ(Text(derived.get(), "Caption"), "Edited again");
+  EXPECT_EQ(Text(derived->FindByPath("conditions/c1").get(), "Pattern"), "*.md");
+  EXPECT_EQ(Text(derived->FindByPath("conditions/c2").get(), "Pattern"), "*edit*");
+  EXPECT_EQ(Text(model.conditions->GetItem(Value(0)).get(), "Pattern"), "*notepad*");
   window.Close();
 }
 

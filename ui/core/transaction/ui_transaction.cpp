@@ -287,6 +287,18 @@ void TUITransaction::SessionParamChanged(std::string_view name, const Value& val
   NotifySessions(name, value);
 }
 
+RefPtr<IBOMObject> TUITransaction::CreateDerived(std::string_view prefix) {
+  if (!sourceAttached_) return TUIElement::CreateDerived(prefix);
+  const RefPtr<IBOMObject> keepAlive(this);
+  RefPtr<IBOMObject> derived = source_->CreateDerived(prefix);
+  if (!derived) return nullptr;
+  ApplyTemplateTo(derived.get());
+  const std::string name = std::string(prefix) + name_;
+  if (derived->GetName() != name)
+    if (auto slave = derived.Query<IBOMObjectSlave>()) slave->SetName(name);
+  return derived;
+}
+
 // ---------------------------------------------------------------------------- shadows
 
 RefPtr<TUITransaction> TUITransaction::NewShadow(IUIElement* source, std::string_view name) {

@@ -46,6 +46,9 @@ class TUITransaction : public TUIElement,
   bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
                          IBOMObject* sender) override;
   RefPtr<IBOMObject> FindChild(std::string_view name) override;
+  // The source makes the derived object; the shadow's edits (its own params, and those of the
+  // sub-shadows it holds) are applied to it here.
+  RefPtr<IBOMObject> CreateDerived(std::string_view prefix) override;
 
   // --- element ---
   void UpdateCommand(IUICommand* command, IUIElement* sender) override;
