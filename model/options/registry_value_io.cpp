@@ -45,11 +45,37 @@ std::optional<std::wstring> ReadRedirectionFile(const std::wstring& path) {
   return IsValidUtf8(bytes) ? Utf8ToWide(bytes) : AnsiToWide(bytes);
 }
 
+// Registry texts arrive by restore like documents do: an "@" reference must stay inside the
+// configuration folder (no drive, no root, no ".." step), and so must the file an item's name
+// makes.
+bool StaysInsideFolder(std::wstring_view relative) {
+  if (relative.empty() || relative.front() == L'\\' || relative.front() == L'/' ||
+      relative.find(L':') != std::wstring_view::npos) {
+    return false;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = relative.find_first_of(L"\\/", start);
+    const std::wstring_view part = relative.substr(start, end == std::wstring_view::npos
+                                                              ? std::wstring_view::npos
+                                                              : end - start);
+    if (part == L"..") return false;
+    if (end == std::wstring_view::npos) return true;
+    start = end + 1;
+  }
+}
+
+bool IsPlainFileName(std::wstring_view name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L"\\/:") == std::wstring_view::npos;
+}
+
 std::wstring RedirectionFile(const RegistryOptionPlace& place) {
   return place.configFolder + RedirectionReference(place);
 }
 
 bool WriteRedirectionFile(const RegistryOptionPlace& place, const std::wstring& text) {
+  if (place.configFolder.empty() || !IsPlainFileName(place.valueName)) return false;
   const std::wstring folder = place.configFolder + kRegistryRedirectionFolder;
   if (!FolderExists(folder) && !::CreateDirectoryW(folder.c_str(), nullptr)) return false;
   const std::string bytes = WideToUtf8(text) + "\r\n";
@@ -62,7 +88,9 @@ bool WriteRedirectionFile(const RegistryOptionPlace& place, const std::wstring& 
 std::wstring ReadText(TUTFRegistry& reg, const RegistryOptionPlace& place) {
   std::wstring text = reg.ReadString(place.valueName);
   if (text.empty() || text.front() != L'@') return text;
-  const std::wstring path = place.configFolder + text.substr(1);
+  const std::wstring relative = text.substr(1);
+  if (place.configFolder.empty() || !StaysInsideFolder(relative)) return text;
+  const std::wstring path = place.configFolder + relative;
   if (!FileExists(path)) return text;
   return ReadRedirectionFile(path).value_or(std::wstring());
 }

@@ -41,14 +41,16 @@ std::wstring RedirectionReference(const RegistryOptionPlace& place);
 // The value as its type reads it, or nothing: key or value missing, stored data of another
 // type or size, an unknown or empty type, any registry error. A String that begins with "@"
 // names a file of the configuration folder whose text is the value (the text as stored when
-// that file does not exist, an empty text when it cannot be read).
+// that file does not exist or the name leads out of the folder, an empty text when it cannot
+// be read).
 std::optional<Value> ReadRegistryOption(RegistryOptionType type,
                                         const RegistryOptionPlace& place);
 
 // Writes the value (creating the key when missing); false when nothing or not all was written:
 // an empty value, an unknown or empty type, a value that does not convert, a registry or file
 // error. A String over the limit is written to its redirection file first and the registry
-// then gets the "@" reference; a shorter one replaces a redirected value and removes the file.
+// then gets the "@" reference (not possible without a configuration folder or for a value name
+// that is no plain file name); a shorter one replaces a redirected value and removes the file.
 bool WriteRegistryOption(RegistryOptionType type, const RegistryOptionPlace& place,
                          const Value& value);
 

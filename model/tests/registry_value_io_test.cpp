@@ -6,6 +6,7 @@
 #include "foundation/registry/utf_registry.h"
 #include "model/options/registry_value_io.h"
 #include "model/tests/options_test_support.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
@@ -148,6 +149,39 @@ TEST(RegistryValueIO, AtReferencesReadTheirFile) {
             Value(std::wstring(L"from the file")));
   EXPECT_EQ(ReadRegistryOption(RegistryOptionType::String, place.Of(L"dangling")),
             Value(std::wstring(L"@nowhere.txt")));
+}
+
+TEST(RegistryValueIO, ReferencesAndFileNamesStayInsideTheConfigurationFolder) {
+  Place place;
+  auto& reg = place.Open();
+  // A file beside the configuration folder that a reference tries to reach.
+  optionstest::WriteFileBytes(place.folder.path() + L"..\\outside-options.txt", "secret\r\n");
+  optionstest::WriteFileBytes(place.folder.path() + L"inside.txt", "fine\r\n");
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"@..\\outside-options.txt", L"@..\\outside-options.txt"},
+      {L"@sub\\..\\..\\outside-options.txt", L"@sub\\..\\..\\outside-options.txt"},
+      {L"@C:\\Windows\\win.ini", L"@C:\\Windows\\win.ini"},
+      {L"@\\Windows\\win.ini", L"@\\Windows\\win.ini"},
+      {L"@inside.txt", L"fine"},
+  };
+  for (const auto& [stored, read] : cases) {
+    reg.WriteString(L"ref", stored);
+    EXPECT_EQ(ReadRegistryOption(RegistryOptionType::String, place.Of(L"ref")),
+              Value(std::wstring(read)))
+        << WideToAnsi(stored);
+  }
+  ::DeleteFileW((place.folder.path() + L"..\\outside-options.txt").c_str());
+
+  // An item name that is no plain file name cannot redirect; the registry keeps its value.
+  reg.WriteString(L"..\\evil", L"before");
+  EXPECT_FALSE(WriteRegistryOption(RegistryOptionType::String, place.Of(L"..\\evil"),
+                                   Value(std::wstring(3000, L'x'))));
+  EXPECT_EQ(reg.ReadString(L"..\\evil"), L"before");
+  // Without a configuration folder there is nowhere to redirect to.
+  auto nowhere = place.Of(L"v");
+  nowhere.configFolder.clear();
+  EXPECT_FALSE(WriteRegistryOption(RegistryOptionType::String, nowhere,
+                                   Value(std::wstring(3000, L'x'))));
 }
 
 TEST(RegistryValueIO, FailedRedirectionKeepsThePreviousValue) {
