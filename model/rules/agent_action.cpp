@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/objectmodel/object_names.h"
+#include "foundation/templates/template_library.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
 
@@ -27,11 +28,13 @@ RefPtr<IBOMObject> FindAgentAction(IBOMObject* agent) {
     auto slave = node.Query<IBOMObjectSlave>();
     node = slave ? RefPtr<IBOMObject>(slave->GetOwner()) : nullptr;
   }
-  if (!node) return nullptr;
-  RefPtr<IBOMCollection> children = node->GetChildren();
+  RefPtr<IBOMCollection> children = node ? node->GetChildren() : nullptr;
   RefPtr<IBOMObject> actions = children ? children->GetItemByName("actions") : nullptr;
-  if (!actions) return nullptr;
-  return actions->FindByPath(name);
+  if (actions)
+    if (RefPtr<IBOMObject> action = actions->FindByPath(name)) return action;
+  // An agent outside a rule, or whose rule lacks the action, runs the template's action.
+  RefPtr<IBOMObject> templateActions = FindTemplate("ActionsPredefinedStructure");
+  return templateActions ? templateActions->FindByPath(name) : nullptr;
 }
 
 }  // namespace cadrelle

@@ -5,8 +5,9 @@
 
 namespace cadrelle {
 
-// Null when action_name is missing, empty or "-undefined-", when no rule holds the object, or
-// when the rule's actions have no item of that name.
+// Null when action_name is missing, empty or "-undefined-", or when the actions looked in have
+// no item of that name. The actions are the "actions" of the nearest rule above the object,
+// then the template "ActionsPredefinedStructure".
 RefPtr<IBOMObject> FindAgentAction(IBOMObject* agent);
 
 }  // namespace cadrelle

@@ -1,6 +1,9 @@
 // The model bases, the event-log line of model edits and the registration of type names.
 #include <gtest/gtest.h>
 
+#include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
+#include "model/rules/agent_action.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/model_registration.h"
 #include "model/tests/model_test_support.h"
@@ -64,6 +67,48 @@ TEST_F(ModelBase, EventLogLineNamesClassPathEventAndArguments) {
   EXPECT_EQ(FormatModelEvent(*rule, "ParamChanged", {"Enabled", "-1", "0"}),
             "TWindowRule;/BL/window_rules/Notepad;ParamChanged;Enabled;-1;0");
   EXPECT_EQ(FormatModelEvent(*tree.rules, "Saved", {}), "TWindowRules;/BL/window_rules;Saved;-");
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+namespace cadrelle {
+namespace {
+
+TEST_F(ModelBase, AgentsFindTheirActionInTheRuleThenInTheTemplate) {
+  auto templates = CreateBOMObject("Templates");
+  LoadBOMObjectFromText(templates.get(), R"(<Templates><content>
+      <object name="ActionsPredefinedStructure"><content>
+        <object name="AltMinimize" origin="template"/><object name="RunMode" origin="template"/>
+      </content></object></content></Templates>)");
+  auto rule = testing::MakeRule("r", {.windowClass = "X"});
+  auto actions = rule->AddNewChild("object", "actions").Query<TBOMObject>();
+  auto own = CreateBOMObject("object", "AltMinimize");
+  own->AddParam("origin", Value(std::string("rule")), kParamPersistable);
+  actions->AddContentItem(own);
+  auto tree = testing::MakeRulesTree({rule}, true);  // the owner chain exists once attached
+  auto agent = rule->FindByPath("conditions/DefaultCondition");
+  auto loose = testing::MakeCondition("loose", {});
+
+  struct Case {
+    IBOMObject* agent;
+    const char* actionName;  // nullptr: no action_name param
+    const char* origin;      // nullptr: no action
+  };
+  const Case cases[] = {
+      {agent.get(), "AltMinimize", "rule"},  {agent.get(), "RunMode", "template"},
+      {loose.get(), "AltMinimize", "template"}, {agent.get(), "Missing", nullptr},
+      {agent.get(), "-undefined-", nullptr}, {agent.get(), "", nullptr},
+      {agent.get(), nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    c.agent->DeleteParam("action_name");
+    if (c.actionName) c.agent->AddParam("action_name", Value(std::string(c.actionName)), kParamPersistable);
+    RefPtr<IBOMObject> action = FindAgentAction(c.agent);
+    const std::string origin = action ? action->GetParamDef("origin", Value()).ToAnsi() : "(none)";
+    EXPECT_EQ(origin, c.origin ? c.origin : "(none)") << (c.actionName ? c.actionName : "(no name)");
+  }
+  ReleaseTemplateSet();
 }
 
 }  // namespace
