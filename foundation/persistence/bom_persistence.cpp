@@ -77,6 +77,43 @@ RefPtr<IBOMObject> ItemByName(IBOMObject* owner, bool content, std::string_view 
   return (content ? owner->GetContent() : owner->GetChildren())->GetItemByName(name);
 }
 
+// One element per persistable item that has an element tag, under `target`.
+void SaveItems(IBOMCollection* items, IHierStorage* target) {
+  for (int i = 0; i < items->Count(); ++i) {
+    auto persist = items->QueryItem<IBOMPersistObject>(i);
+    if (!persist || !persist->IsPersistable()) continue;
+    const std::string tag = persist->GetElementTag();
+    if (tag.empty()) continue;
+    RefPtr<IHierStorage> element = target->AddChild(tag);
+    persist->Save(element.get());
+  }
+}
+
+// Each persistable item as its difference from the template's item of the same name, or whole
+// where the template has none; an item without differences leaves no element behind.
+bool SaveItemsDiff(IBOMCollection* items, IHierStorage* target, IBOMObject* templateObject,
+                   bool content) {
+  bool wrote = false;
+  for (int i = 0; i < items->Count(); ++i) {
+    RefPtr<IBOMObject> item = items->GetItemI(i);
+    auto persist = item.Query<IBOMPersistObject>();
+    if (!persist || !persist->IsPersistable()) continue;
+    const std::string tag = persist->GetElementTag();
+    if (tag.empty()) continue;
+    RefPtr<IHierStorage> element = target->AddChild(tag);
+    if (RefPtr<IBOMObject> inherited = ItemByName(templateObject, content, item->GetName())) {
+      if (persist->SaveDiff(element.get(), inherited.get()))
+        wrote = true;
+      else
+        target->RemoveChild(element.get());
+    } else {
+      persist->Save(element.get());
+      wrote = true;
+    }
+  }
+  return wrote;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------- loading
@@ -344,28 +381,13 @@ void TBOMObject::SaveParams(IHierStorage* storage) {
 }
 
 void TBOMObject::SaveChildren(IHierStorage* storage) {
-  if (!children_) return;
-  for (int i = 0; i < children_->Count(); ++i) {
-    auto persist = children_->QueryItem<IBOMPersistObject>(i);
-    if (!persist || !persist->IsPersistable()) continue;
-    const std::string tag = persist->GetElementTag();
-    if (tag.empty()) continue;
-    RefPtr<IHierStorage> element = storage->AddChild(tag);
-    persist->Save(element.get());
-  }
+  if (children_) SaveItems(children_.get(), storage);
 }
 
 void TBOMObject::SaveContent(IHierStorage* storage) {
   if (IsContentEmpty()) return;
   RefPtr<IHierStorage> list = storage->AddChild("content");
-  for (int i = 0; i < content_->Count(); ++i) {
-    auto persist = content_->QueryItem<IBOMPersistObject>(i);
-    if (!persist || !persist->IsPersistable()) continue;
-    const std::string tag = persist->GetElementTag();
-    if (tag.empty()) continue;
-    RefPtr<IHierStorage> element = list->AddChild(tag);
-    persist->Save(element.get());
-  }
+  SaveItems(content_.get(), list.get());
 }
 
 bool TBOMObject::SaveDiff(IHierStorage* storage, IBOMObject* templateObject) {
@@ -417,49 +439,13 @@ bool TBOMObject::SaveParamsDiff(IHierStorage* storage, IBOMObject* templateObjec
 }
 
 bool TBOMObject::SaveChildrenDiff(IHierStorage* storage, IBOMObject* templateObject) {
-  if (!children_) return false;
-  bool wrote = false;
-  for (int i = 0; i < children_->Count(); ++i) {
-    RefPtr<IBOMObject> child = children_->GetItemI(i);
-    auto persist = child.Query<IBOMPersistObject>();
-    if (!persist || !persist->IsPersistable()) continue;
-    const std::string tag = persist->GetElementTag();
-    if (tag.empty()) continue;
-    RefPtr<IHierStorage> element = storage->AddChild(tag);
-    if (RefPtr<IBOMObject> inherited = ItemByName(templateObject, false, child->GetName())) {
-      if (persist->SaveDiff(element.get(), inherited.get()))
-        wrote = true;
-      else
-        storage->RemoveChild(element.get());
-    } else {
-      persist->Save(element.get());
-      wrote = true;
-    }
-  }
-  return wrote;
+  return children_ && SaveItemsDiff(children_.get(), storage, templateObject, false);
 }
 
 bool TBOMObject::SaveContentDiff(IHierStorage* storage, IBOMObject* templateObject) {
   if (!content_) return false;
   RefPtr<IHierStorage> list = storage->AddChild("content");
-  bool wrote = false;
-  for (int i = 0; i < content_->Count(); ++i) {
-    RefPtr<IBOMObject> item = content_->GetItemI(i);
-    auto persist = item.Query<IBOMPersistObject>();
-    if (!persist || !persist->IsPersistable()) continue;
-    const std::string tag = persist->GetElementTag();
-    if (tag.empty()) continue;
-    RefPtr<IHierStorage> element = list->AddChild(tag);
-    if (RefPtr<IBOMObject> inherited = ItemByName(templateObject, true, item->GetName())) {
-      if (persist->SaveDiff(element.get(), inherited.get()))
-        wrote = true;
-      else
-        list->RemoveChild(element.get());
-    } else {
-      persist->Save(element.get());
-      wrote = true;
-    }
-  }
+  const bool wrote = SaveItemsDiff(content_.get(), list.get(), templateObject, true);
   if (!wrote) storage->RemoveChild(list.get());
   return wrote;
 }
