@@ -1,0 +1,84 @@
+#include "model/rules/default_rule.h"
+
+#include <windows.h>
+
+#include "foundation/templates/object_routines.h"
+#include "model/rules/kind_names.h"
+#include "model/rules/model_consts.h"
+#include "model/rules/model_message_box.h"
+
+namespace cadrelle {
+
+namespace {
+
+bool ValuesDifferAt(IBOMObject& object, const Value& a, const Value& b) {
+  if (auto* node = dynamic_cast<TBOMObject*>(&object)) return node->ValuesDiffer(a, b);
+  return !(a == b);
+}
+
+}  // namespace
+
+int PropagateDefaultSetting(IBOMObject& defaultRule, IBOMObject& rulesList, IBOMObject& source,
+                            std::string_view paramName, const Value& oldValue) {
+  Value newValue;
+  if (!source.FindParam(paramName, newValue)) return 0;
+  const std::string relative = GetRelativeObjectPath(&defaultRule, &source);
+  if (relative.empty()) return 0;
+  RefPtr<IBOMCollection> rules = rulesList.GetContent();
+  if (!rules) return 0;
+  int changed = 0;
+  for (int i = 0; i < rules->Count(); ++i) {
+    RefPtr<IBOMObject> rule = rules->GetItemI(i);
+    RefPtr<IBOMObject> target = rule ? rule->FindByPath(relative) : nullptr;
+    Value current;
+    if (!target || !target->FindParam(paramName, current)) continue;
+    // A value the user changed in the rule is the rule's own: it stays.
+    if (ValuesDifferAt(*target, current, oldValue)) continue;
+    target->SetParam(paramName, newValue);
+    ++changed;
+  }
+  return changed;
+}
+
+void TDefaultWindowRule::Initialize() {
+  TWindowRule::Initialize();
+  typeName_ = kDefaultWindowRuleType;
+  if constexpr (kConfigModel) AddParam("NeedAfterChangeNotifications", Value(true), 0);
+  SetTemplateByName(kDefaultRuleTemplate);
+}
+
+#if defined(CADRELLE_MODEL_CONFIG)
+void TDefaultWindowRule::HandleChange(std::string_view path, IBOMObject* source,
+                                      std::string_view senderName, IBOMObject* sender,
+                                      const Value& value) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  TWindowRule::HandleChange(path, source, senderName, sender, value);
+  // Only param changes below the rule ("<object path>/params/<name>"); the rule's own params
+  // have no place in the specific rules.
+  const std::size_t params = path.find("/params/");
+  if (!source || params == std::string_view::npos) return;
+  const std::string_view name = path.substr(path.rfind('/') + 1);
+  if (name.empty() || !source->HasParam(name) || !source->IsParamPersistable(name)) return;
+  RefPtr<IBOMObject> rules = FindByPath(kWindowRulesPath);
+  if (!rules) return;
+  PropagateDefaultSetting(*this, *rules, *source, name, value);
+}
+#endif
+
+void TDefaultWindowRuleConditions::Initialize() {
+  TConditions::Initialize();
+  typeName_ = kDefaultRuleConditionsType;
+  if constexpr (kConfigModel)
+    AddParam("new_window_rule_prefix", Value(std::string("Excluded window")), 0);
+}
+
+void TDefaultWindowRuleConditions::SetOwner(IBOMObjectOwner* owner) {
+  TConditions::SetOwner(owner);
+  if (!attached_ || HasParam("native_element")) return;
+  // A rules file whose default exclusions replaced the built-in element: the rules would work
+  // without the exclusions that keep menus, tool tips and the like out, so the model refuses.
+  attached_ = false;
+  ShowModelMessageBox(std::wstring(kInvalidRulesFileMessage), L"Cadrelle", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace cadrelle

@@ -1,0 +1,47 @@
+#pragma once
+// The default rule applies to every window no specific rule matches; its conditions are the
+// exclusions of the default rule (windows it leaves alone). In the configuration program a
+// setting changed in the default rule follows into every specific rule that still has the old
+// value.
+#include <string>
+#include <string_view>
+
+#include "model/rules/conditions.h"
+#include "model/rules/window_rules.h"
+
+namespace cadrelle {
+
+class TDefaultWindowRule : public TWindowRule {
+ public:
+  std::string_view ModelClassName() const override { return "TDefaultWindowRule"; }
+
+ protected:
+  void Initialize() override;
+#if defined(CADRELLE_MODEL_CONFIG)
+  void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
+                    IBOMObject* sender, const Value& value) override;
+#endif
+};
+
+// The exclusions of the default rule. They must come from the built-in list (which marks them
+// with native_element); without the mark the element refuses to attach and tells the user.
+class TDefaultWindowRuleConditions : public TConditions {
+ public:
+  std::string_view ModelClassName() const override { return "TDefaultWindowRuleConditions"; }
+
+ protected:
+  void Initialize() override;
+  void SetOwner(IBOMObjectOwner* owner) override;
+};
+
+// The text shown when the default rule's exclusions lack their mark.
+inline constexpr std::wstring_view kInvalidRulesFileMessage =
+    L"Error: invalid WindowRules.ini. Make sure it's saved in the internal version of "
+    L"Configurator.";
+
+// Sets, in every rule of rulesList, the param at the same place below the rule as source is
+// below defaultRule, when that rule's value still equals oldValue. Returns how many changed.
+int PropagateDefaultSetting(IBOMObject& defaultRule, IBOMObject& rulesList, IBOMObject& source,
+                            std::string_view paramName, const Value& oldValue);
+
+}  // namespace cadrelle
