@@ -3,7 +3,6 @@
 #include "model/rules/actions.h"
 #include "model/rules/agents.h"
 #include "model/rules/default_rule.h"
-#include "model/rules/param_change_session.h"
 #include "model/rules/kind_names.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/rule_root.h"

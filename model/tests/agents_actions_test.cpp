@@ -9,7 +9,6 @@
 #include "model/rules/agent_action.h"
 #include "model/rules/agents.h"
 #include "model/rules/kind_names.h"
-#include "model/rules/param_change_session.h"
 #include "model/rules/triggers.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/objects/class_registry.h"
@@ -139,7 +138,7 @@ TEST(AgentList, ListCommandsMoveDeleteAndSkip) {
 
 #if defined(CADRELLE_MODEL_CONFIG)
 TEST(AgentList, NewUserItemsFromTemplatesAndOptions) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   RefPtr<IBOMObject> root = MakeNode("object", "App");
   RefPtr<IBOMObject> list = testing::AddChild(*root, ListWithIndexes(kAgentsType, {"0", "1"}));
   RefPtr<IBOMObject> options = testing::AddChild(*root, MakeNode("object", "Mouse"));
@@ -179,7 +178,7 @@ TEST(AgentList, NewUserItemsFromTemplatesAndOptions) {
 #endif
 
 TEST(AgentAction, OwnRuleFirstThenTheTemplateElseNone) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   RefPtr<IBOMObject> rule = MakeNode("WINDOWRULE", "Rule");
   RefPtr<IBOMObject> actions = testing::AddChild(*rule, MakeNode(kActionsType, "actions"));
   RefPtr<IBOMObject> own = AddItem(*actions, MakeNode(kRunModeActionType, "RunMode"));

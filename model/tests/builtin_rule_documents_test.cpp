@@ -32,7 +32,7 @@ std::vector<std::string> Names(IBOMObject* list) {
 }
 
 TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   RefPtr<IBOMObject> rule = CreateBOMObject(kWindowRuleType, "Notepad");
   // A rule made by the configuration program takes its structure from the template.
   FindTemplate("WindowRulePredefinedStructure")->ApplyTemplateTo(rule.get());
@@ -79,6 +79,9 @@ TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgen
 
   // Every agent that names an action finds it in its own rule.
   rule.Query<IBOMObjectSlave>()->Attach(nullptr);
+  // The center draws the default skin when the rule asks for it.
+  EXPECT_EQ(Text(*rule->FindByPath("triggers/CaptionButtons"), "skin"),
+            kConfigModel ? "Office2007_Blue" : "");
   for (const char* path :
        {"triggers/CaptionButtons/agents/AltMinimize", "triggers/WindowMenu/agents/AltMinimize",
         "triggers/InActivateWindowMessage/agents/SendMinimizeMessage",
@@ -93,7 +96,7 @@ TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgen
 }
 
 TEST(BuiltInRuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   testing::MessageBoxRecorder boxes;
   RefPtr<IBOMObject> app = testing::LoadDocument("<App><BL/></App>");
   auto root = app->FindByPath("BL").Query<TDorvelWindows>();
@@ -129,7 +132,7 @@ TWindowInfo Window(std::string file, std::string windowClass, std::string captio
 }
 
 TEST(BuiltInRuleDocuments, ExclusionsKeepTheListedWindowsOut) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   RefPtr<IBOMObject> app = testing::LoadDocument(R"(<App><BL>
       <object name="SystemExclusions" type="SYSTEMEXCLUSIONS"
               ownstorage="\file=res:iniresource/SystemExclusions.ini"/></BL></App>)");

@@ -15,7 +15,7 @@ using testing::EnsureRuleKinds;
 using testing::Text;
 
 TEST(DefaultRule, ExclusionsWithoutTheBuiltInMarkAreRefused) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   testing::MessageBoxRecorder boxes;
   // A rules file whose default-rule exclusions replaced the built-in element.
   RefPtr<IBOMObject> app = testing::LoadDocument(R"(<App><BL><window_rule name="DefaultWindowRule"
@@ -46,7 +46,7 @@ TEST(DefaultRule, ExclusionsWithoutTheBuiltInMarkAreRefused) {
 
 #if defined(CADRELLE_MODEL_CONFIG)
 TEST(DefaultRule, UnchangedSettingsOfSpecificRulesFollowIt) {
-  EnsureRuleKinds();
+  testing::TemplateScope templates;
   testing::MessageBoxRecorder boxes;
   RefPtr<IBOMObject> app = testing::LoadDocument("<App><BL/></App>");
   RefPtr<IBOMObject> rules = app->FindByPath("BL/window_rules");

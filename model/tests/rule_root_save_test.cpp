@@ -28,7 +28,6 @@ using testing::ChildProcess;
 class RuleRootSave : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::EnsureRuleKinds();
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     folder_ = std::wstring(temp) + L"cadrelle_rules_save_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
@@ -70,6 +69,7 @@ class RuleRootSave : public ::testing::Test {
     return ExecuteNamedCommand(root_.get(), nullptr, "SaveSettings", type);
   }
 
+  testing::TemplateScope templates_;
   std::wstring folder_, previousFolder_;
   RefPtr<IBOMObject> app_;
   RefPtr<TDorvelWindows> root_;

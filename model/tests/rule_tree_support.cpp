@@ -4,6 +4,7 @@
 
 #include "foundation/storage/hier_storage.h"
 #include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
 #include "model/rules/model_message_box.h"
 #include "model/rules/param_values.h"
 #include "model/rules/rule_kinds_registration.h"
@@ -25,11 +26,17 @@ void EnsureRuleKinds() {
     EnsureModelClasses();
     RegisterRuleRootClasses();
     RegisterRuleKindClasses();
-    // The first library of the process holds the templates for the rest of the run.
-    static RefPtr<IBOMObject> library = LoadDocument(
-        R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
   });
 }
+
+TemplateScope::TemplateScope() {
+  EnsureRuleKinds();
+  ReleaseTemplateSet();
+  library_ = LoadDocument(
+      R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
+}
+
+TemplateScope::~TemplateScope() { ReleaseTemplateSet(); }
 
 RefPtr<IBOMObject> LoadDocument(std::string_view xml) {
   RefPtr<IBOMObject> root = CreateBOMObject("object", "App");

@@ -10,9 +10,21 @@
 
 namespace cadrelle::testing {
 
-// EnsureModelClasses plus the root, default-rule, exclusion, action, trigger and agent kinds,
-// and the template library of the programs ("res:iniresource/BL_Templates.ini"), loaded once.
+// EnsureModelClasses plus the root, default-rule, exclusion, action, trigger and agent kinds.
 void EnsureRuleKinds();
+
+// The programs' template library ("res:iniresource/BL_Templates.ini") while it lives; before
+// and after, the process has no templates (so other tests build their trees by hand).
+class TemplateScope {
+ public:
+  TemplateScope();
+  ~TemplateScope();
+  TemplateScope(const TemplateScope&) = delete;
+  TemplateScope& operator=(const TemplateScope&) = delete;
+
+ private:
+  RefPtr<IBOMObject> library_;
+};
 
 // The node the XML text loads into: a plain root that holds what the document lists (the
 // programs' application documents have this shape).
