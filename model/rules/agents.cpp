@@ -189,10 +189,47 @@ void TAgents::Initialize() {
 
 #if defined(CADRELLE_MODEL_CONFIG)
 
-void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
-  TModelBaseObject::ExecuteCommand(command, sender);
+RefPtr<IUIList> TAgents::GetListFor(IUIElement*) { return RefPtr<IUIList>(this); }
+
+void TAgents::MoveItem(IUIElement* item, IUIElement* placeItem) {
+  if (item && placeItem) MoveAgentItem(*this, *item, *placeItem);
+}
+
+std::string TAgents::GetNewItemBaseName() { return NewRandomHexId(); }
+
+void TAgents::UpdateCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
+  RefPtr<IBOMCollection> content = GetContent();
+  const bool senderIsItem = sender && content &&
+                            content->GetItemByName(sender->GetName()).get() ==
+                                static_cast<IBOMObject*>(sender);
+  if (name == "MoveUpListItem" || name == "MoveDownListItem") {
+    const std::optional<int32_t> index = senderIsItem ? AgentIndex(*sender) : std::nullopt;
+    command->SetEnabled(index && (name == "MoveUpListItem" ? *index > 0
+                                                          : *index < content->Count() - 1));
+    command->SetHandled(-1);
+  } else if (name == "DeleteListItem") {
+    command->SetEnabled(senderIsItem && CanDeleteItem(*sender));
+    command->SetHandled(-1);
+  } else {
+    TModelBaseObject::UpdateCommand(command, sender);
+  }
+}
+
+void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  if (!command || command->GetHandled() != 0) return;
+  const std::string name = command->GetName();
+  // The list commands that keep item_index run here instead of the element's own, which
+  // would work on the collection order.
+  const bool own = name == "DeleteListItem" || name == "MoveUpListItem" ||
+                   name == "MoveDownListItem" || name == "CreateNewElement" ||
+                   name == "CopyFromOptionsItem";
+  if (!own) {
+    TModelBaseObject::ExecuteCommand(command, sender);
+    return;
+  }
+  const RefPtr<IBOMObject> keepAlive(this);
   RefPtr<IBOMCollection> content = GetContent();
   const bool senderIsItem = sender && content &&
                             content->GetItemByName(sender->GetName()).get() ==
@@ -213,14 +250,14 @@ void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
         if (other.get() == static_cast<IBOMObject*>(sender) || AgentIndex(*other) != wanted ||
             SkipsWhenMoving(*other))
           continue;
-        MoveAgentItem(*this, *sender, *other);
+        MoveItem(sender, RefPtr<IBOMObject>(other).Query<IUIElement>().get());
         command->SetHandled(-1);
         return;
       }
     }
   } else if (name == "CreateNewElement") {
     command->SetHandled(CreateNewElement(*command) ? -1 : -2);
-  } else if (name == "CopyFromOptionsItem") {
+  } else {
     command->SetHandled(CopyFromOptionsItem(*command) ? -1 : -2);
   }
 }

@@ -35,8 +35,15 @@ class TAgents : public TModelBaseObject {
   std::string_view ModelClassName() const override { return "TAgents"; }
 #if defined(CADRELLE_MODEL_CONFIG)
   // "DeleteListItem", "MoveUpListItem", "MoveDownListItem", "CreateNewElement" and
-  // "CopyFromOptionsItem" on the list, the item being the sender.
+  // "CopyFromOptionsItem" on the list, the item being the sender; order is item_index.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  // Moving is enabled by item_index, deleting by CanDeleteItem; the rest as any list.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
+  // Item takes target's place in the item_index order (MoveAgentItem).
+  void MoveItem(IUIElement* item, IUIElement* placeItem) override;
+  // A random id: user items are told apart by their display names.
+  std::string GetNewItemBaseName() override;
 #endif
 
  protected:

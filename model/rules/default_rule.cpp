@@ -6,6 +6,11 @@
 #include "model/rules/kind_names.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/model_message_box.h"
+#include "model/rules/param_values.h"
+
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "foundation/languages/multi_languages.h"
+#endif
 
 namespace cadrelle {
 
@@ -48,20 +53,19 @@ void TDefaultWindowRule::Initialize() {
 }
 
 #if defined(CADRELLE_MODEL_CONFIG)
-void TDefaultWindowRule::HandleChange(std::string_view path, IBOMObject* source,
-                                      std::string_view senderName, IBOMObject* sender,
-                                      const Value& value) {
+void TDefaultWindowRule::AfterChildChange(IUIElement* sender, std::string_view sourceName,
+                                          IBOMObject* source, std::string_view forwarderName,
+                                          IBOMObject* forwarder, const Value& oldValue) {
   const RefPtr<IBOMObject> keepAlive(this);
-  TWindowRule::HandleChange(path, source, senderName, sender, value);
+  TWindowRule::AfterChildChange(sender, sourceName, source, forwarderName, forwarder, oldValue);
   // Only param changes below the rule ("<object path>/params/<name>"); the rule's own params
   // have no place in the specific rules.
-  const std::size_t params = path.find("/params/");
-  if (!source || params == std::string_view::npos) return;
-  const std::string_view name = path.substr(path.rfind('/') + 1);
+  if (!source || sourceName.find("/params/") == std::string_view::npos) return;
+  const std::string_view name = sourceName.substr(sourceName.rfind('/') + 1);
   if (name.empty() || !source->HasParam(name) || !source->IsParamPersistable(name)) return;
   RefPtr<IBOMObject> rules = FindByPath(kWindowRulesPath);
   if (!rules) return;
-  PropagateDefaultSetting(*this, *rules, *source, name, value);
+  PropagateDefaultSetting(*this, *rules, *source, name, oldValue);
 }
 #endif
 
@@ -71,6 +75,28 @@ void TDefaultWindowRuleConditions::Initialize() {
   if constexpr (kConfigModel)
     AddParam("new_window_rule_prefix", Value(std::string("Excluded window")), 0);
 }
+
+#if defined(CADRELLE_MODEL_CONFIG)
+void TDefaultWindowRuleConditions::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  TConditions::UpdateCommand(command, sender);
+  if (!command || command->GetHandled() != 0 || command->GetName() != "AddRule") return;
+  command->SetEnabled(false);
+  command->SetHandled(-1);
+}
+
+RefPtr<IUIList> TDefaultWindowRuleConditions::GetListFor(IUIElement*) {
+  return FindByPath(kDefaultRuleConditionsPath).Query<IUIList>();
+}
+
+std::string TDefaultWindowRuleConditions::GetNewItemBaseName() {
+  return HasParam("new_window_rule_prefix") ? ParamText(*this, "new_window_rule_prefix")
+                                            : std::string("Excluded window");
+}
+
+std::wstring TDefaultWindowRuleConditions::GetMultiSelectionName() {
+  return GetLanguageString(L"WRL_MultiSelectionName", L"WRL_MultiSelectionName");
+}
+#endif
 
 void TDefaultWindowRuleConditions::SetOwner(IBOMObjectOwner* owner) {
   TConditions::SetOwner(owner);

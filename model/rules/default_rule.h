@@ -18,8 +18,10 @@ class TDefaultWindowRule : public TWindowRule {
  protected:
   void Initialize() override;
 #if defined(CADRELLE_MODEL_CONFIG)
-  void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
-                    IBOMObject* sender, const Value& value) override;
+  // Every change below the rule arrives here (NeedAfterChangeNotifications).
+  void AfterChildChange(IUIElement* sender, std::string_view sourceName, IBOMObject* source,
+                        std::string_view forwarderName, IBOMObject* forwarder,
+                        const Value& oldValue) override;
 #endif
 };
 
@@ -28,6 +30,13 @@ class TDefaultWindowRule : public TWindowRule {
 class TDefaultWindowRuleConditions : public TConditions {
  public:
   std::string_view ModelClassName() const override { return "TDefaultWindowRuleConditions"; }
+#if defined(CADRELLE_MODEL_CONFIG)
+  // "AddRule" is disabled: exclusions are not rules.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
+  std::string GetNewItemBaseName() override;
+  std::wstring GetMultiSelectionName() override;
+#endif
 
  protected:
   void Initialize() override;

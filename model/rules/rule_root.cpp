@@ -34,6 +34,17 @@ void TDorvelWindows::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!notifyCenter_) command->AddParam("reload_flags", Value(), 0);
 }
 
+void TDorvelWindows::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  TModelBaseObject::UpdateCommand(command, sender);
+  if (!command || command->GetHandled() != 0) return;
+  if (command->GetName() == "SaveSettings") {
+    command->SetEnabled(CanSaveSettings());
+    command->SetHandled(-1);
+  } else if (RefPtr<IUIElement> rules = FindByPath("window_rules").Query<IUIElement>()) {
+    rules->UpdateCommand(command, sender);
+  }
+}
+
 void TDorvelWindows::ClearModified() {
   if (notifyCenter_ && IsCenterInstanceActive()) SendCenterCommand(kCenterCommandReload, "");
   TModelBaseObject::ClearModified();

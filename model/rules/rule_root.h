@@ -16,7 +16,9 @@ class TDorvelWindows : public TModelBaseObject {
   // command carries no_center_notify, in which case the command gets reload_flags as the sign
   // that the rules were saved. Any other command goes to the rules list.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
-  // Whether "SaveSettings" is enabled: there is something to save.
+  // "SaveSettings" is enabled when there is something to save; other commands ask the rules
+  // list.
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
   bool CanSaveSettings() { return IsModified(); }
   // The save wrote the file: the center reloads when it was asked to and is running.
   void ClearModified() override;

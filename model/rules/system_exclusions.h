@@ -19,6 +19,11 @@ class TSystemExclusions : public TModelBaseObject {
 class TSystemExclusionsConditions : public TConditions {
  public:
   std::string_view ModelClassName() const override { return "TSystemExclusionsConditions"; }
+#if defined(CADRELLE_MODEL_CONFIG)
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
+  std::string GetNewItemBaseName() override;
+  std::wstring GetMultiSelectionName() override;
+#endif
 
  protected:
   void Initialize() override;

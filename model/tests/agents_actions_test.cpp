@@ -120,6 +120,17 @@ TEST(AgentList, ListCommandsMoveDeleteAndSkip) {
         on.FindByPath(name).Query<IUIElement>().get(), command);
     return c ? c->GetHandled() : 99;
   };
+  auto enabled = [](IBOMObject& on, const char* command, const char* name) {
+    RefPtr<IUICommand> c = CreateBOMObject("bomuicommand", command).Query<IUICommand>();
+    RefPtr<IBOMObject>(&on).Query<IUIElement>()->UpdateCommand(
+        c.get(), on.FindByPath(name).Query<IUIElement>().get());
+    return c->GetHandled() == -1 && c->GetEnabled();
+  };
+  EXPECT_FALSE(enabled(*list, "MoveUpListItem", "A"));
+  EXPECT_TRUE(enabled(*list, "MoveDownListItem", "A"));
+  EXPECT_FALSE(enabled(*list, "MoveDownListItem", "C"));
+  EXPECT_FALSE(enabled(*list, "DeleteListItem", "A"));
+  EXPECT_TRUE(enabled(*list, "DeleteListItem", "B"));
   EXPECT_EQ(run(*list, "MoveUpListItem", "A"), 0);  // already first
   EXPECT_EQ(run(*list, "MoveDownListItem", "A"), -1);
   EXPECT_EQ(Indexes(*list), "A=1 B=0 C=2");

@@ -76,6 +76,11 @@ TEST(DefaultRule, UnchangedSettingsOfSpecificRulesFollowIt) {
   defaults->AddParam("scratch", Value("a"), 0);
   defaults->SetParam("scratch", Value("b"));
   EXPECT_EQ(Text(*following, "scratch"), "a");
+  // Exclusions are not rules.
+  RefPtr<IUICommand> addRuleCommand = CreateBOMObject("bomuicommand", "AddRule").Query<IUICommand>();
+  app->FindByPath("BL/DefaultWindowRule/conditions").Query<IUIElement>()->UpdateCommand(addRuleCommand.get(), nullptr);
+  EXPECT_EQ(addRuleCommand->GetHandled(), -1);
+  EXPECT_FALSE(addRuleCommand->GetEnabled());
   // So are the default rule's own params.
   app->FindByPath("BL/DefaultWindowRule")->SetParam("description", Value("x"));
   EXPECT_TRUE(boxes.Texts().empty());

@@ -86,7 +86,10 @@ TEST_F(RuleRootSave, WritesTheRulesFileAndTellsARunningCenter) {
   EXPECT_EQ(ReadRulesFile().rfind("<BL", 0), 0u) << ReadRulesFile();
   EXPECT_EQ(FileCount(), 1);
   EXPECT_FALSE(root_->IsModified());
-  EXPECT_FALSE(root_->CanSaveSettings());
+  RefPtr<IUICommand> update = CreateBOMObject("bomuicommand", "SaveSettings").Query<IUICommand>();
+  root_->UpdateCommand(update.get(), root_.get());
+  EXPECT_EQ(update->GetHandled(), -1);
+  EXPECT_FALSE(update->GetEnabled());  // nothing left to save
 
   auto host = std::make_unique<ChildProcess>();
   ASSERT_TRUE(host->Start(testing::ProgramFolder() + L"messenger_test_host.exe"));
