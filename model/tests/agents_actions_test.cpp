@@ -188,6 +188,48 @@ TEST(AgentList, NewUserItemsFromTemplatesAndOptions) {
 
 #endif
 
+#if defined(CADRELLE_MODEL_CONFIG)
+// An action that keeps an agent's delay at most 500 ms when asked to check it.
+class TClampingAction : public TAction {
+ public:
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override {
+    TAction::ExecuteCommand(command, sender);
+    if (!command || command->GetHandled() != 0 || command->GetName() != "VerifyParamChange") return;
+    checks.push_back(Text(*command, "ParamName") + ":" + Text(*command, "OldValue") + ">" +
+                     Text(*command, "NewValue"));
+    if (std::stoi(Text(*command, "NewValue")) > 500) command->SetParam("NewValue", Value("500"));
+    command->SetHandled(-1);
+  }
+  std::vector<std::string> checks;
+};
+
+TEST(AgentAction, ActionMayReplaceAVerifiableSetting) {
+  EnsureRuleKinds();
+  if (!FindObjectClass("TESTCLAMPINGACTION"))
+    RegisterObjectClass(ClassRef<TClampingAction>, "TESTCLAMPINGACTION");
+  RefPtr<IBOMObject> rule = MakeNode("WINDOWRULE", "Rule");
+  RefPtr<IBOMObject> actions = testing::AddChild(*rule, MakeNode(kActionsType, "actions"));
+  auto action = AddItem(*actions, MakeNode("TESTCLAMPINGACTION", "Clamp")).Query<TClampingAction>();
+  RefPtr<IBOMObject> triggers = testing::AddChild(*rule, MakeNode(kTriggersType, "triggers"));
+  RefPtr<IBOMObject> trigger = AddItem(*triggers, MakeNode(kWMCreateMessageTriggerType, "Create"));
+  RefPtr<IBOMObject> agent = AddItem(
+      *trigger->FindByPath("agents"),
+      MakeNode(kMessageAgentType, "a",
+               {{"action_name", Value("Clamp")}, {"VerifiableParams", Value(";lag_interval;")},
+                {"lag_interval", Value("100")}, {"run_mode", Value("normal")}}));
+  rule.Query<IBOMObjectSlave>()->Attach(nullptr);
+
+  agent->SetParam("lag_interval", Value("300"));
+  EXPECT_EQ(Text(*agent, "lag_interval"), "300");
+  agent->SetParam("lag_interval", Value("9999"));
+  EXPECT_EQ(Text(*agent, "lag_interval"), "500");
+  agent->SetParam("run_mode", Value("maximize"));  // not verifiable
+  EXPECT_EQ(Text(*agent, "run_mode"), "maximize");
+  EXPECT_EQ(action->checks, (std::vector<std::string>{"lag_interval:100>300",
+                                                      "lag_interval:300>9999"}));
+}
+#endif
+
 TEST(AgentAction, OwnRuleFirstThenTheTemplateElseNone) {
   testing::TemplateScope templates;
   RefPtr<IBOMObject> rule = MakeNode("WINDOWRULE", "Rule");
