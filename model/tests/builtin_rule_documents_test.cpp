@@ -31,7 +31,7 @@ std::vector<std::string> Names(IBOMObject* list) {
   return names;
 }
 
-TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
+TEST(RuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
   testing::TemplateScope templates;
   RefPtr<IBOMObject> rule = CreateBOMObject(kWindowRuleType, "Notepad");
   // A rule made by the configuration program takes its structure from the template.
@@ -95,7 +95,7 @@ TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgen
   }
 }
 
-TEST(BuiltInRuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
+TEST(RuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
   testing::TemplateScope templates;
   testing::MessageBoxRecorder boxes;
   RefPtr<IBOMObject> app = testing::LoadDocument("<App><BL/></App>");
@@ -131,7 +131,7 @@ TWindowInfo Window(std::string file, std::string windowClass, std::string captio
   return info;
 }
 
-TEST(BuiltInRuleDocuments, ExclusionsKeepTheListedWindowsOut) {
+TEST(RuleDocuments, ExclusionsKeepTheListedWindowsOut) {
   testing::TemplateScope templates;
   RefPtr<IBOMObject> app = testing::LoadDocument(R"(<App><BL>
       <object name="SystemExclusions" type="SYSTEMEXCLUSIONS"
