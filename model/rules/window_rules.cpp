@@ -74,8 +74,10 @@ void TWindowRule::Initialize() {
   TEnabledItem::Initialize();
   typeName_ = kWindowRuleType;
   elementTag_ = "window_rule";
-  SetTemplateByName("WindowRulePredefinedStructure");
+  ApplyPredefinedStructure();
 }
+
+void TWindowRule::ApplyPredefinedStructure() { SetTemplateByName("WindowRulePredefinedStructure"); }
 
 void TWindowRule::LoadChildren(IHierStorage* storage) {
   if (!kConfigModel && !IsEnabled()) return;

@@ -25,9 +25,10 @@ class TWindowRule : public TEnabledItem, public virtual IWindowRule {
 #endif
 
  protected:
-  // Type and tag, and the structure of a new rule (the template
-  // "WindowRulePredefinedStructure").
+  // Type and tag, and the structure of a new rule (ApplyPredefinedStructure).
   void Initialize() override;
+  // Links and applies the rule's structure template ("WindowRulePredefinedStructure").
+  virtual void ApplyPredefinedStructure();
   // The center loads no children (conditions, actions, triggers) of a disabled rule.
   void LoadChildren(IHierStorage* storage) override;
 };
