@@ -49,7 +49,12 @@ void TDefaultWindowRule::Initialize() {
   TWindowRule::Initialize();
   typeName_ = kDefaultWindowRuleType;
   if constexpr (kConfigModel) AddParam("NeedAfterChangeNotifications", Value(true), 0);
-  SetTemplateByName(kDefaultRuleTemplate);
+}
+
+void TDefaultWindowRule::ApplyPredefinedStructure() { SetTemplateByName(kDefaultRuleTemplate); }
+
+void TDefaultWindowRule::LoadChildren(IHierStorage* storage) {
+  TEnabledItem::LoadChildren(storage);
 }
 
 #if defined(CADRELLE_MODEL_CONFIG)

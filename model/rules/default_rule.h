@@ -17,6 +17,11 @@ class TDefaultWindowRule : public TWindowRule {
 
  protected:
   void Initialize() override;
+  // The template "DefaultWindowRule": the default rule has no "DefaultCondition", its
+  // conditions are the built-in exclusions.
+  void ApplyPredefinedStructure() override;
+  // Unlike a specific rule, the default rule loads its children even when it is disabled.
+  void LoadChildren(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   // Every change below the rule arrives here (NeedAfterChangeNotifications).
   void AfterChildChange(IUIElement* sender, std::string_view sourceName, IBOMObject* source,

@@ -232,13 +232,15 @@ TEST(AgentAction, ActionMayReplaceAVerifiableSetting) {
 
 TEST(AgentAction, OwnRuleFirstThenTheTemplateElseNone) {
   testing::TemplateScope templates;
+  // A new rule holds the template's actions; one of them is taken away.
   RefPtr<IBOMObject> rule = MakeNode("WINDOWRULE", "Rule");
-  RefPtr<IBOMObject> actions = testing::AddChild(*rule, MakeNode(kActionsType, "actions"));
-  RefPtr<IBOMObject> own = AddItem(*actions, MakeNode(kRunModeActionType, "RunMode"));
-  RefPtr<IBOMObject> triggers = testing::AddChild(*rule, MakeNode(kTriggersType, "triggers"));
-  RefPtr<IBOMObject> trigger = AddItem(*triggers, MakeNode(kWMCreateMessageTriggerType, "Create"));
-  RefPtr<IBOMObject> agents = trigger->FindByPath("agents");
-  ASSERT_TRUE(agents);
+  RefPtr<IBOMObject> actions = rule->FindByPath("actions");
+  ASSERT_TRUE(actions);
+  RefPtr<IBOMObject> own = actions->FindByPath("RunMode");
+  dynamic_cast<TBOMObject&>(*actions).RemoveContentItem(Value("SendMinimizeMessage"));
+  ASSERT_FALSE(actions->FindByPath("SendMinimizeMessage"));
+  RefPtr<IBOMObject> agents = rule->FindByPath("triggers/CreateMessage/agents");
+  ASSERT_TRUE(own && agents);
   auto agent = [&](const char* name, std::vector<std::pair<std::string, Value>> params) {
     return AddItem(*agents, MakeNode(kMessageAgentType, name, std::move(params)));
   };

@@ -31,11 +31,10 @@ std::vector<std::string> Names(IBOMObject* list) {
   return names;
 }
 
-TEST(RuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
+TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
   testing::TemplateScope templates;
+  // A new rule takes its structure from the template.
   RefPtr<IBOMObject> rule = CreateBOMObject(kWindowRuleType, "Notepad");
-  // A rule made by the configuration program takes its structure from the template.
-  FindTemplate("WindowRulePredefinedStructure")->ApplyTemplateTo(rule.get());
 
   EXPECT_EQ(Names(rule->FindByPath("conditions").get()),
             (std::vector<std::string>{"DefaultCondition:condition"}));
@@ -95,7 +94,7 @@ TEST(RuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgents) {
   }
 }
 
-TEST(RuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
+TEST(BuiltInRuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
   testing::TemplateScope templates;
   testing::MessageBoxRecorder boxes;
   RefPtr<IBOMObject> app = testing::LoadDocument("<App><BL/></App>");
@@ -116,6 +115,17 @@ TEST(RuleDocuments, RuleRootGetsTheDefaultRuleWithTheFactoryExclusions) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+TEST(BuiltInRuleDocuments, DisabledDefaultRuleStillLoadsItsExclusions) {
+  testing::TemplateScope templates;
+  RefPtr<IBOMObject> app = testing::LoadDocument(R"(<App><BL><window_rule name="DefaultWindowRule"
+      type="DEFAULTWINDOWRULE" Enabled="0"><conditions><content><condition name="Mine"/>
+      </content></conditions></window_rule></BL></App>)");
+  RefPtr<IBOMObject> conditions = app->FindByPath("BL/DefaultWindowRule/conditions");
+  ASSERT_TRUE(conditions);
+  EXPECT_EQ(conditions->GetContent()->Count(), 16);
+  EXPECT_TRUE(conditions->FindByPath("Mine"));
+}
+
 // Whether the named exclusion condition matches the window.
 bool Excludes(IBOMObject& conditions, std::string_view name, const TWindowInfo& info) {
   RefPtr<ICondition> condition = conditions.FindByPath(name).Query<ICondition>();
@@ -131,7 +141,7 @@ TWindowInfo Window(std::string file, std::string windowClass, std::string captio
   return info;
 }
 
-TEST(RuleDocuments, ExclusionsKeepTheListedWindowsOut) {
+TEST(BuiltInRuleDocuments, ExclusionsKeepTheListedWindowsOut) {
   testing::TemplateScope templates;
   RefPtr<IBOMObject> app = testing::LoadDocument(R"(<App><BL>
       <object name="SystemExclusions" type="SYSTEMEXCLUSIONS"

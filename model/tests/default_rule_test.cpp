@@ -51,9 +51,9 @@ TEST(DefaultRule, UnchangedSettingsOfSpecificRulesFollowIt) {
   RefPtr<IBOMObject> app = testing::LoadDocument("<App><BL/></App>");
   RefPtr<IBOMObject> rules = app->FindByPath("BL/window_rules");
   auto addRule = [&](const char* name, const char* trayMode) {
+    // The template gives the rule its actions.
     RefPtr<IBOMObject> rule = CreateBOMObject(kWindowRuleType, name);
-    RefPtr<IBOMObject> actions = testing::AddChild(*rule, CreateBOMObject(kActionsType, "actions"));
-    RefPtr<IBOMObject> action = testing::AddItem(*actions, CreateBOMObject(kAltMinimizeActionType, "AltMinimize"));
+    RefPtr<IBOMObject> action = rule->FindByPath("actions/AltMinimize");
     action->SetParam("tray_icon_mode", Value(trayMode));
     action->AddParam("scratch", Value("a"), 0);
     testing::AddItem(*rules, rule);
