@@ -2,6 +2,7 @@
 
 #if defined(CADRELLE_MODEL_CONFIG)
 
+#include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
 #include "model/options/option_params.h"
 #include "ui/core/element/list_routines.h"
@@ -84,6 +85,24 @@ Value OptionItemDisplayValue(IUIElement& item) {
                                                    "bomuicommand{\\AgentDisplayValue=}");
   if (!command || command->GetHandled() == 0) return Value();
   return command->GetParamDef("AgentDisplayValue", Value());
+}
+
+void UpdateCustomListCommand(IUICommand& command, IUIElement* sender) {
+  if (SameNameNoCase(command.GetName(), "DeleteListItem")) {
+    command.SetEnabled(command.GetEnabled() && sender && sender->HasParam("Custom"));
+  } else if (command.GetHandled() == 0 && SameNameNoCase(command.GetName(), "CreateNewElement")) {
+    command.SetEnabled(true);
+    command.SetHandled(-1);
+  }
+}
+
+RefPtr<IUIList> ListOfItem(IUIElement* sender, bool isItem) {
+  if (!sender) return nullptr;
+  if (isItem) {
+    auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
+    return slave ? RefPtr<IUIList>(dynamic_cast<IUIList*>(slave->GetOwner().get())) : nullptr;
+  }
+  return RefPtr<IUIList>(dynamic_cast<IUIList*>(sender));
 }
 
 }  // namespace cadrelle

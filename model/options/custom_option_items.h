@@ -22,6 +22,13 @@ void FillValuesFromTemplate(IBOMObject& list, std::string_view templateName,
 // object is missing.
 bool CreateCustomItem(IUICommand& command, IUIList& list, std::string_view baseName);
 
+// The list states both lists share: only custom items can be deleted, and new items can always
+// be made (the lists answer "CreateNewElement" themselves).
+void UpdateCustomListCommand(IUICommand& command, IUIElement* sender);
+
+// The list an item belongs to (its owner), or the sender itself when it is no item.
+RefPtr<IUIList> ListOfItem(IUIElement* sender, bool isItem);
+
 // An item's Caption, Hint and ControlToContextAssignment copied from its template object in
 // the custom template list (custom items), then its Caption and Hint readers bound to
 // "Action_" + base + "_Caption" / "_Hint" when still unbound.

@@ -149,23 +149,11 @@ void THotKeysTriggerOptions::ExecuteCommand(IUICommand* command, IUIElement* sen
 void THotKeysTriggerOptions::UpdateCommand(IUICommand* command, IUIElement* sender) {
   const RefPtr<IBOMObject> keepAlive(this);
   TOptions::UpdateCommand(command, sender);
-  if (!command) return;
-  if (SameNameNoCase(command->GetName(), "DeleteListItem")) {
-    command->SetEnabled(command->GetEnabled() && sender && sender->HasParam("Custom"));
-  } else if (command->GetHandled() == 0 &&
-             SameNameNoCase(command->GetName(), "CreateNewElement")) {
-    command->SetEnabled(true);
-    command->SetHandled(-1);
-  }
+  if (command) UpdateCustomListCommand(*command, sender);
 }
 
 RefPtr<IUIList> THotKeysTriggerOptions::GetListFor(IUIElement* sender) {
-  if (!sender) return nullptr;
-  if (SameNameNoCase(sender->GetTypeName(), contentItemType_) || sender->HasParam("Custom")) {
-    auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
-    return slave ? RefPtr<IUIList>(dynamic_cast<IUIList*>(slave->GetOwner().get())) : nullptr;
-  }
-  return RefPtr<IUIList>(dynamic_cast<IUIList*>(sender));
+  return ListOfItem(sender, sender && (SameNameNoCase(sender->GetTypeName(), contentItemType_) || sender->HasParam("Custom")));
 }
 
 void THotKeysTriggerOptions::PrepareSearchableItems(IUIList*) {

@@ -70,23 +70,11 @@ void TMouseOptions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
 void TMouseOptions::UpdateCommand(IUICommand* command, IUIElement* sender) {
   const RefPtr<IBOMObject> keepAlive(this);
   TOptions::UpdateCommand(command, sender);
-  if (!command) return;
-  if (SameNameNoCase(command->GetName(), "DeleteListItem")) {
-    command->SetEnabled(command->GetEnabled() && sender && sender->HasParam("Custom"));
-  } else if (command->GetHandled() == 0 &&
-             SameNameNoCase(command->GetName(), "CreateNewElement")) {
-    command->SetEnabled(true);
-    command->SetHandled(-1);
-  }
+  if (command) UpdateCustomListCommand(*command, sender);
 }
 
 RefPtr<IUIList> TMouseOptions::GetListFor(IUIElement* sender) {
-  if (!sender) return nullptr;
-  if (SameNameNoCase(sender->GetTypeName(), contentItemType_)) {
-    auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
-    return slave ? RefPtr<IUIList>(dynamic_cast<IUIList*>(slave->GetOwner().get())) : nullptr;
-  }
-  return RefPtr<IUIList>(dynamic_cast<IUIList*>(sender));
+  return ListOfItem(sender, sender && (SameNameNoCase(sender->GetTypeName(), contentItemType_)));
 }
 
 int TMouseOptions::GetSearchableItemCount(IUIList* list) {
