@@ -147,11 +147,18 @@ bool TAgent::VerifyParamChange(std::string_view name, const Value& oldValue,
       return std::string();
     }
   };
-  const std::string type = "bomuicommand{\\ParamName=" + std::string(name) + "\\OldValue=" +
-                           text(oldValue) + "\\NewValue=" + text(newValue) + "}";
+  // The values go in as params, not inside the descriptor text: a value holding "\" or "}"
+  // would cut the descriptor short and the action would check a different value.
+  RefPtr<IUICommand> command =
+      CreateBOMObject("bomuicommand{\\ParamName=\\OldValue=\\NewValue=}", "VerifyParamChange")
+          .Query<IUICommand>();
+  if (!command) return accepted;
+  command->SetParam("ParamName", Value(std::string(name)));
+  command->SetParam("OldValue", Value(text(oldValue)));
+  command->SetParam("NewValue", Value(text(newValue)));
   const RefPtr<IBOMObject> keepAlive(this);
-  RefPtr<IUICommand> command = ExecuteNamedCommand(action.get(), this, "VerifyParamChange", type);
-  if (!command || command->GetHandled() != -1) return accepted;
+  action->ExecuteCommand(command.get(), this);
+  if (command->GetHandled() != -1) return accepted;
   const Value replacement = command->GetParamDef("NewValue", newValue);
   if (!ValuesDiffer(replacement, newValue)) return accepted;
   // The veto hook cannot change the value being stored, so the replacement is stored here

@@ -197,27 +197,40 @@ class TClampingAction : public TAction {
     if (!command || command->GetHandled() != 0 || command->GetName() != "VerifyParamChange") return;
     checks.push_back(Text(*command, "ParamName") + ":" + Text(*command, "OldValue") + ">" +
                      Text(*command, "NewValue"));
-    if (std::stoi(Text(*command, "NewValue")) > 500) command->SetParam("NewValue", Value("500"));
+    if (Text(*command, "ParamName") == "lag_interval" && std::stoi(Text(*command, "NewValue")) > 500)
+      command->SetParam("NewValue", Value("500"));
     command->SetHandled(-1);
   }
   std::vector<std::string> checks;
 };
 
-TEST(AgentAction, ActionMayReplaceAVerifiableSetting) {
+// An attached rule whose one message agent runs the clamping action.
+struct ClampedAgent {
+  RefPtr<IBOMObject> rule;
+  RefPtr<TClampingAction> action;
+  RefPtr<IBOMObject> agent;
+};
+
+ClampedAgent MakeClampedAgent(std::vector<std::pair<std::string, Value>> params) {
   EnsureRuleKinds();
   if (!FindObjectClass("TESTCLAMPINGACTION"))
     RegisterObjectClass(ClassRef<TClampingAction>, "TESTCLAMPINGACTION");
-  RefPtr<IBOMObject> rule = MakeNode("WINDOWRULE", "Rule");
-  RefPtr<IBOMObject> actions = testing::AddChild(*rule, MakeNode(kActionsType, "actions"));
-  auto action = AddItem(*actions, MakeNode("TESTCLAMPINGACTION", "Clamp")).Query<TClampingAction>();
-  RefPtr<IBOMObject> triggers = testing::AddChild(*rule, MakeNode(kTriggersType, "triggers"));
+  ClampedAgent made;
+  made.rule = MakeNode("WINDOWRULE", "Rule");
+  RefPtr<IBOMObject> actions = testing::AddChild(*made.rule, MakeNode(kActionsType, "actions"));
+  made.action = AddItem(*actions, MakeNode("TESTCLAMPINGACTION", "Clamp")).Query<TClampingAction>();
+  RefPtr<IBOMObject> triggers = testing::AddChild(*made.rule, MakeNode(kTriggersType, "triggers"));
   RefPtr<IBOMObject> trigger = AddItem(*triggers, MakeNode(kWMCreateMessageTriggerType, "Create"));
-  RefPtr<IBOMObject> agent = AddItem(
-      *trigger->FindByPath("agents"),
-      MakeNode(kMessageAgentType, "a",
-               {{"action_name", Value("Clamp")}, {"VerifiableParams", Value(";lag_interval;")},
-                {"lag_interval", Value("100")}, {"run_mode", Value("normal")}}));
-  rule.Query<IBOMObjectSlave>()->Attach(nullptr);
+  params.insert(params.begin(), {"action_name", Value("Clamp")});
+  made.agent = AddItem(*trigger->FindByPath("agents"), MakeNode(kMessageAgentType, "a", std::move(params)));
+  made.rule.Query<IBOMObjectSlave>()->Attach(nullptr);
+  return made;
+}
+
+TEST(AgentAction, ActionMayReplaceAVerifiableSetting) {
+  auto [rule, action, agent] = MakeClampedAgent({{"VerifiableParams", Value(";lag_interval;")},
+                                                 {"lag_interval", Value("100")},
+                                                 {"run_mode", Value("normal")}});
 
   agent->SetParam("lag_interval", Value("300"));
   EXPECT_EQ(Text(*agent, "lag_interval"), "300");
@@ -227,6 +240,17 @@ TEST(AgentAction, ActionMayReplaceAVerifiableSetting) {
   EXPECT_EQ(Text(*agent, "run_mode"), "maximize");
   EXPECT_EQ(action->checks, (std::vector<std::string>{"lag_interval:100>300",
                                                       "lag_interval:300>9999"}));
+}
+
+TEST(AgentAction, CheckedValuesReachTheActionWhole) {
+  auto [rule, action, agent] =
+      MakeClampedAgent({{"VerifiableParams", Value(";run_mode;")}, {"run_mode", Value("normal")}});
+
+  // Texts that look like descriptor syntax stay what they are.
+  const std::string odd = "C:\\x\\NewValue=1}tail";
+  agent->SetParam("run_mode", Value(odd));
+  EXPECT_EQ(Text(*agent, "run_mode"), odd);
+  EXPECT_EQ(action->checks, (std::vector<std::string>{"run_mode:normal>" + odd}));
 }
 #endif
 
