@@ -25,7 +25,7 @@ class MessengerEndToEnd : public ::testing::Test {
  protected:
   std::unique_ptr<ChildProcess> StartHost(bool accept = true) {
     auto host = std::make_unique<ChildProcess>();
-    EXPECT_TRUE(host->Start(ProgramFolder() + L"messenger_test_host.exe"));
+    EXPECT_TRUE(host->Start(ProgramFolder() + L"messenger_test_host.exe")) << host->Transcript();
     auto ready = host->WaitFor("ready ");
     EXPECT_TRUE(ready.has_value()) << host->Transcript();
     if (ready) serverWindow_ = testing::Split(*ready)[1];
@@ -39,7 +39,8 @@ class MessengerEndToEnd : public ::testing::Test {
                                             const std::wstring& args = L"") {
     auto client = std::make_unique<ChildProcess>();
     EXPECT_TRUE(
-        client->Start(exe.empty() ? ProgramFolder() + L"messenger_test_client.exe" : exe, args));
+        client->Start(exe.empty() ? ProgramFolder() + L"messenger_test_client.exe" : exe, args))
+        << client->Transcript();
     EXPECT_TRUE(client->WaitFor("pid ").has_value());
     return client;
   }

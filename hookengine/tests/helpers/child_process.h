@@ -44,8 +44,18 @@ class ChildProcess {
     si.hStdError = outWrite;
     std::wstring commandLine = L"\"" + exe + L"\" " + args;
     PROCESS_INFORMATION pi{};
-    const BOOL ok = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                                     nullptr, nullptr, &si, &pi);
+    // A loaded wineserver now and then refuses a process start for a moment; a few tries keep
+    // that from failing a test that is about something else. The error is kept for the report.
+    BOOL ok = FALSE;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+      if (attempt > 0) ::Sleep(200);
+      ok = ::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                            nullptr, &si, &pi);
+      if (!ok) {
+        std::lock_guard<std::mutex> lock(lock_);
+        lines_.push_back(Line{"start failed: error " + std::to_string(::GetLastError())});
+      }
+    }
     ::CloseHandle(inRead);
     ::CloseHandle(outWrite);
     if (!ok) return false;
