@@ -157,7 +157,7 @@ bool ThunkPool::Free(void* thunk) {
   return true;
 }
 
-bool ThunkPool::MakeForwarder(void* thunk, void* target, bool unicode) {
+bool ThunkPool::ToForwarder(void* thunk, void* target, bool unicode, ThunkState newState) {
   if (!target) return false;
   Lock lock(lock_);
   const auto slot = Locate(thunk);
@@ -165,9 +165,13 @@ bool ThunkPool::MakeForwarder(void* thunk, void* target, bool unicode) {
   const ThunkState state = SlotState(slot->page, slot->index);
   if (state != ThunkState::Bound && state != ThunkState::Forwarding) return false;
   WriteForwarderForm(slot->thunk, target, CallWindowProcEntry(unicode));
-  SetSlotState(slot->page, slot->index, ThunkState::Forwarding);
+  SetSlotState(slot->page, slot->index, newState);
   Flush(slot->thunk, kSlotSize);
   return true;
+}
+
+bool ThunkPool::MakeForwarder(void* thunk, void* target, bool unicode) {
+  return ToForwarder(thunk, target, unicode, ThunkState::Forwarding);
 }
 
 void* ThunkPool::Rebind(void* thunk, WindowMethod method) {
@@ -182,16 +186,7 @@ void* ThunkPool::Rebind(void* thunk, WindowMethod method) {
 }
 
 bool ThunkPool::Retire(void* thunk, void* target, bool unicode) {
-  if (!target) return false;
-  Lock lock(lock_);
-  const auto slot = Locate(thunk);
-  if (!slot) return false;
-  const ThunkState state = SlotState(slot->page, slot->index);
-  if (state != ThunkState::Bound && state != ThunkState::Forwarding) return false;
-  WriteForwarderForm(slot->thunk, target, CallWindowProcEntry(unicode));
-  SetSlotState(slot->page, slot->index, ThunkState::Retired);
-  Flush(slot->thunk, kSlotSize);
-  return true;
+  return ToForwarder(thunk, target, unicode, ThunkState::Retired);
 }
 
 bool ThunkPool::ReturnIfUnused(void* thunk, bool (*inUse)(void* thunk)) {

@@ -62,6 +62,8 @@ class ThunkPool {
     std::uint8_t* thunk;
   };
   std::optional<Slot> Locate(const void* thunk) const;
+  // Writes the forwarder form into a bound or forwarding thunk and gives it the new state.
+  bool ToForwarder(void* thunk, void* target, bool unicode, ThunkState newState);
   bool AllocatePage();
   void PushFree(const Slot& slot);
   void RebuildFreeList();
