@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "support/objects/process_current.h"
 #include "support/os/product_names.h"
 
 namespace cadrelle {
@@ -12,8 +13,7 @@ namespace {
 
 constexpr int kMaxDeliveryTries = 10;
 
-std::mutex g_currentLock;
-std::shared_ptr<ConfigMessengerClient> g_current;
+ProcessCurrent<ConfigMessengerClient> g_current;
 
 }  // namespace
 
@@ -21,24 +21,18 @@ ConfigMessengerClient::ConfigMessengerClient() : nextMessageId_(::GetTickCount()
 
 std::shared_ptr<ConfigMessengerClient> ConfigMessengerClient::Create() {
   std::shared_ptr<ConfigMessengerClient> client(new ConfigMessengerClient());
-  {
-    std::lock_guard<std::mutex> lock(g_currentLock);
-    g_current = client;
-  }
+  g_current.Set(client);
   client->serverWnd_[0] = messenger::FindServerWindow(ServerInstance::kMain);
   if (client->CreateClientWindow()) client->active_ = true;
   return client;
 }
 
 std::shared_ptr<ConfigMessengerClient> ConfigMessengerClient::Current() noexcept {
-  std::lock_guard<std::mutex> lock(g_currentLock);
-  return g_current;
+  return g_current.Get();
 }
 
 void ConfigMessengerClient::ReleaseCurrent() noexcept {
-  std::shared_ptr<ConfigMessengerClient> old;
-  std::lock_guard<std::mutex> lock(g_currentLock);
-  old.swap(g_current);
+  g_current.Release();
 }
 
 ConfigMessengerClient::~ConfigMessengerClient() {

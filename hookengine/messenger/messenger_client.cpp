@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/objects/process_current.h"
 #include "support/os/busy_counter.h"
 #include "support/text/encoding.h"
 
@@ -29,8 +30,7 @@ constexpr UINT kServerCheckIntervalMs = 5000;
 constexpr DWORD kDeliveryBudgetMs = 3000;
 constexpr int kMaxDeliveryTries = 1000;
 
-std::mutex g_currentLock;
-std::shared_ptr<MessengerClient> g_current;
+ProcessCurrent<MessengerClient> g_current;
 
 void LogDropped(const char* what) noexcept { ::OutputDebugStringA(what); }
 
@@ -85,10 +85,7 @@ MessengerClient::~MessengerClient() = default;
 
 std::shared_ptr<MessengerClient> MessengerClient::Create() {
   std::shared_ptr<MessengerClient> client(new MessengerClient());
-  {
-    std::lock_guard<std::mutex> lock(g_currentLock);
-    g_current = client;
-  }
+  g_current.Set(client);
   client->UpdateServerWnd(ServerInstance::kMain);
   if (client->IsServerWindowAlive(ServerInstance::kMain)) client->active_ = true;
   client->StartClientThread();
@@ -96,14 +93,11 @@ std::shared_ptr<MessengerClient> MessengerClient::Create() {
 }
 
 std::shared_ptr<MessengerClient> MessengerClient::Current() noexcept {
-  std::lock_guard<std::mutex> lock(g_currentLock);
-  return g_current;
+  return g_current.Get();
 }
 
 void MessengerClient::ReleaseCurrent() noexcept {
-  std::shared_ptr<MessengerClient> old;
-  std::lock_guard<std::mutex> lock(g_currentLock);
-  old.swap(g_current);
+  g_current.Release();
 }
 
 bool IsMessengerThread(DWORD threadId) noexcept {
