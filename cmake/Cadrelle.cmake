@@ -21,8 +21,11 @@ endif()
 
 find_program(CADRELLE_CCACHE ccache)
 if(CADRELLE_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CADRELLE_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CADRELLE_CCACHE})
+  # Paths below the source root are hashed relative to it, so fresh clones and other checkouts
+  # of the repository hit the same cache entries.
+  set(cadrelle_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${CADRELLE_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${cadrelle_launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${cadrelle_launcher})
 endif()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
