@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/harness.h"
-#include "hookengine/tests/helpers/child_process.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
 
 using cadrelle::testing::ChildProcess;
 

@@ -19,7 +19,7 @@
 
 #include "center/messenger/message_handler.h"
 #include "center/messenger/worker_pool.h"
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle::center {
 

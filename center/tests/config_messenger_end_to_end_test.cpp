@@ -10,7 +10,7 @@
 
 #include "foundation/app/app_routines.h"
 #include "foundation/messenger/config_messenger_client.h"
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 
 namespace cadrelle::center {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "hookengine/messenger/wire_format.h"
-#include "hookengine/tests/helpers/child_process.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/messenger/wire_format.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
 #include "support/text/packed_values.h"
 
 namespace cadrelle::center {

@@ -8,7 +8,7 @@
 
 #include "foundation/app/single_instance.h"
 #include "foundation/messenger/config_messenger_client.h"
-#include "hookengine/messenger/send_to_server.h"
+#include "support/messenger/send_to_server.h"
 #include "support/os/product_names.h"
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hookengine/messenger/messenger_client.h"
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/message_sender.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "foundation/messenger/config_messenger_client.h"
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 
 namespace cadrelle {
 namespace {

@@ -14,19 +14,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/message_sender.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle::messenger {
-
-// Implemented by every object that sends requests and wants their outcome. Callbacks run on
-// the client thread.
-class MessageSender {
- public:
-  virtual ~MessageSender() = default;
-  virtual void OnMessageProcessed(std::int32_t commandCode, std::uintptr_t dataId,
-                                  const std::string& result) = 0;
-  virtual void OnSendMessageFailed(std::int32_t commandCode, std::uintptr_t dataId) = 0;
-};
 
 class ServerMessageRedirector {
  public:

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hookengine/messenger/event_log_client.h"
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 #include "support/text/packed_values.h"
 
 namespace cadrelle::messenger {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 #include "model/options/hotkey_options.h"
 #include "model/options/mouse_options.h"
 #include "foundation/templates/object_routines.h"

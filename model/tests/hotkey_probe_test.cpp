@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 #include "model/options/hotkey_probe.h"
 
 namespace cadrelle {

@@ -12,7 +12,7 @@
 
 #include "foundation/app/app_routines.h"
 #include "foundation/registry/utf_registry.h"
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 #include "model/options/options_tree.h"
 #include "model/options/run_at_startup.h"
 #include "model/tests/option_objects.h"

@@ -15,7 +15,7 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/storage/storage_path.h"
 #include "foundation/messenger/config_messenger_client.h"
-#include "hookengine/tests/helpers/child_process.h"
+#include "support/tests/helpers/child_process.h"
 #endif
 
 namespace cadrelle {

@@ -9,8 +9,8 @@
 
 #include "center/messenger/messenger_server.h"
 #include "foundation/app/single_instance.h"
-#include "hookengine/messenger/wire_format.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/messenger/wire_format.h"
+#include "support/tests/helpers/line_io.h"
 
 using namespace cadrelle;
 using namespace cadrelle::center;

@@ -11,8 +11,8 @@
 
 #include "hookengine/messenger/event_log_client.h"
 #include "hookengine/messenger/messenger_client.h"
-#include "hookengine/messenger/wire_format.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/messenger/wire_format.h"
+#include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 

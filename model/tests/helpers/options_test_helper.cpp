@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/app/single_instance.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/tests/helpers/line_io.h"
 #include "model/options/hotkey_probe.h"
 #include "support/keys/hotkeys.h"
 #include "support/text/encoding.h"

@@ -1,4 +1,4 @@
-#include "hookengine/messenger/send_to_server.h"
+#include "support/messenger/send_to_server.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 
 namespace cadrelle::messenger {
 

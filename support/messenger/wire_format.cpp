@@ -1,4 +1,4 @@
-#include "hookengine/messenger/wire_format.h"
+#include "support/messenger/wire_format.h"
 
 #include <cstring>
 #include <cwchar>
