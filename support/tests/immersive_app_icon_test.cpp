@@ -141,6 +141,49 @@ class FakeMap : public IPackageResourceMap {
   std::vector<std::wstring> names;
 };
 
+// Newer systems answer with a candidate whose qualifiers prove the variant, whatever its file
+// is called.
+class FakeCandidate : public IPackageResourceCandidate {
+ public:
+  CADRELLE_STACK_COM_OBJECT(IPackageResourceCandidate, kIidResourceCandidate)
+  HRESULT STDMETHODCALLTYPE Slot1() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetFilePath(wchar_t** path) override { return Copy(file, path); }
+  HRESULT STDMETHODCALLTYPE Slot3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Slot4() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Slot5() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetQualifierValue(const wchar_t* qualifier, wchar_t** value) override {
+    const std::wstring name = qualifier;
+    if (name == L"AlternateForm" && altForm) return Copy(altForm, value);
+    if (name == L"Contrast" && contrast) return Copy(contrast, value);
+    return E_FAIL;
+  }
+  static HRESULT Copy(const std::wstring& text, wchar_t** out) {
+    const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    *out = static_cast<wchar_t*>(::CoTaskMemAlloc(bytes));
+    std::memcpy(*out, text.c_str(), bytes);
+    return S_OK;
+  }
+
+  std::wstring file;
+  const wchar_t* altForm = nullptr;
+  const wchar_t* contrast = nullptr;
+};
+
+class FakeCandidateMap : public IPackageResourceCandidateMap {
+ public:
+  CADRELLE_STACK_COM_OBJECT(IPackageResourceCandidateMap, kIidResourceCandidateMap)
+  HRESULT STDMETHODCALLTYPE Slot1() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Slot2() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Slot3() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetBestCandidateForContext(IPackageResourceContext*, const wchar_t*,
+                                                       IUnknown** out) override {
+    *out = candidate;
+    return candidate ? S_OK : E_FAIL;
+  }
+
+  FakeCandidate* candidate = nullptr;
+};
+
 constexpr std::uint32_t kBlue = 0xFF2040C0, kGreen = 0xFF20A040, kYellow = 0xFFE0E020, kWhite = 0xFFF0F0F0;
 constexpr std::uint32_t kTileColorRef = 0x00332211;  // as the package states it: red in the low byte
 constexpr std::uint32_t kTile = 0xFF112233;          // the same, opaque, as ARGB
@@ -263,6 +306,48 @@ TEST_F(PackagedIcons, LogoIsChosenAmongThePackagesVariants) {
     EXPECT_EQ(p.At(4, 4), c.corner);
     EXPECT_EQ(map.names.front(), L"Assets\\Logo.png");
     DestroyImmersiveIcons(icons);
+  }
+}
+
+TEST_F(PackagedIcons, CandidateQualifiersProveTheVariant) {
+  struct Case {
+    const char* what;
+    const std::wstring* file;
+    const wchar_t* altForm;   // qualifier values the candidate carries
+    const wchar_t* contrast;
+    LogoQuery query;
+    bool found;
+  };
+  const std::wstring missing = folder_ + L"\\gone.png";
+  const Case cases[] = {
+      {"form proved, case ignored", &plated21_, L"UNPLATED", nullptr,
+       {.altForm = L"unplated", .size = 32, .checkAltForm = true}, true},
+      {"other form", &unplated32_, L"lightunplated", nullptr,
+       {.altForm = L"unplated", .size = 32, .checkAltForm = true}, false},
+      {"form not stated", &unplated32_, nullptr, nullptr, {.altForm = L"unplated", .size = 32, .checkAltForm = true},
+       false},
+      {"form not asked for", &unplated32_, nullptr, nullptr, {.altForm = L"unplated", .size = 21}, true},
+      {"contrast proved", &white32_, nullptr, L"WHITE", {.size = 32, .contrast = 3, .contrastName = L"white"}, true},
+      {"other contrast", &white32_, nullptr, L"black", {.size = 32, .contrast = 3, .contrastName = L"white"}, false},
+      {"file gone", &missing, L"unplated", nullptr, {.altForm = L"unplated", .size = 32, .checkAltForm = true}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeCandidate candidate;
+    candidate.file = *c.file;
+    candidate.altForm = c.altForm;
+    candidate.contrast = c.contrast;
+    FakeCandidateMap candidates;
+    candidates.candidate = &candidate;
+    FakeContext context;
+    std::wstring path;
+    int size = 0;
+    EXPECT_EQ(FindLogoAsset(nullptr, &candidates, &context, L"Files\\Logo.png", c.query, path, size), c.found);
+    EXPECT_EQ(context.size, c.query.size);
+    EXPECT_EQ(context.altForm, c.query.altForm);
+    EXPECT_EQ(context.contrast, c.query.contrast);
+    EXPECT_EQ(size, c.query.size);
+    if (c.found) EXPECT_EQ(path, *c.file);
   }
 }
 
