@@ -68,32 +68,34 @@ int main() {
   RegisterObjectModelClasses(ObjectModelHost::Config);
   RegisterDataflowClasses();
 
-  const double attach = bench::TimePerIteration([](long n) {
-    for (long i = 0; i < n; ++i) Form form(true);
-  });
-  const double plainAttach = bench::TimePerIteration([](long n) {
-    for (long i = 0; i < n; ++i) Form form(false);
-  });
-  bench::Report("build+attach+detach form, 100 readers+writers", 1 / attach, 1 / plainAttach,
+  const bench::PairTimes attach = bench::TimePair(
+      [](long n) {
+        for (long i = 0; i < n; ++i) Form form(true);
+      },
+      [](long n) {
+        for (long i = 0; i < n; ++i) Form form(false);
+      });
+  bench::Report("build+attach+detach form, 100 readers+writers", 1 / attach.subject, 1 / attach.baseline,
                 "forms", "(baseline: the form without dataflows)");
 
   Form bound(true), plain(false);
   int32_t counter = 1000;
-  const double change = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i)
-      bound.model->SetParam(Numbered("p", static_cast<int>(i % kControls)), Value(++counter));
-  });
-  const double byHand = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) {
-      const int c = static_cast<int>(i % kControls);
-      plain.model->SetParam(Numbered("p", c), Value(++counter));
-      plain.controls[c]->SetParam("Value", Value(counter));
-    }
-  });
-  bench::Report("model change through reader and writer", 1 / change, 1 / byHand, "changes",
+  const bench::PairTimes change = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i)
+          bound.model->SetParam(Numbered("p", static_cast<int>(i % kControls)), Value(++counter));
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          const int c = static_cast<int>(i % kControls);
+          plain.model->SetParam(Numbered("p", c), Value(++counter));
+          plain.controls[c]->SetParam("Value", Value(counter));
+        }
+      });
+  bench::Report("model change through reader and writer", 1 / change.subject, 1 / change.baseline, "changes",
                 "(baseline: the two SetParam calls by hand)");
   const bool settled =
       bound.controls[0]->GetParamDef("Value", Value()).ToInt64() ==
       bound.model->GetParamDef("p0", Value()).ToInt64();
-  return settled ? 0 : 1;
+  return bench::ExitCode(settled ? 0 : 1);
 }

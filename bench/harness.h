@@ -1,11 +1,18 @@
 #pragma once
-// A small timing harness: each benchmark measures its subject and a baseline in the same run
-// and prints the ratio, so figures compare across machines and Wine versions.
+// A small timing harness: each benchmark measures its subject and a baseline in the same run,
+// in alternating rounds, and prints the ratio, so figures compare across machines and Wine
+// versions.
+//
+// "--quick" on the command line (what make test passes) measures for a few milliseconds only:
+// the run then proves that the benchmark sets up, runs and passes its own checks, and its
+// figures are rough. A figure that could not be measured (a rate of 0) fails the benchmark.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace cadrelle::bench {
 
@@ -20,33 +27,89 @@ inline double Seconds() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
-// Runs body(iterations) with growing counts until it takes at least minSeconds; returns the
-// time per iteration in seconds (best of three such runs).
-inline double TimePerIteration(const std::function<void(long)>& body, double minSeconds = 0.2) {
-  long n = 1;
-  double best = 1e300;
-  for (int round = 0; round < 3; ++round) {
-    for (;;) {
-      const double t0 = Seconds();
-      body(n);
-      const double t = Seconds() - t0;
-      if (t >= minSeconds) {
-        if (t / n < best) best = t / n;
-        break;
-      }
-      n = t > 0 ? static_cast<long>(n * (minSeconds * 1.2 / t)) + 1 : n * 10;
+inline bool Quick() {
+  static const bool quick = [] {
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+    bool found = false;
+    for (int i = 1; argv && i < argc; ++i) found = found || std::wstring(argv[i]) == L"--quick";
+    ::LocalFree(argv);
+    return found;
+  }();
+  return quick;
+}
+
+// Measuring time per run and number of rounds.
+inline double MinSeconds() { return Quick() ? 0.005 : 0.2; }
+inline int Rounds() { return Quick() ? 1 : 3; }
+// A count of repetitions for work the benchmark sizes itself (round trips, loads).
+inline long Scaled(long full, long quick) { return Quick() ? quick : full; }
+
+using Body = std::function<void(long)>;
+
+namespace detail {
+// Runs body(n) with growing n until a run takes at least the measuring time; returns the time
+// per iteration of that run. n is kept for the next round.
+inline double Measure(const Body& body, long& n) {
+  const double minSeconds = MinSeconds();
+  for (;;) {
+    const double t0 = Seconds();
+    body(n);
+    const double t = Seconds() - t0;
+    if (t >= minSeconds) return t / static_cast<double>(n);
+    n = t > 0 ? static_cast<long>(static_cast<double>(n) * (minSeconds * 1.2 / t)) + 1 : n * 10;
+  }
+}
+}  // namespace detail
+
+// Times every body in turn, round after round, so that drift in the machine's load hits all
+// alike; returns each body's best time per iteration in seconds.
+inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies) {
+  std::vector<long> counts(bodies.size(), 1);
+  std::vector<double> best(bodies.size(), 1e300);
+  for (int round = 0; round < Rounds(); ++round) {
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+      const double t = detail::Measure(bodies[i], counts[i]);
+      if (t < best[i]) best[i] = t;
     }
   }
   return best;
 }
 
+// One body alone (a figure without a baseline of its own); pairs go through TimePair.
+inline double TimePerIteration(const Body& body) { return TimeAlternating({body})[0]; }
+
+struct PairTimes {
+  double subject;
+  double baseline;
+};
+inline PairTimes TimePair(const Body& subject, const Body& baseline) {
+  const std::vector<double> t = TimeAlternating({subject, baseline});
+  return {t[0], t[1]};
+}
+
+inline bool& FailedFlag() {
+  static bool failed = false;
+  return failed;
+}
+
 // One line per figure: name, subject and baseline rates, ratio subject/baseline, goal.
 inline void Report(const std::string& name, double subjectPerSecond, double baselinePerSecond,
                    const char* unit, const char* goal = "") {
-  const double ratio = baselinePerSecond > 0 ? subjectPerSecond / baselinePerSecond : 0;
+  if (!(subjectPerSecond > 0) || !(baselinePerSecond > 0)) {
+    std::printf("%-48s FAILED: nothing measured (subject %g, baseline %g %s/s)\n", name.c_str(),
+                subjectPerSecond, baselinePerSecond, unit);
+    std::fflush(stdout);
+    FailedFlag() = true;
+    return;
+  }
   std::printf("%-48s %14.1f %s/s  baseline %14.1f %s/s  ratio %6.3f %s\n", name.c_str(),
-              subjectPerSecond, unit, baselinePerSecond, unit, ratio, goal);
+              subjectPerSecond, unit, baselinePerSecond, unit,
+              subjectPerSecond / baselinePerSecond, goal);
   std::fflush(stdout);
 }
+
+// The exit code of main: the benchmark's own status, or 3 when a figure was not measured.
+inline int ExitCode(int status = 0) { return status != 0 ? status : (FailedFlag() ? 3 : 0); }
 
 }  // namespace cadrelle::bench

@@ -32,6 +32,7 @@ void Pump(HWND window, long n) {
   }
 }
 
+// Messages per second with the library's hooks installed; 0 when they do not install.
 double Rate(HookDll& dll, HWND window) {
   if (!dll.install || dll.install() != -1) return 0;
   const double perMessage = cadrelle::bench::TimePerIteration([&](long n) { Pump(window, n); });
@@ -61,12 +62,16 @@ int main() {
   }
   // Alternate the two so drift in the machine's load hits both alike; keep the best of each.
   double subject = 0, baseline = 0;
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < cadrelle::bench::Rounds(); ++round) {
     const double b = Rate(bare, window.get());
     const double s = Rate(library, window.get());
+    if (b <= 0 || s <= 0) {
+      std::printf("hook_messages: the hooks of %s did not install\n", b <= 0 ? "barehook.dll" : "the hook library");
+      return 1;
+    }
     if (b > baseline) baseline = b;
     if (s > subject) subject = s;
   }
   cadrelle::bench::Report("messages through a hooked message loop", subject, baseline, "msg", "(goal >= 0.9)");
-  return 0;
+  return cadrelle::bench::ExitCode();
 }

@@ -17,7 +17,6 @@ using cadrelle::testing::ChildProcess;
 
 namespace {
 
-constexpr int kTripsPerClient = 2000;
 
 struct Figures {
   double tripsPerSecond = 0;
@@ -61,11 +60,16 @@ int main() {
   }
   host.Ask("accept", "accepting");
   auto bare = host.Ask("bare", "bare ");
-  if (!bare) return 1;
+  if (!bare) {
+    std::printf("messenger: the test host made no bare window\n");
+    return 1;
+  }
   const std::string bareWindow = cadrelle::testing::Split(*bare)[1];
 
+  namespace bench = cadrelle::bench;
+  const long trips = bench::Scaled(2000, 50);
   std::vector<std::unique_ptr<ChildProcess>> clients;
-  for (int count : {1, 10}) {
+  for (int count : {1, static_cast<int>(bench::Scaled(10, 2))}) {
     while (static_cast<int>(clients.size()) < count) {
       auto client = std::make_unique<ChildProcess>();
       if (!client->Start(folder + L"messenger_test_client.exe") ||
@@ -75,19 +79,23 @@ int main() {
       }
       clients.push_back(std::move(client));
     }
-    // Warm-up, then the measured runs.
-    Run(clients, "bench 200", "benchresult");
-    Run(clients, "benchbare " + bareWindow + " 200", "bareresult");
-    const Figures messenger = Run(clients, "bench " + std::to_string(kTripsPerClient), "benchresult");
-    const Figures baseline =
-        Run(clients, "benchbare " + bareWindow + " " + std::to_string(kTripsPerClient), "bareresult");
-    if (!messenger.ok || !baseline.ok) {
-      std::printf("messenger: a run failed\n");
-      return 1;
+    // Warm-up, then messenger and baseline runs in turn; the best round of each counts.
+    const std::string warmUp = std::to_string(bench::Scaled(200, 10));
+    Run(clients, "bench " + warmUp, "benchresult");
+    Run(clients, "benchbare " + bareWindow + " " + warmUp, "bareresult");
+    Figures messenger, baseline;
+    for (int round = 0; round < bench::Rounds(); ++round) {
+      const Figures m = Run(clients, "bench " + std::to_string(trips), "benchresult");
+      const Figures b = Run(clients, "benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
+      if (!m.ok || !b.ok) {
+        std::printf("messenger: a run failed\n");
+        return 1;
+      }
+      if (m.tripsPerSecond > messenger.tripsPerSecond) messenger = m;
+      if (b.tripsPerSecond > baseline.tripsPerSecond) baseline = b;
     }
     const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
-    cadrelle::bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips",
-                            "(goal >= 0.5)");
+    bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", "(goal >= 0.5)");
     std::printf("%-48s p50 %8.1f us  baseline %8.1f us  ratio %6.3f (goal <= 2)\n", name.c_str(),
                 messenger.p50Us, baseline.p50Us,
                 baseline.p50Us > 0 ? messenger.p50Us / baseline.p50Us : 0);
@@ -98,5 +106,5 @@ int main() {
   }
   for (auto& client : clients) client->Send("exit");
   host.Send("exit");
-  return 0;
+  return cadrelle::bench::ExitCode();
 }

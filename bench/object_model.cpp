@@ -1,6 +1,7 @@
 // The object model at the size of a large rule set: building, attaching and dropping a tree of
 // 1,000 rules (about 14,000 nodes), and looking params up by name. Baselines, measured in the
-// same run: the same shape built from plain structs, and lookups in a hash map per node.
+// same run: the same shape built from plain structs, lookups in a hash map per node, and the
+// path walked through the plain tree with a hash index of each node's items.
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -75,6 +76,7 @@ struct PlainNode {
   std::string name;
   std::vector<std::pair<std::string, Value>> params;
   std::vector<std::unique_ptr<PlainNode>> items;
+  std::unordered_map<std::string, PlainNode*> index;  // items by case-folded name (path walks)
 };
 
 std::unique_ptr<PlainNode> Plain(const std::string& name, int params) {
@@ -113,21 +115,46 @@ std::string Upper(std::string s) {
   return s;
 }
 
+void IndexTree(PlainNode& node) {
+  for (auto& item : node.items) {
+    node.index.emplace(Upper(item->name), item.get());
+    IndexTree(*item);
+  }
+}
+
+// The path walk of the baseline: segment by segment from the root, one hash lookup of the
+// case-folded segment each.
+const PlainNode* FindPlain(const PlainNode& root, std::string_view path) {
+  const PlainNode* node = &root;
+  std::string segment;
+  while (!path.empty() && node) {
+    const auto slash = path.find('/');
+    segment.assign(path.substr(0, slash));
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    if (segment.empty()) continue;  // the leading "/": the root
+    for (char& c : segment) c = FoldAsciiCase(c);
+    const auto it = node->index.find(segment);
+    node = it == node->index.end() ? nullptr : it->second;
+  }
+  return node;
+}
+
 }  // namespace
 
 int main() {
   RegisterObjectModelClasses(ObjectModelHost::Config);
 
-  const double build = bench::TimePerIteration([](long n) {
-    for (long i = 0; i < n; ++i) {
-      auto root = BuildTree();
-      root->Detach();
-    }
-  });
-  const double plainBuild = bench::TimePerIteration([](long n) {
-    for (long i = 0; i < n; ++i) BuildPlainTree();
-  });
-  bench::Report("build+attach+drop 1000-rule tree", 1 / build, 1 / plainBuild, "trees",
+  const bench::PairTimes build = bench::TimePair(
+      [](long n) {
+        for (long i = 0; i < n; ++i) {
+          auto root = BuildTree();
+          root->Detach();
+        }
+      },
+      [](long n) {
+        for (long i = 0; i < n; ++i) BuildPlainTree();
+      });
+  bench::Report("build+attach+drop 1000-rule tree", 1 / build.subject, 1 / build.baseline, "trees",
                 "(baseline: plain structs)");
 
   // Param lookups by name, in a different case than stored, spread over every rule.
@@ -139,34 +166,54 @@ int main() {
   std::vector<std::string> asked;
   for (const char* name : kParamNames) asked.push_back(Upper(name));
   long found = 0;
-  const double lookup = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) {
-      TBOMObject& rule = *rules[i % kRules];
-      found += rule.GetParamDef(asked[i % asked.size()], Value()).IsEmpty() ? 0 : 1;
-    }
-  });
   std::vector<std::unordered_map<std::string, Value>> maps(kRules);
   for (int r = 0; r < kRules; ++r)
     for (const char* name : kParamNames) maps[r].emplace(Upper(name), Value(r));
-  const double mapLookup = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) {
-      const auto& map = maps[i % kRules];
-      const auto it = map.find(Upper(asked[i % asked.size()]));
-      found += it == map.end() || it->second.IsEmpty() ? 0 : 1;
-    }
-  });
-  bench::Report("GetParamDef by name (12 params)", 1 / lookup, 1 / mapLookup, "lookups",
+  const bench::PairTimes lookup = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          TBOMObject& rule = *rules[i % kRules];
+          found += rule.GetParamDef(asked[i % asked.size()], Value()).IsEmpty() ? 0 : 1;
+        }
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          const auto& map = maps[i % kRules];
+          const auto it = map.find(Upper(asked[i % asked.size()]));
+          found += it == map.end() || it->second.IsEmpty() ? 0 : 1;
+        }
+      });
+  bench::Report("GetParamDef by name (12 params)", 1 / lookup.subject, 1 / lookup.baseline, "lookups",
                 "(baseline: hash map, key folded per lookup)");
 
-  const double pathLookup = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) {
-      std::string path = Numbered("/window_rules/rule", static_cast<int>(i % kRules));
-      path += "/actions/action1";
-      found += root->FindByPath(path) ? 1 : 0;
-    }
-  });
-  bench::Report("FindByPath /window_rules/ruleN/actions/action1", 1 / pathLookup, 1 / mapLookup,
-                "lookups", "(baseline: hash map param lookup)");
+  PlainNode plainRoot;
+  plainRoot.name = "BL";
+  plainRoot.items.push_back(BuildPlainTree());
+  IndexTree(plainRoot);
+  long plainFound = 0;
+  const bench::PairTimes path = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          std::string text = Numbered("/window_rules/rule", static_cast<int>(i % kRules));
+          text += "/actions/action1";
+          found += root->FindByPath(text) ? 1 : 0;
+        }
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          std::string text = Numbered("/window_rules/rule", static_cast<int>(i % kRules));
+          text += "/actions/action1";
+          plainFound += FindPlain(plainRoot, text) ? 1 : 0;
+        }
+      });
+  bench::Report("FindByPath /window_rules/ruleN/actions/action1", 1 / path.subject,
+                1 / path.baseline, "lookups", "(baseline: the same walk through plain structs)");
+  // Both walks find every rule's node.
+  bool walked = plainFound > 0;
+  for (int r = 0; r < kRules; ++r) {
+    const std::string text = Numbered("/window_rules/rule", r) + "/actions/action1";
+    walked = walked && root->FindByPath(text) && FindPlain(plainRoot, text);
+  }
   root->Detach();
-  return found > 0 ? 0 : 1;
+  return bench::ExitCode(found > 0 && walked ? 0 : 1);
 }

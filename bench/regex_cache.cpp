@@ -1,6 +1,7 @@
 // Matching one window caption against the caption patterns of 200 rules: compiled patterns
 // kept for the rules publication (what the rule matcher ships) against compiling every
-// pattern on every call.
+// pattern on every call, and against the floor: the patterns compiled once into a plain
+// vector and matched in turn (what the cache's lookup by pattern text costs on top).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ bool MatchCompilingEachTime(const std::string& pattern, const std::string& capti
   }
 }
 
+// The floor: each pattern compiled once, matched under the library lock like the cache does.
+bool MatchCompiled(const cadrelle::IRegexPtr& regex, const std::string& caption) {
+  cadrelle::PcreLockScope lock;
+  try {
+    return regex && regex->IsMatch(caption);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -49,16 +60,36 @@ int main() {
   cadrelle::RegexPatternCache cache;
   cache.SetPublication(1);
 
-  int hitsCached = 0, hitsCompiled = 0;
-  const double cached = cadrelle::bench::TimePerIteration([&](long n) {
-    for (long k = 0; k < n; ++k)
-      for (const auto& p : patterns) hitsCached += cache.Matches(p, caption);
+  std::vector<cadrelle::IRegexPtr> compiledOnce;
+  {
+    cadrelle::PcreLockScope lock;
+    for (const auto& p : patterns) compiledOnce.push_back(cadrelle::NewRegex(p));
+  }
+
+  int hitsCached = 0, hitsCompiled = 0, hitsFloor = 0;
+  const std::vector<double> t = cadrelle::bench::TimeAlternating({
+      [&](long n) {
+        for (long k = 0; k < n; ++k)
+          for (const auto& p : patterns) hitsCached += cache.Matches(p, caption);
+      },
+      [&](long n) {
+        for (long k = 0; k < n; ++k)
+          for (const auto& p : patterns) hitsCompiled += MatchCompilingEachTime(p, caption);
+      },
+      [&](long n) {
+        for (long k = 0; k < n; ++k)
+          for (const auto& r : compiledOnce) hitsFloor += MatchCompiled(r, caption);
+      },
   });
-  const double compiled = cadrelle::bench::TimePerIteration([&](long n) {
-    for (long k = 0; k < n; ++k)
-      for (const auto& p : patterns) hitsCompiled += MatchCompilingEachTime(p, caption);
-  });
-  cadrelle::bench::Report("caption vs 200 rule patterns, cached", 1.0 / cached, 1.0 / compiled,
+  cadrelle::bench::Report("caption vs 200 rule patterns, cached", 1.0 / t[0], 1.0 / t[1],
                           "captions", "(baseline: compile on every call; want >> 1)");
-  return (hitsCached == 0 && hitsCompiled == 0) ? 0 : 2;  // the caption matches no rule
+  cadrelle::bench::Report("caption vs 200 rule patterns, cached (floor)", 1.0 / t[0], 1.0 / t[2],
+                          "captions", "(baseline: compiled once in a plain vector; want near 1)");
+  // The caption matches no rule; a pattern that matched would mean the subject is wrong.
+  const bool none = hitsCached == 0 && hitsCompiled == 0 && hitsFloor == 0;
+  // And a caption made for the first pattern matches it in all three ways.
+  const std::string own = "Report 0 - Final";
+  const bool one = cache.Matches(patterns[0], own) && MatchCompilingEachTime(patterns[0], own) &&
+                   MatchCompiled(compiledOnce[0], own);
+  return cadrelle::bench::ExitCode(none && one ? 0 : 2);
 }

@@ -1,7 +1,10 @@
 // The best rule for one window among 10, 100 and 1,000 rules that mix substring captions,
 // wildcard file names and regular-expression captions (a tenth of them match). The model's
 // search (patterns compiled once, each matching rule weighed once) against the plain way:
-// compiling every pattern on every test and comparing rules by walking their paths.
+// compiling every pattern on every test and comparing rules by walking their paths; and
+// against the floor: the rules' criteria read once into a plain vector in rule order, with
+// their patterns compiled once, searched for the first record that matches.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "model/rules/window_rules.h"
 #include "support/regex/pcre_library.h"
 #include "support/regex/regex.h"
+#include "support/text/encoding.h"
 #include "support/windows/window_matching.h"
 
 namespace cadrelle {
@@ -89,6 +93,89 @@ RefPtr<IWindowRule> PlainSearch(IBOMObject& rules, const TWindowInfo& info) {
   return best;
 }
 
+// A rule as the floor keeps it: criterion texts, the caption mode and the compiled pattern.
+struct PlainRule {
+  std::string name;
+  std::string windowClass, file, caption;
+  int mode = kCaptionExact;
+  IRegexPtr regex;
+};
+
+std::string EnabledText(IBOMObject& list, std::string_view type) {
+  RefPtr<ICriterion> c = list.GetContent()->GetItemByName(type).Query<ICriterion>();
+  if (!c || !c->IsEnabled()) return {};
+  return c->GetParamDef("criterion_text", Value()).ToAnsi();
+}
+
+// The enabled rules in rule order (sorted once, as the center sorts them at attach).
+std::vector<PlainRule> PlainRules(IBOMObject& rules) {
+  std::vector<std::pair<RuleOrderKey, RefPtr<IWindowRule>>> ordered;
+  RefPtr<IBOMCollection> items = rules.GetContent();
+  for (int i = 0; i < items->Count(); ++i) {
+    RefPtr<IWindowRule> rule = items->QueryItem<IWindowRule>(i);
+    if (rule && rule->IsEnabled()) ordered.emplace_back(MakeRuleOrderKey(*rule), rule);
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    return CompareRuleOrder(a.first, b.first) < 0;
+  });
+  std::vector<PlainRule> plain;
+  for (auto& [key, rule] : ordered) {
+    RefPtr<IBOMObject> list = rule->FindByPath(kRuleCriterionsPath);
+    if (!list) continue;
+    PlainRule r;
+    r.name = rule->GetName();
+    r.windowClass = EnabledText(*list, kClassCriterionType);
+    r.file = UpperCaseAnsi(EnabledText(*list, kFileCriterionType));
+    r.caption = EnabledText(*list, kCaptionCriterionType);
+    if (RefPtr<IBOMObject> c = list->GetContent()->GetItemByName(kCaptionCriterionType))
+      r.mode = c->GetParamDef("exact_search", Value(int32_t{kCaptionExact})).ToInt32();
+    if (!r.caption.empty() && r.mode == kCaptionRegex) {
+      PcreLockScope lock;
+      try {
+        r.regex = NewRegex(r.caption);
+      } catch (...) {
+      }
+    }
+    plain.push_back(std::move(r));
+  }
+  return plain;
+}
+
+bool PlainMatches(const PlainRule& r, const TWindowInfo& info) {
+  bool any = false;
+  if (!r.windowClass.empty()) {
+    if (!ClassNameTextMatches(info.WindowClass, r.windowClass)) return false;
+    any = true;
+  }
+  if (!r.file.empty()) {
+    if (!FileNameTextMatches(info.FileName, r.file)) return false;
+    any = true;
+  }
+  if (!r.caption.empty()) {
+    bool ok = false;
+    if (r.mode == kCaptionRegex) {
+      PcreLockScope lock;
+      try {
+        ok = r.regex && r.regex->IsMatch(info.WindowCaption);
+      } catch (...) {
+      }
+    } else if (r.mode == kCaptionContains) {
+      ok = info.WindowCaption.find(r.caption) != std::string::npos;
+    } else {
+      ok = info.WindowCaption == r.caption;
+    }
+    if (!ok) return false;
+    any = true;
+  }
+  return any;
+}
+
+const PlainRule* FloorSearch(const std::vector<PlainRule>& rules, const TWindowInfo& info) {
+  for (const PlainRule& r : rules)
+    if (PlainMatches(r, info)) return &r;
+  return nullptr;
+}
+
 }  // namespace
 }  // namespace cadrelle
 
@@ -104,16 +191,28 @@ int main() {
   int status = 0;
   for (int count : {10, 100, 1000}) {
     RefPtr<TBOMObject> rules = MakeRules(count);
+    const std::vector<PlainRule> floorRules = PlainRules(*rules);
     RefPtr<IWindowRule> fast = FindBestRule(*rules, window), plain = PlainSearch(*rules, window);
-    if (!fast || !plain || fast->GetName() != plain->GetName()) status = 2;
-    const double model = bench::TimePerIteration([&](long n) {
-      for (long k = 0; k < n; ++k) FindBestRule(*rules, window);
+    const PlainRule* floor = FloorSearch(floorRules, window);
+    if (!fast || !plain || !floor || fast->GetName() != plain->GetName() || fast->GetName() != floor->name) {
+      std::printf("rule_search: the searches disagree for %d rules\n", count);
+      status = 2;
+    }
+    const std::vector<double> t = bench::TimeAlternating({
+        [&](long n) {
+          for (long k = 0; k < n; ++k) FindBestRule(*rules, window);
+        },
+        [&](long n) {
+          for (long k = 0; k < n; ++k) PlainSearch(*rules, window);
+        },
+        [&](long n) {
+          for (long k = 0; k < n; ++k) FloorSearch(floorRules, window);
+        },
     });
-    const double baseline = bench::TimePerIteration([&](long n) {
-      for (long k = 0; k < n; ++k) PlainSearch(*rules, window);
-    });
-    bench::Report("best rule of " + std::to_string(count) + " rules", 1.0 / model, 1.0 / baseline,
+    bench::Report("best rule of " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1],
                   "searches", "(baseline: compile per test, walk per comparison; want > 1)");
+    bench::Report("best rule of " + std::to_string(count) + " rules (floor)", 1.0 / t[0],
+                  1.0 / t[2], "searches", "(baseline: plain vector in rule order, compiled once)");
   }
-  return status;
+  return bench::ExitCode(status);
 }

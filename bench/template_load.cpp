@@ -116,13 +116,14 @@ int main() {
         return 1;
       }
     }
-    const double load = bench::TimePerIteration([](long n) {
-      for (long i = 0; i < n; ++i) LoadConfiguration();
-    });
-    const double parse = bench::TimePerIteration([&](long n) {
-      for (long i = 0; i < n; ++i) OpenXMLFileStorage(rulesFile);
-    });
-    bench::Report("load " + std::to_string(rules) + " templated rules", 1 / load, 1 / parse,
+    const bench::PairTimes load = bench::TimePair(
+        [](long n) {
+          for (long i = 0; i < n; ++i) LoadConfiguration();
+        },
+        [&](long n) {
+          for (long i = 0; i < n; ++i) OpenXMLFileStorage(rulesFile);
+        });
+    bench::Report("load " + std::to_string(rules) + " templated rules", 1 / load.subject, 1 / load.baseline,
                   "loads", "(baseline: parse the file)");
 
     const std::size_t before = PrivateBytes();
@@ -150,5 +151,5 @@ int main() {
   ForgetStorageContainer();
   ::DeleteFileW(rulesFile.c_str());
   ::RemoveDirectoryW(folder.c_str());
-  return 0;
+  return bench::ExitCode();
 }

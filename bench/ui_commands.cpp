@@ -77,15 +77,16 @@ int main() {
 
   Window window;
   const long firstCalls = window.listener->calls;
-  const double refresh = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) window.root->UpdateCommands();
-  });
-  const double byHand = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i)
-      for (auto& [element, command] : window.pairs) element->UpdateCommand(command.get(), nullptr);
-  });
-  bench::Report("UpdateCommands, 100 controls x 5 commands", 1 / refresh, 1 / byHand,
+  const bench::PairTimes refresh = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i) window.root->UpdateCommands();
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i)
+          for (auto& [element, command] : window.pairs) element->UpdateCommand(command.get(), nullptr);
+      });
+  bench::Report("UpdateCommands, 100 controls x 5 commands", 1 / refresh.subject, 1 / refresh.baseline,
                 "refreshes", "(baseline: the 500 element calls by hand)");
   // Nothing changed, so no listener was told anything.
-  return window.listener->calls == firstCalls ? 0 : 1;
+  return bench::ExitCode(window.listener->calls == firstCalls ? 0 : 1);
 }

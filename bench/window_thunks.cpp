@@ -31,13 +31,18 @@ int main() {
   Handler handler;
   auto thunk = reinterpret_cast<WNDPROC>(hook::MakeObjectInstance(hook::BindWindowMethod<&Handler::WndProc>(&handler)));
   WNDPROC volatile plain = &PlainProc;
-  const double direct = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) plain(nullptr, WM_APP, 0, 0);
-  });
-  const double throughThunk = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) thunk(nullptr, WM_APP, 0, 0);
-  });
-  bench::Report("window procedure call through a thunk", 1 / throughThunk, 1 / direct, "calls",
+  if (!thunk) {
+    std::printf("window_thunks: no thunk could be made\n");
+    return 1;
+  }
+  const bench::PairTimes call = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i) thunk(nullptr, WM_APP, 0, 0);
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) plain(nullptr, WM_APP, 0, 0);
+      });
+  bench::Report("window procedure call through a thunk", 1 / call.subject, 1 / call.baseline, "calls",
                 "(a readability check, two locked operations, an indirect call)");
 
   WNDCLASSW wc{};
@@ -50,15 +55,19 @@ int main() {
   HWND thunkWindow = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
                                        wc.hInstance, nullptr);
   ::SetWindowLongPtrW(thunkWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(thunk));
-  const double sendPlain = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) ::SendMessageW(plainWindow, WM_APP, 0, 0);
-  });
-  const double sendThunk = bench::TimePerIteration([&](long n) {
-    for (long i = 0; i < n; ++i) ::SendMessageW(thunkWindow, WM_APP, 0, 0);
-  });
-  bench::Report("SendMessage to a thunk window procedure", 1 / sendThunk, 1 / sendPlain, "messages",
+  const bench::PairTimes send = bench::TimePair(
+      [&](long n) {
+        for (long i = 0; i < n; ++i) ::SendMessageW(thunkWindow, WM_APP, 0, 0);
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) ::SendMessageW(plainWindow, WM_APP, 0, 0);
+      });
+  bench::Report("SendMessage to a thunk window procedure", 1 / send.subject, 1 / send.baseline, "messages",
                 "(goal: ratio above 0.7)");
+  // Every call through the thunk reached the handler.
+  const long before = handler.calls;
+  const bool reached = ::SendMessageW(thunkWindow, WM_APP, 0, 0) == before + 1;
   ::DestroyWindow(thunkWindow);
   ::DestroyWindow(plainWindow);
-  return 0;
+  return bench::ExitCode(reached && handler.calls > 0 ? 0 : 2);
 }

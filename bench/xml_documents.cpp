@@ -48,18 +48,20 @@ double MBps(double bytes, double secondsPerIteration) {
   return secondsPerIteration > 0 ? bytes / secondsPerIteration / 1e6 : 0;
 }
 
-// The baseline: a plain copy of the same bytes into a buffer made beforehand.
-double CopyMBps(const std::string& bytes) {
+// One figure: the subject against the baseline of a plain copy of the same bytes into a buffer
+// made beforehand, measured in turn.
+void Measure(const char* name, const std::string& bytes, const bench::Body& subject) {
   std::string target(bytes.size(), '\0');
   volatile char last = 0;
-  const double t = bench::TimePerIteration([&](long n) {
+  const bench::PairTimes t = bench::TimePair(subject, [&](long n) {
     for (long i = 0; i < n; ++i) {
       std::memcpy(target.data(), bytes.data(), bytes.size());
       last = target[static_cast<size_t>(i) % target.size()];
     }
   });
   (void)last;
-  return MBps(static_cast<double>(bytes.size()), t);
+  const double size = static_cast<double>(bytes.size());
+  ReportVsCopy(name, MBps(size, t.subject), MBps(size, t.baseline));
 }
 
 }  // namespace
@@ -72,35 +74,30 @@ int main() {
               text.size());
 
   size_t sink = 0;
-  const double binaryCopy = CopyMBps(binary);
-  const double textCopy = CopyMBps(text);
-
-  const double binWrite = bench::TimePerIteration([&](long n) {
+  Measure("binary XML write", binary, [&](long n) {
     for (long i = 0; i < n; ++i) sink += doc->SaveBinaryToString().size();
   });
-  ReportVsCopy("binary XML write", MBps(static_cast<double>(binary.size()), binWrite), binaryCopy);
-
-  const double binRead = bench::TimePerIteration([&](long n) {
+  Measure("binary XML read", binary, [&](long n) {
     for (long i = 0; i < n; ++i) {
       auto copy = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
       copy->LoadBinaryFromString(binary);
       sink += static_cast<size_t>(copy->ChildCount());
     }
   });
-  ReportVsCopy("binary XML read", MBps(static_cast<double>(binary.size()), binRead), binaryCopy);
-
-  const double textWrite = bench::TimePerIteration([&](long n) {
+  Measure("text XML write", text, [&](long n) {
     for (long i = 0; i < n; ++i) sink += doc->GetXml().size();
   });
-  ReportVsCopy("text XML write", MBps(static_cast<double>(text.size()), textWrite), textCopy);
-
   const auto target = CreateXmlDoc({}, doc->GetNameTable());
-  const double textRead = bench::TimePerIteration([&](long n) {
+  Measure("text XML read", text, [&](long n) {
     for (long i = 0; i < n; ++i) {
       target->LoadXml(text);
       sink += static_cast<size_t>(target->ChildCount());
     }
   });
-  ReportVsCopy("text XML read", MBps(static_cast<double>(text.size()), textRead), textCopy);
-  return sink == 0 ? 1 : 0;
+  // Both roads give back the document they were given.
+  auto back = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
+  back->LoadBinaryFromString(binary);
+  const bool same = back->GetXml() == text && target->GetXml() == text;
+  if (!same) std::printf("xml_documents: a read gave back another document\n");
+  return bench::ExitCode(sink != 0 && same ? 0 : 1);
 }

@@ -76,11 +76,27 @@ function(cadrelle_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# cadrelle_test(<name> [SOURCES files...] [LIBS libs...] [DEPENDS targets...])
+# cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...])
+# One ctest entry that runs the program under Wine through scripts/wine-run.sh. RESOURCES names
+# what the program shares with others of the same prefix (see docs/build.md), so that a
+# parallel ctest run never runs two holders of one resource at once.
+function(cadrelle_wine_test name target)
+  cmake_parse_arguments(A "" "" "ARGS;RESOURCES" ${ARGN})
+  add_test(NAME ${name} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${target}> ${A_ARGS})
+  set_tests_properties(${name} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 900
+    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${CADRELLE_WINEPREFIX};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
+  if(A_RESOURCES)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCES}")
+  endif()
+endfunction()
+
+# cadrelle_test(<name> [SOURCES files...] [LIBS libs...] [DEPENDS targets...] [RESOURCES ...])
 # One GoogleTest executable and one ctest entry that runs it under Wine. Without SOURCES it
-# takes tests/*.cpp of the calling folder. DEPENDS names helper programs the tests start.
+# takes tests/*.cpp of the calling folder. DEPENDS names helper programs the tests start;
+# RESOURCES the shared resources the program uses (cadrelle_wine_test).
 function(cadrelle_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;RESOURCES" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -90,10 +106,7 @@ function(cadrelle_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  add_test(NAME ${name}${CADRELLE_BITS} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${name}>)
-  set_tests_properties(${name}${CADRELLE_BITS} PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 900
-    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${CADRELLE_WINEPREFIX};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  cadrelle_wine_test(${name}${CADRELLE_BITS} ${name} RESOURCES ${A_RESOURCES})
 endfunction()
 
 # cadrelle_program(<name> [GUI] SOURCES files... [LIBS libs...])

@@ -6,13 +6,22 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 "$here/scripts/setup.sh" && "$here/scripts/deps.sh" "$here/build/deps" && "$here/scripts/build.sh" 64 32 || exit 1
 source "$here/scripts/wine-env.sh"
+cadrelle_pin_locale
 CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb || exit 1
 prefixes=()
 trap 'for p in "${prefixes[@]}"; do cadrelle_stop_wineserver "$p"; done; cadrelle_stop_xvfb' EXIT
 rc=0
+unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
+for bits in 64 32; do cadrelle_decide_bitness "$bits" "$here/build/win64/wineprefix"; done
 for bits in 64 32; do
-  loader=$(cadrelle_wine_loader "$bits") || { echo "note: ${bits}-bit benchmarks skipped (this machine cannot run them)"; continue; }
   prefix=$here/build/win$bits/wineprefix
+  runs=CADRELLE_RUNS_$bits
+  why=CADRELLE_RUNS_${bits}_WHY
+  if [ "${!runs}" != 1 ]; then
+    [ "$bits" = 32 ] || { echo "error: the 64-bit benchmarks cannot run: ${!why}"; rc=1; continue; }
+    echo "note: 32-bit benchmarks skipped (${!why})"
+    continue
+  fi
   cadrelle_wine_prefix "$prefix" || exit 1
   prefixes+=("$prefix")
   cadrelle_start_wineserver "$prefix"

@@ -3,14 +3,103 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts in a fresh prefix.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-# The Wine loader for 32- or 64-bit programs; fails when the kernel cannot run it
-# (some kernels are built without 32-bit user space).
+# Wine derives the ANSI code page from the Unix locale. Tests of ANSI text expect the Western
+# code page whatever locale the caller uses, so the test and bench scripts pin it (C maps to
+# English, code page 1252).
+cadrelle_pin_locale() {
+  export LANG=C.UTF-8 LC_ALL=C.UTF-8
+  unset LANGUAGE
+}
+
+# The Wine loader for 32- or 64-bit programs (whether it runs here: cadrelle_wine_runs).
 cadrelle_wine_loader() {
-  local l
-  if [ "$1" = 32 ]; then l=/usr/lib/wine/wine; else l=/usr/lib/wine/wine64; fi
-  [ -x "$l" ] || return 1
-  "$l" --version >/dev/null 2>&1 || return 1
-  echo "$l"
+  if [ "$1" = 32 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
+}
+
+# Prints the name of the enabled binfmt_misc entry that would hand the file to a user-mode
+# emulator instead of the kernel running it; fails when there is none.
+cadrelle_emulated() {
+  local file=$1 dir=${CADRELLE_BINFMT_DIR:-/proc/sys/fs/binfmt_misc}
+  local head entry offset magic mask i m k b matched
+  [ -r "$dir/status" ] && grep -qx enabled "$dir/status" || return 1
+  head=$(od -An -v -tx1 -N512 "$file" 2>/dev/null | tr -d ' \n')
+  [ -n "$head" ] || return 1
+  for entry in "$dir"/*; do
+    case ${entry##*/} in register | status) continue ;; esac
+    [ -r "$entry" ] && grep -qx enabled "$entry" || continue
+    offset=$(sed -n 's/^offset //p' "$entry")
+    magic=$(sed -n 's/^magic //p' "$entry")
+    mask=$(sed -n 's/^mask //p' "$entry")
+    [ -n "$magic" ] || continue  # an entry by file name extension
+    matched=1
+    for ((i = 0; i < ${#magic}; i += 2)); do
+      m=$((16#${magic:i:2}))
+      if [ -n "$mask" ]; then k=$((16#${mask:i:2})); else k=255; fi
+      b=${head:$((${offset:-0} * 2 + i)):2}
+      if [ -z "$b" ] || (((16#$b & k) != (m & k))); then
+        matched=0
+        break
+      fi
+    done
+    if [ $matched = 1 ]; then
+      echo "${entry##*/}"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Decides whether this machine runs <bits>-bit programs under Wine in the prefix: the kernel
+# must start the loader itself (an emulator registered for its file format would run every
+# test for hours), and a trivial program of that bitness must start and end within a short
+# time. Creates the prefix when needed. Prints why not, and fails, when it cannot.
+cadrelle_wine_runs() {
+  local bits=$1 prefix=$2 loader handler out rc
+  loader=$(cadrelle_wine_loader "$bits")
+  if [ ! -x "$loader" ]; then
+    echo "$loader is missing"
+    return 1
+  fi
+  if handler=$(cadrelle_emulated "$loader"); then
+    echo "$loader would run in a user-mode emulator (binfmt_misc entry $handler)"
+    return 1
+  fi
+  if ! "$loader" --version >/dev/null 2>&1; then
+    echo "the kernel cannot start $loader"
+    return 1
+  fi
+  if ! cadrelle_wine_prefix "$prefix"; then
+    echo "the Wine prefix $prefix could not be made"
+    return 1
+  fi
+  # Output through a file: Wine's service processes inherit the standard handles.
+  out=$(mktemp)
+  (cd / && WINEPREFIX=$prefix timeout -k 5 "${CADRELLE_PROBE_SECONDS:-30}" \
+    "$loader" cmd.exe /c echo cadrelle-probe </dev/null >"$out" 2>&1)
+  rc=$?
+  if [ $rc = 0 ] && grep -q cadrelle-probe "$out"; then
+    rm -f "$out"
+    return 0
+  fi
+  rm -f "$out"
+  if [ $rc = 124 ] || [ $rc = 137 ]; then
+    echo "a trivial ${bits}-bit program did not end within ${CADRELLE_PROBE_SECONDS:-30} s"
+  else
+    echo "a trivial ${bits}-bit program did not run (exit code $rc)"
+  fi
+  return 1
+}
+
+# Sets CADRELLE_RUNS_<bits> to 1 or 0 (and CADRELLE_RUNS_<bits>_WHY) unless already set; make
+# test decides once per run, a run by hand on each call.
+cadrelle_decide_bitness() {
+  local bits=$1 prefix=$2 var=CADRELLE_RUNS_$1 why
+  [ -n "${!var:-}" ] && return 0
+  if why=$(cadrelle_wine_runs "$bits" "$prefix"); then
+    export "$var=1"
+  else
+    export "$var=0" "${var}_WHY=$why"
+  fi
 }
 
 # Creates the prefix once (wineboot -i), serialised between concurrent callers.

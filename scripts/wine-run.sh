@@ -1,16 +1,46 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine for ctest: wine-run.sh <program.exe> [args...]
 # The prefix comes from WINEPREFIX (set per build tree); it is created on first use.
-# Exit code 77 (ctest: skipped) when this machine cannot run programs of that bitness.
+#
+# Whether each bitness runs here comes from CADRELLE_RUNS_32 / CADRELLE_RUNS_64 (1 or 0, set
+# once by make test; decided here when unset) and reaches the program too, so a test that
+# starts programs of the other bitness knows whether they must start. A 32-bit program that
+# cannot run is skipped (exit code 77, ctest: skipped); a 64-bit one is a failure.
+#
+# With CADRELLE_RESULTS_DIR set, the program's own summary (GoogleTest: passed, failed and
+# skipped cases by name) goes to <dir>/<CADRELLE_TEST_NAME>.result for the closing line of
+# make test.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
-exe=$1; shift
+cadrelle_pin_locale
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+shift
 bits=${CADRELLE_BITS:-64}
-loader=$(cadrelle_wine_loader "$bits") || {
-  echo "skipped: this machine cannot run ${bits}-bit programs under Wine"
-  exit 77
-}
+name=${CADRELLE_TEST_NAME:-$(basename "$exe" .exe)}
+result=""
+if [ -n "${CADRELLE_RESULTS_DIR:-}" ]; then
+  mkdir -p "$CADRELLE_RESULTS_DIR"
+  result=$CADRELLE_RESULTS_DIR/$name.result
+  rm -f "$result"
+fi
+
+for b in 64 32; do cadrelle_decide_bitness "$b" "$WINEPREFIX"; done
+runs=CADRELLE_RUNS_$bits
+why=CADRELLE_RUNS_${bits}_WHY
+if [ "${!runs}" != 1 ]; then
+  reason="this machine cannot run ${bits}-bit programs under Wine: ${!why:-unknown reason}"
+  if [ "$bits" = 32 ]; then
+    echo "skipped: $reason"
+    [ -n "$result" ] && echo "program-skipped $reason" >"$result"
+    exit 77
+  fi
+  echo "error: $reason; the 64-bit tree must run"
+  [ -n "$result" ] && printf 'failed 1\nfail %s\n' "$reason" >"$result"
+  exit 1
+fi
+
+loader=$(cadrelle_wine_loader "$bits")
 cadrelle_wine_prefix "$WINEPREFIX" || exit 1
 cd "$(dirname "$exe")"
 # Wine's service processes outlive the program and inherit its standard handles; ctest would
@@ -19,5 +49,32 @@ out=$(mktemp)
 "$loader" "$exe" "$@" </dev/null >"$out" 2>&1
 rc=$?
 cat "$out"
+
+if [ -n "$result" ]; then
+  # GoogleTest's closing summary: "[  PASSED  ] N tests.", "[  SKIPPED ] N tests, listed
+  # below:", "[  FAILED  ] N tests, listed below:" and one line per case; the reason of a skip
+  # is the line after "...: Skipped" in the case's own output.
+  tr -d '\r' <"$out" | awk -v rc="$rc" '
+    /^\[ RUN      \] / { current = $4; reason = ""; next }
+    /: Skipped$/ { getline; reason = $0; next }
+    /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { why[$4] = reason; next }
+    /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; summary = 1; next }
+    /^\[  SKIPPED \] [0-9]+ tests?, listed below:$/ { skipped = $4; next }
+    /^\[  FAILED  \] [0-9]+ tests?, listed below:$/ { failed = $4; next }
+    /^\[  SKIPPED \] [^ ]+$/ { skips[++nskips] = $4; next }
+    /^\[  FAILED  \] [^ ]+$/ { fails[++nfails] = $4; next }
+    END {
+      if (!summary) {  # not a GoogleTest program, or it ended before its summary
+        if (rc == 0) { print "passed 1" } else { print "failed 1"; print "fail exit code " rc " without a summary" }
+        exit
+      }
+      if (rc != 0 && failed + 0 == 0) { failed = 1; fails[++nfails] = "exit code " rc " after its summary" }
+      print "passed " passed + 0
+      print "failed " failed + 0
+      print "skipped " skipped + 0
+      for (i = 1; i <= nskips; i++) print "skip " skips[i] (why[skips[i]] != "" ? ": " why[skips[i]] : "")
+      for (i = 1; i <= nfails; i++) print "fail " fails[i]
+    }' >"$result"
+fi
 rm -f "$out"
 exit $rc

@@ -50,7 +50,8 @@ std::string RootText(const RefPtr<IHierStorage>& s) { return s ? s->ReadChildTex
 
 TEST_F(HierStorage, EncodingDecisions) {
   const std::string eAcute = WideToAnsi(L"\u00e9");
-  if (eAcute != "\xE9") GTEST_SKIP() << "the test prefix's ANSI code page is not Western";
+  // The test scripts pin the locale Wine derives the code page from (scripts/wine-env.sh).
+  ASSERT_EQ(eAcute, "\xE9") << "the ANSI code page is " << ::GetACP() << ", not Western (1252)";
   struct Case { const char* bytes; const char* expected; };
   const Case cases[] = {
       {"<r><t>caf\xC3\xA9</t></r>", "caf\xE9"},                                              // UTF-8, no declaration
@@ -114,7 +115,7 @@ TEST_F(HierStorage, DeclarationIsKeptAndTheTextIsUtf8) {
   storage->SaveToFile(out, false);
   const std::string bytes = ReadBytes(out);
   EXPECT_NE(bytes.find("encoding=\"windows-1252\""), std::string::npos);
-  if (WideToAnsi(L"\u00e9") == "\xE9") EXPECT_NE(bytes.find("caf\xC3\xA9"), std::string::npos) << bytes;
+  EXPECT_NE(bytes.find("caf\xC3\xA9"), std::string::npos) << bytes;  // the Western code page is pinned
 }
 
 TEST_F(HierStorage, ByteOrderMarkBecomesATextNodeBeforeTheRoot) {
