@@ -56,8 +56,9 @@ win::Window MakeWindow() {
 
 std::int32_t KeyOf(HWND w) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(w)); }
 
-TEST(SweptCollection, ADestroyedWindowsItemLeavesWithinAboutASecondWithOneNotice) {
-  auto collection = MakeRef<TGCObjectCollection>();
+TEST(SweptCollection, ADestroyedWindowsItemLeavesWithOneNotice) {
+  TGCThread idle(INFINITE);  // registered but never ticking: sweeps are called by hand
+  auto collection = MakeRef<TGCObjectCollection>(&idle);
   auto counter = MakeRef<Counter>();
   collection->StartCollecting(counter);
   win::Window doomed = MakeWindow();
@@ -67,19 +68,21 @@ TEST(SweptCollection, ADestroyedWindowsItemLeavesWithinAboutASecondWithOneNotice
   collection->Add(doomedItem, KeyOf(doomedHandle));
   collection->Add(MakeRef<TWindowParamsItem>(staying.get()), KeyOf(staying.get()));
   EXPECT_EQ(counter->added, 2);
+  collection->Collect();  // both alive: nothing leaves
+  EXPECT_EQ(counter->removed, 0);
   doomed.reset();
-  const DWORD start = ::GetTickCount();
-  while (counter->removed == 0 && ::GetTickCount() - start < 5000) ::Sleep(20);
+  collection->Collect();
   EXPECT_EQ(counter->removed, 1);
   EXPECT_FALSE(collection->Contains(KeyOf(doomedHandle)));
   EXPECT_TRUE(collection->Contains(KeyOf(staying.get())));
-  ::Sleep(2200);  // two more sweeps: no second notice, the live item stays
+  collection->Collect();  // two more sweeps: no second notice, the live item stays
+  collection->Collect();
   EXPECT_EQ(counter->removed, 1);
   ASSERT_EQ(counter->removedItems.size(), 1u);
   EXPECT_EQ(counter->removedItems[0], doomedItem.get());
   EXPECT_EQ(collection->Count(), 1u);
   collection->StopCollecting();
-  EXPECT_NE(GCThreadHandle(), nullptr);
+  EXPECT_NE(GCThreadHandle(), nullptr);  // the process-wide sweeper starts on first use
 }
 
 TEST(SweptCollection, AnItemOfAWindowAlreadyGoneIsNeverAdded) {
@@ -177,11 +180,12 @@ TEST(SweptCollection, AnOwnSweeperSweepsAndIsWaitedForWhenDestroyed) {
     TGCThread sweeper(10);
     ASSERT_TRUE(sweeper.Start());
     auto own = MakeRef<TGCObjectCollection>(&sweeper);
+    win::Handle removed(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    counter->onRemoved = [event = removed.get()](IGCCollectionItem*) { ::SetEvent(event); };
     own->StartCollecting(counter);
     own->Add(mortal, 1);
     mortal->alive = false;
-    const DWORD start = ::GetTickCount();
-    while (counter->removed == 0 && ::GetTickCount() - start < 5000) ::Sleep(5);
+    EXPECT_EQ(::WaitForSingleObject(removed.get(), 10000), WAIT_OBJECT_0);
     EXPECT_EQ(counter->removed, 1);
     own->StopCollecting();
   }  // terminated and waited for

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,35 @@ class MessengerEndToEnd : public ::testing::Test {
       ::Sleep(100);
     }
     return false;
+  }
+
+  // Polls the server's client count until it is the expected one (the server sweeps clients
+  // that ended on a timer).
+  static bool WaitForClientCount(ChildProcess& host, int expected, DWORD timeoutMs = 15000) {
+    const std::string line = "clients " + std::to_string(expected);
+    const DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+      if (Str(host.Ask("clients", "clients ")) == line) return true;
+      ::Sleep(100);
+    }
+    return false;
+  }
+
+  // A fence before counting what a client did not get: the client window handles frames one
+  // after the other, so once a later frame sent straight to it is answered, every frame sent
+  // to it before has been handled; the round trip through its standard input then puts the
+  // lines those wrote ahead of the answer.
+  static void FenceClient(ChildProcess& client, HWND clientWindow) {
+    // A reply nobody waits for: the client only looks it up.
+    EXPECT_TRUE(messenger::SendCopyData(clientWindow, 0, messenger::kCopyDataRequest,
+                                        messenger::PackReply(0x7FFFFFF0, "fence"), 5000));
+    EXPECT_TRUE(client.Ask("state", "state ").has_value());
+  }
+
+  // The server's fence: every frame its workers had queued has been delivered (the client's
+  // fence then makes sure it was handled).
+  static void FenceServer(ChildProcess& host) {
+    EXPECT_EQ(Str(host.Ask("drain", "drained")), "drained");
   }
 
   std::string serverWindow_;
@@ -131,7 +161,9 @@ TEST_F(MessengerEndToEnd, CommandsAndBroadcastsReachRegisteredClientsOnce) {
   EXPECT_EQ(Str(first->WaitFor("command ")), "command - 82 displays 0");
   // A process that is not registered gets nothing.
   host->Ask("sendto " + std::to_string(host->Pid()) + " - 83 nobody", "sendto-sent");
-  ::Sleep(500);
+  FenceServer(*host);
+  FenceClient(*first, testing::ParseHandle(firstWnd));
+  FenceClient(*second, testing::ParseHandle(secondWnd));
   EXPECT_EQ(first->Count("command "), 2);
   EXPECT_EQ(second->Count("command "), 1);
 }
@@ -229,7 +261,9 @@ TEST_F(MessengerEndToEnd, ServerAnswersDuplicatesAndRefusals) {
   EXPECT_EQ(Str(client->Ask("raw " + serverWindow_ + " " + window + " 1 " + frame, "raw ")), "raw 1");
   EXPECT_EQ(Str(client->Ask("raw " + serverWindow_ + " " + window + " 1 " + frame, "raw ")), "raw 1");
   EXPECT_TRUE(host->WaitFor("notify Echo 1 dup").has_value());
-  ::Sleep(300);
+  // The server handles a request before answering it, and the host writes its lines in
+  // order: after this round trip a second notice would have been read.
+  EXPECT_TRUE(host->Ask("clients", "clients ").has_value());
   EXPECT_EQ(host->Count("notify Echo 1 dup"), 1);
 
   // Registration answers: not a window, and not a messenger client window.
@@ -373,35 +407,59 @@ TEST_F(MessengerEndToEnd, ClientsIgnoreStrangeGreetingsAndUnregisteredCommands) 
   host->Ask("suspend", "suspended");
   ASSERT_TRUE(client->WaitFor("unregistered 0").has_value());
   EXPECT_TRUE(messenger::SendCopyData(clientWindow, 0, messenger::kCopyDataCommand, command, 2000));
-  ::Sleep(300);
+  FenceClient(*client, clientWindow);
   EXPECT_EQ(client->Count("command"), 0);
   ::DestroyWindow(impostor);
   ::UnregisterClassW(messenger::kServerWindowClass, wc.hInstance);
 }
 
-// Clients of the other bitness, when the other tree is built and this machine can run it.
+TEST_F(MessengerEndToEnd, AClientThatEndsIsSweptAndItsProcessIdServesNoOneElse) {
+  auto host = StartHost();
+  auto doomed = StartClient();
+  auto other = StartClient();
+  ASSERT_TRUE(doomed->WaitFor("registered 0").has_value());
+  ASSERT_TRUE(other->WaitFor("registered 0").has_value());
+  EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 2");
+  const std::string deadPid = Pid(*doomed);
+  doomed->Kill();
+  EXPECT_TRUE(WaitForClientCount(*host, 1)) << host->Transcript();
+
+  // Another process's window named as the reply window of the dead process: refused.
+  EXPECT_EQ(Str(other->Ask("sendas " + deadPid + " Echo 1 ghost", "sendas ")), "sendas 0");
+  EXPECT_EQ(Str(host->WaitFor("log refused: reply window")),
+            "log refused: reply window does not belong to process " + deadPid);
+  EXPECT_EQ(host->Count("notify Echo 1 ghost"), 0);
+  // The survivor is still served.
+  other->Send("send Echo 1 alive 1 alive");
+  EXPECT_EQ(Str(other->WaitFor("reply alive")), "reply alive 7 echo:alive");
+}
+
+// Clients of the other bitness. The harness tells whether this machine runs that bitness
+// (CADRELLE_RUNS_32 / CADRELLE_RUNS_64); where it does, a client that does not start fails.
 TEST_F(MessengerEndToEnd, ClientsOfBothBitnessesShareOneServer) {
-  const std::wstring otherTree = CADRELLE_BITS == 64 ? L"win32" : L"win64";
+  const int otherBits = CADRELLE_BITS == 64 ? 32 : 64;
+  const std::wstring otherTree = otherBits == 32 ? L"win32" : L"win64";
+  const char* runs = std::getenv(otherBits == 32 ? "CADRELLE_RUNS_32" : "CADRELLE_RUNS_64");
+  if (!runs) GTEST_SKIP() << "not run through scripts/wine-run.sh: nobody says whether the other bitness runs";
+  if (std::string(runs) != "1") GTEST_SKIP() << "this machine cannot run " << otherBits << "-bit programs";
   std::wstring folder = ProgramFolder();  // ...\build\winNN\bin\ (under Wine: Z:\...)
   folder = folder.substr(0, folder.size() - 1);
   folder = folder.substr(0, folder.find_last_of(L'\\'));
   folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
   const std::wstring otherClient = folder + otherTree + L"\\bin\\messenger_test_client.exe";
-  if (::GetFileAttributesW(otherClient.c_str()) == INVALID_FILE_ATTRIBUTES)
-    GTEST_SKIP() << "the other tree's client is not built";
+  ASSERT_NE(::GetFileAttributesW(otherClient.c_str()), INVALID_FILE_ATTRIBUTES)
+      << "the other tree's client is not built (make test builds both trees)";
   auto host = StartHost();
-  ChildProcess probe;
-  if (!probe.Start(otherClient) || !probe.WaitFor("pid ", 5000))
-    GTEST_SKIP() << "this machine cannot run the other bitness";
-  ASSERT_TRUE(probe.WaitFor("registered 0").has_value());
+  auto probe = StartClient(otherClient);
+  ASSERT_TRUE(probe->WaitFor("registered 0").has_value()) << probe->Transcript();
   auto same = StartClient();
   ASSERT_TRUE(same->WaitFor("registered 0").has_value());
-  probe.Send("send Echo 1 other 1 o");
+  probe->Send("send Echo 1 other 1 o");
   same->Send("send Echo 1 same 1 s");
-  EXPECT_EQ(Str(probe.WaitFor("reply o")), "reply o 7 echo:other");
+  EXPECT_EQ(Str(probe->WaitFor("reply o")), "reply o 7 echo:other");
   EXPECT_EQ(Str(same->WaitFor("reply s")), "reply s 7 echo:same");
   host->Ask("broadcast - 83 areas", "broadcast-sent");
-  EXPECT_TRUE(probe.WaitFor("command - 83 areas").has_value());
+  EXPECT_TRUE(probe->WaitFor("command - 83 areas").has_value());
   EXPECT_TRUE(same->WaitFor("command - 83 areas").has_value());
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "foundation/value/date_time.h"
+#include "foundation/tests/test_support.h"
 #include "foundation/xml/byte_stream.h"
 
 namespace cadrelle {
@@ -297,6 +299,48 @@ TEST(BinaryXml, FilesAndStreams) {
   EXPECT_EQ(text->GetXml(), "<r><k v=\"1\"/></r>");
   ::DeleteFileW(path.c_str());
   EXPECT_THROW(back->LoadFromFile(path), XmlError);
+}
+
+// A rules file of 1,000 rules is larger than two stream buffers: strings that cross the edge
+// of a refill, one longer than the buffer itself, and the end of the file all go through the
+// file stream's reader and writer.
+TEST(BinaryXml, LargeDocumentThroughFilesAcrossBufferEdges) {
+  auto Text = [](size_t size, char first) {
+    std::string text(size, ' ');
+    for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>(first + i % 23);
+    return text;
+  };
+  const std::string crossing = Text(50 * 1024, 'a');  // shorter than the buffer
+  const std::string longer = Text(70 * 1024, 'A');    // longer than the buffer
+  auto doc = FreshDoc();
+  auto root = doc->NewDocument("WINDOWRULES");
+  for (int i = 0; i < 1000; ++i) {
+    auto rule = root->AppendElement("WINDOWRULE");
+    rule->SetAttr("name", "Rule number " + std::to_string(i));
+    rule->AppendElement("criterion")->SetAttr("text", "*Untitled - Notepad " + std::to_string(i) + "*");
+    if (i == 600) rule->SetAttr("caption", crossing);
+    if (i == 850) rule->AppendElement("comment")->SetText(longer);
+  }
+  const std::string bytes = doc->SaveBinaryToString();
+  ASSERT_GT(bytes.size(), 128u * 1024);
+  const size_t at = bytes.find(crossing);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_LT(at, 60000u);  // the string spans the first refill (about 64 KB in)
+  ASSERT_GT(at + crossing.size(), 70000u);
+
+  test::ScratchFolder folder;
+  const std::wstring path = folder.path() + L"WindowRules.bxml";
+  doc->SaveBinaryToFile(path);
+  EXPECT_EQ(test::ReadFileBytes(path), bytes);
+  auto back = FreshDoc();
+  back->LoadFromFile(path);
+  EXPECT_EQ(back->GetXml(), doc->GetXml());
+  auto rules = back->GetDocumentElement();
+  ASSERT_TRUE(rules);
+  ASSERT_EQ(rules->ChildCount(), 1000);
+  EXPECT_EQ(rules->GetChildNodes()->GetItem(600)->AsElement()->GetAttr("caption"), crossing);
+  EXPECT_EQ(rules->GetChildNodes()->GetItem(999)->AsElement()->GetAttr("name"), "Rule number 999");
+  ::DeleteFileW(path.c_str());
 }
 
 }  // namespace

@@ -414,6 +414,29 @@ TEST_F(Persistence, FilesThatNameThemselvesLoadOnce) {
   auto chain = LoadFromText("object", R"(<x ownstorage="\file=a.ini"/>)");
   EXPECT_TRUE(chain->HasParam("A"));
   EXPECT_TRUE(chain->HasParam("B"));
+  // The loop is caught at the file that names a.ini again in other case; a check that minded
+  // case would load a.ini twice and stop only at b.ini.
+  const std::string log = ReadFileText(File(L"ConfigEvents.log"));
+  EXPECT_TRUE(Contains(log, "ObjectModel;NestedLoadRefused;A.INI\r\n")) << log;
+  EXPECT_FALSE(Contains(log, "NestedLoadRefused;b.ini")) << log;
+}
+
+TEST_F(Persistence, AtMostSixteenFilesLoadOneInsideTheOther) {
+  // Appended, not added: GCC 12 warns falsely on "text" + std::to_string(i).
+  auto Numbered = [](const char* prefix, int i) { return std::string(prefix).append(std::to_string(i)); };
+  // f0.ini names f1.ini, which names f2.ini, ... each sets its own param.
+  for (int i = 0; i < 20; ++i) {
+    const std::string xml = Numbered(R"(<x ownstorage="\file=f)", i + 1) + R"(.ini" )" + Numbered("F", i) + R"(="1"/>)";
+    WriteFileText(File(AnsiToWide(Numbered("f", i) + ".ini").c_str()), xml);
+  }
+  auto node = LoadFromText("object", R"(<x ownstorage="\file=f0.ini"/>)");
+  for (int i = 0; i < 16; ++i) EXPECT_TRUE(node->HasParam(Numbered("F", i))) << i;
+  EXPECT_FALSE(node->HasParam("F16"));
+  const std::string log = ReadFileText(File(L"ConfigEvents.log"));
+  EXPECT_TRUE(Contains(log, "ObjectModel;NestedLoadRefused;f16.ini\r\n")) << log;
+  // The refusal ends that load only: the next one starts from an empty list of open files.
+  WriteFileText(File(L"plain.ini"), R"(<x Plain="1"/>)");
+  EXPECT_TRUE(LoadFromText("object", R"(<x ownstorage="\file=plain.ini"/>)")->HasParam("Plain"));
 }
 
 TEST_F(Persistence, UnreadableOwnFileFailsTheLoadAndReleasesTheLock) {

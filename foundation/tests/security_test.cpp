@@ -6,6 +6,7 @@
 #include "foundation/lock/file_system_security.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/tests/test_support.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
@@ -144,26 +145,71 @@ TEST(FileSystemSecurity, SecuresAPathOncePerProcessAndRetriesFailures) {
   EXPECT_EQ(calls, 4);
 }
 
+struct FolderDacl {
+  bool read = false;
+  bool isProtected = false;
+  std::vector<Grant> grants;
+};
+
+FolderDacl ReadDacl(const std::wstring& path) {
+  FolderDacl result;
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return result;
+  }
+  win::LocalMemory memory(descriptor);
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  result.read = GetSecurityDescriptorControl(descriptor, &control, &revision) != FALSE;
+  result.isProtected = (control & SE_DACL_PROTECTED) != 0;
+  result.grants = AllowedEntries(dacl);
+  return result;
+}
+
+// Gives the folder a protected DACL of one entry; false when the file system refuses it.
+bool SetSingleEntryDacl(const std::wstring& path, const wchar_t* sidText, ACCESS_MASK mask) {
+  PSID sid = nullptr;
+  if (!ConvertStringSidToSidW(sidText, &sid)) return false;
+  win::LocalMemory sidMemory(sid);
+  EXPLICIT_ACCESSW access{};
+  access.grfAccessPermissions = mask;
+  access.grfAccessMode = SET_ACCESS;
+  access.grfInheritance = NO_INHERITANCE;
+  access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+  access.Trustee.ptstrName = static_cast<LPWSTR>(sid);
+  PACL acl = nullptr;
+  if (SetEntriesInAclW(1, &access, nullptr, &acl) != ERROR_SUCCESS) return false;
+  win::LocalMemory aclMemory(acl);
+  return SetNamedSecurityInfoW(const_cast<LPWSTR>(path.c_str()), SE_FILE_OBJECT,
+                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                               nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+}
+
 TEST(FileSystemSecurity, RealFolderGetsAProtectedEveryoneDacl) {
   test::ScratchFolder folder;
   const std::wstring path = folder.path().substr(0, folder.path().size() - 1);
-  ASSERT_TRUE(SecureFolderForEveryone(path));
-  PACL dacl = nullptr;
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
-                                  nullptr, &dacl, nullptr, &descriptor),
-            static_cast<DWORD>(ERROR_SUCCESS));
-  win::LocalMemory memory(descriptor);
-  EXPECT_FALSE(SecureFolderForEveryone(folder.path() + L"missing"));
-  const auto grants = AllowedEntries(dacl);
-  if (grants.empty() || grants[0].sid != L"S-1-1-0") {
-    GTEST_SKIP() << "this file system accepts DACLs without keeping them";
+  // Whether this file system keeps DACLs at all: a known one (the users' group may read),
+  // written and read back. Only when that is lost is there nothing to test here.
+  const wchar_t* const kUsers = L"S-1-5-32-545";
+  const bool set = SetSingleEntryDacl(path, kUsers, FILE_GENERIC_READ);
+  const FolderDacl probe = ReadDacl(path);
+  if (!set || !probe.read || !probe.isProtected || probe.grants.size() != 1 || probe.grants[0].sid != kUsers) {
+    GTEST_SKIP() << "this file system does not keep the DACL it is given (set " << set << ", read back "
+                 << probe.grants.size() << " entries, first "
+                 << (probe.grants.empty() ? std::string("-") : WideToAnsi(probe.grants[0].sid)) << ")";
   }
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  ASSERT_TRUE(GetSecurityDescriptorControl(descriptor, &control, &revision));
-  EXPECT_TRUE(control & SE_DACL_PROTECTED);
-  EXPECT_EQ(grants.size(), 1u);
+
+  ASSERT_TRUE(SecureFolderForEveryone(path));
+  const FolderDacl secured = ReadDacl(path);
+  ASSERT_TRUE(secured.read);
+  EXPECT_TRUE(secured.isProtected);
+  ASSERT_EQ(secured.grants.size(), 1u);  // the probe's entry is gone
+  EXPECT_EQ(secured.grants[0].sid, L"S-1-1-0");
+  EXPECT_TRUE(secured.grants[0].mask == GENERIC_ALL || (secured.grants[0].mask & FILE_ALL_ACCESS) == FILE_ALL_ACCESS)
+      << std::hex << secured.grants[0].mask;
+  EXPECT_FALSE(SecureFolderForEveryone(folder.path() + L"missing"));
 }
 
 TEST(FileSystemSecurity, ProductDataFolders) {

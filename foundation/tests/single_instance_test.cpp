@@ -47,7 +47,9 @@ TEST(SingleAppInstance, TwoStartsAtTheSameMomentLeaveExactlyOneRunning) {
     const std::wstring args = L"start " + name + L" " + eventName + L" 0x08000005";
     ASSERT_TRUE(a.Start(Probe(), args));
     ASSERT_TRUE(b.Start(Probe(), args));
-    ::Sleep(300);  // both wait at the event with their windows made
+    // Both have made their windows and wait at the event.
+    ASSERT_TRUE(a.WaitFor("waiting").has_value()) << a.Transcript();
+    ASSERT_TRUE(b.WaitFor("waiting").has_value()) << b.Transcript();
     ::SetEvent(go);
     const DWORD codeA = a.WaitExit(15000);
     const DWORD codeB = b.WaitExit(15000);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "hookengine/storage/process_storage.h"
@@ -191,6 +194,70 @@ TEST(ThunkPool, APageServesAFixedNumberOfThunksThenASecondPageIsMade) {
   EXPECT_EQ(thunks.count(next), 0u);
   for (void* t : thunks) ASSERT_EQ(Call(t, kWindow, WM_USER, 0, 0), 4321);
   EXPECT_EQ(r.calls, static_cast<int>(thunks::kSlotsPerPage));
+}
+
+TEST(ThunkPool, ThreadsMakingAndFreeingAtOnceNeverShareASlot) {
+  ThunkPool pool;
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 300;
+  constexpr int kHeld = 12;  // thunks each thread holds at a time
+  std::mutex lock;
+  std::set<void*> held;  // every thunk some thread holds right now
+  std::atomic<int> sharedSlots{0}, wrongCalls{0}, refusedFrees{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      Recorder own;
+      const WindowMethod m = BindWindowMethod<&Recorder::Handle>(&own);
+      std::vector<void*> mine;
+      for (int round = 0; round < kRounds; ++round) {
+        while (mine.size() < kHeld) {
+          void* thunk = pool.Make(m);
+          {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!thunk || !held.insert(thunk).second) ++sharedSlots;
+          }
+          mine.push_back(thunk);
+        }
+        // Each thunk calls this thread's own method.
+        const int before = own.calls;
+        for (void* thunk : mine)
+          if (thunk) Call(thunk, kWindow, WM_USER, 0, 0);
+        if (own.calls != before + kHeld) ++wrongCalls;
+        // Free every other one, most recent first, so the free list is pushed and popped
+        // from all threads at once.
+        for (std::size_t i = mine.size(); i-- > 0;) {
+          if (i % 2 == 0) continue;
+          {
+            std::lock_guard<std::mutex> guard(lock);
+            held.erase(mine[i]);
+          }
+          if (!pool.Free(mine[i])) ++refusedFrees;
+          mine.erase(mine.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+      }
+      for (void* thunk : mine) {
+        {
+          std::lock_guard<std::mutex> guard(lock);
+          held.erase(thunk);
+        }
+        if (!pool.Free(thunk)) ++refusedFrees;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(sharedSlots.load(), 0);
+  EXPECT_EQ(wrongCalls.load(), 0);
+  EXPECT_EQ(refusedFrees.load(), 0);
+  // Everything came back: every slot of every page is free, and each is handed out once more.
+  EXPECT_EQ(pool.FreeCount(), pool.PageCount() * thunks::kSlotsPerPage);
+  Recorder r;
+  std::set<void*> again;
+  const std::size_t slots = pool.FreeCount();
+  for (std::size_t i = 0; i < slots; ++i) again.insert(pool.Make(BindWindowMethod<&Recorder::Handle>(&r)));
+  EXPECT_EQ(again.size(), slots);
+  EXPECT_EQ(again.count(nullptr), 0u);
+  EXPECT_EQ(pool.FreeCount(), 0u);
 }
 
 // The storage's two pool fields, as a copy of the library finds them at load.

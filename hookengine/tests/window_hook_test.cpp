@@ -332,25 +332,40 @@ TEST(UtilityWindow, MessagesReachTheMethodAndDestroyReturnsTheThunk) {
 
 TEST(UtilityWindow, AWindowOfAnotherThreadIsClosedThroughItsOwnQueue) {
   Service s;
-  HWND w = nullptr;
-  HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  std::thread owner([&] {
-    w = CreateUtilityWindow(BindWindowMethod<&Service::WndProc>(&s), nullptr, nullptr, WS_POPUP, 0);
-    ::SetEvent(ready);
+  // The owner keeps its own copy of the handle (the main thread's copy is cleared by the
+  // destroy call) and says whether the close reached it while it was still pumping messages:
+  // its window would die at thread exit anyway.
+  struct Owner {
+    HWND window = nullptr;  // written before `ready` is set, read after
+    bool closedWhilePumping = false;  // written before the thread ends, read after join
+  } owner;
+  win::Handle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  ASSERT_TRUE(ready);
+  std::thread thread([&owner, &s, readyEvent = ready.get()] {
+    const HWND own =
+        CreateUtilityWindow(BindWindowMethod<&Service::WndProc>(&s), nullptr, nullptr, WS_POPUP, 0);
+    owner.window = own;
+    ::SetEvent(readyEvent);
+    if (!own) return;
     MSG msg;
-    const DWORD start = ::GetTickCount();
-    while (::IsWindow(w) && ::GetTickCount() - start < 10000) {
+    while (::IsWindow(own) &&
+           ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10000, QS_ALLINPUT) == WAIT_OBJECT_0) {
       while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-      ::Sleep(5);
     }
+    owner.closedWhilePumping = !::IsWindow(own);
   });
-  ::WaitForSingleObject(ready, 10000);
-  ::CloseHandle(ready);
-  ASSERT_NE(w, nullptr);
-  void* thunk = reinterpret_cast<void*>(::GetWindowLongPtrA(w, 0));
-  HWND copy = w;
-  DestroyUtilityWindow(w);  // DestroyWindow refuses another thread's window
-  owner.join();
+  const bool started = ::WaitForSingleObject(ready.get(), 10000) == WAIT_OBJECT_0 && owner.window;
+  void* thunk = nullptr;
+  const HWND copy = started ? owner.window : nullptr;
+  if (started) {
+    thunk = reinterpret_cast<void*>(::GetWindowLongPtrA(copy, 0));
+    HWND w = copy;
+    DestroyUtilityWindow(w);  // DestroyWindow refuses another thread's window
+    EXPECT_EQ(w, nullptr);
+  }
+  thread.join();  // before any assertion can return
+  ASSERT_TRUE(started);
+  EXPECT_TRUE(owner.closedWhilePumping);
   EXPECT_FALSE(::IsWindow(copy));
   EXPECT_EQ(ProcessThunkPool().StateOf(thunk), ThunkState::Free);
 }

@@ -1,13 +1,14 @@
 // The configuration build records the user's edits of the model for undo and logs them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
+#include "foundation/base/registry_routines.h"
 #include "foundation/log/event_log.h"
+#include "foundation/messages/declarations.h"
 #include "model/rules/model_consts.h"
 #include "model/tests/model_test_support.h"
+#include "model/tests/options_test_support.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
 
@@ -72,25 +73,56 @@ class ConfigUndo : public ::testing::Test {
   RefPtr<TWindowRules> rules_;
 };
 
-std::string ReadLog() {
-  std::ifstream in(std::filesystem::path(EventLogFilePath()), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+// The log goes to a scratch configuration folder with the logger switch pinned, so that the
+// test reads exactly the lines it wrote; both are put back afterwards.
+class LoggedConfigUndo : public ConfigUndo {
+ protected:
+  void SetUp() override {
+    ConfigUndo::SetUp();
+    savedFolder_ = ConfigFolder();
+    SetConfigFolder(folder_.path());
+    bool stored = false;
+    if (RegistryReadBool(HKEY_CURRENT_USER, SwitchKey(), L"Enabled", stored)) savedSwitch_ = stored;
+    SwitchLogger(true);
+  }
+  void TearDown() override {
+    if (savedSwitch_)
+      RegistryWriteBool(HKEY_CURRENT_USER, SwitchKey(), L"Enabled", *savedSwitch_);
+    else
+      RegistryDeleteValue(HKEY_CURRENT_USER, SwitchKey(), L"Enabled");
+    SetConfigFolder(savedFolder_);
+  }
+  static std::wstring SwitchKey() { return std::wstring(L"SOFTWARE\\Tarnwell\\Cadrelle\\") + kEventLoggerKey; }
+  static void SwitchLogger(bool on) {
+    ASSERT_TRUE(RegistryWriteBool(HKEY_CURRENT_USER, SwitchKey(), L"Enabled", on));
+    ASSERT_EQ(IsEventLoggerEnabled(), on);
+  }
+  std::string Log() const { return optionstest::ReadFileBytes(EventLogFilePath()); }
 
-TEST_F(ConfigUndo, ParamChangesAreRecordedAndPersistableOnesLogged) {
+  optionstest::ScratchFolder folder_;
+  std::wstring savedFolder_;
+  std::optional<bool> savedSwitch_;
+};
+
+TEST_F(LoggedConfigUndo, ParamChangesAreRecordedAndPersistableOnesLogged) {
+  ASSERT_EQ(EventLogFilePath().rfind(folder_.path(), 0), 0u);
   auto rule = Rule("a");
   rule->SetEnabled(false);
   rule->AddParam("scratch", Value(std::string("1")), 0);
   rule->SetParam("scratch", Value(std::string("2")));  // not persistable: neither
   rule->SetName("renamed");                            // built-in: recorded, not logged
   EXPECT_EQ(Steps(), (std::vector<std::string>{"param a.Enabled -1->0", "param renamed.name a->renamed"}));
-  if (IsEventLoggerEnabled()) {
-    const std::string log = ReadLog();
-    EXPECT_NE(log.find("TWindowRule;/BL/window_rules/a;ParamChanged;Enabled;-1;0"), std::string::npos);
-    EXPECT_EQ(log.find("ParamChanged;name;a;renamed"), std::string::npos);
-  }
+  const std::string log = Log();
+  EXPECT_NE(log.find("TWindowRule;/BL/window_rules/a;ParamChanged;Enabled;-1;0\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("scratch"), std::string::npos) << log;
+  EXPECT_EQ(log.find("ParamChanged;name;"), std::string::npos) << log;
+
+  // With the logger switched off the change is still recorded, and nothing is logged.
+  SwitchLogger(false);
+  rule->SetEnabled(true);
+  EXPECT_EQ(Steps().back(), "param renamed.Enabled 0->-1");
+  EXPECT_EQ(Log(), log);
+  SwitchLogger(true);
 
   Steps().clear();
   rule->SetPersistable(false);

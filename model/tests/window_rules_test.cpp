@@ -66,6 +66,12 @@ TEST_F(RuleModel, RuleOrder) {
        {.caption = "Annual Report", .captionMode = 0}, 1},
       {"exact: ordinal order", {.caption = "Annual Report", .captionMode = -1},
        {.caption = "Report", .captionMode = -1}, -1},
+      // A pair on which the two orders disagree: by length the longer first, ordinally the
+      // shorter ("R" < "W").
+      {"substring: longer first, not ordinal", {.caption = "Report", .captionMode = 0},
+       {.caption = "Weekly Report", .captionMode = 0}, 1},
+      {"exact: ordinal, not longer first", {.caption = "Report", .captionMode = -1},
+       {.caption = "Weekly Report", .captionMode = -1}, -1},
       {"regex: the longer pattern first", {.caption = "^a.*", .captionMode = -2}, {.caption = "^a", .captionMode = -2}, -1},
       {"file: the longer text first", {.fileName = "\\A.EXE"}, {.fileName = "\\BB.EXE"}, 1},
       {"file: same length, ordinal", {.fileName = "\\A.EXE"}, {.fileName = "\\B.EXE"}, -1},
@@ -121,6 +127,9 @@ TEST_F(RuleModel, BestRuleForWindows) {
       MakeRule("off", {.windowClass = "Disabled"}),
       MakeRule("twin 1", {.windowClass = "Twin"}),
       MakeRule("twin 2", {.windowClass = "Twin"}),
+      // Stored in lower case (the configuration program keeps the text as typed): a part of
+      // the upper-cased path, found only when the pattern is upper-cased for the test too.
+      MakeRule("lower file", {.fileName = "\\wordpad"}),
   };
   rules[9]->SetEnabled(false);
   auto tree = testing::MakeRulesTree(rules, false);
@@ -139,6 +148,7 @@ TEST_F(RuleModel, BestRuleForWindows) {
       {{nullptr, "C:\\W\\WRITE.EXE", "Afx:400000:8:10003:6:0", "x"}, "afx"},
       {{nullptr, "", "Disabled", ""}, nullptr},
       {{nullptr, "", "Twin", ""}, "twin 1"},  // a tie keeps the earlier rule
+      {{nullptr, "C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe", "WordPadClass", "x"}, "lower file"},
       {{nullptr, "", "", ""}, nullptr},
   };
   for (const Case& c : cases) {

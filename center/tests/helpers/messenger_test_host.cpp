@@ -188,6 +188,10 @@ int main() {
     } else if (verb == "remove" && words.size() >= 2) {
       server.RemoveClient(static_cast<DWORD>(std::stoul(words[1])));
       Emit("removed");
+    } else if (verb == "drain") {
+      // Everything queued so far has reached its receiver (a fence for negative counts).
+      server.WaitForWorkers();
+      Emit("drained");
     } else if (verb == "bare") {
       Emit("bare " + testing::HexHandle(StartBareWindow()));
     } else if (verb == "close") {

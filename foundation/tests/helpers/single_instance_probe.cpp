@@ -1,6 +1,7 @@
-// Starts like a single-instance program: "start <name> <event> <command>" waits for the named
-// event (so that several probes start at the same moment), then either becomes the owner and
-// waits for the hand-over of a later start, or hands its command over and ends.
+// Starts like a single-instance program: "start <name> <event> <command>" says "waiting" and
+// waits for the named event (so that several probes start at the same moment), then either
+// becomes the owner and waits for the hand-over of a later start, or hands its command over
+// and ends.
 // "probe <name>" only reports whether another instance runs.
 #include <windows.h>
 
@@ -24,6 +25,7 @@ int wmain(int argc, wchar_t** argv) {
                                   nullptr, ::GetModuleHandleW(nullptr), nullptr);
   const UINT message = DelayedCommandMessage();
   HANDLE start = ::OpenEventW(SYNCHRONIZE, FALSE, argv[3]);
+  Emit("waiting");
   if (start) ::WaitForSingleObject(start, 10000);
   SingleAppInstance instance(argv[2]);
   if (instance.CheckAndRegister()) {
