@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/keys/hotkey_markers.h"
 #include "support/keys/hotkeys.h"
 #include "support/keys/shortcut_text.h"
 
@@ -117,6 +118,69 @@ TEST(HotKeys, ModifierKeysMatch) {
     HeldKeys held{VK_LCONTROL};
     EXPECT_FALSE(ModifierKeysMatch('K', true));
   }
+}
+
+
+TEST(HotkeyMarkers, CharAndStrip) {
+  const HotkeyLocale western{false, 1252};
+  struct Case {
+    const wchar_t* caption;
+    const wchar_t* hotkey;
+    const wchar_t* stripped;
+  };
+  const Case cases[] = {
+      {L"&File", L"F", L"File"},
+      {L"Op&en", L"e", L"Open"},
+      {L"&Save &As", L"A", L"Save As"},  // the last marker wins
+      {L"Fish && Chips", L"", L"Fish & Chips"},
+      {L"Tools&&", L"", L"Tools&"},        // a literal at the end
+      {L"Tools&", L"", L"Tools"},          // a marker as the last character marks nothing
+      {L"&&&Go", L"G", L"&Go"},            // doubled, then a marker
+      {L"&&Go", L"", L"&Go"},
+      {L"&A&&", L"A", L"A&"},
+      {L"", L"", L""},
+      {L"&\xD83D\xDE00 smile", L"\xD83D\xDE00", L"\xD83D\xDE00 smile"},  // a pair is one character
+      {L"Open (&O)", L"O", L"Open (O)"},   // only a Far-East locale drops the suffix
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GetHotkeyChar(c.caption), c.hotkey) << c.caption;
+    EXPECT_EQ(StripHotkeyPrefix(c.caption, western), c.stripped) << c.caption;
+  }
+}
+
+TEST(HotkeyMarkers, IsHotkeyChar) {
+  struct Case {
+    wchar_t ch;
+    const wchar_t* caption;
+    bool is;
+  };
+  const Case cases[] = {{L'f', L"&File", true},   {L'F', L"&file", true},   {L'e', L"&File", false},
+                        {L'1', L"Item &1", true}, {L'&', L"A&&B", false},   {L'x', L"&&x", false},
+                        {L'\xE4', L"&\xC4", false},  // only A to Z ignore case
+                        {L'\xC4', L"&\xC4", true},  {L'\xD83D', L"&\xD83D\xDE00", false}};
+  for (const Case& c : cases) EXPECT_EQ(IsHotkeyChar(c.ch, c.caption), c.is) << int(c.ch) << " " << c.caption;
+}
+
+TEST(HotkeyMarkers, FarEastLocale) {
+  const HotkeyLocale japanese{true, 932};
+  const HotkeyLocale western{false, 1252};
+  const std::wstring open = L"\x958B\x304F";  // a caption of two Japanese characters
+  EXPECT_EQ(StripHotkeyPrefix(open + L"(&O)", japanese), open);
+  EXPECT_EQ(StripHotkeyPrefix(open + L"(&O)...", japanese), open + L"...");
+  EXPECT_EQ(StripHotkeyPrefix(open + L"(&O)", western), open + L"(O)");
+  EXPECT_EQ(StripHotkeyPrefix(L"(&O", japanese), L"(O");       // no closing parenthesis
+  EXPECT_EQ(StripHotkeyPrefix(L"&O)", japanese), L"O)");       // nothing before the marker
+  EXPECT_EQ(StripHotkeyPrefix(L"x(&&)", japanese), L"x");      // the suffix form goes whole
+  EXPECT_EQ(GetHotkeyChar(open + L"(&O)"), L"O");
+  // A marker right after a Japanese character is still a marker.
+  const std::wstring file = L"\x30D5\x30A1\x30A4\x30EB";
+  EXPECT_EQ(GetHotkeyChar(file + L"&F"), L"F");
+  EXPECT_EQ(StripHotkeyPrefix(file + L"&F", japanese), file + L"F");
+
+  EXPECT_TRUE(HasDoubleByteChar(open, japanese));
+  EXPECT_FALSE(HasDoubleByteChar(L"Open...", japanese));
+  EXPECT_FALSE(HasDoubleByteChar(L"\xFF71", japanese));  // half-width katakana: one byte
+  EXPECT_FALSE(HasDoubleByteChar(open, western));       // not in that code page at all
 }
 
 }  // namespace
