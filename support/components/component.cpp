@@ -57,8 +57,10 @@ void TComponent::BeginLoading() noexcept {
 
 void TComponent::EndLoading() {
   // Owned components first: a component's Loaded step may rely on what it owns being ready.
+  // A Loaded step may free other components: each is visited only while still owned here.
   const std::vector<TComponent*> owned = components_;
-  for (TComponent* c : owned) c->EndLoading();
+  for (TComponent* c : owned)
+    if (std::find(components_.begin(), components_.end(), c) != components_.end()) c->EndLoading();
   if (HasState(csLoading)) Loaded();
 }
 

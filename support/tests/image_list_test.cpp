@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/graphics/image_list.h"
 #include "support/tests/graphics_test_support.h"
+#include "support/win/scoped_dc.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -23,6 +27,64 @@ std::string ErrorOf(F f) {
   }
   return "";
 }
+
+// A shown window that paints itself with a callback (so any repaint shows the same).
+class PaintedWindow {
+ public:
+  using Paint = std::function<void(TCanvas&)>;
+  explicit PaintedWindow(Paint paint) : paint_(std::move(paint)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &PaintedWindow::Proc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CadrelleImageListTestWindow";
+    ::RegisterClassW(&wc);
+    window_.reset(::CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP, 40, 40, 32, 32, nullptr,
+                                    nullptr, wc.hInstance, this));
+    ::ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+  }
+  // Pumps messages until the window has painted and nothing is left to paint (false when that
+  // does not happen within a generous guard).
+  bool WaitPainted() {
+    const ULONGLONG deadline = ::GetTickCount64() + 20000;
+    for (;;) {
+      MSG msg;
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+      if (paints_ > 0 && !::GetUpdateRect(window_.get(), nullptr, FALSE)) return true;
+      const ULONGLONG now = ::GetTickCount64();
+      if (now >= deadline) return false;
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    }
+  }
+  // The window's pixels, copied from its DC.
+  std::unique_ptr<TBitmap> Shot(int width, int height) {
+    auto shot = FilledBitmap(width, height, kWhite);
+    win::WindowDc dc(window_.get());
+    ::BitBlt(shot->Canvas().Handle(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    return shot;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE)
+      ::SetWindowLongPtrW(hwnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    auto* self = reinterpret_cast<PaintedWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (self && msg == WM_ERASEBKGND) return 1;
+    if (self && msg == WM_PAINT) {
+      win::PaintDc dc(hwnd);
+      TCanvas canvas;
+      canvas.SetHandle(dc.get());
+      self->paint_(canvas);
+      ++self->paints_;
+      return 0;
+    }
+    return ::DefWindowProcW(hwnd, msg, wParam, lParam);
+  }
+
+  Paint paint_;
+  int paints_ = 0;
+  win::Window window_;
+};
 
 ComponentPtr<TCustomImageList> ListOf(std::initializer_list<COLORREF> colors) {
   auto list = TCustomImageList::CreateSize(16, 16);
@@ -180,6 +242,16 @@ TEST(ImageList, MasksAndDrawing) {
   };
   for (const Expect& e : expected) EXPECT_EQ(PixelOf(*disabled, e.x, e.y), e.color) << e.x << "," << e.y;
   EXPECT_EQ(disabled->Canvas().Brush().Color(), static_cast<TColor>(kBlue)) << "the canvas keeps its brush";
+
+  // The same on a window that paints it, read back from a shot of the window.
+  PaintedWindow window([&](TCanvas& canvas) {
+    canvas.Brush().SetColor(static_cast<TColor>(kNavy));
+    canvas.FillRect(RECT{0, 0, 32, 32});
+    glyphs->Draw(canvas, 8, 8, 0, false);
+  });
+  ASSERT_TRUE(window.WaitPainted());
+  auto shot = window.Shot(32, 32);
+  for (const Expect& e : expected) EXPECT_EQ(PixelOf(*shot, e.x, e.y), e.color) << "on the window " << e.x << "," << e.y;
 }
 
 // The repository's file of the strip resource, as Wine sees it.
