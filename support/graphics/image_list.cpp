@@ -1,6 +1,7 @@
 #include "support/graphics/image_list.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
@@ -110,11 +111,13 @@ class TCustomImageList::ChangeLock {
   ChangeLock& operator=(const ChangeLock&) = delete;
   ~ChangeLock() noexcept(false) {
     if (list_.updateCount_ > 0) --list_.updateCount_;
-    if (list_.changed_ && std::uncaught_exceptions() == 0) list_.NotifyChange();
+    // While the scope fails, the report waits for the next change.
+    if (list_.changed_ && std::uncaught_exceptions() == uncaught_) list_.NotifyChange();
   }
 
  private:
   TCustomImageList& list_;
+  const int uncaught_ = std::uncaught_exceptions();
 };
 
 TCustomImageList::TCustomImageList(TComponent* owner) : TComponent(owner) { Initialize(); }
