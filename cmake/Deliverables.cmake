@@ -4,6 +4,7 @@
 # kzremb.dll (32-bit) / kzremb64.dll (64-bit): the hook library.
 add_library(${CADRELLE_HOOK_DLL} SHARED
   ${CMAKE_SOURCE_DIR}/hookengine/deliverable/dll_main.cpp
+  ${CMAKE_SOURCE_DIR}/hookengine/deliverable/library_plugins.cpp
   ${CMAKE_SOURCE_DIR}/hookengine/deliverable/kzremb.def)
 set_target_properties(${CADRELLE_HOOK_DLL} PROPERTIES PREFIX "" OUTPUT_NAME ${CADRELLE_HOOK_DLL})
 target_include_directories(${CADRELLE_HOOK_DLL} PRIVATE ${CMAKE_SOURCE_DIR})

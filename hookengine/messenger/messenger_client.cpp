@@ -101,7 +101,10 @@ void MessengerClient::ReleaseCurrent() noexcept {
 }
 
 bool IsMessengerThread(DWORD threadId) noexcept {
-  auto client = MessengerClient::Current();
+  return IsMessengerThread(MessengerClient::Current().get(), threadId);
+}
+
+bool IsMessengerThread(const MessengerClient* client, DWORD threadId) noexcept {
   return client && threadId != 0 &&
          (threadId == client->GetClientThreadId() || threadId == client->GetServerThreadId());
 }

@@ -159,5 +159,7 @@ class MessengerClient : public MessageSender,
 // True when the process's client exists and the thread is its client thread or the main
 // server's thread (the hook procedures leave those threads alone).
 bool IsMessengerThread(DWORD threadId) noexcept;
+// The same for a client the caller already holds (null: false).
+bool IsMessengerThread(const MessengerClient* client, DWORD threadId) noexcept;
 
 }  // namespace cadrelle::messenger

@@ -3,9 +3,6 @@
 #include "support/text/crc32.h"
 
 namespace cadrelle {
-namespace {
-
-// The deepest nesting of braces in the text ("}" without an open "{" is plain text).
 int BraceDepth(std::string_view text) noexcept {
   int depth = 0;
   int deepest = 0;
@@ -18,8 +15,6 @@ int BraceDepth(std::string_view text) noexcept {
   }
   return deepest;
 }
-
-}  // namespace
 
 DescriptorParts SplitDescriptor(std::string_view descriptor) noexcept {
   const std::size_t brace = descriptor.find('{');

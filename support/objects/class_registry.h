@@ -30,6 +30,8 @@ struct TClassRecord {
 // nest deeper than this is refused like an unknown type name instead of exhausting the stack
 // (checked on the text, so no per-thread state is needed inside hooked processes).
 inline constexpr int kMaxDescriptorNesting = 128;
+// The deepest nesting of braces in the text ("}" without an open "{" is plain text).
+int BraceDepth(std::string_view text) noexcept;
 
 class TClassesRegistry {
  public:

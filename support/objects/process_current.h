@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "support/objects/ref_ptr.h"
+
 namespace cadrelle {
 
 template <class T>
@@ -32,6 +34,31 @@ class ProcessCurrent {
  private:
   mutable std::mutex lock_;
   std::shared_ptr<T> current_;
+};
+
+// The same for an intrusively counted instance (an application object, a monitor model): a
+// reader takes its own reference under a short lock, so a swap on another thread never frees
+// the instance under it.
+template <class T>
+class ProcessCurrentRef {
+ public:
+  // Puts the instance in and hands back the one it replaces.
+  RefPtr<T> Exchange(RefPtr<T> instance) noexcept {
+    std::lock_guard<std::mutex> lock(lock_);
+    current_.swap(instance);
+    return instance;
+  }
+  void Set(RefPtr<T> instance) noexcept { Exchange(std::move(instance)); }
+  RefPtr<T> Get() const noexcept {
+    std::lock_guard<std::mutex> lock(lock_);
+    return current_;
+  }
+  // The last reference goes after the lock is released.
+  void Release() noexcept { Exchange(nullptr); }
+
+ private:
+  mutable std::mutex lock_;
+  RefPtr<T> current_;
 };
 
 }  // namespace cadrelle

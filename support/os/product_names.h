@@ -96,6 +96,11 @@ inline constexpr wchar_t kParamHint[] = L"Hint";
 inline constexpr wchar_t kTrueText[] = L"-1";
 inline constexpr wchar_t kFalseText[] = L"0";
 
+// The center's table of display devices, read by the hook library's monitor-model client
+// (layout in support/display/monitor_table.h).
+inline constexpr wchar_t kMonitorDataMappingName[] =
+    L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_MMCData_8144";
+
 // Root of the product's registry settings (under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE).
 inline constexpr wchar_t kRegistryRoot[] = L"SOFTWARE\\Tarnwell\\Cadrelle";
 

@@ -10,6 +10,7 @@
 #include "center/messenger/messenger_server.h"
 #include "foundation/app/single_instance.h"
 #include "support/messenger/wire_format.h"
+#include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
 
 using namespace cadrelle;
@@ -132,6 +133,44 @@ HWND StartBareWindow() {
   return g_bare;
 }
 
+// The center's handler window, as the hook library's application looks for it.
+HWND g_handler = nullptr;
+HWND StartHandlerWindow() {
+  if (g_handler) return g_handler;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = kCenterHandlerClassName;
+  ::RegisterClassW(&wc);
+  g_handler = ::CreateWindowExW(WS_EX_TOOLWINDOW, kCenterHandlerClassName, L"Cadrelle", WS_POPUP, 0,
+                                0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  return g_handler;
+}
+
+// A stand-in shell center: a window of the shell server's class greets every hook-library
+// client as the shell instance.
+HWND g_shell = nullptr;
+int GreetAsShell() {
+  if (!g_shell) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = messenger::kShellServerWindowClass;
+    ::RegisterClassW(&wc);
+    g_shell = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE,
+                                nullptr, wc.hInstance, nullptr);
+  }
+  if (!g_shell) return 0;
+  int greeted = 0;
+  HWND candidate = nullptr;
+  while ((candidate = ::FindWindowExW(HWND_MESSAGE, candidate, kMessengerClientClassName, nullptr))) {
+    ::PostMessageW(candidate, messenger::HandshakeMessage(),
+                   MAKEWPARAM(messenger::kHandshakeHello, 1), reinterpret_cast<LPARAM>(g_shell));
+    ++greeted;
+  }
+  return greeted;
+}
+
 }  // namespace
 
 int main() {
@@ -188,6 +227,10 @@ int main() {
     } else if (verb == "remove" && words.size() >= 2) {
       server.RemoveClient(static_cast<DWORD>(std::stoul(words[1])));
       Emit("removed");
+    } else if (verb == "handler") {
+      Emit("handler " + testing::HexHandle(StartHandlerWindow()));
+    } else if (verb == "shellhello") {
+      Emit("shellhello " + std::to_string(GreetAsShell()));
     } else if (verb == "drain") {
       // Everything queued so far has reached its receiver (a fence for negative counts).
       server.WaitForWorkers();

@@ -1,0 +1,335 @@
+#include "hookengine/monitor/monitor_client.h"
+
+#include <utility>
+
+#include "foundation/display/local_monitor_rects.h"
+#include "support/os/dpi_awareness.h"
+#include "support/os/product_names.h"
+
+namespace cadrelle::hook {
+
+// One complete set of device values; never changed once published.
+class TMultiMonitorCenterClient::Picture : public RefCounted<IUnknownLike> {
+ public:
+  std::vector<TDisplayDeviceClientObject> devices;
+  std::vector<int> desktop;  // indexes of the desktop monitors, in table order
+
+  // The first attached device with the monitor handle; null handles are never found.
+  const TDisplayDeviceClientObject* AttachedByHandle(HMONITOR monitor) const noexcept {
+    const int index = AttachedIndex(monitor);
+    return index < 0 ? nullptr : &devices[static_cast<std::size_t>(index)];
+  }
+  int AttachedIndex(HMONITOR monitor) const noexcept {
+    if (!monitor) return -1;
+    for (std::size_t i = 0; i < devices.size(); ++i)
+      if (devices[i].attached && devices[i].monitorHandle == monitor) return static_cast<int>(i);
+    return -1;
+  }
+  TRects DesktopRects(RECT TDisplayDeviceClientObject::*field) const {
+    TRects rects;
+    rects.reserve(desktop.size());
+    for (int i : desktop) rects.push_back(devices[static_cast<std::size_t>(i)].*field);
+    return rects;
+  }
+  const TDisplayDeviceClientObject& Desktop(int index) const {
+    return devices[static_cast<std::size_t>(desktop[static_cast<std::size_t>(index)])];
+  }
+};
+
+namespace {
+
+void JoinLocalMonitor(TDisplayDeviceClientObject& device, const TDesktopMonitorInfos& local) {
+  device.monitorHandle = nullptr;
+  device.monitorVirtualRect = RECT{};
+  device.monitorVirtualWorkRect = RECT{};
+  const int index = FindDesktopMonitorByName(local, device.deviceName);
+  if (index >= 0) {
+    const TDesktopMonitorInfo& info = local[static_cast<std::size_t>(index)];
+    device.monitorHandle = info.monitor;
+    device.monitorVirtualRect = info.info.rcMonitor;
+    device.monitorVirtualWorkRect = info.info.rcWork;
+  }
+  const RECT& real = device.monitorRealRect;
+  const RECT& logical = device.monitorVirtualRect;
+  device.needScaling = !SameRect(real, logical);
+  if (IsPortraitRect(logical)) {
+    device.realSize = real.bottom - real.top;
+    device.virtualSize = logical.bottom - logical.top;
+  } else {
+    device.realSize = real.right - real.left;
+    device.virtualSize = logical.right - logical.left;
+  }
+}
+
+void IndexDesktop(std::vector<TDisplayDeviceClientObject>& devices, std::vector<int>& desktop) {
+  desktop.clear();
+  for (std::size_t i = 0; i < devices.size(); ++i)
+    if (devices[i].IsDesktopMonitor()) desktop.push_back(static_cast<int>(i));
+}
+
+bool CanScale(const TDisplayDeviceClientObject& device) noexcept {
+  return device.needScaling && device.realSize != 0 && device.virtualSize != 0;
+}
+
+}  // namespace
+
+TMultiMonitorCenterClient::TMultiMonitorCenterClient() : picture_(MakeRef<Picture>()) {}
+
+RefPtr<TMultiMonitorCenterClient::Picture> TMultiMonitorCenterClient::Current() const {
+  win::CriticalSectionLock lock(pictureLock_);
+  return picture_;
+}
+
+void TMultiMonitorCenterClient::Publish(RefPtr<Picture> picture) {
+  {
+    win::CriticalSectionLock lock(pictureLock_);
+    picture_.swap(picture);
+  }
+  // The former picture goes here, outside the lock (or later, with its last reader).
+}
+
+MonitorTableState TMultiMonitorCenterClient::Update() {
+  MonitorTableRead table = ReadMonitorTable(kMonitorDataMappingName);
+  if (table.state == MonitorTableState::Read) UpdateFrom(table.records, ListDesktopMonitorInfos());
+  return table.state;
+}
+
+void TMultiMonitorCenterClient::UpdateFrom(const std::vector<MonitorRecord>& records,
+                                           const TDesktopMonitorInfos& local) {
+  auto picture = MakeRef<Picture>();
+  picture->devices.reserve(records.size());
+  for (const MonitorRecord& record : records) {
+    TDisplayDeviceClientObject device;
+    device.deviceName = record.deviceName;
+    device.attached = record.attached;
+    device.cloneSlave = record.cloneSlave;
+    device.monitorRealRect = record.realRect;
+    JoinLocalMonitor(device, local);
+    picture->devices.push_back(std::move(device));
+  }
+  IndexDesktop(picture->devices, picture->desktop);
+  Publish(std::move(picture));
+}
+
+void TMultiMonitorCenterClient::UpdateMonitors() {
+  DPI_AWARENESS_CONTEXT previous = nullptr;
+  EnterPerMonitorV2Dpi(&previous);
+  const TDesktopMonitorInfos local = ListDesktopMonitorInfos();
+  RestoreThreadDpiContext(previous);
+  UpdateMonitorsFrom(local);
+}
+
+void TMultiMonitorCenterClient::UpdateMonitorsFrom(const TDesktopMonitorInfos& local) {
+  auto picture = MakeRef<Picture>();
+  picture->devices = Current()->devices;
+  for (auto& device : picture->devices)
+    if (device.attached) JoinLocalMonitor(device, local);
+  IndexDesktop(picture->devices, picture->desktop);
+  Publish(std::move(picture));
+}
+
+// ---- subscribers ----------------------------------------------------------------------------
+
+void TMultiMonitorCenterClient::Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) {
+  if (!subscriber) return;
+  win::CriticalSectionLock lock(subscriberLock_);
+  subscribers_.Add(subscriber, true);
+}
+
+void TMultiMonitorCenterClient::Unsubscribe(const IMMCenterSubscriber* subscriber) {
+  RefPtr<IMMCenterSubscriber> gone;  // released outside the lock
+  win::CriticalSectionLock lock(subscriberLock_);
+  for (int i = subscribers_.Count() - 1; i >= 0; --i) {
+    if (subscribers_.GetItemsI(i).get() != subscriber) continue;
+    gone = subscribers_.GetItemsI(i);
+    subscribers_.Delete(i);
+    break;
+  }
+}
+
+std::vector<RefPtr<IMMCenterSubscriber>> TMultiMonitorCenterClient::GetSubscribers() const {
+  std::vector<RefPtr<IMMCenterSubscriber>> copy;
+  win::CriticalSectionLock lock(subscriberLock_);
+  copy.reserve(static_cast<std::size_t>(subscribers_.Count()));
+  for (int i = 0; i < subscribers_.Count(); ++i) copy.push_back(subscribers_.GetItemsI(i));
+  return copy;
+}
+
+void TMultiMonitorCenterClient::SetSubscribers(
+    const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) {
+  TInterfaceCollection<IMMCenterSubscriber> former;  // released outside the lock
+  win::CriticalSectionLock lock(subscriberLock_);
+  former = std::move(subscribers_);
+  for (const auto& subscriber : subscribers)
+    if (subscriber) subscribers_.Add(subscriber, true);
+}
+
+void TMultiMonitorCenterClient::NotifySubscribers(TMMCenterUpdateType reason) {
+  for (const auto& subscriber : GetSubscribers()) subscriber->OnMMCenterUpdate(reason);
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+std::vector<TDisplayDeviceClientObject> TMultiMonitorCenterClient::Devices() const {
+  return Current()->devices;
+}
+
+int TMultiMonitorCenterClient::GetDesktopMonitorCount() const {
+  return static_cast<int>(Current()->desktop.size());
+}
+
+void TMultiMonitorCenterClient::GetDesktopMonitors(TMonitors& monitors) const {
+  const auto picture = Current();
+  monitors.clear();
+  for (int i = 0; i < static_cast<int>(picture->desktop.size()); ++i)
+    monitors.push_back(picture->Desktop(i).monitorHandle);
+}
+
+bool TMultiMonitorCenterClient::IsPrimaryMonitor(HMONITOR monitor) const {
+  if (!monitor) return false;
+  const auto picture = Current();
+  for (const auto& device : picture->devices)
+    if (device.monitorHandle == monitor)
+      return device.monitorRealRect.left == 0 && device.monitorRealRect.top == 0;
+  return false;
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const {
+  const auto picture = Current();
+  const auto* device = picture->AttachedByHandle(monitor);
+  rect = device ? device->monitorVirtualRect : RECT{};
+  return device != nullptr;
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const {
+  rect = RECT{};
+  return NearestRect(GetDesktopMonitorsRects(), point, rect);
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorRectForRect(const RECT& source,
+                                                             RECT& rect) const {
+  rect = RECT{};
+  return BestRectForRect(GetDesktopMonitorsRects(), source, rect);
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const {
+  RECT windowRect{};
+  if (!window || !::GetWindowRect(window, &windowRect)) {
+    rect = RECT{};
+    return false;
+  }
+  return GetDesktopMonitorRectForRect(windowRect, rect);
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const {
+  const auto picture = Current();
+  const auto* device = picture->AttachedByHandle(monitor);
+  rect = device ? device->monitorVirtualWorkRect : RECT{};
+  return device != nullptr;
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const {
+  const auto picture = Current();
+  const int index =
+      NearestRectIndex(picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect), point);
+  rect = index < 0 ? RECT{} : picture->Desktop(index).monitorVirtualWorkRect;
+  return index >= 0;
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForRect(const RECT& source,
+                                                                 RECT& rect) const {
+  const auto picture = Current();
+  const int index = BestRectIndexForRect(
+      picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect), source);
+  rect = index < 0 ? RECT{} : picture->Desktop(index).monitorVirtualWorkRect;
+  return index >= 0;
+}
+
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForWindow(HWND window,
+                                                                   RECT& rect) const {
+  RECT windowRect{};
+  if (!window || !::GetWindowRect(window, &windowRect)) {
+    rect = RECT{};
+    return false;
+  }
+  return GetDesktopMonitorWorkRectForRect(windowRect, rect);
+}
+
+TRects TMultiMonitorCenterClient::GetDesktopMonitorsRects() const {
+  return Current()->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect);
+}
+
+TRects TMultiMonitorCenterClient::GetDesktopMonitorsWorkRects() const {
+  return Current()->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualWorkRect);
+}
+
+TRects TMultiMonitorCenterClient::GetDesktopMonitorsPhysicalRects() const {
+  return Current()->DesktopRects(&TDisplayDeviceClientObject::monitorRealRect);
+}
+
+TRects TMultiMonitorCenterClient::GetMonitorRects(bool filterClones,
+                                                  TCloneFilteringMode mode) const {
+  const auto picture = Current();
+  TRects rects;
+  for (const auto& device : picture->devices) {
+    if (filterClones && device.cloneSlave) {
+      if (mode == cfmMakeEmpty) rects.push_back(RECT{});
+      continue;
+    }
+    rects.push_back(device.monitorVirtualRect);
+  }
+  return rects;
+}
+
+int TMultiMonitorCenterClient::GetDeviceIndexFromHMonitor(HMONITOR monitor) const {
+  return Current()->AttachedIndex(monitor);
+}
+
+HMONITOR TMultiMonitorCenterClient::GetHMonitorFromDeviceIndex(int index) const {
+  const auto picture = Current();
+  if (index < 0 || index >= static_cast<int>(picture->devices.size())) return nullptr;
+  return picture->devices[static_cast<std::size_t>(index)].monitorHandle;
+}
+
+int TMultiMonitorCenterClient::GetDeviceCount() const {
+  return static_cast<int>(Current()->devices.size());
+}
+
+bool TMultiMonitorCenterClient::MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points,
+                                                           int count) const {
+  const auto picture = Current();
+  const auto* device = picture->AttachedByHandle(monitor);
+  if (!device) return false;
+  if (!CanScale(*device) || !points) return true;
+  const RECT& real = device->monitorRealRect;
+  const RECT& logical = device->monitorVirtualRect;
+  for (int i = 0; i < count; ++i) {
+    points[i].x = ::MulDiv(points[i].x - real.left, device->virtualSize, device->realSize) + logical.left;
+    points[i].y = ::MulDiv(points[i].y - real.top, device->virtualSize, device->realSize) + logical.top;
+  }
+  return true;
+}
+
+bool TMultiMonitorCenterClient::MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points,
+                                                           int count) const {
+  const auto picture = Current();
+  const auto* device = picture->AttachedByHandle(monitor);
+  if (!device) return false;
+  if (!CanScale(*device) || !points) return true;
+  const RECT& real = device->monitorRealRect;
+  const RECT& logical = device->monitorVirtualRect;
+  for (int i = 0; i < count; ++i) {
+    points[i].x = ::MulDiv(points[i].x - logical.left, device->realSize, device->virtualSize) + real.left;
+    points[i].y = ::MulDiv(points[i].y - logical.top, device->realSize, device->virtualSize) + real.top;
+  }
+  return true;
+}
+
+HMONITOR TMultiMonitorCenterClient::GetMonitorFromPhysicalPoint(POINT point) const {
+  const auto picture = Current();
+  for (const auto& device : picture->devices)
+    if (device.attached && ::PtInRect(&device.monitorRealRect, point)) return device.monitorHandle;
+  return nullptr;
+}
+
+}  // namespace cadrelle::hook

@@ -1,0 +1,146 @@
+#pragma once
+// The monitor model of a hooked process: the center's table of display devices joined with
+// what this process sees of the monitors (logical rectangles, work areas, monitor handles).
+// It answers which monitor or work area belongs to a point, a rectangle or a window, and maps
+// between the physical coordinates of the table and the logical ones of this process.
+//
+// The device values form one picture that is built aside and swapped in whole (Update and
+// UpdateMonitors alike), so a reader on another thread always sees a complete picture.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/display/desktop_monitors.h"
+#include "support/collections/interface_collection.h"
+#include "support/display/monitor_table.h"
+#include "support/geometry/rects.h"
+#include "support/objects/ref_ptr.h"
+#include "support/win/critical_section.h"
+
+namespace cadrelle::hook {
+
+enum TMMCenterUpdateType { mmcutAllInfo = 0, mmcutMonitorsOnly = 1 };
+enum TCloneFilteringMode { cfmMakeEmpty, cfmSkip };
+using TMonitors = std::vector<HMONITOR>;
+
+class IMMCenterSubscriber : public virtual IUnknownLike {
+ public:
+  static constexpr std::string_view kIID = "{493928F9-F1D4-4587-A4E0-6D36BD6EC45F}";
+  virtual void OnMMCenterUpdate(TMMCenterUpdateType reason) = 0;
+};
+
+// One record of the table, joined with this process's monitor of the same device name. The
+// process's values stay 0 when no monitor of the process has that name.
+struct TDisplayDeviceClientObject {
+  std::wstring deviceName;
+  bool attached = false;
+  bool cloneSlave = false;
+  RECT monitorRealRect{};
+  HMONITOR monitorHandle = nullptr;
+  RECT monitorVirtualRect{};
+  RECT monitorVirtualWorkRect{};
+  bool needScaling = false;
+  // Extents used for mapping: heights for a portrait virtual rectangle, else widths.
+  int realSize = 0;
+  int virtualSize = 0;
+
+  bool IsDesktopMonitor() const noexcept { return attached && !cloneSlave; }
+};
+
+class IMultiMonitorCenterClient : public virtual IUnknownLike {
+ public:
+  static constexpr std::string_view kIID = "{0F57A593-7FE5-4511-ACBA-83AAE7BAC18B}";
+  // Re-reads the center's table. Without the section, or with an empty or malformed table,
+  // nothing changes.
+  virtual MonitorTableState Update() = 0;
+  // Refreshes this process's values of every attached device; the device list stays.
+  virtual void UpdateMonitors() = 0;
+  virtual void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) = 0;
+  // Removes the last added entry of this very subscriber, if any.
+  virtual void Unsubscribe(const IMMCenterSubscriber* subscriber) = 0;
+  // Calls every subscriber over a copy of the list: subscribers may subscribe or unsubscribe
+  // from inside their notification.
+  virtual void NotifySubscribers(TMMCenterUpdateType reason) = 0;
+
+  virtual int GetDesktopMonitorCount() const = 0;
+  virtual void GetDesktopMonitors(TMonitors& monitors) const = 0;
+  virtual bool IsPrimaryMonitor(HMONITOR monitor) const = 0;
+  virtual bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const = 0;
+  virtual TRects GetDesktopMonitorsRects() const = 0;
+  virtual TRects GetDesktopMonitorsWorkRects() const = 0;
+  virtual TRects GetDesktopMonitorsPhysicalRects() const = 0;
+  virtual TRects GetMonitorRects(bool filterClones, TCloneFilteringMode mode) const = 0;
+  virtual int GetDeviceIndexFromHMonitor(HMONITOR monitor) const = 0;
+  virtual HMONITOR GetHMonitorFromDeviceIndex(int index) const = 0;
+  virtual int GetDeviceCount() const = 0;
+  // In place; unchanged when the monitor's device needs no scaling. False when no attached
+  // device has the monitor.
+  virtual bool MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
+  virtual bool MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
+  virtual HMONITOR GetMonitorFromPhysicalPoint(POINT point) const = 0;
+};
+
+class TMultiMonitorCenterClient : public RefCounted<IMultiMonitorCenterClient> {
+ public:
+  TMultiMonitorCenterClient();
+
+  MonitorTableState Update() override;
+  void UpdateMonitors() override;
+  // The same from given inputs: the table's records and this process's monitors.
+  void UpdateFrom(const std::vector<MonitorRecord>& records, const TDesktopMonitorInfos& local);
+  void UpdateMonitorsFrom(const TDesktopMonitorInfos& local);
+
+  void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) override;
+  void Unsubscribe(const IMMCenterSubscriber* subscriber) override;
+  void NotifySubscribers(TMMCenterUpdateType reason) override;
+  // A copy of the subscribers / replaces them by a copy of another list.
+  std::vector<RefPtr<IMMCenterSubscriber>> GetSubscribers() const;
+  void SetSubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers);
+
+  int GetDesktopMonitorCount() const override;
+  void GetDesktopMonitors(TMonitors& monitors) const override;
+  bool IsPrimaryMonitor(HMONITOR monitor) const override;
+  bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const override;
+  bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const override;
+  bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const override;
+  bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const override;
+  TRects GetDesktopMonitorsRects() const override;
+  TRects GetDesktopMonitorsWorkRects() const override;
+  TRects GetDesktopMonitorsPhysicalRects() const override;
+  TRects GetMonitorRects(bool filterClones, TCloneFilteringMode mode) const override;
+  int GetDeviceIndexFromHMonitor(HMONITOR monitor) const override;
+  HMONITOR GetHMonitorFromDeviceIndex(int index) const override;
+  int GetDeviceCount() const override;
+  bool MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  bool MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  HMONITOR GetMonitorFromPhysicalPoint(POINT point) const override;
+
+  // The devices of the current picture (a copy).
+  std::vector<TDisplayDeviceClientObject> Devices() const;
+
+ private:
+  class Picture;
+
+  RefPtr<Picture> Current() const;
+  void Publish(RefPtr<Picture> picture);
+
+  mutable win::CriticalSection pictureLock_;
+  RefPtr<Picture> picture_;
+  mutable win::CriticalSection subscriberLock_;
+  TInterfaceCollection<IMMCenterSubscriber> subscribers_;
+};
+
+}  // namespace cadrelle::hook

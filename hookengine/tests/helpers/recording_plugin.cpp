@@ -1,0 +1,113 @@
+// The plug-in list of hookprobe.dll, a test build of the hook library: the standard plug-ins
+// and a recording plug-in ("Recorder"), which writes what reaches it as lines to the host
+// process's standard output ("plugin init", "plugin command <code> <data as hex> center=<main
+// center window>", "plugin redirect <sub-receiver> <code> <data as hex>", "mmc <reason> ...",
+// "plugin unbind", "plugin done"). It writes only in a process that asked for it through the
+// environment variable CADRELLE_PLUGIN_PROBE, so other hooked processes stay quiet.
+// Two extra exports tell a test program the messenger client's state and thread.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "hookengine/app/embedded_application.h"
+#include "hookengine/app/standard_plugins.h"
+#include "hookengine/deliverable/library_plugins.h"
+#include "hookengine/messenger/messenger_client.h"
+#include "hookengine/monitor/global_monitor_client.h"
+#include "support/text/hex_text.h"
+
+namespace cadrelle::hook {
+namespace {
+
+bool Recording() {
+  static const bool on = ::GetEnvironmentVariableW(L"CADRELLE_PLUGIN_PROBE", nullptr, 0) > 0;
+  return on;
+}
+
+void Emit(const std::string& line) {
+  if (!Recording()) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()),
+              &written, nullptr);
+}
+
+std::string Hex(const std::string& bytes) { return bytes.empty() ? "-" : AnsiBytesToHex(bytes); }
+
+std::string HexHandle(const void* handle) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%llx",
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(handle)));
+  return text;
+}
+
+class RecordingPlugin : public TAbstractPlugin,
+                        public messenger::ServerMessageRedirector,
+                        public IMMCenterSubscriber {
+ public:
+  void Init(const RefPtr<IItem>& owner) override {
+    TAbstractPlugin::Init(owner);
+    Emit("plugin init");
+  }
+  void Bind() override { MMCSubscribe(RefPtr<IMMCenterSubscriber>(this)); }
+  void Unbind() override {
+    MMCUnsubscribe(this);
+    Emit("plugin unbind");
+  }
+  void Done() override {
+    TAbstractPlugin::Done();
+    Emit("plugin done");
+  }
+
+  void OnMessageFromServer(std::int32_t code, const std::string& data) override {
+    HWND center = nullptr;
+    if (auto application = CurrentEmbeddedApplication()) center = application->GetMainCenterWindow();
+    Emit("plugin command " + std::to_string(code) + " " + Hex(data) + " center=" + HexHandle(center));
+  }
+  void OnMessageFromServer(HWND, const std::wstring& receiver, std::int32_t code,
+                           const std::string& data) override {
+    Emit("plugin redirect " + std::string(receiver.begin(), receiver.end()) + " " +
+         std::to_string(code) + " " + Hex(data));
+  }
+
+  // The model as the window code sees it: device and desktop counts, where the middle of the
+  // first desktop monitor's physical width maps to, and the clone filters.
+  void OnMMCenterUpdate(TMMCenterUpdateType reason) override {
+    auto client = GlobalMonitorClient();
+    if (!client) return;
+    std::string line = "mmc " + std::to_string(reason) + " devices=" +
+                       std::to_string(client->GetDeviceCount()) + " desktop=" +
+                       std::to_string(client->GetDesktopMonitorCount());
+    TMonitors monitors;
+    client->GetDesktopMonitors(monitors);
+    const TRects physical = client->GetDesktopMonitorsPhysicalRects();
+    if (!monitors.empty() && !physical.empty()) {
+      POINT p{(physical[0].left + physical[0].right) / 2, physical[0].top};
+      client->MapPhysicalToLogicalPoints(monitors[0], &p, 1);
+      line += " mapped=" + std::to_string(p.x);
+    }
+    line += " keep=" + std::to_string(client->GetMonitorRects(true, cfmMakeEmpty).size()) +
+            " skip=" + std::to_string(client->GetMonitorRects(true, cfmSkip).size());
+    Emit(line);
+  }
+};
+
+}  // namespace
+
+void AddLibraryPlugins(TEmbeddedApplication& application) {
+  AddStandardPlugins(application);
+  application.AddPlugin(TAbstractPlugin::Create<RecordingPlugin>("Recorder"));
+}
+
+}  // namespace cadrelle::hook
+
+extern "C" LONG WINAPI ProbeMessengerState() {
+  auto client = cadrelle::messenger::MessengerClient::Current();
+  return client ? client->GetState() : -2;
+}
+
+extern "C" DWORD WINAPI ProbeClientThreadId() {
+  auto client = cadrelle::messenger::MessengerClient::Current();
+  return client ? client->GetClientThreadId() : 0;
+}
