@@ -10,6 +10,7 @@
 
 #include "hookengine/storage/process_storage.h"
 #include "support/os/child_process.h"
+#include "support/os/product_names.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::hook {
@@ -30,6 +31,11 @@ struct Library {
 
   Library() : module(::LoadLibraryW((ExecutableFolder() + kLibrary).c_str())) {
     if (!module) return;
+    // Its messenger client thread keeps a loaded library in this process until the thread
+    // ends, so an unload would come at some later moment in the middle of other tests:
+    // the library stays for the life of the test process instead.
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, (ExecutableFolder() + kLibrary).c_str(), &pinned);
     install = reinterpret_cast<ExportFn>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "InstallMainHooks")));
     uninstall =
         reinterpret_cast<ExportFn>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "UninstallMainHooks")));
@@ -94,76 +100,89 @@ TEST(HookLibrary, DetectionModesFollowTheExecutableName) {
   ::RemoveDirectoryW(folder.c_str());
 }
 
-// The three block addresses the storage mapping of this process names.
-struct StorageView {
-  void* counter = nullptr;
-  StubStateRecord* record = nullptr;
-  std::uint8_t* page = nullptr;
+// A helper program copied under another executable name into a folder of its own (the library
+// decides per host name); removed again at the end.
+class RenamedHelper {
+ public:
+  RenamedHelper(const wchar_t* helper, const wchar_t* name) {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"cadrelle-host-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    ::CreateDirectoryW(folder_.c_str(), nullptr);
+    path_ = folder_ + name;
+    copied_ = ::CopyFileW((ExecutableFolder() + helper).c_str(), path_.c_str(), FALSE) != 0;
+  }
+  ~RenamedHelper() {
+    ::DeleteFileW(path_.c_str());
+    ::RemoveDirectoryW(folder_.c_str());
+  }
+  bool Copied() const { return copied_; }
+  ProcessResult Run(const std::wstring& args) const { return RunProcess(QuoteArgument(path_) + L" " + args, 30000); }
+
+ private:
+  std::wstring folder_, path_;
+  bool copied_ = false;
 };
 
-StorageView ReadOwnStorage() {
-  StorageView v;
-  win::Handle mapping(::OpenFileMappingW(FILE_MAP_READ, FALSE, ProcessStorageName(::GetCurrentProcessId()).c_str()));
-  if (!mapping) return v;
-  win::MappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
-  if (!view) return v;
-  std::memcpy(&v.counter, view.get(), sizeof(void*));
-  std::memcpy(&v.record, static_cast<char*>(view.get()) + sizeof(void*), sizeof(void*));
-  std::memcpy(&v.page, static_cast<char*>(view.get()) + 2 * sizeof(void*), sizeof(void*));
-  return v;
-}
+std::wstring LibraryArgument() { return QuoteArgument(ExecutableFolder() + kLibrary); }
 
-LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_APP) return 1234;
-  return ::DefWindowProcW(w, m, wp, lp);
-}
-
+// In the desktop window manager's process the library keeps no thread of its own, so there an
+// unload really happens when the last reference goes.
 TEST(HookLibrary, ReloadFindsTheSameStorageAndKeepsThreadHooksSafe) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &CountingProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"CadrelleReloadProbe";
-  ::RegisterClassW(&wc);
-  win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
-                                       wc.hInstance, nullptr));
-  ASSERT_TRUE(window);
+  RenamedHelper dwm(L"hooktarget.exe", L"dwm.exe");
+  ASSERT_TRUE(dwm.Copied());
+  const ProcessResult r = dwm.Run(L"reload " + LibraryArgument());
+  ASSERT_TRUE(r.started);
+  EXPECT_EQ(r.exitCode, 0u) << r.output;
+  EXPECT_NE(r.output.find("first=1 hooked=1 unloaded=1 passOn=1 same=1 active=1 stubsKept=1 procInNew=1 live=1"),
+            std::string::npos)
+      << r.output;
+}
 
-  auto lib = std::make_unique<Library>();
-  ASSERT_TRUE(lib->module);
-  const StorageView first = ReadOwnStorage();
-  ASSERT_TRUE(first.record && first.page && first.counter);
-  EXPECT_EQ(first.record->Active, 1);
-  EXPECT_EQ(first.record->StubA, first.page);
-  std::uint8_t stubs[128];
-  std::memcpy(stubs, first.page, sizeof(stubs));
+// ATOM_BASIC_INFORMATION of the native atom query.
+struct AtomBasicInformation {
+  USHORT ReferenceCount;
+  USHORT Pinned;
+  USHORT NameLength;
+  WCHAR Name[64];
+};
 
-  // A per-thread hook through the shared stub, as thread hooking installs it.
-  win::Hook hook(::SetWindowsHookExW(WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(first.record->StubA), nullptr,
-                                     ::GetCurrentThreadId()));
-  ASSERT_TRUE(hook);
-  EXPECT_EQ(::SendMessageW(window.get(), WM_APP, 0, 0), 1234);
+// References of a global atom (0 when it does not exist); -1 when the system cannot say.
+int GlobalAtomReferences(const wchar_t* name) {
+  using QueryFn = LONG(NTAPI*)(ATOM, int, void*, ULONG, ULONG*);
+  static const auto query = reinterpret_cast<QueryFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationAtom")));
+  const ATOM atom = ::GlobalFindAtomW(name);
+  if (!atom) return 0;
+  if (!query) return -1;
+  AtomBasicInformation info{};
+  ULONG size = 0;
+  if (query(atom, 0, &info, sizeof(info), &size) < 0) return -1;
+  return info.ReferenceCount;
+}
 
-  lib.reset();  // unloaded: the stub must pass calls on without touching the freed code
-  EXPECT_EQ(first.record->Active, 0);
-  EXPECT_EQ(::SendMessageW(window.get(), WM_APP, 0, 0), 1234);
-
-  lib = std::make_unique<Library>();
-  ASSERT_TRUE(lib->module);
-  const StorageView second = ReadOwnStorage();
-  EXPECT_EQ(second.counter, first.counter);
-  EXPECT_EQ(second.record, first.record);
-  EXPECT_EQ(second.page, first.page);
-  EXPECT_EQ(second.record->Active, 1);
-  EXPECT_EQ(std::memcmp(stubs, second.page, sizeof(stubs)), 0);
-  const auto* base = reinterpret_cast<const std::uint8_t*>(lib->module.get());
-  const auto* proc = static_cast<const std::uint8_t*>(second.record->CallWndProc);
-  EXPECT_GT(proc, base);
-  EXPECT_EQ(::SendMessageW(window.get(), WM_APP, 0, 0), 1234);
+// Global atoms outlive processes: a process that loads the library and ends must give back
+// the references the library took.
+TEST(HookLibrary, AProcessThatEndsGivesBackTheLibrarysAtoms) {
+  const wchar_t* const names[] = {kNoRematchAtomName, kRuleCrcAtomName, kNoninvasiveAtomName};
+  int before[3];
+  for (int i = 0; i < 3; ++i) {
+    before[i] = GlobalAtomReferences(names[i]);
+    if (before[i] < 0) GTEST_SKIP() << "atom reference counts cannot be read here";
+  }
+  for (int run = 0; run < 3; ++run) {
+    const ProcessResult r = RunProcess(Target() + L" load " + LibraryArgument(), 30000);
+    ASSERT_TRUE(r.started);
+    ASSERT_NE(r.output.find("loaded=1"), std::string::npos) << r.output;
+  }
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(GlobalAtomReferences(names[i]), before[i]) << i;
 }
 
 TEST(HookLibrary, ASubclassedWindowKeepsItsChainWhileThePoolPassesThroughTheLibrary) {
-  const ProcessResult r =
-      RunProcess(QuoteArgument(ExecutableFolder() + L"subclasstarget.exe") + L" " + kLibrary, 30000);
+  // Run where a library that goes is really unloaded (see the reload test).
+  RenamedHelper dwm(L"subclasstarget.exe", L"dwm.exe");
+  ASSERT_TRUE(dwm.Copied());
+  const ProcessResult r = dwm.Run(LibraryArgument());
   ASSERT_TRUE(r.started);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0u) << r.output;

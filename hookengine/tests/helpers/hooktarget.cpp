@@ -3,6 +3,11 @@
 //     checks each arrives unchanged while the global hooks are installed; then reports whether
 //     the library was loaded into this process, whether its storage exists and the busy count.
 //   hooktarget modes: prints the detection modes the library decides for this executable name.
+//   hooktarget reload <library-path>: loads the library, hooks its own thread through the shared
+//     stub, unloads the library and loads it again, checking the storage and the stubs at each
+//     step (run under a host name where the library keeps no thread of its own, so that
+//     FreeLibrary really unloads it).
+//   hooktarget load <library-path>: loads the library and ends (the process-end path).
 // Prints one line "key=value ..." and exits 0 when the checks passed.
 #include <windows.h>
 
@@ -83,11 +88,90 @@ int RunModes() {
   return 0;
 }
 
+// The three block addresses the storage mapping of this process names.
+struct StorageView {
+  void* counter = nullptr;
+  cadrelle::hook::StubStateRecord* record = nullptr;
+  std::uint8_t* page = nullptr;
+};
+
+StorageView ReadOwnStorage() {
+  StorageView v;
+  cadrelle::win::Handle mapping(::OpenFileMappingW(
+      FILE_MAP_READ, FALSE, cadrelle::hook::ProcessStorageName(::GetCurrentProcessId()).c_str()));
+  if (!mapping) return v;
+  cadrelle::win::MappedView view(::MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, 0));
+  if (!view) return v;
+  std::memcpy(&v.counter, view.get(), sizeof(void*));
+  std::memcpy(&v.record, static_cast<char*>(view.get()) + sizeof(void*), sizeof(void*));
+  std::memcpy(&v.page, static_cast<char*>(view.get()) + 2 * sizeof(void*), sizeof(void*));
+  return v;
+}
+
+LRESULT CALLBACK CountingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_APP) return 1234;
+  return ::DefWindowProcW(w, m, wp, lp);
+}
+
+int RunReload(const wchar_t* libraryPath) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &CountingProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"CadrelleReloadProbe";
+  ::RegisterClassW(&wc);
+  cadrelle::win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, HWND_MESSAGE,
+                                                 nullptr, wc.hInstance, nullptr));
+  auto answers = [&] { return window && ::SendMessageW(window.get(), WM_APP, 0, 0) == 1234; };
+
+  HMODULE library = ::LoadLibraryW(libraryPath);
+  const StorageView first = ReadOwnStorage();
+  const bool firstOk = library && first.record && first.page && first.counter && first.record->Active == 1 &&
+                       first.record->StubA == first.page;
+  if (!firstOk) {
+    std::printf("first=0\n");
+    return 1;
+  }
+  std::uint8_t stubs[128];
+  std::memcpy(stubs, first.page, sizeof(stubs));
+  // A per-thread hook through the shared stub, as thread hooking installs it.
+  cadrelle::win::Hook hook(::SetWindowsHookExW(WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(first.record->StubA),
+                                               nullptr, ::GetCurrentThreadId()));
+  const bool hooked = hook && answers();
+
+  ::FreeLibrary(library);  // unloaded: the stub must pass calls on without touching the freed code
+  const bool unloaded = ::GetModuleHandleW(libraryPath) == nullptr;
+  const bool passOn = first.record->Active == 0 && answers();
+
+  library = ::LoadLibraryW(libraryPath);
+  const StorageView second = ReadOwnStorage();
+  const bool same = library && second.counter == first.counter && second.record == first.record &&
+                    second.page == first.page;
+  const bool active = same && second.record->Active == 1;
+  const bool stubsKept = same && std::memcmp(stubs, second.page, sizeof(stubs)) == 0;
+  const auto* base = reinterpret_cast<const std::uint8_t*>(library);
+  const bool procInNew = same && static_cast<const std::uint8_t*>(second.record->CallWndProc) > base;
+  const bool live = answers();
+  std::printf("first=1 hooked=%d unloaded=%d passOn=%d same=%d active=%d stubsKept=%d procInNew=%d live=%d\n",
+              hooked, unloaded, passOn, same, active, stubsKept, procInNew, live);
+  std::fflush(stdout);
+  hook.reset();
+  return hooked && unloaded && passOn && same && active && stubsKept && procInNew && live ? 0 : 1;
+}
+
+int RunLoad(const wchar_t* libraryPath) {
+  const bool loaded = ::LoadLibraryW(libraryPath) != nullptr;
+  std::printf("loaded=%d\n", loaded ? 1 : 0);
+  std::fflush(stdout);
+  return loaded ? 0 : 1;  // ends with the library loaded
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc >= 3 && std::wstring(argv[1]) == L"window") return RunWindow(argv[2]);
   if (argc >= 2 && std::wstring(argv[1]) == L"modes") return RunModes();
-  std::printf("usage: hooktarget window <library> | modes\n");
+  if (argc >= 3 && std::wstring(argv[1]) == L"reload") return RunReload(argv[2]);
+  if (argc >= 3 && std::wstring(argv[1]) == L"load") return RunLoad(argv[2]);
+  std::printf("usage: hooktarget window <library> | modes | reload <library> | load <library>\n");
   return 2;
 }
