@@ -34,6 +34,14 @@ class ModelCoordinateMapper : public MonitorCoordinateMapper {
 
 ModelCoordinateMapper g_mapper;
 
+// The global client's answer; the system's when there is no client or it cannot answer.
+template <class Ask, class Fallback>
+RECT AskClient(Ask ask, Fallback fallback) {
+  RECT rect{};
+  if (auto client = g_client.Get(); client && ask(*client, rect)) return rect;
+  return fallback();
+}
+
 }  // namespace
 
 void CreateGlobalMonitorClient() {
@@ -88,39 +96,28 @@ TMonitors MMCGetDesktopMonitors() {
 }
 
 RECT MMCGetDesktopMonitorRect(HMONITOR monitor) {
-  RECT rect{};
-  if (auto client = g_client.Get(); client && client->GetDesktopMonitorRect(monitor, rect))
-    return rect;
-  return GetMonitorRectLocal(monitor);
+  return AskClient([&](auto& c, RECT& r) { return c.GetDesktopMonitorRect(monitor, r); },
+                   [&] { return GetMonitorRectLocal(monitor); });
 }
 
 RECT MMCGetDesktopMonitorWorkRect(HMONITOR monitor) {
-  RECT rect{};
-  if (auto client = g_client.Get(); client && client->GetDesktopMonitorWorkRect(monitor, rect))
-    return rect;
-  return GetMonitorWorkRectLocal(monitor);
+  return AskClient([&](auto& c, RECT& r) { return c.GetDesktopMonitorWorkRect(monitor, r); },
+                   [&] { return GetMonitorWorkRectLocal(monitor); });
 }
 
 RECT MMCGetDesktopMonitorWorkRectForPoint(POINT point) {
-  RECT rect{};
-  if (auto client = g_client.Get(); client && client->GetDesktopMonitorWorkRectForPoint(point, rect))
-    return rect;
-  return GetWorkRectForPointLocal(point);
+  return AskClient([&](auto& c, RECT& r) { return c.GetDesktopMonitorWorkRectForPoint(point, r); },
+                   [&] { return GetWorkRectForPointLocal(point); });
 }
 
 RECT MMCGetDesktopMonitorWorkRectForRect(const RECT& source) {
-  RECT rect{};
-  if (auto client = g_client.Get(); client && client->GetDesktopMonitorWorkRectForRect(source, rect))
-    return rect;
-  return GetWorkRectForRectLocal(source);
+  return AskClient([&](auto& c, RECT& r) { return c.GetDesktopMonitorWorkRectForRect(source, r); },
+                   [&] { return GetWorkRectForRectLocal(source); });
 }
 
 RECT MMCGetDesktopMonitorWorkRectForWindow(HWND window) {
-  RECT rect{};
-  if (auto client = g_client.Get();
-      client && client->GetDesktopMonitorWorkRectForWindow(window, rect))
-    return rect;
-  return GetWorkRectFallback(window);
+  return AskClient([&](auto& c, RECT& r) { return c.GetDesktopMonitorWorkRectForWindow(window, r); },
+                   [&] { return GetWorkRectFallback(window); });
 }
 
 TRects MMCGetDesktopMonitorsWorkRects() {

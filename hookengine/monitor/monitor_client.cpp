@@ -295,34 +295,32 @@ int TMultiMonitorCenterClient::GetDeviceCount() const {
   return static_cast<int>(Current()->devices.size());
 }
 
-bool TMultiMonitorCenterClient::MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points,
-                                                           int count) const {
+bool TMultiMonitorCenterClient::MapPoints(HMONITOR monitor, POINT* points, int count,
+                                          bool toLogical) const {
   const auto picture = Current();
   const auto* device = picture->AttachedByHandle(monitor);
   if (!device) return false;
   if (!CanScale(*device) || !points) return true;
-  const RECT& real = device->monitorRealRect;
-  const RECT& logical = device->monitorVirtualRect;
+  // One ratio for both axes, from one rectangle's origin to the other's.
+  const RECT& from = toLogical ? device->monitorRealRect : device->monitorVirtualRect;
+  const RECT& to = toLogical ? device->monitorVirtualRect : device->monitorRealRect;
+  const int fromSize = toLogical ? device->realSize : device->virtualSize;
+  const int toSize = toLogical ? device->virtualSize : device->realSize;
   for (int i = 0; i < count; ++i) {
-    points[i].x = ::MulDiv(points[i].x - real.left, device->virtualSize, device->realSize) + logical.left;
-    points[i].y = ::MulDiv(points[i].y - real.top, device->virtualSize, device->realSize) + logical.top;
+    points[i].x = ::MulDiv(points[i].x - from.left, toSize, fromSize) + to.left;
+    points[i].y = ::MulDiv(points[i].y - from.top, toSize, fromSize) + to.top;
   }
   return true;
 }
 
+bool TMultiMonitorCenterClient::MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points,
+                                                           int count) const {
+  return MapPoints(monitor, points, count, true);
+}
+
 bool TMultiMonitorCenterClient::MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points,
                                                            int count) const {
-  const auto picture = Current();
-  const auto* device = picture->AttachedByHandle(monitor);
-  if (!device) return false;
-  if (!CanScale(*device) || !points) return true;
-  const RECT& real = device->monitorRealRect;
-  const RECT& logical = device->monitorVirtualRect;
-  for (int i = 0; i < count; ++i) {
-    points[i].x = ::MulDiv(points[i].x - logical.left, device->realSize, device->virtualSize) + real.left;
-    points[i].y = ::MulDiv(points[i].y - logical.top, device->realSize, device->virtualSize) + real.top;
-  }
-  return true;
+  return MapPoints(monitor, points, count, false);
 }
 
 HMONITOR TMultiMonitorCenterClient::GetMonitorFromPhysicalPoint(POINT point) const {

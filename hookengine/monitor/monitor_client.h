@@ -135,6 +135,7 @@ class TMultiMonitorCenterClient : public RefCounted<IMultiMonitorCenterClient> {
   class Picture;
 
   RefPtr<Picture> Current() const;
+  bool MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const;
   void Publish(RefPtr<Picture> picture);
 
   mutable win::CriticalSection pictureLock_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hookengine/entry/hook_stubs.h"
 #include "hookengine/messages/library_messages.h"
 #include "support/os/product_names.h"
 #include "support/win/unique_handle.h"
@@ -109,6 +110,44 @@ TEST(LibraryMessages, UnloadLeavesDeletedAtomsWhereTheyWere) {
   wchar_t name[128] = {};
   EXPECT_GT(::GlobalGetAtomNameW(ours, name, 128), 0u);
   ::GlobalDeleteAtom(ours);
+}
+
+int g_stubCalls = 0;
+LRESULT CALLBACK CountingHook(int code, WPARAM wParam, LPARAM lParam) {
+  ++g_stubCalls;
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// When the library drops its work the thread hooks stay in place and only pass calls on; the
+// procedures stay in the record, so that a restart needs no new copy.
+TEST(HookStubs, DroppingWorkSilencesTheStubsAndARestartRevivesThem) {
+  StubStateRecord record{};
+  auto* page = static_cast<std::uint8_t*>(
+      ::VirtualAlloc(nullptr, kStubPageSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(InitSharedHookStubs(&record, page, &CountingHook, &CountingHook));
+  win::Hook hook(::SetWindowsHookExW(WH_CALLWNDPROC, reinterpret_cast<HOOKPROC>(record.StubA), nullptr,
+                                     ::GetCurrentThreadId()));
+  ASSERT_TRUE(hook);
+  win::Window window(::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr));
+  auto callsFor = [&] {
+    g_stubCalls = 0;
+    ::SendMessageW(window.get(), WM_NULL, 0, 0);
+    return g_stubCalls;
+  };
+  EXPECT_GT(callsFor(), 0);
+  SetSharedHookStubsActive(&record, false);
+  EXPECT_EQ(callsFor(), 0);
+  EXPECT_EQ(record.CallWndProc, reinterpret_cast<void*>(&CountingHook));
+  SetSharedHookStubsActive(&record, true);
+  EXPECT_GT(callsFor(), 0);
+  // Stubs whose procedures an unloading copy took away stay silent.
+  DeactivateSharedHookStubs(&record);
+  SetSharedHookStubsActive(&record, true);
+  EXPECT_EQ(record.Active, 0);
+  EXPECT_EQ(callsFor(), 0);
+  hook.reset();
+  ::VirtualFree(page, 0, MEM_RELEASE);
 }
 
 }  // namespace
