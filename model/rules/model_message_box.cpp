@@ -21,7 +21,13 @@ ModelMessageBoxFunction SetModelMessageBox(ModelMessageBoxFunction function) noe
 }
 
 int ShowModelMessageBox(const std::wstring& text, const std::wstring& caption, unsigned type) {
-  return g_messageBox.load()(text, caption, type);
+  return ShowModelMessageBox(nullptr, text, caption, type);
+}
+
+int ShowModelMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, unsigned type) {
+  const ModelMessageBoxFunction function = g_messageBox.load();
+  if (function == &SystemMessageBox) return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+  return function(text, caption, type);
 }
 
 }  // namespace cadrelle

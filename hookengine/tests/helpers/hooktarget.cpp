@@ -58,7 +58,10 @@ int RunWindow(const wchar_t* libraryName) {
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     ::Sleep(50);
   }
-  const bool loaded = ::GetModuleHandleW(libraryName) != nullptr;
+  const HMODULE module = ::GetModuleHandleW(libraryName);
+  const bool loaded = module != nullptr;
+  wchar_t path[MAX_PATH * 2] = L"-";
+  if (module) ::GetModuleFileNameW(module, path, MAX_PATH * 2);
   const std::wstring name = cadrelle::hook::ProcessStorageName(::GetCurrentProcessId());
   cadrelle::win::Handle mapping(::OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str()));
   long long busy = -1;
@@ -72,8 +75,8 @@ int RunWindow(const wchar_t* libraryName) {
         busy = *counter;
     }
   }
-  std::printf("received=%d intact=%d loaded=%d storage=%d busy=%lld\n", received, intact ? 1 : 0,
-              loaded ? 1 : 0, mapping ? 1 : 0, busy);
+  std::printf("received=%d intact=%d loaded=%d storage=%d busy=%lld path=%ls\n", received, intact ? 1 : 0,
+              loaded ? 1 : 0, mapping ? 1 : 0, busy, path);
   std::fflush(stdout);
   ::DestroyWindow(window);
   return received == kProbes && intact ? 0 : 1;

@@ -29,7 +29,8 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() { Close(); }
 
-  bool Start(const std::wstring& exe, const std::wstring& args = L"") {
+  // An empty desktop name runs the helper on this process's desktop.
+  bool Start(const std::wstring& exe, const std::wstring& args = L"", const std::wstring& desktop = L"") {
     SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
     HANDLE inRead = nullptr, outWrite = nullptr;
     if (!::CreatePipe(&inRead, &inWrite_, &sa, 0)) return false;
@@ -42,6 +43,8 @@ class ChildProcess {
     si.hStdInput = inRead;
     si.hStdOutput = outWrite;
     si.hStdError = outWrite;
+    std::wstring desktopName = desktop;
+    if (!desktopName.empty()) si.lpDesktop = desktopName.data();
     std::wstring commandLine = L"\"" + exe + L"\" " + args;
     PROCESS_INFORMATION pi{};
     // A loaded wineserver now and then refuses a process start for a moment; a few tries keep
