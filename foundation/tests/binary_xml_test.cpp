@@ -340,7 +340,29 @@ TEST(BinaryXml, LargeDocumentThroughFilesAcrossBufferEdges) {
   ASSERT_EQ(rules->ChildCount(), 1000);
   EXPECT_EQ(rules->GetChildNodes()->GetItem(600)->AsElement()->GetAttr("caption"), crossing);
   EXPECT_EQ(rules->GetChildNodes()->GetItem(999)->AsElement()->GetAttr("name"), "Rule number 999");
-  ::DeleteFileW(path.c_str());
+}
+
+TEST(BinaryXml, ASaveThatBreaksOffKeepsTheOldFile) {
+  test::ScratchFolder folder;
+  const std::wstring path = folder.path() + L"Options.bxml";
+  auto good = FreshDoc();
+  good->LoadXml("<r><k v='1'/></r>");
+  good->SaveBinaryToFile(path);
+  // The binary writer has no encoding for a 64-bit integer: it fails after the name table and
+  // the first elements are written.
+  auto bad = FreshDoc();
+  bad->LoadXml("<r><k v='2'/><k v='3'/></r>");
+  bad->GetDocumentElement()->GetChildNodes()->GetItem(1)->SetValue(Value::Int64(1));
+  EXPECT_THROW(bad->SaveBinaryToFile(path), XmlError);
+  auto back = FreshDoc();
+  back->LoadFromFile(path);
+  EXPECT_EQ(back->GetXml(), "<r><k v=\"1\"/></r>");
+  // A file that cannot be written is a document error, and the old file stays.
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_THROW(good->SaveToFile(path), XmlError);
+  ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  back->LoadFromFile(path);
+  EXPECT_EQ(back->GetXml(), "<r><k v=\"1\"/></r>");
 }
 
 }  // namespace

@@ -4,12 +4,30 @@
 
 #include <cstring>
 
+#include "foundation/storage/share_aware_write_stream.h"
 #include "foundation/xml/binary_xml.h"
 #include "foundation/xml/byte_stream.h"
 #include "foundation/xml/text_xml.h"
 #include "foundation/xml/xml_dom.h"
 
 namespace cadrelle {
+namespace {
+
+// A document file is replaced whole or not at all: the content goes to a temporary file beside
+// it, which takes the file's place only when everything was written. File errors are document
+// errors here, as for every other failure of the XML layer.
+template <class WriteContent>
+void SaveWholeFile(const std::wstring& path, WriteContent writeContent) {
+  try {
+    TShareAwareFileWriteStream file(path);
+    writeContent(file);
+    file.Commit();
+  } catch (const FileError& error) {
+    throw XmlError(error.what());
+  }
+}
+
+}  // namespace
 
 void IXmlDocument::ReplaceNameTable(RefPtr<IXmlNameTable> table) {
   SetNameTableRaw(std::move(table));
@@ -79,8 +97,7 @@ void IXmlDocument::SaveToStream(IByteStream& stream) const {
 }
 
 void IXmlDocument::SaveToFile(const std::wstring& path) const {
-  FileStream file = FileStream::Create(path);
-  SaveToStream(file);
+  SaveWholeFile(path, [this](IByteStream& file) { SaveToStream(file); });
 }
 
 std::string IXmlDocument::SaveBinaryToString() const {
@@ -99,8 +116,7 @@ void IXmlDocument::SaveBinaryToStream(IByteStream& stream, uint32_t options) con
 }
 
 void IXmlDocument::SaveBinaryToFile(const std::wstring& path, uint32_t options) const {
-  FileStream file = FileStream::Create(path);
-  SaveBinaryToStream(file, options);
+  SaveWholeFile(path, [this, options](IByteStream& file) { SaveBinaryToStream(file, options); });
 }
 
 RefPtr<IXmlDocument> CreateXmlDoc(std::string_view rootName, RefPtr<IXmlNameTable> table) {

@@ -373,6 +373,7 @@ class IXmlDocument : public IXmlNode {
   void LoadFromResource(const wchar_t* type, const wchar_t* name);
 
   void SaveToStream(IByteStream& stream) const;
+  // The file is replaced whole: a save that fails half-way leaves the old file as it was.
   void SaveToFile(const std::wstring& path) const;
   std::string SaveBinaryToString() const;
   void SaveBinaryToStream(IByteStream& stream, uint32_t options = 0) const;
