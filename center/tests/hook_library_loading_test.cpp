@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "hookengine/tests/helpers/child_process.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
 #include "support/os/child_process.h"
 #include "support/text/crc32.h"
 #include "support/text/encoding.h"
@@ -153,6 +153,7 @@ class HookLoading : public ::testing::Test {
     const std::string folder = Utf8(temp_.substr(0, temp_.size() - 1));
     Ask("env TEMP " + folder, "env");
     Ask("env TMP " + folder, "env");
+    Ask("logfolder " + Utf8(temp_), "logfolder");  // event lines stay in this test's folder
     Ask("window", "window ");
   }
 
@@ -393,7 +394,6 @@ TEST_F(HookLoading, ASameNamedLibraryFromAnotherFolderIsAConflict) {
 }
 
 TEST_F(HookLoading, FailuresAreLogged) {
-  Ask("logfolder " + Utf8(temp_), "logfolder");
   Ask("layout nosuchlibrary.dll 0 - -", "layout");
   Ask("force 1", "force");
   EXPECT_EQ(Ask("install", "install "), "install 0");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "center/core/ui_application.h"
-#include "hookengine/tests/helpers/child_process.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
 #include "support/objects/class_registry.h"
 #include "support/os/child_process.h"
 #include "support/text/encoding.h"

@@ -28,7 +28,7 @@
 #include "center/core/hook_library_host.h"
 #include "center/core/ui_application.h"
 #include "foundation/messages/declarations.h"
-#include "hookengine/tests/helpers/line_io.h"
+#include "support/tests/helpers/line_io.h"
 #include "model/rules/model_message_box.h"
 #include "support/os/child_process.h"
 #include "support/text/encoding.h"
