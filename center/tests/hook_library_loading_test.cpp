@@ -82,16 +82,6 @@ std::string ForgeSameCrc(const std::string& source) {
   return forged;
 }
 
-int CountProcesses(const wchar_t* exeName) {
-  win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  int n = 0;
-  for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry))
-    if (::CompareStringOrdinal(entry.szExeFile, -1, exeName, -1, TRUE) == CSTR_EQUAL) ++n;
-  return n;
-}
-
 win::Handle OpenProcessNamed(const wchar_t* exeName) {
   win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   PROCESSENTRY32W entry{};
@@ -218,7 +208,7 @@ TEST_F(HookLoading, TheSixtyFourBitBuildInstallsItsOwnLibraryWithoutCompanion) {
   Ask("default", "layout");
   Ask("force 1", "force");
   EXPECT_EQ(Ask("install", "install "), "install 1");
-  EXPECT_EQ(CountProcesses(L"CadrelleCenter64.exe"), 0);
+  EXPECT_FALSE(OpenProcessNamed(L"CadrelleCenter64.exe"));
   const std::string got = Target(Utf8(kOwnHookLibrary).c_str());
   EXPECT_NE(got.find("loaded=1"), std::string::npos) << got;
   EXPECT_NE(got.find("path=" + Utf8(ExecutableFolder()) + "kzremb64.dll"), std::string::npos) << got;
