@@ -11,11 +11,6 @@ namespace cadrelle {
 
 namespace {
 
-// The param as text, or the default when missing (an empty text stays empty).
-std::string TextOr(IBOMObject& object, std::string_view name, std::string_view defaultValue) {
-  return object.HasParam(name) ? ParamText(object, name) : std::string(defaultValue);
-}
-
 double NumberOr(IBOMObject& object, std::string_view name, double defaultValue) {
   Value value;
   if (!object.FindParam(name, value)) return defaultValue;
@@ -43,7 +38,7 @@ std::string FormatSeconds(double seconds) {
 
 AltMinimizeDisplay MakeAltMinimizeDisplay(IBOMObject& settings) {
   AltMinimizeDisplay display;
-  const std::string tray = TextOr(settings, "tray_icon_mode", "toggle");
+  const std::string tray = ParamTextOr(settings, "tray_icon_mode", "toggle");
   if (tray == "toggle")
     display.trayText = "%AMA_Toggle%";
   else if (tray == "permanent")
@@ -52,7 +47,7 @@ AltMinimizeDisplay MakeAltMinimizeDisplay(IBOMObject& settings) {
     display.trayText = "%AMA_NoIcon%";
 
   display.edgeText =
-      TextOr(settings, "edge_icon_mode", "icon") == "icon" ? "%AMA_Icon%" : "%AMA_Preview%";
+      ParamTextOr(settings, "edge_icon_mode", "icon") == "icon" ? "%AMA_Icon%" : "%AMA_Preview%";
   const bool permanent = ParamBool(settings, "permanent_edge_icon", false);
   const bool large = ParamBool(settings, "use_large_icon", false);
   const bool onTop = ParamBool(settings, "keep_icon_on_top", true);
@@ -109,7 +104,7 @@ void TAltMinimizeAction::Initialize() {
 
 std::string TAltMinimizeAction::GetDisplayText(IBOMObject* agent) {
   if (!agent) return {};
-  const std::string mode = TextOr(*agent, "minimize_mode", "tray");
+  const std::string mode = ParamTextOr(*agent, "minimize_mode", "tray");
   if (mode == "tray") return "%AMA_ToTray%";
   if (mode == "edge") return "%AMA_OnScreen%";
   return {};
@@ -141,7 +136,7 @@ void TRunModeAction::Initialize() {
 
 std::string TRunModeAction::GetDisplayText(IBOMObject* agent) {
   if (!agent) return {};
-  const std::string mode = TextOr(*agent, "run_mode", "normal");
+  const std::string mode = ParamTextOr(*agent, "run_mode", "normal");
   if (mode == "normal") return "%RMA_Normal%";
   if (mode == "minimize") return "%RMA_Minimized%";
   if (mode == "maximize") return "%RMA_Maximized%";

@@ -9,9 +9,21 @@
 
 namespace cadrelle {
 
-class TAction : public TEnabledItem {
+class TAction : public TEnabledItem
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                public virtual ICCItemWithParamString
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TAction"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // Type name + "{", name, save_current_operation, the localized params, the kind's extra
+  // params, "}" (docs/rule-publication.md).
+  std::string GetParamString() override;
+  // The kind's own pairs after the localized params.
+  virtual std::string GetExtraParamText() { return {}; }
+#endif
   // The short display of an agent's settings for this action: language macros between "%"
   // that the UI expands. Empty for kinds without settings on the agent.
   virtual std::string GetDisplayText(IBOMObject* agent) { return {}; }
@@ -38,10 +50,25 @@ class TAltMinimizeAction : public TAction {
 #if defined(CADRELLE_MODEL_CONFIG)
   // The tray-icon mode; the edge-icon settings go to the element's DisplayValue2.
   Value GetDisplayValue(IUIElement* element) override;
+#else
+  // The icon and edge settings; with use_custom_icon the keys of the icons in the rule's
+  // extra list.
+  std::string GetExtraParamText() override;
+  // The key of the big icon in the rule's extra list (the small one adds "_SMALL"); empty
+  // until the action was attached in a rule.
+  const std::string& IconKey() const noexcept { return iconKey_; }
 #endif
 
  protected:
   void Initialize() override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // In a rule: loads the small and big icon of new_window_icon and gives the rule their
+  // handles under the description's key.
+  void AfterAttach() override;
+
+ private:
+  std::string iconKey_;
+#endif
 };
 
 class TRemoveFromTaskbarAction : public TAction {

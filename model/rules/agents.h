@@ -2,6 +2,7 @@
 // Agents: what a trigger does, naming the action of the rule it runs (action_name) and carrying
 // the settings of that use of the action. Agents of a list are ordered by item_index, which
 // moves and deletions keep dense; the content collection's own order is never changed.
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -9,9 +10,25 @@
 
 namespace cadrelle {
 
-class TAgent : public TEnabledItem {
+class TAgent : public TEnabledItem
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+               public virtual ICCAgent
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TAgent"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // Enabled, and its action exists (FindAgentAction).
+  bool IsEnabled() override;
+  // "{", the params, the extra params, "}" (docs/rule-publication.md).
+  std::string GetParamString() override;
+  // The combined agents, the custom agent's operation, then the kind's own pairs. Raises
+  // ERuleTextError for a custom agent whose operation cannot be found.
+  virtual std::string GetExtraParamText();
+  // The kind's own pairs.
+  virtual std::string GetKindParamText() { return {}; }
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // After the inherited check: a param named in VerifiableParams (";a;b;") is offered to the
   // action as "VerifyParamChange", which may replace the new value.
@@ -82,6 +99,10 @@ class TCaptionButtonAgents : public TAgents {
 class TCaptionButtonAgent : public TAgent {
  public:
   std::string_view ModelClassName() const override { return "TCaptionButtonAgent"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // A template button (native_element) that is enabled: a separator by its Enabled alone.
+  bool IsEnabled() override;
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // "OnCreate" clears DisplayValue.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
@@ -96,6 +117,12 @@ class TCaptionButtonAgent : public TAgent {
 };
 
 class TWindowMenuAgent : public TAgent {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  // A template item (native_element) that is enabled.
+  bool IsEnabled() override;
+#endif
+
  protected:
   void Initialize() override;
 };
@@ -103,14 +130,50 @@ class TMessageAgent : public TAgent {
  protected:
   void Initialize() override;
 };
+// A mouse click on the frame: enabled by its item of "/Options/Mouse", which also gives the
+// spot, the modifiers and the double click.
 class TWMNCHitTestMessageAgent : public TAgent {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  bool IsEnabled() override;
+  std::string GetKindParamText() override;
+#endif
+
  protected:
   void Initialize() override;
 };
+// A hot key: enabled by its item of "/Options/HotKeys" (a user-made one, Custom, as any
+// agent), which gives the key. A template hot key runs what the caption button or window-menu
+// item of the same name runs, with its own key and params_to_override.
 class THotKeysAgent : public TAgent {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  bool IsEnabled() override;
+  std::string GetParamString() override;
+  std::string GetKindParamText() override;
+#endif
+
  protected:
   void Initialize() override;
 };
+
+#if defined(CADRELLE_MODEL_CENTER)
+// A rule text that cannot be built (a custom agent whose operation is unknown); it leaves
+// ApplyRules to the center application.
+class ERuleTextError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The operation a custom agent runs when it names none: the default operation of the action
+// of that name; empty for an action without one. level is set for the action that also
+// takes a level.
+struct CustomAgentDefault {
+  std::string_view operation;
+  std::string_view level;
+};
+CustomAgentDefault DefaultCustomOperation(std::string_view actionName) noexcept;
+#endif
 
 // The order of caption buttons in a list: items without a true native_element are deleted;
 // when any remaining item_index is out of range, the items are ordered by item_index (a

@@ -5,11 +5,26 @@
 
 #include "model/rules/model_base.h"
 
+#if defined(CADRELLE_MODEL_CENTER)
+#include "support/publication/packaged_objects.h"
+#endif
+
 namespace cadrelle {
 
-class TCondition : public TEnabledItem, public virtual ICondition {
+class TCondition : public TEnabledItem,
+                   public virtual ICondition
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                   public virtual IPackagedObject
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TCondition"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // A record of kind 4 (an exclusion): name and the enabled criteria as its children.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+#endif
   // At least one enabled criterion, and every enabled criterion matches (in list order,
   // stopping at the first that does not). No enabled criterion, or no "criterions": false.
   bool Matches(const TWindowInfo& info) override;

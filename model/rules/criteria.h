@@ -9,11 +9,27 @@
 
 #include "model/rules/model_base.h"
 
+#if defined(CADRELLE_MODEL_CENTER)
+#include "support/publication/packaged_objects.h"
+#endif
+
 namespace cadrelle {
 
-class TCriterion : public TEnabledItem, public virtual ICriterion {
+class TCriterion : public TEnabledItem,
+                   public virtual ICriterion
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                   public virtual IPackagedObject
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TCriterion"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // A record of the kind's packed kind with the criterion text.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+  virtual PackedKind GetPackedKind() = 0;
+#endif
   // The configuration program: Enabled. The center (weighing, counting, packing): Enabled and
   // a criterion text, and for a regular-expression caption a pattern that compiles.
   bool IsEnabled() override;
@@ -52,6 +68,9 @@ class TWindowClassNameCriterion : public TCriterion {
  public:
   std::string_view ModelClassName() const override { return "TWindowClassNameCriterion"; }
   bool MatchesWindow(const TWindowInfo& info) override;
+#if defined(CADRELLE_MODEL_CENTER)
+  PackedKind GetPackedKind() override { return PackedKind::ClassCriterion; }
+#endif
 
  protected:
   void Initialize() override;
@@ -67,6 +86,9 @@ class TWindowFileNameCriterion : public TCriterion {
   // The path is upper-cased, and so is the pattern: the test ignores case.
   bool MatchesWindow(const TWindowInfo& info) override;
   int32_t CompareCriterionText(const std::string& own, const std::string& other) override;
+#if defined(CADRELLE_MODEL_CENTER)
+  PackedKind GetPackedKind() override { return PackedKind::FileCriterion; }
+#endif
 
  protected:
   void Initialize() override;
@@ -88,6 +110,12 @@ class TWindowCaptionCriterion : public TCriterion {
   int32_t Mode();
   // Replaces a "dllres:module,id" text by that string resource (after loading).
   void ResolveResourceText();
+#if defined(CADRELLE_MODEL_CENTER)
+  PackedKind GetPackedKind() override { return PackedKind::CaptionCriterion; }
+  // The text and exact_search.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+#endif
 
  protected:
   void Initialize() override;

@@ -14,6 +14,11 @@ namespace cadrelle {
 class TDefaultWindowRule : public TWindowRule {
  public:
   std::string_view ModelClassName() const override { return "TDefaultWindowRule"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // A record of kind 3: name and text, no criteria, no extra list.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+#endif
 
  protected:
   void Initialize() override;
@@ -22,6 +27,10 @@ class TDefaultWindowRule : public TWindowRule {
   void ApplyPredefinedStructure() override;
   // Unlike a specific rule, the default rule loads its children even when it is disabled.
   void LoadChildren(IHierStorage* storage) override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // Empty while disabled; else the pair Enabled = hex of "1" before the rule text.
+  std::string MakeParamText() override;
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // Every change below the rule arrives here (NeedAfterChangeNotifications).
   void AfterChildChange(IUIElement* sender, std::string_view sourceName, IBOMObject* source,

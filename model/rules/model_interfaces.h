@@ -1,7 +1,7 @@
 #pragma once
-// The interfaces of the rule and options model. Operations are only ever appended; the
-// center's rule interface gains its packing operations with the publication code.
+// The interfaces of the rule and options model. Operations are only ever appended.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "foundation/objectmodel/bom_interfaces.h"
@@ -46,6 +46,30 @@ class IWindowRule : public virtual IEnabledItem {
   // Negative when this rule goes before the other.
   virtual int32_t Compare(IWindowRule* other) = 0;
 };
+
+#if defined(CADRELLE_MODEL_CENTER)
+// A center action or trigger: the text from which the hook libraries build its live object
+// (empty when it has none to give).
+class ICCItemWithParamString : public virtual IEnabledItem {
+ public:
+  static constexpr std::string_view kIID = "{73E9D160-7833-43B2-A6DF-274B2C4E3463}";
+  virtual std::string GetParamString() = 0;
+};
+
+// The same for agents.
+class ICCAgent : public virtual IEnabledItem {
+ public:
+  static constexpr std::string_view kIID = "{7F80B10B-A145-46EC-A0AF-2442407AED54}";
+  virtual std::string GetParamString() = 0;
+};
+
+// The center's rule root: turns the loaded rules into their parameter texts.
+class IRuleRoot : public virtual IBOMObject {
+ public:
+  static constexpr std::string_view kIID = "{AF4CB205-FF79-4254-9BB9-C89DED34DFC3}";
+  virtual void ApplyRules() = 0;
+};
+#endif
 
 #if defined(CADRELLE_MODEL_CONFIG)
 // An object that follows params of other elements (configuration program only).

@@ -32,4 +32,8 @@ std::string ParamText(IBOMObject& object, std::string_view name) {
   }
 }
 
+std::string ParamTextOr(IBOMObject& object, std::string_view name, std::string_view defaultValue) {
+  return object.HasParam(name) ? ParamText(object, name) : std::string(defaultValue);
+}
+
 }  // namespace cadrelle

@@ -1,16 +1,44 @@
 #pragma once
 // The root of the window-rule model, "/BL": the specific rules ("window_rules") and the default
 // rule, kept in the user's rules file. The configuration program saves it on request and then
-// tells the center that the rules changed.
+// tells the center that the rules changed. In the center it also holds the system exclusions,
+// turns the rules into their parameter texts and packs them for every publication.
 #include <string_view>
+#include <vector>
 
 #include "model/rules/model_base.h"
 
+#if defined(CADRELLE_MODEL_CENTER)
+#include <optional>
+#include <string>
+
+#include "support/publication/packaged_objects.h"
+#endif
+
 namespace cadrelle {
 
-class TDorvelWindows : public TModelBaseObject {
+class TDorvelWindows : public TModelBaseObject
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                       public virtual IRuleRoot,
+                       public virtual IPackagedObject
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TDorvelWindows"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // Compiles every enabled rule (last to first) and drops the disabled ones, then compiles
+  // the default rule.
+  void ApplyRules() override;
+  // The triggers every rule gets from the options: the rule-settings window-menu items and
+  // the re-apply hot key (docs/rule-publication.md). Built once per attach.
+  std::string GetGlobalTriggerText();
+  // A record of kind 1: the skin descriptor, the global trigger text, then the enabled system
+  // exclusions, the enabled rules in rule order, and (when the default rule is enabled) its
+  // enabled exclusions and the default rule.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // "SaveSettings" saves the root into its own storage file; the center is told unless the
   // command carries no_center_notify, in which case the command gets reload_flags as the sign
@@ -27,10 +55,29 @@ class TDorvelWindows : public TModelBaseObject {
  protected:
   // Creates "window_rules" and "DefaultWindowRule".
   void Initialize() override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // Reads the options of the global triggers and joins the rule dispatcher's packaged
+  // objects ("/plugins/RuleDispatcher"); ClearOwner leaves them.
+  void SetOwner(IBOMObjectOwner* owner) override;
+  void ClearOwner() override;
+#endif
 
  private:
 #if defined(CADRELLE_MODEL_CONFIG)
   bool notifyCenter_ = false;
+#else
+  // The records below the root, in packing order.
+  std::vector<RefPtr<IPackagedObject>> PackedChildren();
+
+  struct GlobalTriggerOptions {
+    bool ruleSettings = false;
+    bool quickSettings = false;
+    bool reapplyHotKey = false;
+    std::string hotKey = "0";
+  };
+  GlobalTriggerOptions globalOptions_;
+  std::optional<std::string> globalTriggerText_;
+  RefPtr<IPackagedObjectRegistry> registry_;
 #endif
 };
 

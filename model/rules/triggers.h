@@ -9,11 +9,26 @@
 
 namespace cadrelle {
 
-class TTrigger : public TEnabledItem {
+class TTrigger : public TEnabledItem
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                 public virtual ICCItemWithParamString
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TTrigger"; }
   // The type of the trigger's "agents" child.
   virtual std::string GetAgentsType();
+#if defined(CADRELLE_MODEL_CENTER)
+  // Enabled, and at least one enabled agent.
+  bool IsEnabled() override;
+  // Type name + "{", the params, the kind's extra params, the agents, "}"
+  // (docs/rule-publication.md).
+  std::string GetParamString() override;
+  virtual std::string GetExtraParamText() { return {}; }
+  // A pair "agent" for every enabled agent, in list order.
+  virtual std::string GetAgentsParamText();
+#endif
 
  protected:
   // Creates the child "agents" of GetAgentsType.
@@ -30,6 +45,12 @@ class TCaptionButtonTrigger : public TTrigger {
  public:
   std::string_view ModelClassName() const override { return "TCaptionButtonTrigger"; }
   std::string GetAgentsType() override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // The left-click menu settings of "/Options/CaptionButtons".
+  std::string GetExtraParamText() override;
+  // The agents by item_index (9999 last), then the toggle button's hint.
+  std::string GetAgentsParamText() override;
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // buttons_shift: empty for 0, "+N" for a shift to the right, "-N" to the left.
   Value GetDisplayValue(IUIElement* sender) override;
@@ -43,11 +64,20 @@ class TCaptionButtonTrigger : public TTrigger {
 #endif
 };
 
-// The triggers that only name their kind.
 class TWindowMenuTrigger : public TTrigger {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  // The caption of the options submenu.
+  std::string GetExtraParamText() override;
+  // The agents in the order of "/Options/WindowMenu", then the others in list order.
+  std::string GetAgentsParamText() override;
+#endif
+
  protected:
   void Initialize() override;
 };
+
+// The triggers that only name their kind.
 class TWMCreateMessageTrigger : public TTrigger {
  protected:
   void Initialize() override;
@@ -60,11 +90,26 @@ class TWMInActivateWindowMessageTrigger : public TTrigger {
  protected:
   void Initialize() override;
 };
+
+// The mouse-click and hot-key triggers follow their options list: enabled with it, and its
+// user-made items (Custom) join the trigger's agents when the text is built.
 class TWMNCHitTestMessageTrigger : public TTrigger {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  bool IsEnabled() override;
+  std::string GetAgentsParamText() override;
+#endif
+
  protected:
   void Initialize() override;
 };
 class THotKeysTrigger : public TTrigger {
+#if defined(CADRELLE_MODEL_CENTER)
+ public:
+  bool IsEnabled() override;
+  std::string GetAgentsParamText() override;
+#endif
+
  protected:
   void Initialize() override;
 };

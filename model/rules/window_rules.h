@@ -3,15 +3,41 @@
 // (heavier first, then by the texts of the criteria, then by list position).
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "model/rules/model_base.h"
 
+#if defined(CADRELLE_MODEL_CENTER)
+#include "support/publication/packaged_objects.h"
+#endif
+
 namespace cadrelle {
 
-class TWindowRule : public TEnabledItem, public virtual IWindowRule {
+class TWindowRule : public TEnabledItem,
+                    public virtual IWindowRule
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                    public virtual IPackagedObject
+#endif
+{
  public:
   std::string_view ModelClassName() const override { return "TWindowRule"; }
+#if defined(CADRELLE_MODEL_CENTER)
+  // The rule's parameter text, built once and then kept: the hex name, every enabled action,
+  // every enabled trigger (docs/rule-publication.md).
+  std::string BuildParamText();
+  // Builds and keeps the text, then frees the actions and triggers: the rule keeps its params,
+  // its conditions and the text.
+  void Compile();
+  // Adds "name=value;" to the extra parameter list (the items actions give the rule).
+  void AddExtraParam(std::string_view name, std::string_view value);
+  const std::string& ExtraParams() const noexcept { return extraParams_; }
+  // A record of kind 2: name, text, its CRC, the extra list, and the enabled criteria of
+  // "DefaultCondition" as its children.
+  void Pack(PackCursor& cursor) override;
+  std::size_t GetPackedSize() override;
+#endif
   // Any enabled condition of "conditions" matches.
   bool Matches(const TWindowInfo& info) override;
   // The weights of the criteria of the condition "DefaultCondition" (only that one counts).
@@ -31,6 +57,16 @@ class TWindowRule : public TEnabledItem, public virtual IWindowRule {
   virtual void ApplyPredefinedStructure();
   // The center loads no children (conditions, actions, triggers) of a disabled rule.
   void LoadChildren(IHierStorage* storage) override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // The text as the rule's kind writes it.
+  virtual std::string MakeParamText();
+  // The text of the rule proper: name, actions, triggers.
+  std::string MakeRuleText();
+
+ private:
+  std::optional<std::string> paramText_;
+  std::string extraParams_;
+#endif
 };
 
 class TWindowRules : public TModelBaseObject {

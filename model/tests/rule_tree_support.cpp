@@ -8,6 +8,11 @@
 #include "model/rules/model_message_box.h"
 #include "model/rules/param_values.h"
 #include "model/rules/rule_kinds_registration.h"
+#include "model/tests/option_objects.h"
+
+#if defined(CADRELLE_MODEL_CENTER)
+#include "model/rules/window_rules.h"
+#endif
 
 namespace cadrelle::testing {
 
@@ -77,5 +82,62 @@ RefPtr<IBOMObject> AddChild(IBOMObject& owner, RefPtr<IBOMObject> child) {
 }
 
 std::string Text(IBOMObject& node, std::string_view param) { return ParamText(node, param); }
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+namespace {
+
+// Stands in for the center's rule dispatcher plug-in: it only collects what registers.
+class TTestRuleDispatcher : public TBOMObject, public virtual IPackagedObjectRegistry {
+ public:
+  RefPtr<PackagedObjectList> list = MakeRef<PackagedObjectList>();
+  void AddPackagedObject(IPackagedObject* object, int position) override {
+    list->AddPackagedObject(object, position);
+  }
+  void RemovePackagedObject(IPackagedObject* object) override { list->RemovePackagedObject(object); }
+};
+
+}  // namespace
+
+CenterRulesApp::OptionClasses::OptionClasses() {
+  EnsureRuleKinds();
+  optionstest::EnsureOptionClasses();
+}
+
+CenterRulesApp::CenterRulesApp(std::string_view blXml,
+                               const std::function<void(IBOMObject& app)>& adjust) {
+  app = LoadDocument("<App><Options template=\"OptionsPredefinedStructure\"/>" +
+                     std::string(blXml) + "</App>");
+  auto dispatcher = TAbstractObject::Create<TTestRuleDispatcher>();
+  dispatcher->SetName("RuleDispatcher");
+  published = dispatcher->list;
+  auto plugins = app.Query<TBOMObject>()->AddNewChild("object", "plugins");
+  plugins->GetChildren()->Add(RefPtr<IBOMObject>(dispatcher.get()));
+  if (adjust) adjust(*app);
+  app.Query<IBOMObjectSlave>()->Attach(nullptr);
+}
+
+CenterRulesApp::~CenterRulesApp() {
+  if (auto slave = app.Query<IBOMObjectSlave>()) slave->Detach();
+  app.reset();
+}
+
+TDorvelWindows& CenterRulesApp::Root() { return *app->FindByPath("BL").Query<TDorvelWindows>(); }
+
+std::string CenterRulesApp::RuleText(std::string_view rulePath) {
+  auto rule = app->FindByPath("BL/" + std::string(rulePath)).Query<TWindowRule>();
+  return rule ? rule->BuildParamText() : std::string("<no rule>");
+}
+
+std::string CenterRulesApp::PackMapping() {
+  std::string bytes(PackedMappingSize(*published), '\xCC');
+  std::string error;
+  if (!cadrelle::PackMapping(*published, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()},
+                             &error))
+    return "<" + error + ">";
+  return bytes;
+}
+
+#endif
 
 }  // namespace cadrelle::testing

@@ -8,6 +8,13 @@
 #include "foundation/objectmodel/bom_object.h"
 #include "model/tests/model_test_support.h"
 
+#if defined(CADRELLE_MODEL_CENTER)
+#include <functional>
+
+#include "model/rules/rule_root.h"
+#include "support/publication/packaged_objects.h"
+#endif
+
 namespace cadrelle::testing {
 
 // EnsureModelClasses plus the root, default-rule, exclusion, action, trigger and agent kinds.
@@ -48,5 +55,37 @@ RefPtr<IBOMObject> AddItem(IBOMObject& list, RefPtr<IBOMObject> item);
 RefPtr<IBOMObject> AddChild(IBOMObject& owner, RefPtr<IBOMObject> child);
 
 std::string Text(IBOMObject& node, std::string_view param);
+
+#if defined(CADRELLE_MODEL_CENTER)
+// The center's application as far as the rule texts and the packed tree need it: the options
+// from the programs' template, a rule dispatcher stand-in that collects the packaged objects,
+// and the rule root loaded from the XML ("<BL>...</BL>"). Holds the templates while it lives.
+class CenterRulesApp {
+ public:
+  // adjust runs on the loaded application before it is attached (option changes).
+  explicit CenterRulesApp(std::string_view blXml,
+                          const std::function<void(IBOMObject& app)>& adjust = {});
+  ~CenterRulesApp();
+  CenterRulesApp(const CenterRulesApp&) = delete;
+  CenterRulesApp& operator=(const CenterRulesApp&) = delete;
+
+  RefPtr<IBOMObject> At(std::string_view path) { return app->FindByPath(path); }
+  TDorvelWindows& Root();
+  // The text of the rule at the path (below "/BL").
+  std::string RuleText(std::string_view rulePath);
+  // The mapping as the rule dispatcher writes it: size field, records, end record.
+  std::string PackMapping();
+
+  // The option classes must exist before the templates load: the options template is made of
+  // them.
+  struct OptionClasses {
+    OptionClasses();
+  } optionClasses;
+  TemplateScope templates;
+  MessageBoxRecorder boxes;
+  RefPtr<IBOMObject> app;
+  RefPtr<PackagedObjectList> published;
+};
+#endif
 
 }  // namespace cadrelle::testing

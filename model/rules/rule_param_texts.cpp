@@ -1,0 +1,161 @@
+// The center compiles its rules: each enabled rule's parameter text is built once and kept,
+// its actions and triggers are freed, disabled rules are dropped; and the root's global
+// trigger text (docs/rule-publication.md).
+#include "model/rules/rule_root.h"
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+#include "model/options/options_paths.h"
+#include "model/rules/conditions.h"
+#include "model/rules/default_rule.h"
+#include "model/rules/model_consts.h"
+#include "model/rules/param_texts.h"
+#include "model/rules/param_values.h"
+#include "model/rules/window_rules.h"
+#include "support/text/hex_text.h"
+
+namespace cadrelle {
+
+namespace {
+
+// "\" + key + "=" + the parameter string of every enabled item of the list whose string is
+// not empty.
+void AppendItemStrings(IBOMObject& rule, std::string_view list, std::string_view key,
+                       std::string& text) {
+  RefPtr<IBOMCollection> items = ChildContent(rule, list);
+  for (int i = 0; items && i < items->Count(); ++i) {
+    RefPtr<ICCItemWithParamString> item = items->QueryItem<ICCItemWithParamString>(i);
+    if (!item || !item->IsEnabled()) continue;
+    const std::string value = item->GetParamString();
+    if (!value.empty()) AppendPair(text, key, value);
+  }
+}
+
+}  // namespace
+
+// --------------------------------------------------------------------------------- rules
+
+std::string TWindowRule::BuildParamText() {
+  if (!paramText_) paramText_ = MakeParamText();
+  return *paramText_;
+}
+
+std::string TWindowRule::MakeParamText() { return MakeRuleText(); }
+
+std::string TWindowRule::MakeRuleText() {
+  const RefPtr<IBOMObject> keepAlive(this);
+  std::string text;
+  AppendPair(text, "window_rule_name", Braced(AnsiBytesToHex(GetName())));
+  AppendItemStrings(*this, "actions", "action", text);
+  AppendItemStrings(*this, "triggers", "trigger", text);
+  return text;
+}
+
+void TWindowRule::Compile() {
+  const RefPtr<IBOMObject> keepAlive(this);
+  BuildParamText();
+  RefPtr<IBOMCollection> children = GetChildren();
+  for (std::string_view name : {"actions", "triggers"}) {
+    RefPtr<IBOMObject> child = children ? children->GetItemByName(name) : nullptr;
+    if (!child) continue;
+    if (auto slave = child.Query<IBOMObjectSlave>(); slave && slave->IsAttached()) slave->Detach();
+    if (auto node = child.Query<TBOMObject>()) {
+      node->ClearContent();
+      node->ClearChildren();
+      node->ClearParams();
+    }
+    children->Delete(Value(std::string(name)));
+  }
+}
+
+void TWindowRule::AddExtraParam(std::string_view name, std::string_view value) {
+  extraParams_ += name;
+  extraParams_ += '=';
+  extraParams_ += value;
+  extraParams_ += ';';
+}
+
+std::string TDefaultWindowRule::MakeParamText() {
+  if (!IsEnabled()) return {};
+  std::string text;
+  AppendPair(text, "Enabled", AnsiBytesToHex("1"));
+  return text + MakeRuleText();
+}
+
+// ------------------------------------------------------------------------------ the root
+
+void TDorvelWindows::ApplyRules() {
+  const RefPtr<IBOMObject> keepAlive(this);
+  if (auto rules = FindByPath("window_rules").Query<TBOMObject>()) {
+    RefPtr<IBOMCollection> items = rules->GetContent();
+    for (int i = items ? items->Count() - 1 : -1; i >= 0; --i) {
+      RefPtr<TWindowRule> rule = items->GetItemI(i).Query<TWindowRule>();
+      if (!rule) continue;
+      if (rule->IsEnabled())
+        rule->Compile();
+      else
+        rules->RemoveContentItem(Value(int32_t{i}));
+    }
+  }
+  // Also when disabled: its text is then empty and it is not packed.
+  if (auto defaultRule = FindByPath("DefaultWindowRule").Query<TWindowRule>()) defaultRule->Compile();
+}
+
+void TDorvelWindows::SetOwner(IBOMObjectOwner* owner) {
+  TModelBaseObject::SetOwner(owner);
+  globalTriggerText_.reset();
+  GlobalTriggerOptions options;
+  if (RefPtr<IBOMObject> general = FindByPath(kGeneralOptionsPath)) {
+    options.ruleSettings = ParamBool(*general, "enable_rule_settings", false);
+    options.quickSettings = ParamBool(*general, "quick_settings_via_window_menu", false);
+  }
+  RefPtr<IBOMObject> hotKeys = FindByPath(kHotKeysOptionsPath);
+  RefPtr<IBOMObject> reapply = FindByPath(std::string(kHotKeysOptionsPath) + "/ReapplyRule");
+  options.reapplyHotKey = hotKeys && reapply && ParamBool(*hotKeys, "Enabled", false) &&
+                          ParamBool(*reapply, "Enabled", false);
+  if (reapply && reapply->HasParam("hotkey")) options.hotKey = ParamText(*reapply, "hotkey");
+  globalOptions_ = std::move(options);
+  if (!attached_ || registry_) return;
+  registry_ = FindByPath(std::string(kPluginsPath) + "/RuleDispatcher").Query<IPackagedObjectRegistry>();
+  if (registry_) registry_->AddPackagedObject(this, -1);
+}
+
+void TDorvelWindows::ClearOwner() {
+  if (RefPtr<IPackagedObjectRegistry> registry = std::move(registry_))
+    registry->RemovePackagedObject(this);
+  TModelBaseObject::ClearOwner();
+}
+
+std::string TDorvelWindows::GetGlobalTriggerText() {
+  if (globalTriggerText_) return *globalTriggerText_;
+  const GlobalTriggerOptions& options = globalOptions_;
+  std::string text;
+  if (options.ruleSettings || options.quickSettings) {
+    std::string agents;
+    if (options.ruleSettings)
+      AppendPair(agents, "agent", "{\\name=RuleSettings\\action_name=RuleSettings}");
+    if (options.quickSettings)
+      AppendPair(agents, "agent", "{\\name=QuickSettings\\action_name=QuickSettings}");
+    AppendPair(text, "trigger", "RULESETTINGSWMTRIGGER{" + agents + "}");
+  }
+  if (options.reapplyHotKey) {
+    std::string agent = "{";
+    AppendPair(agent, "name", "REAPPLYRULE");
+    AppendPair(agent, "action_name", "RuleSettings");
+    AppendPair(agent, "operation_name", "REAPPLYRULE");
+    AppendPair(agent, "action_kind", "concrete");
+    AppendFreeTextPair(agent, "hotkey", options.hotKey, this);
+    agent += '}';
+    std::string trigger = "RULESETTINGSHKTRIGGER{";
+    AppendPair(trigger, "name", "HotKeys");
+    AppendPair(trigger, "agent", agent);
+    trigger += '}';
+    AppendPair(text, "trigger", trigger);
+  }
+  globalTriggerText_ = text;
+  return text;
+}
+
+}  // namespace cadrelle
+
+#endif

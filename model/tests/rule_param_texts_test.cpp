@@ -1,0 +1,548 @@
+// The parameter texts the center builds from its rules for the hook libraries: golden texts on
+// the built-in templates, each read back the way the hook libraries read them.
+#include <gtest/gtest.h>
+
+#include "model/rules/model_build.h"
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/base/window_descriptions.h"
+#include "foundation/languages/multi_languages.h"
+#include "model/rules/actions.h"
+#include "model/rules/agents.h"
+#include "model/rules/param_texts.h"
+#include "model/rules/window_rules.h"
+#include "model/tests/rule_tree_support.h"
+#include "support/text/brace_lists.h"
+#include "support/text/crc32.h"
+#include "support/text/hex_text.h"
+#include "support/text/packed_values.h"
+
+namespace cadrelle {
+namespace {
+
+using testing::CenterRulesApp;
+
+// ---------------------------------------------------------------- reading texts back
+// As the hook libraries take a rule text apart: pairs split outside braces with one pair of
+// outer braces taken off each value; "action" and "trigger" values are TYPE{PARAMS}, "agent"
+// and "combo_agent" values are parameter texts.
+
+TTwoArrayOfAnsiString Pairs(std::string_view text) {
+  TTwoArrayOfAnsiString rows;
+  SplitNameValueList(text, rows, '\\', '=');
+  return rows;
+}
+
+std::string Value(std::string_view text, std::string_view name) {
+  std::string value = "<none>";
+  FindPairValue(Pairs(text), name, value);
+  return value;
+}
+
+struct ObjectText {
+  std::string type;
+  std::string params;
+};
+
+ObjectText SplitObject(const std::string& value) {
+  const std::size_t brace = value.find('{');
+  if (brace == std::string::npos) return {value, {}};
+  return {value.substr(0, brace), value.substr(brace + 1, value.size() - brace - 2)};
+}
+
+// The objects a rule text makes: "name: TYPE(name)[agent, agent] ...", every pair accounted
+// for, so that a pair that slipped out of its object shows up.
+std::string Outline(std::string_view text) {
+  std::string outline;
+  for (const auto& row : Pairs(text)) {
+    if (row.name == "window_rule_name") {
+      outline += HexToAnsiBytes(row.value) + ":";
+    } else if (row.name == "action" || row.name == "trigger") {
+      const ObjectText object = SplitObject(row.value);
+      outline += " " + object.type + "(" + Value(object.params, "name") + ")";
+      std::string agents;
+      for (const auto& pair : Pairs(object.params))
+        if (pair.name == "agent") agents += (agents.empty() ? "" : ",") + Value(pair.value, "name");
+      if (!agents.empty()) outline += "[" + agents + "]";
+    } else {
+      outline += " " + row.name + "=" + row.value;
+    }
+  }
+  return outline;
+}
+
+// The parameters of the first object of that kind and name in a rule text.
+std::string ObjectParams(std::string_view text, std::string_view kind, std::string_view name) {
+  for (const auto& row : Pairs(text)) {
+    if (row.name != kind) continue;
+    const ObjectText object = SplitObject(row.value);
+    if (Value(object.params, "name") == name) return object.params;
+  }
+  return "<no " + std::string(kind) + " " + std::string(name) + ">";
+}
+
+// The agent texts of a trigger's parameters, in order.
+std::vector<std::string> Agents(std::string_view triggerParams) {
+  std::vector<std::string> agents;
+  for (const auto& pair : Pairs(triggerParams))
+    if (pair.name == "agent") agents.push_back(pair.value);
+  return agents;
+}
+
+std::string AgentNames(std::string_view triggerParams) {
+  std::string names;
+  for (const std::string& agent : Agents(triggerParams)) names += (names.empty() ? "" : ",") + Value(agent, "name");
+  return names;
+}
+
+std::string RulesXml(std::string_view rules) {
+  return "<BL><window_rules><content>" + std::string(rules) + "</content></window_rules></BL>";
+}
+
+// The three options behind the global trigger text.
+void GlobalTriggersOff(IBOMObject& app) {
+  app.FindByPath("/Options/General")->SetParam("enable_rule_settings", cadrelle::Value(false));
+  app.FindByPath("/Options/General")->SetParam("quick_settings_via_window_menu", cadrelle::Value(false));
+  app.FindByPath("/Options/HotKeys/ReapplyRule")->SetParam("Enabled", cadrelle::Value(false));
+}
+
+// ------------------------------------------------------------------------ golden texts
+
+// A rule made from the templates alone: every enabled action, the caption buttons, the window
+// menu, the hot key that runs the caption button's minimize and the mouse clicks of the
+// options. The triggers whose agents are all off in the template are left out.
+constexpr std::string_view kTemplateRuleText =
+    "\\window_rule_name={417B627D}"
+    "\\action=ALTMINIMIZEACTION{\\name=AltMinimize\\save_current_operation=0\\tray_icon_mode=toggle"
+    "\\edge_icon_mode=icon\\permanent_edge_icon=0\\use_large_icon=0\\keep_icon_on_top=-1"
+    "\\save_icon_pos=0\\use_double_click=0\\prevent_restore=0\\use_custom_icon=0}"
+    "\\action=REMOVEFROMTASKBARACTION{\\name=RemoveFromTaskbar\\save_current_operation=0}"
+    "\\action=RULESETTINGSACTION{\\name=RuleSettings\\save_current_operation=0}"
+    "\\action=RUNMODEACTION{\\name=RunMode\\save_current_operation=0}"
+    "\\action=SENDMINIMIZEMESSAGEACTION{\\name=SendMinimizeMessage\\save_current_operation=0}"
+    "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\buttons_shift=0\\skin=\\use_default_skin=-1"
+    "\\toggle_button=0\\vertical_shift_enabled=0\\vertical_shift_mode=1\\vertical_buttons_shift=0"
+    "\\menu_on_left_click_enabled=-1\\menu_on_left_click_delay=200"
+    "\\agent={\\name=AltMinimize\\action_kind=next\\operation_name=\\action_name=AltMinimize"
+    "\\minimize_mode=tray}"
+    "\\agent={\\name=RuleSettings\\action_kind=concrete\\operation_name=MODIFYRULE"
+    "\\action_name=RuleSettings\\menu_on_left_click=-1}"
+    "\\toggle_button_hint=}"
+    "\\trigger=WINDOWMENUTRIGGER{\\name=WindowMenu\\Caption="
+    "\\agent={\\name=AltMinimize\\action_kind=next\\operation_name=\\action_name=AltMinimize"
+    "\\minimize_mode=tray\\transient=-1}}"
+    "\\trigger=HOTKEYSTRIGGER{\\name=HotKeys"
+    "\\agent={\\name=AltMinimize\\action_kind=next\\operation_name=\\action_name=AltMinimize"
+    "\\minimize_mode=tray\\hotkey=Win+190\\overridable_context=-1}}"
+    "\\trigger=WMNCHITTESTMESSAGETRIGGER{\\name=NCHitTestMessage"
+    "\\agent={\\name=SendMinimizeMessage_TitleBar\\action_kind=concrete"
+    "\\operation_name=SENDMINIMIZEMESSAGE\\action_name=SendMinimizeMessage\\hot_spot=2"
+    "\\modifiers=258\\doubleclick=0}"
+    "\\agent={\\name=MinimizeToTray_TitleBar\\action_kind=next\\operation_name="
+    "\\action_name=AltMinimize\\minimize_mode=tray\\hot_spot=2\\modifiers=10\\doubleclick=0}"
+    "\\agent={\\name=MinimizeToScreen_TitleBar\\action_kind=next\\operation_name="
+    "\\action_name=AltMinimize\\minimize_mode=edge\\hot_spot=2\\modifiers=24\\doubleclick=0}"
+    "\\agent={\\name=MinimizeToTray_MinimizeButton\\action_kind=next\\operation_name="
+    "\\action_name=AltMinimize\\minimize_mode=tray\\hot_spot=8\\modifiers=2\\doubleclick=0}"
+    "\\agent={\\name=MinimizeToScreen_MinimizeButton\\action_kind=next\\operation_name="
+    "\\action_name=AltMinimize\\minimize_mode=edge\\hot_spot=8\\modifiers=16\\doubleclick=0}}";
+
+TEST(RuleParamTexts, TemplateRuleGivesTheGoldenTextAndItsObjects) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="A{b}"/>)"));
+  const std::string text = center.RuleText("window_rules/A{b}");
+  EXPECT_EQ(text, kTemplateRuleText);
+  EXPECT_EQ(text.rfind("\\window_rule_name={417B627D}", 0), 0u);
+  EXPECT_EQ(Outline(text),
+            "A{b}: ALTMINIMIZEACTION(AltMinimize) REMOVEFROMTASKBARACTION(RemoveFromTaskbar)"
+            " RULESETTINGSACTION(RuleSettings) RUNMODEACTION(RunMode)"
+            " SENDMINIMIZEMESSAGEACTION(SendMinimizeMessage)"
+            " CAPTIONBUTTONTRIGGER(CaptionButtons)[AltMinimize,RuleSettings]"
+            " WINDOWMENUTRIGGER(WindowMenu)[AltMinimize] HOTKEYSTRIGGER(HotKeys)[AltMinimize]"
+            " WMNCHITTESTMESSAGETRIGGER(NCHitTestMessage)[SendMinimizeMessage_TitleBar,"
+            "MinimizeToTray_TitleBar,MinimizeToScreen_TitleBar,MinimizeToTray_MinimizeButton,"
+            "MinimizeToScreen_MinimizeButton]");
+  // Agents read back with their settings, the hot key with the twin's and its own.
+  const std::vector<std::string> hotKeys = Agents(ObjectParams(text, "trigger", "HotKeys"));
+  ASSERT_EQ(hotKeys.size(), 1u);
+  EXPECT_EQ(Value(hotKeys[0], "action_name"), "AltMinimize");
+  EXPECT_EQ(Value(hotKeys[0], "hotkey"), "Win+190");
+  EXPECT_EQ(Value(hotKeys[0], "overridable_context"), "-1");
+}
+
+TEST(RuleParamTexts, EveryTemplateKindWhenSwitchedOn) {
+  // The template's message agents, the mouse click on the close button and the second hot
+  // key, switched on: every trigger, agent and action kind of the templates is written.
+  CenterRulesApp center(
+      RulesXml(R"(<window_rule name="All"><triggers><content>
+        <trigger name="MinimizeMessage"><agents><content>
+          <agent name="AltMinimize" Enabled="-1"/></content></agents></trigger>
+        <trigger name="CreateMessage"><agents><content>
+          <agent name="RemoveFromTaskbar" Enabled="-1"/><agent name="RunMode" Enabled="-1"/>
+        </content></agents></trigger>
+        <trigger name="InActivateWindowMessage"><agents><content>
+          <agent name="SendMinimizeMessage" Enabled="-1"/></content></agents></trigger>
+      </content></triggers></window_rule>)"),
+      [](IBOMObject& app) {
+        auto hotKeys = app.FindByPath("/Options/HotKeys").Query<TBOMObject>();
+        hotKeys->AddContentItem(testing::MakeNode(
+            "HOTKEYSTRIGGEROPTIONSITEM", "SendMinimizeMessage",
+            {{"Enabled", cadrelle::Value(true)}, {"hotkey", cadrelle::Value("Ctrl+77")}}));
+      });
+  const std::string text = center.RuleText("window_rules/All");
+  EXPECT_EQ(Outline(text),
+            "All: ALTMINIMIZEACTION(AltMinimize) REMOVEFROMTASKBARACTION(RemoveFromTaskbar)"
+            " RULESETTINGSACTION(RuleSettings) RUNMODEACTION(RunMode)"
+            " SENDMINIMIZEMESSAGEACTION(SendMinimizeMessage)"
+            " CAPTIONBUTTONTRIGGER(CaptionButtons)[AltMinimize,RuleSettings]"
+            " WINDOWMENUTRIGGER(WindowMenu)[AltMinimize]"
+            " SCMINIMIZEMESSAGETRIGGER(MinimizeMessage)[AltMinimize]"
+            " WMCREATEMESSAGETRIGGER(CreateMessage)[RemoveFromTaskbar,RunMode]"
+            " WMINACTIVATEWINDOWMESSAGETRIGGER(InActivateWindowMessage)[SendMinimizeMessage]"
+            " HOTKEYSTRIGGER(HotKeys)[AltMinimize,SendMinimizeMessage]"
+            " WMNCHITTESTMESSAGETRIGGER(NCHitTestMessage)[SendMinimizeMessage_TitleBar,"
+            "MinimizeToTray_TitleBar,MinimizeToScreen_TitleBar,MinimizeToTray_MinimizeButton,"
+            "MinimizeToScreen_MinimizeButton]");
+  EXPECT_EQ(Agents(ObjectParams(text, "trigger", "CreateMessage"))[1],
+            "\\name=RunMode\\action_kind=next\\operation_name=\\action_name=RunMode"
+            "\\run_mode=normal\\lag_enabled=-1\\lag_interval=101");
+  // A hot key without a twin button is written as itself, with its key.
+  EXPECT_EQ(Agents(ObjectParams(text, "trigger", "HotKeys"))[1],
+            "\\name=SendMinimizeMessage\\action_kind=concrete\\operation_name=SENDMINIMIZEMESSAGE"
+            "\\action_name=SendMinimizeMessage\\hotkey=Ctrl+77");
+}
+
+TEST(RuleParamTexts, RuleWhoseTriggersHaveNoEnabledAgentHasOnlyItsName) {
+  CenterRulesApp center(
+      RulesXml(R"(<window_rule name="Quiet"><actions><content>
+        <action name="AltMinimize" Enabled="0"/><action name="RemoveFromTaskbar" Enabled="0"/>
+        <action name="RuleSettings" Enabled="0"/><action name="RunMode" Enabled="0"/>
+        <action name="SendMinimizeMessage" Enabled="0"/></content></actions>
+        <triggers><content>
+        <trigger name="CaptionButtons"><agents><content><agent name="AltMinimize" Enabled="0"/>
+          <agent name="RuleSettings" Enabled="0"/></content></agents></trigger>
+        <trigger name="WindowMenu" Enabled="0"/>
+        </content></triggers></window_rule>)"),
+      [](IBOMObject& app) {
+        app.FindByPath("/Options/HotKeys")->SetParam("Enabled", cadrelle::Value(false));
+        app.FindByPath("/Options/Mouse")->SetParam("Enabled", cadrelle::Value(false));
+      });
+  EXPECT_EQ(center.RuleText("window_rules/Quiet"), "\\window_rule_name={5175696574}");
+}
+
+TEST(RuleParamTexts, CaptionButtonsGoByTheirIndexTheLastSlotLast) {
+  struct Case {
+    const char* agents;
+    const char* expected;
+  } cases[] = {
+      // The button named SHOWDISABLEDBUTTONS keeps 9999 and comes last.
+      {R"(<agent name="AltMinimize" item_index="1"/><agent name="RuleSettings" item_index="0"/>
+          <agent name="SHOWDISABLEDBUTTONS" type="CAPTIONBUTTONAGENT" Enabled="-1"
+                 native_element="-1" action_name="RunMode" item_index="9999"/>)",
+       "RuleSettings,AltMinimize,SHOWDISABLEDBUTTONS"},
+      // Two buttons on one place: the later one in the list has it.
+      {R"(<agent name="AltMinimize" item_index="0"/><agent name="RuleSettings" item_index="0"/>)",
+       "RuleSettings"},
+      // A button without a place, a disabled one and a user-made one (not from the template)
+      // are not written.
+      {R"(<agent name="AltMinimize" item_index="-1"/><agent name="RuleSettings" Enabled="0"/>)", ""},
+      {R"(<agent name="Mine" type="CAPTIONBUTTONAGENT" Enabled="-1" Custom=""
+                 action_name="RunMode" item_index="2"/>)",
+       "AltMinimize,RuleSettings"},
+  };
+  for (const Case& c : cases) {
+    CenterRulesApp center(RulesXml(
+        std::string(R"(<window_rule name="R"><triggers><content><trigger name="CaptionButtons">)"
+                    "<agents><content>") +
+        c.agents + "</content></agents></trigger></content></triggers></window_rule>"));
+    const std::string params = ObjectParams(center.RuleText("window_rules/R"), "trigger", "CaptionButtons");
+    EXPECT_EQ(AgentNames(params), c.expected) << c.agents;
+  }
+}
+
+TEST(RuleParamTexts, WindowMenuFollowsTheMenuOptionsThenTheRest) {
+  CenterRulesApp center(
+      RulesXml(R"(<window_rule name="R"><triggers><content><trigger name="WindowMenu">
+        <agents><content>
+          <agent name="Extra" type="WINDOWMENUAGENT" Enabled="-1" native_element="-1" action_name="RunMode"/>
+          <agent name="First" type="WINDOWMENUAGENT" Enabled="-1" native_element="-1" action_name="RuleSettings"/>
+          <agent name="Off" type="WINDOWMENUAGENT" Enabled="0" native_element="-1" action_name="RunMode"/>
+        </content></agents></trigger></content></triggers></window_rule>)"),
+      [](IBOMObject& app) {
+        auto menu = testing::MakeNode("object", "WindowMenu");
+        for (const char* item : {"First", "Off", "Missing", "AltMinimize"})
+          testing::AddItem(*menu, testing::MakeNode("object", item));
+        testing::AddItem(*app.FindByPath("/Options"), menu);
+      });
+  const std::string params = ObjectParams(center.RuleText("window_rules/R"), "trigger", "WindowMenu");
+  EXPECT_EQ(AgentNames(params), "First,AltMinimize,Extra");
+  // The mark that an agent was placed by the menu is not written.
+  EXPECT_EQ(params.find("processed"), std::string::npos);
+}
+
+TEST(RuleParamTexts, DefaultRuleTextOnlyWhenEnabled) {
+  for (bool enabled : {true, false}) {
+    CenterRulesApp center(std::string("<BL><window_rule name=\"DefaultWindowRule\" "
+                                      "type=\"DEFAULTWINDOWRULE\" Enabled=\"") +
+                          (enabled ? "-1" : "0") + "\"/></BL>");
+    const std::string text = center.RuleText("DefaultWindowRule");
+    if (enabled) {
+      EXPECT_EQ(text.rfind("\\Enabled=31\\window_rule_name={44656661756C7457696E646F7752756C65}"
+                           "\\action=ALTMINIMIZEACTION{",
+                           0),
+                0u)
+          << text;
+      EXPECT_EQ(HexToAnsiBytes(Value(text, "Enabled")), "1");
+    } else {
+      EXPECT_EQ(text, "");
+    }
+  }
+}
+
+TEST(RuleParamTexts, GlobalTriggerTextFromTheOptions) {
+  {
+    CenterRulesApp center("<BL/>");
+    const std::string text = center.Root().GetGlobalTriggerText();
+    EXPECT_EQ(text,
+              "\\trigger=RULESETTINGSWMTRIGGER{\\agent={\\name=RuleSettings\\action_name=RuleSettings}"
+              "\\agent={\\name=QuickSettings\\action_name=QuickSettings}}"
+              "\\trigger=RULESETTINGSHKTRIGGER{\\name=HotKeys\\agent={\\name=REAPPLYRULE"
+              "\\action_name=RuleSettings\\operation_name=REAPPLYRULE\\action_kind=concrete"
+              "\\hotkey=Win+116}}");
+    EXPECT_EQ(Outline(text), " RULESETTINGSWMTRIGGER(<none>)[RuleSettings,QuickSettings]"
+                             " RULESETTINGSHKTRIGGER(HotKeys)[REAPPLYRULE]");
+  }
+  {
+    CenterRulesApp center("<BL/>", GlobalTriggersOff);
+    EXPECT_EQ(center.Root().GetGlobalTriggerText(), "");
+  }
+  {
+    // The re-apply hot key needs the hot keys on as a whole.
+    CenterRulesApp center("<BL/>", [](IBOMObject& app) {
+      app.FindByPath("/Options/General")->SetParam("enable_rule_settings", cadrelle::Value(false));
+      app.FindByPath("/Options/HotKeys")->SetParam("Enabled", cadrelle::Value(false));
+    });
+    EXPECT_EQ(center.Root().GetGlobalTriggerText(),
+              "\\trigger=RULESETTINGSWMTRIGGER{\\agent={\\name=QuickSettings\\action_name=QuickSettings}}");
+  }
+}
+
+TEST(RuleParamTexts, MinimizeActionIconKeysAndTheRulesExtraList) {
+  constexpr std::string_view kIcon = "\\icon={\\type=icoresource\\value=EmptyIcon}";
+  char key[9];
+  std::snprintf(key, sizeof key, "%08X", static_cast<unsigned>(Crc32OfTextNoCase(kIcon)));
+  // No such icon resource in the test program: both icons fall back to the system's.
+  const std::string handle = IntegerToHex(PackedHandle(::LoadIconW(nullptr, IDI_APPLICATION)));
+  const std::string extra = std::string(key) + "_SMALL=" + handle + ";" + key + "=" + handle + ";";
+  for (bool custom : {false, true}) {
+    CenterRulesApp center(RulesXml(std::string(R"(<window_rule name="R"><actions><content>)") +
+                                   "<action name=\"AltMinimize\" use_custom_icon=\"" +
+                                   (custom ? "-1" : "0") + "\"/></content></actions></window_rule>"));
+    auto rule = center.At("BL/window_rules/R").Query<TWindowRule>();
+    const std::string params = ObjectParams(rule->BuildParamText(), "action", "AltMinimize");
+    EXPECT_EQ(rule->ExtraParams(), extra);
+    if (custom) {
+      EXPECT_EQ(Value(params, "use_custom_icon"), "-1");
+      EXPECT_EQ(Value(params, "new_window_icon"), key);
+      EXPECT_EQ(Value(params, "new_window_icon_small"), std::string(key) + "_SMALL");
+    } else {
+      EXPECT_EQ(Value(params, "use_custom_icon"), "0");
+      EXPECT_EQ(params.find("new_window_icon"), std::string::npos) << params;
+    }
+  }
+}
+
+TEST(RuleParamTexts, CombinedAgentsGoByTheirIndex) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"><triggers><content>
+      <trigger name="CreateMessage"><agents><content>
+        <agent name="RunMode" Enabled="-1"><agents><content>
+          <agent name="Late" type="agent" action_name="RunMode" item_index="1"/>
+          <agent name="Early" type="agent" action_name="SendMinimizeMessage" item_index="0"/>
+          <agent name="Outside" type="agent" action_name="RunMode" item_index="4"/>
+          <agent name="NoAction" type="agent" action_name="Nothing" item_index="2"/>
+        </content></agents></agent>
+      </content></agents></trigger></content></triggers></window_rule>)"));
+  const std::string agent =
+      Agents(ObjectParams(center.RuleText("window_rules/R"), "trigger", "CreateMessage"))[0];
+  const std::string combo = Value(agent, "combo_agent");
+  EXPECT_EQ(combo,
+            "\\agent={\\name=Early\\action_kind=next\\operation_name=\\action_name=SendMinimizeMessage}"
+            "\\agent={\\name=Late\\action_kind=next\\operation_name=\\action_name=RunMode}");
+}
+
+TEST(RuleParamTexts, CustomAgentsRunOneConcreteOperation) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"><triggers><content>
+      <trigger name="MinimizeMessage"><agents><content>
+        <agent name="AltMinimize" Enabled="-1" Custom="" operation_name="MINIMIZETOTRAY"/>
+        <agent name="Fade" type="MESSAGEAGENT" Enabled="-1" Custom="" action_name="Transparency"/>
+        <agent name="Kind" type="MESSAGEAGENT" Enabled="-1" Custom="" action_name="RunMode"
+               action_kind="show_ui"/>
+      </content></agents></trigger></content></triggers></window_rule>)"));
+  auto agent = [&](const char* name) {
+    return center.At(std::string("BL/window_rules/R/triggers/MinimizeMessage/agents/") + name)
+        .Query<ICCAgent>()
+        ->GetParamString();
+  };
+  EXPECT_EQ(agent("AltMinimize"),
+            "{\\name=AltMinimize\\action_kind=next\\operation_name=MINIMIZETOTRAY"
+            "\\action_name=AltMinimize\\minimize_mode=tray\\transient=-1\\Custom="
+            "\\action_kind=concrete\\operation_name=MINIMIZETOTRAY\\transient=-1}");
+  // An action of another module that the agent names without an operation: its default one.
+  const std::string fade = agent("Fade");
+  // The later pairs win in the reader.
+  EXPECT_NE(fade.find("\\action_kind=concrete\\operation_name=SETTRANSPARENCY\\transient=-1"
+                      "\\level=1}"),
+            std::string::npos)
+      << fade;
+  EXPECT_EQ(agent("Kind").find("concrete"), std::string::npos);
+}
+
+TEST(RuleParamTexts, CustomAgentWithoutAnyOperationStopsApplyRules) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"><triggers><content>
+      <trigger name="MinimizeMessage"><agents><content>
+        <agent name="AltMinimize" Enabled="-1" Custom=""/>
+      </content></agents></trigger></content></triggers></window_rule>)"));
+  try {
+    center.Root().ApplyRules();
+    FAIL() << "no error";
+  } catch (const ERuleTextError& error) {
+    EXPECT_STREQ(error.what(),
+                 "<MESSAGEAGENT.AltMinimize> Custom agent operation could not be empty, automatic "
+                 "substitution failed: unknown action AltMinimize  (context: "
+                 "/BL/window_rules/R/triggers/MinimizeMessage/agents/AltMinimize).");
+  }
+}
+
+TEST(RuleParamTexts, UserMadeMouseClicksAndHotKeysJoinTheirTriggers) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"/>)"), [](IBOMObject& app) {
+    testing::AddItem(*app.FindByPath("/Options/Mouse"),
+                     testing::MakeNode("MOUSEOPTIONSITEM", "Custom Mouse Click_1",
+                                       {{"Custom", cadrelle::Value("-1")},
+                                        {"Enabled", cadrelle::Value(true)},
+                                        {"hot_spot", cadrelle::Value(int32_t{20})},
+                                        {"modifiers", cadrelle::Value(int32_t{4})},
+                                        {"action_name", cadrelle::Value("RunMode")},
+                                        {"action_kind", cadrelle::Value("concrete")},
+                                        {"operation_name", cadrelle::Value("MAXIMIZE")}}));
+    testing::AddItem(*app.FindByPath("/Options/HotKeys"),
+                     testing::MakeNode("HOTKEYSTRIGGEROPTIONSITEM", "custom_hotkey_1",
+                                       {{"Custom", cadrelle::Value("-1")},
+                                        {"Enabled", cadrelle::Value(true)},
+                                        {"hotkey", cadrelle::Value("Alt+88")},
+                                        {"action_name", cadrelle::Value("RemoveFromTaskbar")},
+                                        {"operation_name", cadrelle::Value("REMOVE")}}));
+    // A template hot key kept for compatibility gives no agent.
+    app.FindByPath("/Options/HotKeys/AltMinimize")->AddParam("compatibility_mode", cadrelle::Value(true), 1);
+  });
+  const std::string text = center.RuleText("window_rules/R");
+  const std::vector<std::string> clicks = Agents(ObjectParams(text, "trigger", "NCHitTestMessage"));
+  ASSERT_EQ(clicks.size(), 6u);
+  EXPECT_EQ(Value(clicks[5], "name"), "Custom Mouse Click_1");
+  EXPECT_EQ(Value(clicks[5], "hot_spot"), "20");
+  EXPECT_EQ(Value(clicks[5], "operation_name"), "MAXIMIZE");
+  EXPECT_EQ(AgentNames(ObjectParams(text, "trigger", "HotKeys")), "custom_hotkey_1");
+  EXPECT_EQ(Value(Agents(ObjectParams(text, "trigger", "HotKeys"))[0], "hotkey"), "Alt+88");
+}
+
+TEST(RuleParamTexts, FreeTextsNeverCutTheirPairOrAddPairs) {
+  struct Case {
+    const char* value;
+    FreeTextForm form;
+  } cases[] = {
+      {"", FreeTextForm::AsItIs},
+      {"Office2007_Blue", FreeTextForm::AsItIs},
+      {"C:\\Skins\\Blue.skin", FreeTextForm::InBraces},
+      {"a=b", FreeTextForm::InBraces},
+      {"{x}", FreeTextForm::InBraces},
+      {"{a}\\b={c}", FreeTextForm::InBraces},
+      {" leading", FreeTextForm::InBraces},
+      {"trailing\t", FreeTextForm::InBraces},
+      {"}\\trigger=EVIL{", FreeTextForm::Refused},
+      {"a{b", FreeTextForm::Refused},
+      {"a}b{", FreeTextForm::Refused},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FreeTextFormOf(c.value), c.form) << c.value;
+    std::string text;
+    const bool written = AppendFreeTextPair(text, "key", c.value, nullptr);
+    EXPECT_EQ(written, c.form != FreeTextForm::Refused) << c.value;
+    if (!written) continue;
+    // Read back between two other pairs: exactly three pairs, the value unchanged.
+    const std::string params = "\\before=1" + text + "\\after=2";
+    const TTwoArrayOfAnsiString rows = Pairs(params);
+    ASSERT_EQ(rows.size(), 3u) << params;
+    EXPECT_EQ(rows[1].value, c.value) << params;
+  }
+}
+
+TEST(RuleParamTexts, HostileValuesInARuleStayInsideTheirObjects) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"><triggers><content>
+      <trigger name="CaptionButtons" use_default_skin="0" skin="C:\Skins\Mine=1.skin">
+        <agents><content>
+          <agent name="AltMinimize" note="}\trigger=EVIL{\x=" Caption="A\B"/>
+        </content></agents></trigger>
+      <trigger name="HotKeys"><agents><content>
+        <agent name="AltMinimize" params_to_override="}\action=EVIL{"/>
+      </content></agents></trigger></content></triggers></window_rule>)"));
+  const std::string text = center.RuleText("window_rules/R");
+  EXPECT_EQ(text.find("EVIL"), std::string::npos);
+  const std::string buttons = ObjectParams(text, "trigger", "CaptionButtons");
+  EXPECT_EQ(Value(buttons, "skin"), "C:\\Skins\\Mine=1.skin");
+  const std::string button = Agents(buttons)[0];
+  EXPECT_EQ(Value(button, "note"), "<none>");
+  EXPECT_EQ(HexToAnsiBytes(Value(button, "Caption")), "A\\B");
+  // The hot key keeps its twin's pairs and its key without the refused overrides.
+  const std::string hotKey = Agents(ObjectParams(text, "trigger", "HotKeys"))[0];
+  EXPECT_EQ(Value(hotKey, "action_name"), "AltMinimize");
+  EXPECT_EQ(Value(hotKey, "hotkey"), "Win+190");
+}
+
+TEST(RuleParamTexts, LocalizedParamsAndLanguageTexts) {
+  CreateLanguageManager(L"C:\\nowhere\\");
+  struct Release {
+    ~Release() { DestroyLanguageManager(); }
+  } release;
+  TMultiLanguages& languages = *GetLanguageManager();
+  languages.Strings.Set(L"Action_RUNMODEACTION_LocalizedParams",
+                        L"NORMAL_Caption=%Normal%;MAXIMIZE_Caption={Big; bigger}");
+  languages.Strings.Set(L"Normal", L"As usual");
+  languages.Strings.Set(L"WMT_Options", L"Options");
+  CenterRulesApp center(RulesXml(R"(<window_rule name="R"/>)"));
+  const std::string text = center.RuleText("window_rules/R");
+  const std::string localized = Value(ObjectParams(text, "action", "RunMode"), "localized_params");
+  EXPECT_EQ(HexToAnsiBytes(localized),
+            PackValues({"NORMAL_Caption", "As usual", "MAXIMIZE_Caption", "Big; bigger"}));
+  EXPECT_EQ(Value(ObjectParams(text, "action", "RemoveFromTaskbar"), "localized_params"), "<none>");
+  EXPECT_EQ(HexToAnsiBytes(Value(ObjectParams(text, "trigger", "WindowMenu"), "Caption")), "Options");
+}
+
+TEST(RuleParamTexts, ApplyRulesDropsDisabledRulesAndFreesActionsAndTriggers) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="On"/><window_rule name="Off" Enabled="0"/>)"));
+  RefPtr<IBOMObject> rule = center.At("BL/window_rules/On");
+  RefPtr<IBOMObject> action = center.At("BL/window_rules/On/actions/AltMinimize");
+  RefPtr<IBOMObject> trigger = center.At("BL/window_rules/On/triggers/CaptionButtons");
+  ASSERT_TRUE(action && trigger);
+  const std::string before = center.RuleText("window_rules/On");
+
+  center.Root().ApplyRules();
+  EXPECT_FALSE(center.At("BL/window_rules/Off"));
+  EXPECT_EQ(center.At("BL/window_rules")->GetContent()->Count(), 1);
+  EXPECT_FALSE(rule->FindByPath("actions"));
+  EXPECT_FALSE(rule->FindByPath("triggers"));
+  EXPECT_TRUE(rule->FindByPath("conditions/DefaultCondition"));
+  // Only this test still holds them: the tree let go of them.
+  EXPECT_FALSE(action->IsAttached());
+  EXPECT_EQ(dynamic_cast<TAbstractObject&>(*action).RefCount(), 1);
+  EXPECT_EQ(dynamic_cast<TAbstractObject&>(*trigger).RefCount(), 1);
+  EXPECT_EQ(center.RuleText("window_rules/On"), before);
+  EXPECT_FALSE(center.At("BL/DefaultWindowRule/actions"));
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+#endif

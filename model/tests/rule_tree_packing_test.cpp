@@ -1,0 +1,232 @@
+// The packed rule tree the center writes for each publication: golden bytes, the sizes of the
+// records, which criteria and rules are packed, and in which order, read back as the hook
+// libraries read it.
+#include <gtest/gtest.h>
+
+#include "model/rules/model_build.h"
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/rules/rule_packing.h"
+#include "model/rules/window_rules.h"
+#include "model/tests/rule_tree_support.h"
+#include "support/publication/packed_rule_tree.h"
+#include "support/text/crc32.h"
+
+namespace cadrelle {
+namespace {
+
+using testing::CenterRulesApp;
+
+std::string Int32s(std::initializer_list<std::int32_t> values) {
+  std::string bytes;
+  for (std::int32_t v : values)
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// An empty packed string: length 0 and the zero byte.
+std::string EmptyString() { return Int32s({0}) + std::string(1, '\0'); }
+
+void NoGlobalTriggers(IBOMObject& app) {
+  app.FindByPath("/Options/General")->SetParam("enable_rule_settings", Value(false));
+  app.FindByPath("/Options/General")->SetParam("quick_settings_via_window_menu", Value(false));
+  app.FindByPath("/Options/HotKeys")->SetParam("Enabled", Value(false));
+}
+
+constexpr std::string_view kDisabledDefaultRule =
+    R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/>)";
+
+std::string Bl(std::string_view rules, std::string_view more = kDisabledDefaultRule) {
+  return "<BL><window_rules><content>" + std::string(rules) + "</content></window_rules>" +
+         std::string(more) + "</BL>";
+}
+
+// A rule whose "DefaultCondition" criteria are the given XML (over the template's).
+std::string RuleWithCriteria(std::string_view name, std::string_view criteria) {
+  return "<window_rule name=\"" + std::string(name) +
+         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
+         std::string(criteria) +
+         "</content></criterions></condition></content></conditions></window_rule>";
+}
+
+// The mapping of an applied configuration, read back.
+struct Published {
+  std::string bytes;
+  std::optional<PackedTreeView> view;
+  std::optional<PackedRecord> root;
+  explicit Published(CenterRulesApp& center) {
+    center.Root().ApplyRules();
+    bytes = center.PackMapping();
+    view = PackedTreeView::OfMapping(bytes.data(), bytes.size());
+    if (view) root = FindPackedRecord(*view, packed::kFirstRecord, PackedKind::RuleList);
+  }
+  std::vector<PackedRecord> Children(const PackedRecord& record, std::size_t countField) const {
+    std::vector<PackedRecord> children;
+    const std::int32_t count = view->Field(record, countField).value_or(0);
+    std::optional<PackedRecord> child = view->FirstChild(record);
+    for (std::int32_t i = 0; i < count && child; ++i) {
+      children.push_back(*child);
+      child = view->NextSibling(*child);
+    }
+    return children;
+  }
+  std::vector<PackedRecord> RootChildren() const { return Children(*root, packed::kListChildCountField); }
+  std::string String(const PackedRecord& record, std::size_t field) const {
+    return std::string(view->String(record, field).value_or("<none>"));
+  }
+};
+
+TEST(PackedRuleTree, EmptyConfigurationIsTheRootAndTheEndRecord) {
+  CenterRulesApp center("<BL>" + std::string(kDisabledDefaultRule) + "</BL>", NoGlobalTriggers);
+  Published published(center);
+  // Root: 24 bytes of header and two empty strings (skin descriptor, global trigger text).
+  const std::string expected = Int32s({50}) + Int32s({1, 34, 34, 0, 24, 29}) + EmptyString() +
+                               EmptyString() + Int32s({0, 12, 12});
+  EXPECT_EQ(published.bytes, expected);
+  ASSERT_TRUE(published.root);
+  EXPECT_EQ(published.String(*published.root, packed::kListSkinField), "");
+}
+
+TEST(PackedRuleTree, RuleRecordSizesAndCriteria) {
+  struct Case {
+    const char* criteria;
+    std::vector<std::string> expected;  // kind:text[:mode] of each packed criterion
+  } cases[] = {
+      {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
+          <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="Untitled"/>)",
+       {"7:Notepad", "5:Untitled:-1"}},
+      // A regular expression that does not compile is left out: the rule has one criterion
+      // fewer.
+      {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
+          <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="([" exact_search="-2"/>)",
+       {"7:Notepad"}},
+      {R"(<criterion name="WINDOWFILENAMECRITERION" criterion_text="*\notepad.exe"/>
+          <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="^Un" exact_search="-2"/>)",
+       {"6:*\\NOTEPAD.EXE", "5:^Un:-2"}},
+      // Disabled or empty: none is packed, and the rule still is.
+      {R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="0" criterion_text="Notepad"/>
+          <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text=""/>)",
+       {}},
+  };
+  for (const Case& c : cases) {
+    CenterRulesApp center(Bl(RuleWithCriteria("R", c.criteria)));
+    Published published(center);
+    ASSERT_TRUE(published.root) << c.criteria;
+    const std::vector<PackedRecord> rules = published.RootChildren();
+    ASSERT_EQ(rules.size(), 1u);
+    const PackedRecord& rule = rules[0];
+    auto model = center.At("BL/window_rules/R").Query<TWindowRule>();
+    const std::string text = model->BuildParamText();
+    EXPECT_EQ(rule.Kind(), PackedKind::Rule);
+    EXPECT_EQ(published.String(rule, packed::kRuleNameField), "R");
+    EXPECT_EQ(published.String(rule, packed::kRuleTextField), text);
+    EXPECT_EQ(published.String(rule, packed::kRuleExtraListField), model->ExtraParams());
+    EXPECT_EQ(static_cast<std::uint32_t>(*published.view->Field(rule, packed::kRuleTextCrcField)),
+              Crc32OfText(text));
+    EXPECT_EQ(rule.ownSize, 32 + PackedStringSize("R") + PackedStringSize(text) +
+                                PackedStringSize(model->ExtraParams()));
+    std::size_t total = rule.ownSize;
+    std::vector<std::string> criteria;
+    for (const PackedRecord& criterion : published.Children(rule, packed::kRuleCriterionCountField)) {
+      std::string entry = std::to_string(criterion.kind) + ":" +
+                          published.String(criterion, packed::kCriterionTextField);
+      if (criterion.Kind() == PackedKind::CaptionCriterion)
+        entry += ":" + std::to_string(*published.view->Field(criterion, packed::kCaptionModeField));
+      criteria.push_back(entry);
+      const std::size_t header = criterion.Kind() == PackedKind::CaptionCriterion ? 20 : 16;
+      EXPECT_EQ(criterion.ownSize, criterion.totalSize);
+      EXPECT_EQ(criterion.totalSize,
+                header + PackedStringSize(published.String(criterion, packed::kCriterionTextField)));
+      total += criterion.totalSize;
+    }
+    EXPECT_EQ(criteria, c.expected) << c.criteria;
+    EXPECT_EQ(rule.totalSize, total);
+  }
+}
+
+TEST(PackedRuleTree, ExclusionsRulesAndTheDefaultRuleInTheirOrder) {
+  const std::string exclusions =
+      R"(<object name="SystemExclusions" type="SYSTEMEXCLUSIONS"
+                 ownstorage="\file=res:iniresource/SystemExclusions.ini"/>)";
+  for (bool defaultRuleEnabled : {true, false}) {
+    CenterRulesApp center(Bl(RuleWithCriteria("Light", R"(<criterion name="WINDOWCLASSNAMECRITERION"
+                                                           criterion_text="Edit"/>)") +
+                                 RuleWithCriteria("Heavy", R"(<criterion name="WINDOWCLASSNAMECRITERION"
+                                                           criterion_text="Edit"/><criterion
+                                                           name="WINDOWCAPTIONCRITERION" Enabled="-1"
+                                                           criterion_text="Untitled"/>)") +
+                                 R"(<window_rule name="Off" Enabled="0"/>)",
+                             exclusions + (defaultRuleEnabled ? "" : std::string(kDisabledDefaultRule))));
+    auto enabledConditions = [&](std::string_view path) {
+      int count = 0;
+      RefPtr<IBOMCollection> items = center.At(path)->GetContent();
+      for (int i = 0; i < items->Count(); ++i) count += items->QueryItem<ICondition>(i)->IsEnabled();
+      return count;
+    };
+    const int system = enabledConditions("BL/SystemExclusions/conditions");
+    const int defaults = defaultRuleEnabled ? enabledConditions("BL/DefaultWindowRule/conditions") : 0;
+    ASSERT_GT(system, 0);
+    Published published(center);
+    ASSERT_TRUE(published.root);
+    std::string order;
+    for (const PackedRecord& child : published.RootChildren()) {
+      std::string name = published.String(child, packed::kRuleNameField);
+      order += child.Kind() == PackedKind::Exclusion ? "x" : std::to_string(child.kind) + ":" + name + " ";
+    }
+    const std::string expected = std::string(static_cast<std::size_t>(system), 'x') +
+                                 "2:Heavy 2:Light " + std::string(static_cast<std::size_t>(defaults), 'x') +
+                                 (defaultRuleEnabled ? "3:DefaultWindowRule " : "");
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(*published.view->Field(*published.root, packed::kListChildCountField),
+              system + 2 + (defaultRuleEnabled ? defaults + 1 : 0));
+    if (defaultRuleEnabled) {
+      const PackedRecord last = published.RootChildren().back();
+      EXPECT_EQ(published.String(last, packed::kRuleTextField).rfind("\\Enabled=31\\", 0), 0u);
+      EXPECT_EQ(*published.view->Field(last, packed::kRuleExtraListField), 0);
+      EXPECT_EQ(last.ownSize, last.totalSize);
+    }
+    // The end record closes the mapping right after the root.
+    const std::optional<PackedRecord> end = published.view->NextSibling(*published.root);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->Kind(), PackedKind::End);
+    EXPECT_EQ(end->offset + end->totalSize, published.bytes.size());
+  }
+}
+
+TEST(PackedRuleTree, PackWritesExactlyTheAnnouncedSize) {
+  for (int count : {0, 1, 100, 1000}) {
+    std::string rules;
+    for (int i = 0; i < count; ++i)
+      rules += RuleWithCriteria("rule " + std::to_string(i),
+                                "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"Class" +
+                                    std::to_string(i % 7) + "\"/>");
+    CenterRulesApp center(Bl(rules));
+    Published published(center);
+    ASSERT_TRUE(published.root) << count << ": " << published.bytes.substr(0, 80);
+    EXPECT_EQ(published.bytes.size(), PackedMappingSize(*center.published));
+    EXPECT_EQ(published.RootChildren().size(), static_cast<std::size_t>(count));
+  }
+}
+
+TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {
+  auto center = std::make_unique<CenterRulesApp>("<BL/>");
+  EXPECT_EQ(center->published->Count(), 1u);
+  RefPtr<PackagedObjectList> published = center->published;
+  center->At("BL").Query<IBOMObjectSlave>()->Detach();
+  EXPECT_EQ(published->Count(), 0u);
+  // An empty list still packs its end record.
+  std::string bytes(PackedMappingSize(*published), '\0');
+  EXPECT_TRUE(PackRulesMapping(*published, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}));
+  EXPECT_EQ(bytes, Int32s({16, 0, 12, 12}));
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+#endif

@@ -1,0 +1,192 @@
+#include "support/publication/packed_rule_tree.h"
+
+#include <cstring>
+#include <limits>
+
+namespace cadrelle {
+
+namespace packed {
+
+std::size_t HeaderSize(PackedKind kind) noexcept {
+  switch (kind) {
+    case PackedKind::End:
+      return kEndRecordSize;
+    case PackedKind::RuleList:
+      return kListHeaderSize;
+    case PackedKind::Rule:
+    case PackedKind::DefaultRule:
+    case PackedKind::Exclusion:
+      return kRuleHeaderSize;
+    case PackedKind::CaptionCriterion:
+      return kCaptionCriterionHeaderSize;
+    case PackedKind::FileCriterion:
+    case PackedKind::ClassCriterion:
+      return kCriterionHeaderSize;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace packed
+
+namespace {
+
+constexpr std::size_t kMaxInt32 = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+std::int32_t ReadInt32(const std::uint8_t* at) noexcept {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
+  return static_cast<std::int32_t>(value);
+}
+
+// a + b <= limit without overflow.
+bool FitsWithin(std::size_t a, std::size_t b, std::size_t limit) noexcept {
+  return a <= limit && b <= limit - a;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------------------- writing
+
+std::optional<std::size_t> PackCursor::Claim(std::size_t count) noexcept {
+  if (failed_ || !FitsWithin(position_, count, size_)) {
+    failed_ = true;
+    return std::nullopt;
+  }
+  const std::size_t start = position_;
+  if (count > 0) std::memset(buffer_ + start, 0, count);
+  position_ += count;
+  return start;
+}
+
+void PackCursor::WriteInt32(std::size_t offset, std::int32_t value) noexcept {
+  if (failed_ || !FitsWithin(offset, 4, position_)) {
+    failed_ = true;
+    return;
+  }
+  const auto v = static_cast<std::uint32_t>(value);
+  for (int i = 0; i < 4; ++i) buffer_[offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+void PackCursor::WriteBytes(std::size_t offset, std::string_view bytes) noexcept {
+  if (failed_ || !FitsWithin(offset, bytes.size(), position_)) {
+    failed_ = true;
+    return;
+  }
+  if (!bytes.empty()) std::memcpy(buffer_ + offset, bytes.data(), bytes.size());
+}
+
+std::int32_t PackString(std::size_t recordStart, std::string_view text, PackCursor& cursor) noexcept {
+  if (text.size() > kMaxInt32 - 5) {
+    cursor.Fail();
+    return 0;
+  }
+  const std::optional<std::size_t> at = cursor.Claim(PackedStringSize(text));
+  if (!at || *at < recordStart || *at - recordStart > kMaxInt32) return 0;
+  cursor.WriteInt32(*at, static_cast<std::int32_t>(text.size()));
+  cursor.WriteBytes(*at + 4, text);  // the zero byte after it was zero-filled by Claim
+  return static_cast<std::int32_t>(*at - recordStart);
+}
+
+std::size_t BeginPackedRecord(PackCursor& cursor, PackedKind kind, std::size_t headerSize) noexcept {
+  const std::optional<std::size_t> at = cursor.Claim(headerSize);
+  if (!at) return cursor.Position();
+  cursor.WriteInt32(*at + packed::kKindField, static_cast<std::int32_t>(kind));
+  return *at;
+}
+
+void SetPackedOwnSize(PackCursor& cursor, std::size_t recordStart) noexcept {
+  const std::size_t size = cursor.Position() - recordStart;
+  cursor.WriteInt32(recordStart + packed::kOwnSizeField,
+                    static_cast<std::int32_t>(size > kMaxInt32 ? 0 : size));
+}
+
+void SetPackedTotalSize(PackCursor& cursor, std::size_t recordStart) noexcept {
+  const std::size_t size = cursor.Position() - recordStart;
+  cursor.WriteInt32(recordStart + packed::kTotalSizeField,
+                    static_cast<std::int32_t>(size > kMaxInt32 ? 0 : size));
+}
+
+void PackStringField(PackCursor& cursor, std::size_t recordStart, std::size_t field,
+                     std::string_view text) noexcept {
+  const std::int32_t offset = PackString(recordStart, text, cursor);
+  cursor.WriteInt32(recordStart + field, offset);
+}
+
+void PackEndRecord(PackCursor& cursor) noexcept {
+  const std::size_t start = BeginPackedRecord(cursor, PackedKind::End, packed::kEndRecordSize);
+  SetPackedOwnSize(cursor, start);
+  SetPackedTotalSize(cursor, start);
+}
+
+// ------------------------------------------------------------------------------- reading
+
+std::optional<PackedTreeView> PackedTreeView::OfMapping(const void* data,
+                                                        std::size_t available) noexcept {
+  if (!data || available < packed::kFirstRecord + packed::kEndRecordSize) return std::nullopt;
+  const std::int32_t size = ReadInt32(static_cast<const std::uint8_t*>(data));
+  if (size < static_cast<std::int32_t>(packed::kFirstRecord + packed::kEndRecordSize) ||
+      static_cast<std::size_t>(size) > available)
+    return std::nullopt;
+  return PackedTreeView(data, static_cast<std::size_t>(size));
+}
+
+std::optional<std::int32_t> PackedTreeView::Int32At(std::size_t offset) const noexcept {
+  if (!data_ || !FitsWithin(offset, 4, size_)) return std::nullopt;
+  return ReadInt32(data_ + offset);
+}
+
+std::optional<PackedRecord> PackedTreeView::RecordAt(std::size_t offset) const noexcept {
+  if (!data_ || !FitsWithin(offset, packed::kEndRecordSize, size_)) return std::nullopt;
+  PackedRecord record;
+  record.offset = offset;
+  record.kind = ReadInt32(data_ + offset + packed::kKindField);
+  const std::int32_t own = ReadInt32(data_ + offset + packed::kOwnSizeField);
+  const std::int32_t total = ReadInt32(data_ + offset + packed::kTotalSizeField);
+  if (own < static_cast<std::int32_t>(packed::kEndRecordSize) || total < own) return std::nullopt;
+  record.ownSize = static_cast<std::size_t>(own);
+  record.totalSize = static_cast<std::size_t>(total);
+  if (record.ownSize < packed::HeaderSize(record.Kind())) return std::nullopt;
+  if (!FitsWithin(offset, record.totalSize, size_)) return std::nullopt;
+  return record;
+}
+
+std::optional<std::int32_t> PackedTreeView::Field(const PackedRecord& record,
+                                                  std::size_t field) const noexcept {
+  if (!FitsWithin(field, 4, record.ownSize)) return std::nullopt;
+  return Int32At(record.offset + field);
+}
+
+std::optional<std::string_view> PackedTreeView::String(const PackedRecord& record,
+                                                       std::size_t field) const noexcept {
+  const std::optional<std::int32_t> at = Field(record, field);
+  if (!at || *at <= 0) return std::nullopt;
+  const auto start = static_cast<std::size_t>(*at);
+  if (!FitsWithin(start, 4, record.ownSize)) return std::nullopt;
+  const std::int32_t length = ReadInt32(data_ + record.offset + start);
+  if (length < 0 || !FitsWithin(start + 4, static_cast<std::size_t>(length), record.ownSize))
+    return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(data_ + record.offset + start + 4),
+                          static_cast<std::size_t>(length));
+}
+
+std::optional<PackedRecord> PackedTreeView::FirstChild(const PackedRecord& record) const noexcept {
+  if (record.ownSize >= record.totalSize) return std::nullopt;
+  return RecordAt(record.offset + record.ownSize);
+}
+
+std::optional<PackedRecord> PackedTreeView::NextSibling(const PackedRecord& record) const noexcept {
+  return RecordAt(record.offset + record.totalSize);
+}
+
+std::optional<PackedRecord> FindPackedRecord(const PackedTreeView& tree, std::size_t first,
+                                             PackedKind kind) noexcept {
+  std::optional<PackedRecord> record = tree.RecordAt(first);
+  while (record && record->Kind() != PackedKind::End) {
+    if (record->Kind() == kind) return record;
+    record = tree.NextSibling(*record);
+  }
+  return std::nullopt;
+}
+
+}  // namespace cadrelle
