@@ -172,7 +172,10 @@ std::optional<std::string_view> PackedTreeView::String(const PackedRecord& recor
 
 std::optional<PackedRecord> PackedTreeView::FirstChild(const PackedRecord& record) const noexcept {
   if (record.ownSize >= record.totalSize) return std::nullopt;
-  return RecordAt(record.offset + record.ownSize);
+  std::optional<PackedRecord> child = RecordAt(record.offset + record.ownSize);
+  // A child reaching past its parent is not one.
+  if (child && child->totalSize > record.totalSize - record.ownSize) return std::nullopt;
+  return child;
 }
 
 std::optional<PackedRecord> PackedTreeView::NextSibling(const PackedRecord& record) const noexcept {

@@ -147,7 +147,8 @@ class PackedTreeView {
   // The string a field names; nullopt when the field is 0 or names a string that does not lie
   // inside the record's own part.
   std::optional<std::string_view> String(const PackedRecord& record, std::size_t field) const noexcept;
-  // The record at the start of its children and the one after it on its own level.
+  // The record at the start of its children (only when it lies inside the parent) and the one
+  // after a record on its own level.
   std::optional<PackedRecord> FirstChild(const PackedRecord& record) const noexcept;
   std::optional<PackedRecord> NextSibling(const PackedRecord& record) const noexcept;
 
