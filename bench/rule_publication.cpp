@@ -70,13 +70,16 @@ int main() {
     return 1;
   }
   int status = 0;
+  const int largest = static_cast<int>(bench::Scaled(1000, 100));
   for (int count : {10, 100, 1000}) {
+    if (count > largest) break;
     const std::string document = Document(count);
-    // ApplyRules changes the tree for good, so every run gets a fresh one, loaded untimed.
+    // ApplyRules changes the tree for good, so every run gets a fresh one, loaded untimed (and
+    // so the subject cannot alternate with its baseline round by round).
     double spent = 0;
     int runs = 0;
     std::string mapping;
-    while (runs < 3 || spent < 0.3) {
+    while (runs < bench::Rounds() || spent < bench::MinSeconds()) {
       Loaded loaded = Load(document);
       const double t0 = bench::Seconds();
       loaded.root->ApplyRules();
@@ -102,5 +105,5 @@ int main() {
                 spent / runs / baseline);
   }
   ReleaseTemplateSet();
-  return status;
+  return bench::ExitCode(status);
 }
