@@ -3,6 +3,7 @@
 #include "foundation/languages/multi_languages.h"
 #include "foundation/objectmodel/object_names.h"
 #include "model/rules/model_base.h"
+#include "support/objects/class_registry.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
@@ -18,6 +19,10 @@ constexpr std::string_view kExcludedNames =
     ";Changed;Enabled;OwnStorageFileName;OwnStorageCryptKey;native_element;item_index;processed;";
 
 bool IsBlankOrControl(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
+
+// The hook libraries refuse a whole descriptor that nests deeper than kMaxDescriptorNesting; a
+// rule text already nests a few levels around a value, so a value may nest this deep at most.
+constexpr int kMaxFreeTextNesting = kMaxDescriptorNesting / 4;
 
 }  // namespace
 
@@ -46,7 +51,8 @@ FreeTextForm FreeTextFormOf(std::string_view value) noexcept {
   const bool cuts = value.find_first_of("\\={}") != std::string_view::npos;
   const bool trimmed = IsBlankOrControl(value.front()) || IsBlankOrControl(value.back());
   if (!cuts && !trimmed) return FreeTextForm::AsItIs;
-  return BracesBalance(value) ? FreeTextForm::InBraces : FreeTextForm::Refused;
+  return BracesBalance(value) && BraceDepth(value) < kMaxFreeTextNesting ? FreeTextForm::InBraces
+                                                                         : FreeTextForm::Refused;
 }
 
 bool AppendFreeTextPair(std::string& text, std::string_view key, std::string_view value,

@@ -21,7 +21,8 @@ void AppendPair(std::string& text, std::string_view key, std::string_view value)
 
 // How a free text must be written: as it is; inside one pair of braces (it holds "\", "=",
 // "{" or "}", or begins or ends with a blank or control character that the reader would trim);
-// or not at all (its braces do not balance, so no pair of braces can hold it).
+// or not at all (its braces do not balance, so no pair of braces can hold it, or they nest so
+// deep that the hook libraries would refuse the whole rule).
 enum class FreeTextForm { AsItIs, InBraces, Refused };
 FreeTextForm FreeTextFormOf(std::string_view value) noexcept;
 // Every "}" closes an earlier "{" and every "{" is closed.

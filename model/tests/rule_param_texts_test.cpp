@@ -464,6 +464,8 @@ TEST(RuleParamTexts, FreeTextsNeverCutTheirPairOrAddPairs) {
       {"}\\trigger=EVIL{", FreeTextForm::Refused},
       {"a{b", FreeTextForm::Refused},
       {"a}b{", FreeTextForm::Refused},
+      {"{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{x}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}",
+       FreeTextForm::Refused},  // would make the hook libraries refuse the whole rule
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FreeTextFormOf(c.value), c.form) << c.value;
