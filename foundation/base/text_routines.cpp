@@ -37,17 +37,6 @@ bool SameWideText(std::wstring_view a, std::wstring_view b, bool caseSensitive) 
 std::size_t CountCharsInSet(const CharSet& set, std::string_view text) { return CountIn(set, text); }
 std::size_t CountCharsInSet(const CharSet& set, std::wstring_view text) { return CountIn(set, text); }
 
-std::wstring HexToWideBytes(std::string_view hex) {
-  try {
-    const std::string bytes = HexToAnsiBytes(hex);
-    std::wstring result(hex.size() / 4, L'\0');
-    std::memcpy(result.data(), bytes.data(), std::min(bytes.size(), result.size() * sizeof(wchar_t)));
-    return result;
-  } catch (...) {
-    return {};
-  }
-}
-
 std::vector<std::string> OpenArrayToStrings(std::initializer_list<std::string_view> items) {
   return std::vector<std::string>(items.begin(), items.end());
 }

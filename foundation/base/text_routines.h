@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/text/hex_text.h"  // HexToWideBytes
 #include "support/text/string_lists.h"
 
 namespace cadrelle {
@@ -29,10 +30,6 @@ using CharSet = std::bitset<256>;
 std::size_t CountCharsInSet(const CharSet& set, std::string_view text);
 std::size_t CountCharsInSet(const CharSet& set, std::wstring_view text);
 
-// A wide text of (hex length / 4) characters whose bytes, in memory order, are decoded from
-// the hex digits (two a byte, case-insensitive); decoding stops at the first pair that is not
-// hexadecimal and the bytes after it stay zero.
-std::wstring HexToWideBytes(std::string_view hex);
 
 // A list of the given texts in order, and appending to one.
 std::vector<std::string> OpenArrayToStrings(std::initializer_list<std::string_view> items);

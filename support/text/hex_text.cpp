@@ -1,5 +1,8 @@
 #include "support/text/hex_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "support/text/encoding.h"
 
 namespace cadrelle {
@@ -53,5 +56,12 @@ std::string HexToAnsiBytes(std::string_view hex) {
 }
 
 std::string HexToAnsiString(std::wstring_view hex) { return HexToAnsiBytes(WideToAnsi(hex)); }
+
+std::wstring HexToWideBytes(std::string_view hex) {
+  const std::string bytes = HexToAnsiBytes(hex);
+  std::wstring result(hex.size() / 4, L'\0');
+  std::memcpy(result.data(), bytes.data(), std::min(bytes.size(), result.size() * sizeof(wchar_t)));
+  return result;
+}
 
 }  // namespace cadrelle

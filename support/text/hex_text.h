@@ -17,5 +17,9 @@ std::string StringToHex(std::wstring_view text);
 std::string HexToAnsiBytes(std::string_view hex);
 // HexToAnsiBytes of the text converted to the system ANSI code page.
 std::string HexToAnsiString(std::wstring_view hex);
+// A wide text of (hex length / 4) characters whose bytes, in memory order, are decoded from
+// the hex digits (two a byte, case-insensitive); decoding stops at the first pair that is not
+// hexadecimal and the bytes after it stay zero.
+std::wstring HexToWideBytes(std::string_view hex);
 
 }  // namespace cadrelle
