@@ -1,8 +1,7 @@
 // The center's build of the menus: separators without command ids, wide captions held as
-// hexadecimal UTF-16, a window of its own for every popup (through the thunks), tray balloons
-// and GDI+ colours.
+// hexadecimal UTF-16, a window of its own for every popup (through the thunks); GDI+ colours.
+// Shown on screen, and tray balloons: desktop/center_desktop_test.cpp.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -11,11 +10,9 @@
 
 #include "center/core/argb_color.h"
 #include "center/core/center_menu_build.h"
-#include "center/core/tray_balloon.h"
 #include "support/menus/command_ids.h"
 #include "support/menus/popup_list.h"
 #include "support/menus/popup_menu.h"
-#include "support/tests/helpers/virtual_desktop.h"
 #include "support/tests/menu_test_support.h"
 #include "support/win/unique_handle.h"
 
@@ -24,13 +21,6 @@ namespace {
 
 using test::EntryTexts;
 using test::NewItem;
-
-// Ends a menu that stays open (a lost key).
-bool g_guardFired = false;
-void CALLBACK EndMenuGuard(HWND, UINT, UINT_PTR, DWORD) {
-  g_guardFired = true;
-  ::EndMenu();
-}
 
 class CenterMenus : public ::testing::Test {
  protected:
@@ -140,50 +130,6 @@ TEST_F(CenterMenus, EveryPopupHasAWindowOfItsOwn) {
   again.reset();
   EXPECT_FALSE(::IsWindow(made));
   EXPECT_TRUE(::IsWindow(callers.get()));
-}
-
-TEST_F(CenterMenus, AChosenItemRunsThroughThePopupsWindow) {
-  const bool ran = testing::RunInVirtualDesktop([] {
-    test::PopupOwner focus;  // holds the focus; the popup's own window is hidden
-    ASSERT_TRUE(focus.Foreground());
-    auto popup = MakeComponent<TPopupMenu>(nullptr);
-    std::vector<std::wstring> clicks;
-    for (const wchar_t* caption : {L"Open", L"Close"})
-      NewItem(*popup->Items(), caption)->SetOnClick([&clicks](TComponent& sender) {
-        clicks.push_back(static_cast<TMenuItem&>(sender).Caption());
-      });
-    // Typed as the menu opens: the menu takes the key from the thread's queue.
-    popup->SetOnPopup([](TComponent&) { test::SendKeys({'C'}); });
-    g_guardFired = false;
-    const UINT_PTR guard = ::SetTimer(nullptr, 0, 20000, &EndMenuGuard);
-    popup->Popup(100, 100);
-    ::KillTimer(nullptr, guard);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    EXPECT_FALSE(g_guardFired);
-    EXPECT_EQ(clicks, std::vector<std::wstring>{L"&Close"});
-  });
-  ASSERT_TRUE(ran) << "the virtual desktop could not be joined";
-}
-
-TEST_F(CenterMenus, BalloonOnATestIcon) {
-  EXPECT_EQ(kBalloonDataSize, CADRELLE_BITS == 64 ? 952u : 936u);
-  const bool ran = testing::RunInVirtualDesktop([] {
-    win::Window window(
-        ::CreateWindowExW(0, L"STATIC", L"tray test", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
-    NOTIFYICONDATAW icon{};
-    icon.cbSize = kBalloonDataSize;
-    icon.hWnd = window.get();
-    icon.uID = 7;
-    icon.uFlags = NIF_ICON | NIF_TIP;
-    icon.hIcon = ::LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION));
-    ASSERT_TRUE(::Shell_NotifyIconW(NIM_ADD, &icon));
-    const std::wstring longText(400, L'x');  // capped, not refused
-    EXPECT_TRUE(ShowTrayBalloon(window.get(), 7, longText, L"Cadrelle", 30000));
-    EXPECT_FALSE(ShowTrayBalloon(window.get(), 8, L"no such icon", L"Cadrelle", 30000));
-    ::Shell_NotifyIconW(NIM_DELETE, &icon);
-  });
-  ASSERT_TRUE(ran) << "the virtual desktop could not be joined";
 }
 
 TEST(CenterColors, ColorToARGBSwapsRedAndBlueAndIsOpaque) {

@@ -1,23 +1,23 @@
 #pragma once
 // The tests' Wine virtual desktop. There Wine itself manages activation and focus (no window
 // manager of the X display decides), so a test window takes the focus, SendInput reaches it and
-// popup menus work as on Windows. Tests that use it declare the shared resource "input" (see
-// docs/build.md): a virtual desktop is a window of the same X display, and another desktop
+// popup menus work as on Windows.
+//
+// A process joins it as a whole, before it makes its first window: Wine keeps the X window
+// under which a process creates its windows once per process, so a process whose threads
+// used different desktops would create windows under one that is gone. Test programs that
+// need it have their own main (desktop_test_main.cpp) and declare the shared resource "input"
+// (docs/build.md): a virtual desktop is a window of the same X display, and another desktop
 // taking the focus would close an open menu.
 #include <windows.h>
-
-#include <exception>
-#include <functional>
-#include <thread>
 
 namespace cadrelle::testing {
 
 inline constexpr wchar_t kTestDesktopName[] = L"CadrelleTests";
 
-// Runs body on a new thread attached to the tests' virtual desktop (800 by 600) and waits for
-// it; an exception of body is raised again here. False (body not run) when the desktop cannot
-// be made or joined.
-inline bool RunInVirtualDesktop(const std::function<void()>& body) {
+// Attaches the calling thread (which has no window yet) to the tests' virtual desktop of 800 by
+// 600 pixels; false when the desktop cannot be made or joined.
+inline bool JoinTestDesktop() {
   // Wine makes a desktop a virtual desktop of the size configured for its name.
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE,
@@ -26,24 +26,9 @@ inline bool RunInVirtualDesktop(const std::function<void()>& body) {
     ::RegSetValueExW(key, kTestDesktopName, 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize), sizeof(kSize));
     ::RegCloseKey(key);
   }
+  // The handle stays open for the life of the process: the desktop must outlive its windows.
   HDESK desktop = ::CreateDesktopW(kTestDesktopName, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-  if (!desktop) return false;
-  bool attached = false;
-  std::exception_ptr error;
-  // A thread joins a desktop only before it has windows: a fresh one does.
-  std::thread thread([&] {
-    attached = ::SetThreadDesktop(desktop) != FALSE;
-    if (!attached) return;
-    try {
-      body();
-    } catch (...) {
-      error = std::current_exception();
-    }
-  });
-  thread.join();
-  ::CloseDesktop(desktop);
-  if (error) std::rethrow_exception(error);
-  return attached;
+  return desktop && ::SetThreadDesktop(desktop);
 }
 
 }  // namespace cadrelle::testing
