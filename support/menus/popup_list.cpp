@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "support/graphics/canvas.h"
 #include "support/menus/menu_build.h"
@@ -138,7 +139,16 @@ bool HandleMessage(TPopupMenu& popup, HWND window, MenuMessage& message) {
 
 }  // namespace
 
-TPopupList::~TPopupList() = default;
+TPopupList::~TPopupList() {
+  // Windows whose procedure leads into the list must not outlive it (popups still alive now
+  // were never freed; their later destruction finds no list).
+  for (TPopupMenu* popup : popups_) {
+    if (!popup->ownWindow_) continue;
+    if (popup->WindowHandle() == popup->ownWindow_) popup->SetWindowHandle(nullptr);
+    popup->ownWindowHost_->DestroyPopupWindow(std::exchange(popup->ownWindow_, nullptr));
+  }
+  if (window_) windowHost_->DestroyPopupWindow(std::exchange(window_, nullptr));
+}
 
 void TPopupList::Add(TPopupMenu& popup) {
   win::CriticalSectionLock lock(lock_);
