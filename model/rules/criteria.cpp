@@ -62,7 +62,6 @@ void TCriterion::StoreQuietly(std::string_view name, const Value& value) {
 
 bool TCriterion::IsEnabled() {
   if (!TEnabledItem::IsEnabled()) return false;
-  if constexpr (kConfigModel) return true;
   return !CriterionText().empty() && PatternUsable();
 }
 

@@ -30,8 +30,9 @@ class TCriterion : public TEnabledItem,
   std::size_t GetPackedSize() override;
   virtual PackedKind GetPackedKind() = 0;
 #endif
-  // The configuration program: Enabled. The center (weighing, counting, packing): Enabled and
-  // a criterion text, and for a regular-expression caption a pattern that compiles.
+  // Whether the criterion counts (matching, weighing, packing), the same in both programs and
+  // the hook libraries: Enabled, a criterion text, and for a regular-expression caption a
+  // pattern that compiles. An enabled criterion without text counts as absent.
   bool IsEnabled() override;
   int32_t GetWeight() override;
   int32_t CompareTo(ICriterion* other) override;

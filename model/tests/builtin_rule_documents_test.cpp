@@ -163,10 +163,9 @@ TEST(BuiltInRuleDocuments, ExclusionsKeepTheListedWindowsOut) {
       {factory.get(), "Popup Menu", Window("C:\\NOTEPAD.EXE", "#32768", "x"), true},
       {factory.get(), "Autodesk 3ds Max Material Editor Window", Window("C:\\MAX\\3DSMAX.EXE", "#32770", "Material Editor - 1"), true},
       {factory.get(), "Autodesk 3ds Max Material Editor Window", Window("C:\\NOTEPAD.EXE", "#32770", "Material Editor"), false},
-      // The file criterion stays enabled with an empty text: the center, which leaves such a
-      // criterion out, excludes every unnamed window; the configuration program's own test
-      // of the condition never matches it.
-      {factory.get(), "All unnamed windows (empty caption)", Window("C:\\ANY.EXE", "AnyClass", ""), !kConfigModel},
+      // The file criterion stays enabled with an empty text: it counts as absent in both
+      // builds, so the condition excludes every unnamed window.
+      {factory.get(), "All unnamed windows (empty caption)", Window("C:\\ANY.EXE", "AnyClass", ""), true},
       {factory.get(), "All unnamed windows (empty caption)", Window("C:\\ANY.EXE", "AnyClass", "Named"), false},
       // The caption criterion of the alert stays disabled: class and file decide.
       {system.get(), "System Exclusion - Microsoft Outlook Desktop Alert", Window("C:\\OFFICE\\OUTLOOK.EXE", "NUIDialog", "Something else"), true},

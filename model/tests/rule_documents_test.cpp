@@ -81,10 +81,9 @@ TEST_F(RuleDocuments, LoadAndGiveTheBestRuleForEachWindow) {
       {{nullptr, "", "Twin", ""}, "twin 1", "twin 1"},
       {{nullptr, "", "Edit", "(["}, nullptr, nullptr},
       {{nullptr, "", "Edit", "Anything"}, nullptr, nullptr},
-      // The template leaves the file criterion enabled with an empty text: the configuration
-      // program tests every enabled criterion (an empty text never matches), the center
-      // counts only criteria with a text.
-      {{nullptr, "C:\\M.EXE", "Minimal", ""}, nullptr, "minimal"},
+      // The template leaves the file criterion enabled with an empty text: both builds count
+      // only criteria with a text, like the hook libraries' matcher.
+      {{nullptr, "C:\\M.EXE", "Minimal", ""}, "minimal", "minimal"},
   };
   for (const Case& c : cases) {
     const char* expected = kConfigModel ? c.config : c.center;

@@ -164,17 +164,22 @@ TEST_F(RuleModel, BestRuleForWindows) {
   EXPECT_TRUE(RegexCompiles("^Untitled"));
 }
 
-TEST_F(RuleModel, EnabledTestOfCriteriaDiffersBetweenTheBuilds) {
+TEST_F(RuleModel, CriteriaWithoutTextOrUsablePatternCountAsAbsentInBothBuilds) {
   auto rule = MakeRule("r", {.windowClass = "", .caption = "([", .captionMode = -2});
   auto broken = testing::CriterionOf(*rule, kCaptionCriterionType);
   auto empty = testing::CriterionOf(*rule, kClassCriterionType);
-  // Enabled with empty text weighs nothing in both builds; a pattern that does not compile
-  // weighs in the configuration program but counts as disabled in the center.
+  // Enabled with an empty text, or a pattern that does not compile: neither counts nor
+  // weighs, and a rule left without criteria that count matches nothing.
   EXPECT_EQ(empty->GetWeight(), 0);
-  EXPECT_EQ(empty->IsEnabled(), kConfigModel);
-  EXPECT_EQ(broken->IsEnabled(), kConfigModel);
-  EXPECT_EQ(broken->GetWeight(), kConfigModel ? 14 : 0);
+  EXPECT_FALSE(empty->IsEnabled());
+  EXPECT_FALSE(broken->IsEnabled());
+  EXPECT_EQ(broken->GetWeight(), 0);
   EXPECT_FALSE(rule->Matches({nullptr, "", "", "(["}));
+  // Beside a criterion that counts, they are left out of the test.
+  testing::CriterionOf(*rule, kFileCriterionType)->SetParam("criterion_text", Value(std::string("*\\APP.EXE")));
+  testing::CriterionOf(*rule, kFileCriterionType)->SetEnabled(true);
+  EXPECT_TRUE(rule->Matches({nullptr, "C:\\APP.EXE", "Other", "Caption"}));
+  EXPECT_EQ(rule->GetWeight(), 4);
 }
 
 TEST_F(RuleModel, AttachingNormalisesFileCriteriaAndInTheCenterOrdersTheRules) {

@@ -101,6 +101,14 @@ inline constexpr wchar_t kFalseText[] = L"0";
 inline constexpr wchar_t kMonitorDataMappingName[] =
     L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_MMCData_8144";
 
+// The center's published rules (layouts in support/publication/): the service mapping, and
+// the rules mapping of one publication, named by this prefix and the rules id as eight
+// upper-case hexadecimal digits.
+inline constexpr wchar_t kServiceMappingName[] =
+    L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_ServiceMapping_8146";
+inline constexpr wchar_t kRulesMappingPrefix[] =
+    L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_ParamStrings_";
+
 // Root of the product's registry settings (under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE).
 inline constexpr wchar_t kRegistryRoot[] = L"SOFTWARE\\Tarnwell\\Cadrelle";
 

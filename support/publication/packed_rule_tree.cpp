@@ -164,10 +164,27 @@ std::optional<std::string_view> PackedTreeView::String(const PackedRecord& recor
   const auto start = static_cast<std::size_t>(*at);
   if (!FitsWithin(start, 4, record.ownSize)) return std::nullopt;
   const std::int32_t length = ReadInt32(data_ + record.offset + start);
-  if (length < 0 || !FitsWithin(start + 4, static_cast<std::size_t>(length), record.ownSize))
+  // The length, the bytes and the zero byte after them.
+  if (length < 0 || !FitsWithin(start + 4, static_cast<std::size_t>(length) + 1, record.ownSize))
     return std::nullopt;
-  return std::string_view(reinterpret_cast<const char*>(data_ + record.offset + start + 4),
-                          static_cast<std::size_t>(length));
+  const auto* text = reinterpret_cast<const char*>(data_ + record.offset + start + 4);
+  if (text[length] != '\0') return std::nullopt;
+  return std::string_view(text, static_cast<std::size_t>(length));
+}
+
+std::optional<std::wstring> PackedTreeView::WideString(const PackedRecord& record,
+                                                       std::size_t field) const {
+  const std::optional<std::int32_t> at = Field(record, field);
+  if (!at || *at <= 0) return std::nullopt;
+  const auto start = static_cast<std::size_t>(*at);
+  if (!FitsWithin(start, 4, record.ownSize)) return std::nullopt;
+  const std::int32_t count = ReadInt32(data_ + record.offset + start);
+  if (count < 0 || static_cast<std::size_t>(count) > (record.ownSize - start - 4) / 2) return std::nullopt;
+  std::wstring text(static_cast<std::size_t>(count), L'\0');
+  const std::uint8_t* chars = data_ + record.offset + start + 4;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<wchar_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
+  return text;
 }
 
 std::optional<PackedRecord> PackedTreeView::FirstChild(const PackedRecord& record) const noexcept {

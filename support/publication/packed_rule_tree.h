@@ -145,8 +145,11 @@ class PackedTreeView {
   // An int32 field of the record's header (inside its own part).
   std::optional<std::int32_t> Field(const PackedRecord& record, std::size_t field) const noexcept;
   // The string a field names; nullopt when the field is 0 or names a string that does not lie
-  // inside the record's own part.
+  // inside the record's own part with its zero byte (length + 5 bytes).
   std::optional<std::string_view> String(const PackedRecord& record, std::size_t field) const noexcept;
+  // A wide string the field names (int32 character count, then UTF-16 characters, no
+  // terminator), copied out since it may be unaligned; nullopt as for String.
+  std::optional<std::wstring> WideString(const PackedRecord& record, std::size_t field) const;
   // The record at the start of its children (only when it lies inside the parent) and the one
   // after a record on its own level.
   std::optional<PackedRecord> FirstChild(const PackedRecord& record) const noexcept;
