@@ -157,13 +157,19 @@ class RuleWalk {
         break;
       }
       case PackedKind::FileCriterion:
-        matches = FileNameTextMatches(info_.FileName, *text);
+        matches = UpperFileNameTextMatches(UpperFileName(), *text);
         break;
       default:
         matches = ClassNameTextMatches(info_.WindowClass, *text);
         break;
     }
     return matches ? CriterionResult::Match : CriterionResult::NoMatch;
+  }
+
+  // The window's path upper-cased once for all file criteria of the walk.
+  const std::string& UpperFileName() {
+    if (!upperFileName_) upperFileName_ = UpperCaseAnsi(info_.FileName);
+    return *upperFileName_;
   }
 
   std::string Brisola(const PackedRecord& node) {
@@ -194,6 +200,7 @@ class RuleWalk {
   TRuleInfo& ruleInfo_;
   std::size_t records_ = 0;
   bool broken_ = false;
+  std::optional<std::string> upperFileName_;
 };
 
 }  // namespace

@@ -45,10 +45,36 @@ bool CaptionTextMatches(std::string_view caption, std::string_view pattern, int 
 bool FileNameTextMatches(std::string_view fileName, std::string_view pattern) {
   if (pattern.empty()) return false;
   try {
-    const std::string upper = UpperCaseAnsi(fileName);
-    if (upper.find(pattern) != std::string::npos) return true;
-    const std::string spec(pattern);
-    return ::PathMatchSpecA(upper.c_str(), spec.c_str()) != FALSE;
+    return UpperFileNameTextMatches(UpperCaseAnsi(fileName), pattern);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view pattern) {
+  if (pattern.empty()) return false;
+  if (upperFileName.find(pattern) != std::string_view::npos) return true;
+  try {
+    // Both texts need their terminators; short ones (all real paths) stay on the stack.
+    char path[MAX_PATH + 1], spec[MAX_PATH + 1];
+    std::string longPath, longSpec;
+    const char* pathText = path;
+    const char* specText = spec;
+    if (upperFileName.size() <= MAX_PATH) {
+      upperFileName.copy(path, upperFileName.size());
+      path[upperFileName.size()] = '\0';
+    } else {
+      longPath.assign(upperFileName);
+      pathText = longPath.c_str();
+    }
+    if (pattern.size() <= MAX_PATH) {
+      pattern.copy(spec, pattern.size());
+      spec[pattern.size()] = '\0';
+    } else {
+      longSpec.assign(pattern);
+      specText = longSpec.c_str();
+    }
+    return ::PathMatchSpecA(pathText, specText) != FALSE;
   } catch (...) {
     return false;
   }

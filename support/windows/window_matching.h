@@ -27,6 +27,8 @@ bool CaptionTextMatches(std::string_view caption, std::string_view pattern, int 
 // The upper-cased path contains the pattern (case-sensitive) or matches it as a shell
 // wildcard pattern. The pattern is used as given: callers pass it upper-cased.
 bool FileNameTextMatches(std::string_view fileName, std::string_view pattern);
+// The same for a path the caller upper-cased already (UpperCaseAnsi), once for many patterns.
+bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view pattern);
 // The class contains the pattern (case-sensitive) or both are equal generated MFC names.
 bool ClassNameTextMatches(std::string_view windowClass, std::string_view pattern);
 
