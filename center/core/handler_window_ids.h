@@ -1,0 +1,61 @@
+#pragma once
+// The numbers the center's handler window understands: its private messages, its commands and
+// the ids of the timers it owns. Other processes and the plug-ins post these to the window, so
+// they never change. Plug-ins own further timer ids on the same window (3, 14, 22) and the
+// private messages 34118 and 34168; the window passes every message on to them.
+#include <windows.h>
+
+namespace cadrelle::center {
+
+// Private messages.
+inline constexpr UINT kSetRunningEventMessage = 33768;  // lParam: 1 set, 0 reset the running event
+inline constexpr UINT kTrayIconMessage = 33769;         // the icon's callback: wParam icon id, lParam event
+inline constexpr UINT kShowTrayIconMessage = 33770;     // add the icon again
+inline constexpr UINT kShellHookAgainMessage = 33771;   // register with the shell hook again
+inline constexpr UINT kShellCenterTimerMessage = 33774; // posted to the shell center on timer 128
+inline constexpr UINT kBalloonClickedEvent = 33775;     // lParam of kTrayIconMessage after a balloon click
+inline constexpr UINT kMergeCenterMenuMessage = 34368;  // sent: wParam menu, lParam position | first id << 16
+inline constexpr UINT kExecuteMenuCommandMessage = 34369;  // wParam: command offset
+
+// Commands (WM_COMMAND; the whole wParam is the command).
+inline constexpr WPARAM kCommandClose = 1000;
+inline constexpr WPARAM kCommandConfigure = 1002;
+inline constexpr WPARAM kCommandHelp = 1003;
+inline constexpr WPARAM kCommandSuspendResume = 1005;
+inline constexpr WPARAM kCommandAbout = 1008;
+inline constexpr WPARAM kCommandCheckForUpdates = 1017;
+inline constexpr WPARAM kCommandQuickSetup = 10021;
+inline constexpr WPARAM kCommandHelpHideTrayIcon = 10041;
+inline constexpr WPARAM kCommandHelpUninstall = 10042;
+
+// The context code by which the configuration program opens its main window in a UI context
+// and restores and raises it.
+inline constexpr int kOpenMainWindowContext = 0x08000005;
+inline constexpr wchar_t kMainWindowContext[] = L"\\MainWindowName=main_wnd";
+inline constexpr wchar_t kQuickSetupContext[] =
+    L"\\MainWindowName=quick_setup_wizard_window\\MainWindowUIElementName=/";
+
+// Timers (WM_TIMER without a timer procedure).
+inline constexpr UINT_PTR kTrimTimer = 4;              // working-set trim
+inline constexpr UINT_PTR kTrayRetryTimer = 7;         // the shell refused the icon
+inline constexpr UINT_PTR kUpdateCheckTimer = 12;      // automatic update check
+inline constexpr UINT_PTR kNewVersionBalloonTimer = 21;
+inline constexpr UINT_PTR kShellCenterTimer = 128;     // handed on to the shell center
+inline constexpr UINT_PTR kDisplayChangeTimer = 131;   // rebuild the monitor model
+inline constexpr UINT_PTR kWorkAreaTimer = 132;        // refresh the monitor model
+inline constexpr UINT_PTR kBalloonClickTimer = 201;
+
+// The intervals of the timers, in milliseconds. Tests shorten them.
+struct HandlerTimerIntervals {
+  UINT trim = 300000;
+  UINT trayRetry = 1000;
+  UINT newVersionFirst = 5000;
+  UINT newVersionRepeat = 86400000;
+  UINT displayDebounce = 500;
+  UINT balloonClick = 100;
+  // The longest wait armed at once for the update check; the due date is checked again when
+  // the timer fires, so no interval ever exceeds what a timer can hold.
+  UINT updateCheckStep = 86400000;
+};
+
+}  // namespace cadrelle::center

@@ -1,0 +1,86 @@
+#include "center/core/shell_hook.h"
+
+#include "center/core/center_shell_api.h"
+#include "center/core/handler_window_ids.h"
+#include "support/os/version_flags.h"
+
+namespace cadrelle::center {
+namespace {
+
+// Runs on a thread of the system's pool: it only posts. The context is the handler window.
+void CALLBACK ShellProcessEnded(void* context, BOOLEAN) {
+  ::PostMessageW(static_cast<HWND>(context), kShellHookAgainMessage, 0, 0);
+}
+
+}  // namespace
+
+HWND FindTaskSwitchWindow() noexcept {
+  const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  const HWND rebar = tray ? ::FindWindowExW(tray, nullptr, L"ReBarWindow32", nullptr) : nullptr;
+  return rebar ? ::FindWindowExW(rebar, nullptr, L"MSTaskSwWClass", nullptr) : nullptr;
+}
+
+void ShellHookRegistration::Register() {
+  if (count_++ == 0) RegisterAll();
+}
+
+void ShellHookRegistration::Unregister() {
+  if (count_ <= 0) return;
+  if (--count_ == 0) UnregisterAll();
+}
+
+void ShellHookRegistration::Release() {
+  if (count_ <= 0) return;
+  count_ = 1;
+  Unregister();
+}
+
+void ShellHookRegistration::Renew() {
+  if (count_ <= 0) return;
+  UnregisterAll();
+  RegisterAll();
+}
+
+void ShellHookRegistration::RegisterAgain() {
+  RegisterShellHookDyn(window_, kShellHookRegister);
+  if (const HWND shellCenter = shellCenter_.Get()) RegisterShellHookDyn(shellCenter, kShellHookRegister);
+}
+
+void ShellHookRegistration::RegisterAll() {
+  if (!message_) message_ = ::RegisterWindowMessageW(L"SHELLHOOK");
+  RegisterShellHookDyn(nullptr, kShellHookTaskman);
+  RegisterShellHookDyn(window_, kShellHookRegister);
+  if (const HWND shellCenter = shellCenter_.Get()) RegisterShellHookDyn(shellCenter, kShellHookRegister);
+  if (const HWND taskSwitch = FindTaskSwitchWindow()) RegisterShellHookDyn(taskSwitch, kShellHookRegister);
+  if (!OSFlags().IsWin8OrGreater) WatchShellProcess();
+}
+
+void ShellHookRegistration::UnregisterAll() {
+  RegisterShellHookDyn(window_, kShellHookUnregister);
+  const HWND shellCenter = shellCenter_.Cached();
+  if (shellCenter && ::IsWindow(shellCenter)) RegisterShellHookDyn(shellCenter, kShellHookUnregister);
+  StopWatching();
+}
+
+void ShellHookRegistration::WatchShellProcess() {
+  StopWatching();
+  const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
+  DWORD pid = 0;
+  if (!tray || !::GetWindowThreadProcessId(tray, &pid) || !pid) return;
+  shellProcess_.reset(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (!shellProcess_) return;
+  if (!::RegisterWaitForSingleObject(&wait_, shellProcess_.get(), &ShellProcessEnded, window_, INFINITE,
+                                     WT_EXECUTEONLYONCE)) {
+    wait_ = nullptr;
+    shellProcess_.reset();
+  }
+}
+
+void ShellHookRegistration::StopWatching() noexcept {
+  // Waits for a callback that is running: it may not post after the process handle is gone.
+  if (wait_) ::UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);
+  wait_ = nullptr;
+  shellProcess_.reset();
+}
+
+}  // namespace cadrelle::center

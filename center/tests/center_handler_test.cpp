@@ -1,0 +1,779 @@
+// The center's handler window: found by other processes, its private messages, commands,
+// timers, system notices, listeners and the notification-area icon with its balloons. Most
+// cases drive a host process (center_handler_host) through the window itself; the cases that
+// stand in for a system function run in this process.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "center/core/center_balloons.h"
+#include "center/core/center_handler.h"
+#include "center/core/center_shell_api.h"
+#include "center/core/center_tray_icon.h"
+#include "center/core/handler_window_ids.h"
+#include "center/core/shell_hook.h"
+#include "center/core/ui_application.h"
+#include "foundation/app/app_routines.h"
+#include "foundation/messages/declarations.h"
+#include "support/os/dwm_bindings.h"
+#include "support/os/product_names.h"
+#include "support/os/system_bindings.h"
+#include "support/os/version_flags.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::center {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr char kCenterClass[] = "Tarnwell_ControlCenterHandlerWindow";
+constexpr char kShellDesktop[] = "CadrelleShellTests";
+
+void InitProcessOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    InitWindowsVersionFlags();
+    BindSystemFunctions();
+    BindDwmFunctions();
+    InitDeclarations(ProgramKind::Center);
+  });
+}
+
+std::string UniqueKey(const char* what) {
+  static int counter = 0;
+  return std::string("Software\\CadrelleTests\\") + what + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
+         std::to_string(++counter);
+}
+
+// The per-user registry of a host process: everything it writes below HKCU lands below this key.
+class HostRegistry {
+ public:
+  explicit HostRegistry(const char* what) : path_(UniqueKey(what)) {}
+  ~HostRegistry() { ::RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str()); }
+  const std::string& Path() const { return path_; }
+  std::optional<DWORD> ReadDword(const std::string& key, const char* name) const {
+    DWORD value = 0, size = sizeof value;
+    if (::RegGetValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                       &size) != ERROR_SUCCESS)
+      return std::nullopt;
+    return value;
+  }
+  std::optional<std::string> ReadText(const std::string& key, const char* name) const {
+    char value[256] = {};
+    DWORD size = sizeof value;
+    if (::RegGetValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
+                       &size) != ERROR_SUCCESS)
+      return std::nullopt;
+    return std::string(value);
+  }
+  void WriteText(const std::string& key, const char* name, const std::string& value) const {
+    ::RegSetKeyValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, REG_SZ, value.c_str(),
+                      static_cast<DWORD>(value.size() + 1));
+  }
+
+ private:
+  std::string path_;
+};
+
+const std::string kCommandCenterKey = "SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
+const std::string kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+
+// A running center_handler_host with its handler window.
+class HandlerHost {
+ public:
+  bool Start(const HostRegistry& registry, const std::wstring& desktop = L"") {
+    if (!process_.Start(testing::ProgramFolder() + L"center_handler_host.exe", Utf8ToWide(registry.Path()), desktop))
+      return false;
+    const std::string ready = process_.WaitFor("ready ", 30000).value_or("");
+    if (ready.empty()) return false;
+    window_ = testing::ParseHandle(testing::Split(ready)[2]);
+    return true;
+  }
+  HWND Window() const { return window_; }
+  testing::ChildProcess& Process() { return process_; }
+  std::string Transcript() { return process_.Transcript(); }
+
+  // A command of the host and its answer line.
+  std::string Ask(const std::string& command, const std::string& answer) {
+    return process_.Ask(command, answer, 30000).value_or("(no answer to " + command + ")");
+  }
+  // The next thing the dispatcher asked of the application, in order.
+  std::string NextCall() { return process_.WaitFor("call ", 30000).value_or("(no call)"); }
+  std::optional<std::string> Heard(const std::string& prefix) { return process_.WaitFor("heard " + prefix, 30000); }
+  bool LoopEnded() { return process_.WaitFor("loop ended", 30000).has_value(); }
+
+  void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    ::PostMessageW(window_, message, wParam, lParam);
+  }
+  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(window_, message, wParam, lParam, SMTO_ABORTIFHUNG, 30000, &result);
+    return static_cast<LRESULT>(result);
+  }
+
+ private:
+  testing::ChildProcess process_;
+  HWND window_ = nullptr;
+};
+
+const std::string kOpenMain = "call open 134217733 - \\MainWindowName=main_wnd";
+const std::string kOpenQuickSetup =
+    "call open 134217733 - \\MainWindowName=quick_setup_wizard_window\\MainWindowUIElementName=/";
+
+class CenterHandlerWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitProcessOnce(); }
+};
+
+TEST_F(CenterHandlerWindow, OtherProcessesFindItAndDriveItsPrivateMessagesAndCommands) {
+  HostRegistry registry("handler");
+  HandlerHost host;
+  ASSERT_TRUE(host.Start(registry)) << host.Transcript();
+  EXPECT_EQ(::FindWindowA(kCenterClass, "Cadrelle"), host.Window());
+
+  // The running event another process tests.
+  host.Send(kSetRunningEventMessage, 0, 1);
+  EXPECT_TRUE(IsCenterRunning());
+  host.Send(kSetRunningEventMessage, 0, 0);
+  EXPECT_FALSE(IsCenterRunning());
+
+  // Commands and the icon's clicks. Each is followed by a command with a known answer, so that
+  // one that asks for nothing shows as that answer coming next.
+  struct Case {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool running;
+    bool doubleClick;
+    std::string expected;  // empty: nothing asked
+  };
+  const Case cases[] = {
+      {"configure", WM_COMMAND, kCommandConfigure, 0, true, false, kOpenMain},
+      {"quick setup", WM_COMMAND, kCommandQuickSetup, 0, true, false, kOpenQuickSetup},
+      {"suspend while running", WM_COMMAND, kCommandSuspendResume, 0, true, false, "call suspend"},
+      {"resume while suspended", WM_COMMAND, kCommandSuspendResume, 0, false, false, "call resume"},
+      {"notification code in the high word", WM_COMMAND, MAKEWPARAM(kCommandClose, 1), 0, true, false, ""},
+      {"notification code on configure", WM_COMMAND, MAKEWPARAM(kCommandConfigure, 1), 0, true, false, ""},
+      {"help is not served here", WM_COMMAND, kCommandHelp, 0, true, false, ""},
+      {"click", kTrayIconMessage, kCenterTrayIconId, WM_LBUTTONUP, true, false, kOpenMain},
+      {"double click without the setting", kTrayIconMessage, kCenterTrayIconId, WM_LBUTTONDBLCLK, true, false, ""},
+      {"click with the double-click setting", kTrayIconMessage, kCenterTrayIconId, WM_LBUTTONUP, true, true, ""},
+      {"double click with the setting", kTrayIconMessage, kCenterTrayIconId, WM_LBUTTONDBLCLK, true, true, kOpenMain},
+      {"another icon", kTrayIconMessage, 1, WM_LBUTTONUP, true, false, ""},
+      {"right click without a menu manager", kTrayIconMessage, kCenterTrayIconId, WM_RBUTTONUP, true, false, ""},
+      {"service message other than close", GetSuiteNames().serviceMessage, 63, 0, true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.Ask(std::string("set running ") + (c.running ? "1" : "0"), "set");
+    host.Ask(std::string("set doubleclick ") + (c.doubleClick ? "1" : "0"), "set");
+    host.Post(c.message, c.wParam, c.lParam);
+    host.Post(WM_COMMAND, kCommandQuickSetup);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(host.NextCall(), c.expected);
+    }
+    EXPECT_EQ(host.NextCall(), kOpenQuickSetup);
+  }
+
+  // The service message 64 closes the center: the application closes, its WM_CLOSE destroys
+  // the window, and WM_DESTROY ends the message loop.
+  host.Post(GetSuiteNames().serviceMessage, 64);
+  EXPECT_EQ(host.NextCall(), "call close");
+  EXPECT_TRUE(host.LoopEnded()) << host.Transcript();
+  EXPECT_FALSE(::IsWindow(host.Window()));
+}
+
+TEST_F(CenterHandlerWindow, EndOfLogonIsAnsweredAndEveryListenerButDestroyHearsTheMessages) {
+  HostRegistry registry("listeners");
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("cadrelle-handler-log-" + std::to_string(::GetCurrentProcessId()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  HandlerHost host;
+  ASSERT_TRUE(host.Start(registry)) << host.Transcript();
+  host.Ask("logfolder " + WideToUtf8(folder.wstring()) + "\\", "logfolder");
+  constexpr UINT kPrivate = WM_APP + 0x500;
+  host.Ask("watch 0011 0016 0010 0002 8500", "watch");
+  host.Ask("listener first", "listener");
+  host.Ask("listener second", "listener");
+  host.Ask("raise first 8500", "raise");
+  host.Ask("answer second 8500 7", "answer");
+
+  EXPECT_EQ(host.Send(WM_QUERYENDSESSION), 1);
+  EXPECT_EQ(host.Heard("first 0011").value_or(""), "heard first 0011 0 0 1");
+  EXPECT_EQ(host.Heard("second 0011").value_or(""), "heard second 0011 0 0 1");
+  EXPECT_EQ(host.Send(WM_ENDSESSION, TRUE), 0);
+  EXPECT_TRUE(host.Heard("second 0016 1 0 0"));
+
+  // The first listener raises: logged, and the second one still runs and sets the answer.
+  EXPECT_EQ(host.Send(kPrivate), 7);
+  EXPECT_TRUE(host.Heard("first 8500 0 0 0"));
+  EXPECT_TRUE(host.Heard("second 8500 0 0 7"));
+  std::ifstream log(folder / "CenterEvents.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  EXPECT_NE(text.str().find(";ControlCenter;TCCApp;Exception;listener first failed;NotifyWindowMessageListeners;"
+                            "$8500;first"),
+            std::string::npos)
+      << text.str();
+
+  // Closing: the listeners hear WM_CLOSE, never WM_DESTROY, and the loop ends.
+  host.Post(WM_CLOSE);
+  EXPECT_TRUE(host.Heard("second 0010"));
+  EXPECT_TRUE(host.LoopEnded()) << host.Transcript();
+  EXPECT_EQ(host.Process().Count("heard first 0002"), 0) << host.Transcript();
+  EXPECT_EQ(host.Process().Count("heard second 0002"), 0) << host.Transcript();
+  log.close();
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(CenterHandlerWindow, DisplayAndWorkAreaChangesReachTheMonitorModelOnceAfterTheirDelay) {
+  HostRegistry registry("monitors");
+  HandlerHost host;
+  ASSERT_TRUE(host.Start(registry)) << host.Transcript();
+  host.Ask("intervals 200", "intervals");
+  auto& process = host.Process();
+
+  // Three display changes in a row: one rebuild.
+  host.Ask("send 007e:32 007e:32 007e:32", "sent");
+  EXPECT_EQ(host.NextCall(), "call busy 0");
+  EXPECT_EQ(host.NextCall(), "call rebuild");
+  // A work-area change armed later with the same delay comes after anything still pending.
+  host.Ask("send 001a:47", "sent");
+  EXPECT_EQ(host.NextCall(), "call busy 0");
+  EXPECT_EQ(host.NextCall(), "call refresh");
+  EXPECT_EQ(process.Count("call rebuild"), 1);
+
+  // A display change includes the work-area change that came just before it; other setting
+  // changes do not touch the model.
+  host.Ask("send 001a:47 001a:20 007e:32", "sent");
+  EXPECT_EQ(host.NextCall(), "call busy 0");
+  EXPECT_EQ(host.NextCall(), "call rebuild");
+  host.Ask("send 001a:47", "sent");
+  EXPECT_EQ(host.NextCall(), "call busy 0");
+  EXPECT_EQ(host.NextCall(), "call refresh");
+  EXPECT_EQ(process.Count("call refresh"), 2);
+
+  // While a reload runs (busy), the change waits and is asked again every delay.
+  host.Ask("set busy 1", "set");
+  host.Ask("send 007e:32", "sent");
+  EXPECT_EQ(host.NextCall(), "call busy 1");
+  EXPECT_EQ(host.NextCall(), "call busy 1");
+  host.Ask("set busy 0", "set");
+  std::string call = host.NextCall();
+  while (call == "call busy 1") call = host.NextCall();
+  EXPECT_EQ(call, "call busy 0");
+  EXPECT_EQ(host.NextCall(), "call rebuild");
+  EXPECT_EQ(process.Count("call rebuild"), 3);
+  EXPECT_EQ(process.Count("call refresh"), 2);
+}
+
+TEST_F(CenterHandlerWindow, AnIconTheShellRefusesIsAddedAgainEverySecondUntilItTakesIt) {
+  HostRegistry registry("retry");
+  HandlerHost host;
+  ASSERT_TRUE(host.Start(registry)) << host.Transcript();
+  host.Ask("intervals 50", "intervals");
+  host.Ask("watch 83ea", "watch");
+  host.Ask("listener watcher", "listener");
+  // No taskbar yet: three attempts (each an add and a modify) are refused.
+  host.Ask("refuse 6", "refuse");
+  EXPECT_EQ(host.Ask("show", "shown "), "shown 0");
+  for (int attempt = 2; attempt <= 4; ++attempt) EXPECT_TRUE(host.Heard("watcher 83ea")) << attempt;
+  EXPECT_EQ(host.Process().Count("refused 0"), 3);
+  EXPECT_EQ(host.Process().Count("refused 1"), 3);
+  EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
+
+  // The shell holds it now: asked about it from here, it knows it.
+  NOTIFYICONDATAW probe{};
+  probe.cbSize = kTrayIconDataSize;
+  probe.hWnd = host.Window();
+  probe.uID = kCenterTrayIconId;
+  EXPECT_TRUE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+  EXPECT_EQ(host.Ask("hide", "shown "), "shown 0");
+  EXPECT_FALSE(::Shell_NotifyIconW(NIM_MODIFY, &probe));
+}
+
+TEST_F(CenterHandlerWindow, AClickOnTheNewVersionBalloonStartsThePendingSetupUnlessTheIconWasRightPressed) {
+  struct Case {
+    const char* name;
+    bool rightPressFirst;
+    bool setupStarts;
+    bool setupAsked;
+  };
+  const Case cases[] = {
+      {"plain click", false, true, true},
+      {"after a right press on the icon", true, true, false},
+      {"setup that does not start", false, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostRegistry registry("balloon");
+    registry.WriteText(kRunOnceKey, "Cadrelle Update", "\"C:\\setup.exe\"");
+    HandlerHost host;
+    ASSERT_TRUE(host.Start(registry)) << host.Transcript();
+    host.Ask("intervals 50", "intervals");
+    host.Ask("pending 9.1.0", "pending");
+    host.Ask(std::string("set setup ") + (c.setupStarts ? "1" : "0"), "set");
+    host.Ask("watch 0113 83e9", "watch");
+    host.Ask("listener watcher", "listener");
+    // The icon is added with a pending version: the new-version balloon follows by timer 21.
+    EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
+    EXPECT_TRUE(host.Heard("watcher 0113 21 "));
+    if (c.rightPressFirst) host.Post(kTrayIconMessage, kCenterTrayIconId, WM_RBUTTONDOWN);
+    host.Post(kTrayIconMessage, kCenterTrayIconId, NIN_BALLOONUSERCLICK);
+    // The click comes back through timer 201 as the balloon-clicked event.
+    EXPECT_TRUE(host.Heard("watcher 83e9 0 " + std::to_string(kBalloonClickedEvent)));
+    EXPECT_EQ(host.Process().Count("call setup"), c.setupAsked ? 1 : 0) << host.Transcript();
+    const bool closes = c.setupAsked && c.setupStarts;
+    if (closes) {
+      EXPECT_EQ(host.NextCall(), "call setup");
+      EXPECT_EQ(host.NextCall(), "call close");
+      EXPECT_TRUE(host.LoopEnded());
+    } else {
+      host.Post(WM_COMMAND, kCommandConfigure);
+      std::string call = host.NextCall();
+      if (call == "call setup") call = host.NextCall();
+      EXPECT_EQ(call, kOpenMain);
+    }
+    EXPECT_EQ(registry.ReadText(kRunOnceKey, "Cadrelle Update").has_value(), !closes);
+  }
+}
+
+// --- The notification area of a desktop with a taskbar, seen on its pixels ---
+
+// Runs body on a thread of a virtual desktop with Wine's taskbar, where the host also runs.
+class ShellDesktop {
+ public:
+  ShellDesktop() {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                          KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+      static const wchar_t kSize[] = L"800x600";
+      ::RegSetValueExW(key, L"CadrelleShellTests", 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize), sizeof kSize);
+      const DWORD on = 1;
+      ::RegSetKeyValueW(key, L"CadrelleShellTests", L"EnableShell", REG_DWORD, &on, sizeof on);
+      ::RegCloseKey(key);
+    }
+    desktop_ = ::CreateDesktopW(L"CadrelleShellTests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  }
+  ~ShellDesktop() {
+    if (desktop_) ::CloseDesktop(desktop_);
+  }
+  explicit operator bool() const { return desktop_ != nullptr; }
+
+  void Run(const std::function<void()>& body) {
+    std::thread thread([&] {
+      // A thread joins a desktop only before it has windows: a fresh one does.
+      if (::SetThreadDesktop(desktop_))
+        body();
+      else
+        ADD_FAILURE() << "cannot join the desktop";
+    });
+    thread.join();
+  }
+
+ private:
+  HDESK desktop_ = nullptr;
+};
+
+// The screen of the calling thread's desktop inside the rectangle, as 0x00RRGGBB pixels.
+std::vector<DWORD> Capture(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  std::vector<DWORD> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  win::MemoryDc memory(::CreateCompatibleDC(screen));
+  win::Bitmap bitmap(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (memory && bitmap && bits) {
+    const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+    ::BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
+    pixels.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+    for (DWORD& p : pixels) p &= 0x00FFFFFF;
+    ::SelectObject(memory.get(), old);
+  }
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// Where the colour shows inside the rectangle: the count and the first point.
+struct Found {
+  int count = 0;
+  POINT first{-1, -1};
+};
+Found FindColour(const RECT& area, DWORD colour) {
+  Found found;
+  const std::vector<DWORD> pixels = Capture(area);
+  const int width = area.right - area.left;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if (pixels[i] != colour) continue;
+    if (found.count++ == 0) found.first = {area.left + static_cast<LONG>(i % width), area.top + static_cast<LONG>(i / width)};
+  }
+  return found;
+}
+
+// The body colour of the program's icon at the notification area's size.
+DWORD IconBodyColour(const std::wstring& program) {
+  win::Module module(::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) return 0xFFFFFFFF;
+  win::Icon icon(static_cast<HICON>(::LoadImageW(module.get(), L"MAINICON", IMAGE_ICON, 16, 16, 0)));
+  if (!icon) return 0xFFFFFFFF;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::MemoryDc memory(::CreateCompatibleDC(nullptr));
+  win::Bitmap bitmap(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+  ::DrawIconEx(memory.get(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
+  ::GdiFlush();
+  // Below the window picture, left of the tray bar.
+  const DWORD colour = static_cast<const DWORD*>(bits)[10 * 16 + 2] & 0x00FFFFFF;
+  ::SelectObject(memory.get(), old);
+  return colour;
+}
+
+// Waits for the condition, asking again every few milliseconds: only the shell's own timing
+// (drawing, tool tips) can make it true.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    ::Sleep(20);
+  }
+}
+
+// The text of a visible tool tip or balloon of the desktop that shows the text.
+bool ToolTipShows(const std::wstring& text) {
+  HWND tip = nullptr;
+  while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr))) {
+    if (!::IsWindowVisible(tip)) continue;
+    wchar_t shown[512] = {};
+    // The tool tip belongs to the shell's process: its text comes by message.
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
+    if (text == shown) return true;
+  }
+  return false;
+}
+
+TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBalloon) {
+  ShellDesktop desktop;
+  ASSERT_TRUE(desktop);
+  HostRegistry registry("tray");
+  const DWORD body = IconBodyColour(testing::ProgramFolder() + L"center_handler_host.exe");
+  ASSERT_NE(body, 0xFFFFFFFFu);
+  HandlerHost host;
+  ASSERT_TRUE(host.Start(registry, Utf8ToWide(kShellDesktop))) << host.Transcript();
+  host.Ask("watch 83ea", "watch");
+  host.Ask("listener watcher", "listener");
+
+  desktop.Run([&] {
+    HWND tray = nullptr;
+    ASSERT_TRUE(Eventually([&] { return (tray = ::FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }));
+    RECT area{};
+    ::GetWindowRect(tray, &area);
+    EXPECT_EQ(FindColour(area, body).count, 0);
+
+    EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
+    Found icon;
+    ASSERT_TRUE(Eventually([&] { return (icon = FindColour(area, body)).count >= 60; })) << icon.count;
+
+    // Its tip, under the mouse.
+    ::SetCursorPos(icon.first.x + 1, icon.first.y + 1);
+    EXPECT_TRUE(Eventually([] { return ToolTipShows(CenterTrayTip()); }));
+    EXPECT_EQ(CenterTrayTip(), L"Cadrelle (8.15.1)");
+    // The welcome balloon of the first run, remembered per user.
+    EXPECT_TRUE(Eventually([] {
+      return ToolTipShows(L"Cadrelle is running. Double-click this icon to configure it, right-click it for more commands.");
+    }));
+    EXPECT_EQ(registry.ReadDword(kCommandCenterKey, "BaloonShown").value_or(0), 1u);
+    EXPECT_EQ(registry.ReadText(kCommandCenterKey, "LastShownVersion").value_or(""), "8.15.1");
+
+    // The taskbar was created anew without the icon: "TaskbarCreated" adds it again.
+    NOTIFYICONDATAW gone{};
+    gone.cbSize = kTrayIconDataSize;
+    gone.hWnd = host.Window();
+    gone.uID = kCenterTrayIconId;
+    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
+    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count == 0; }));
+    host.Post(::RegisterWindowMessageW(L"TaskbarCreated"));
+    EXPECT_TRUE(host.Heard("watcher 83ea"));
+    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count >= 60; }));
+
+    // Removed, it leaves the taskbar.
+    EXPECT_EQ(host.Ask("hide", "shown "), "shown 0");
+    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count == 0; }));
+  });
+  host.Post(WM_CLOSE);
+  EXPECT_TRUE(host.LoopEnded());
+}
+
+// --- Cases that stand in for system functions, in this process ---
+
+class TInProcessApp : public TUIApplication, public CenterHandlerHost {
+ public:
+  CenterHandler handler{*this};
+  std::vector<std::string> calls;
+  int intervalDays = 30;
+
+  bool IsAttached() override { return true; }
+  bool IsRunning() override { return true; }
+  bool IsBusy() override { return false; }
+  bool IsMessengerAccepting() override { return true; }
+  bool TrayIconEnabled() override { return false; }
+  bool OpenOnDoubleClick() override { return false; }
+  DWORD_PTR ShellAffinityMask() override { return 0; }
+  void Close() override { calls.push_back("close"); }
+  void Suspend() override {}
+  void Resume() override {}
+  void OpenConfiguration(int, const std::wstring&, const std::wstring&) override {}
+  bool RebuildMonitorModel() override { return true; }
+  bool RefreshMonitorModel() override { return true; }
+  int UpdateCheckIntervalDays() override { return intervalDays; }
+  void AutomaticUpdateCheck() override { calls.push_back("update check"); }
+
+ protected:
+  void HandlerWindowProc(HWND window, hook::WindowMessage& message) override { handler.HandleMessage(window, message); }
+  std::string GetHandlerWindowClassName() override { return "CadrelleHandlerTestWindow"; }
+  std::string GetHandlerWindowTitle() override { return "Cadrelle handler test"; }
+};
+
+class CenterHandlerInProcess : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitProcessOnce(); }
+  void SetUp() override {
+    app_ = TAbstractObject::Create<TInProcessApp>();
+    ASSERT_TRUE(app_->CreateHandlerWindow());
+    app_->handler.Attach(app_->HandlerWindow());
+  }
+  void TearDown() override {
+    app_->handler.Detach();
+    app_->DestroyHandlerWindow();
+  }
+  HWND Window() const { return app_->HandlerWindow(); }
+
+  RefPtr<TInProcessApp> app_;
+};
+
+struct ShellHookCall {
+  HWND window;
+  DWORD mode;
+  bool operator==(const ShellHookCall&) const = default;
+};
+std::vector<ShellHookCall> g_shellHookCalls;
+BOOL WINAPI RecordShellHook(HWND window, DWORD mode) {
+  g_shellHookCalls.push_back({window, mode});
+  return TRUE;
+}
+
+// A window of a class of its own, for the roles of other programs' windows.
+class ClassWindow {
+ public:
+  ClassWindow(const wchar_t* className, const wchar_t* title) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    ::RegisterClassW(&wc);
+    window_.reset(::CreateWindowExW(0, className, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr));
+  }
+  HWND get() const { return window_.get(); }
+
+ private:
+  win::Window window_;
+};
+
+TEST_F(CenterHandlerInProcess, TheShellHookRegistrationIsCountedAndRenewedWithTheTaskbar) {
+  ScopedShellHookFunction fake(&RecordShellHook);
+  g_shellHookCalls.clear();
+  ClassWindow shellCenter(L"Tarnwell_ShellControlCenterHandlerWindow", L"Cadrelle");
+  const HWND w = Window(), sc = shellCenter.get();
+  std::vector<ShellHookCall> registerAll{{nullptr, 1}, {w, 3}, {sc, 3}};
+  if (const HWND taskSwitch = FindTaskSwitchWindow()) registerAll.push_back({taskSwitch, 3});
+  const std::vector<ShellHookCall> unregisterAll{{w, 0}, {sc, 0}};
+
+  CenterHandler& handler = app_->handler;
+  handler.RegisterShellHook();
+  EXPECT_EQ(g_shellHookCalls, registerAll);
+  handler.RegisterShellHook();
+  handler.UnregisterShellHook();
+  EXPECT_EQ(g_shellHookCalls.size(), registerAll.size());
+  EXPECT_EQ(handler.ShellHookCount(), 1);
+
+  // A new taskbar: deregistered and registered once, the count kept.
+  g_shellHookCalls.clear();
+  ::SendMessageW(w, GetSuiteNames().taskbarCreatedMessage, 0, 0);
+  std::vector<ShellHookCall> renewed = unregisterAll;
+  renewed.insert(renewed.end(), registerAll.begin(), registerAll.end());
+  EXPECT_EQ(g_shellHookCalls, renewed);
+  EXPECT_EQ(handler.ShellHookCount(), 1);
+
+  // The shell's process ended: the handler and the shell center register again.
+  g_shellHookCalls.clear();
+  ::SendMessageW(w, kShellHookAgainMessage, 0, 0);
+  EXPECT_EQ(g_shellHookCalls, (std::vector<ShellHookCall>{{w, 3}, {sc, 3}}));
+
+  g_shellHookCalls.clear();
+  handler.UnregisterShellHook();
+  EXPECT_EQ(g_shellHookCalls, unregisterAll);
+  handler.UnregisterShellHook();
+  EXPECT_EQ(g_shellHookCalls, unregisterAll);
+  EXPECT_EQ(handler.ShellHookCount(), 0);
+
+  // Teardown deregisters however often it was registered.
+  handler.RegisterShellHook();
+  handler.RegisterShellHook();
+  g_shellHookCalls.clear();
+  handler.ReleaseShellHook();
+  EXPECT_EQ(g_shellHookCalls, unregisterAll);
+  EXPECT_EQ(handler.ShellHookCount(), 0);
+}
+
+BOOL g_composition = FALSE;
+HRESULT WINAPI FakeCompositionEnabled(BOOL* enabled) {
+  *enabled = g_composition;
+  return S_OK;
+}
+HWND g_hungWindow = nullptr;
+HWND WINAPI FakeHungWindowFromGhost(HWND) { return g_hungWindow; }
+
+TEST_F(CenterHandlerInProcess, TheGhostOfAHungFloatingButtonWindowIsHidden) {
+  ScopedShellHookFunction shellHook(&RecordShellHook);
+  ScopedDwmFunction composition("DwmIsCompositionEnabled", reinterpret_cast<FARPROC>(&FakeCompositionEnabled));
+  ScopedSystemFunction hungWindow(SysFn::HungWindowFromGhostWindow, reinterpret_cast<FARPROC>(&FakeHungWindowFromGhost));
+  app_->handler.RegisterShellHook();
+  const UINT shellHookMessage = ::RegisterWindowMessageW(L"SHELLHOOK");
+  ClassWindow floating(L"Tarnwell_CB_FloatingWindow", L"");
+  ClassWindow other(L"CadrelleOtherTestWindow", L"");
+  ClassWindow ghost(L"Ghost", L"");
+  ClassWindow notGhost(L"CadrelleNotAGhost", L"");
+  ASSERT_NE(ClassNameAtom(L"Tarnwell_CB_FloatingWindow"), 0u);
+
+  struct Case {
+    const char* name;
+    BOOL composition;
+    HWND window;
+    HWND hung;
+    WPARAM code;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"ghost of the floating window", TRUE, ghost.get(), floating.get(), HSHELL_WINDOWREPLACING, true},
+      {"without composition", FALSE, ghost.get(), floating.get(), HSHELL_WINDOWREPLACING, false},
+      {"not a ghost", TRUE, notGhost.get(), floating.get(), HSHELL_WINDOWREPLACING, false},
+      {"ghost of another window", TRUE, ghost.get(), other.get(), HSHELL_WINDOWREPLACING, false},
+      {"ghost without a hung window", TRUE, ghost.get(), nullptr, HSHELL_WINDOWREPLACING, false},
+      {"another shell notice", TRUE, ghost.get(), floating.get(), HSHELL_WINDOWCREATED, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::ShowWindow(c.window, SW_SHOWNOACTIVATE);
+    g_composition = c.composition;
+    g_hungWindow = c.hung;
+    ::SendMessageW(Window(), shellHookMessage, c.code, reinterpret_cast<LPARAM>(c.window));
+    EXPECT_EQ(!::IsWindowVisible(c.window), c.hidden);
+  }
+  app_->handler.UnregisterShellHook();
+}
+
+TEST_F(CenterHandlerInProcess, TheUpdateCheckTimerKeepsItsDueDateAndRunsTheCheckOnlyWhenDue) {
+  constexpr std::uint64_t kDay = 86400000;
+  // The timer is armed for what is left, at most a day: 30 or 60 days never reach the
+  // timer, whose interval would overflow or wrap.
+  struct DelayCase {
+    std::int64_t left;
+    UINT delay;
+  };
+  const DelayCase delays[] = {
+      {60 * static_cast<std::int64_t>(kDay), static_cast<UINT>(kDay)},
+      {30 * static_cast<std::int64_t>(kDay), static_cast<UINT>(kDay)},
+      {static_cast<std::int64_t>(kDay), static_cast<UINT>(kDay)},
+      {5000, 5000},
+      {0, USER_TIMER_MINIMUM},
+      {-5000, USER_TIMER_MINIMUM},
+  };
+  const std::uint64_t now = WallClockMilliseconds();
+  for (const DelayCase& c : delays) {
+    UpdateCheckSchedule schedule;
+    schedule.SetDue(now + c.left);
+    EXPECT_EQ(schedule.Delay(now, static_cast<UINT>(kDay)), c.delay) << c.left;
+  }
+
+  CenterHandler& handler = app_->handler;
+  const std::uint64_t due = WallClockMilliseconds() + 30 * kDay;
+  handler.ScheduleUpdateCheck(due);
+  // Fired before the due date (after a day): armed again, no check.
+  ::SendMessageW(Window(), WM_TIMER, kUpdateCheckTimer, 0);
+  EXPECT_TRUE(app_->calls.empty());
+  EXPECT_EQ(handler.UpdateSchedule().Due(), due);
+
+  // Due: the check runs once and the next one is an interval later.
+  handler.ScheduleUpdateCheck(WallClockMilliseconds() - 1000);
+  const std::uint64_t before = WallClockMilliseconds();
+  ::SendMessageW(Window(), WM_TIMER, kUpdateCheckTimer, 0);
+  EXPECT_EQ(app_->calls, std::vector<std::string>{"update check"});
+  EXPECT_GE(handler.UpdateSchedule().Due(), before + 30 * kDay);
+  EXPECT_LE(handler.UpdateSchedule().Due(), WallClockMilliseconds() + 30 * kDay);
+
+  handler.CancelUpdateCheck();
+  ::SendMessageW(Window(), WM_TIMER, kUpdateCheckTimer, 0);
+  EXPECT_EQ(app_->calls.size(), 1u);
+}
+
+TEST(CenterBalloons, TheStartupBalloonIsTheWelcomeOnceAndTheInstalledNoticeAfterAnUpdate) {
+  struct Case {
+    std::optional<bool> shown;
+    std::optional<std::wstring> last;
+    StartupBalloon balloon;
+  };
+  const Case cases[] = {
+      {std::nullopt, std::nullopt, StartupBalloon::Welcome},
+      {false, L"8.15.1", StartupBalloon::Welcome},
+      {true, std::nullopt, StartupBalloon::Installed},
+      {true, L"8.15.0", StartupBalloon::Installed},
+      {true, L"8.14.9", StartupBalloon::Installed},
+      {true, L"not a version", StartupBalloon::Installed},
+      {true, L"8.15.1", StartupBalloon::None},
+      {true, L"9.0", StartupBalloon::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.last.value_or(L"(missing)")));
+    EXPECT_EQ(ChooseStartupBalloon(c.shown, c.last), c.balloon);
+  }
+  EXPECT_EQ(VersionBalloonText(L"CadrelleNoSuchString", L"Version %s is here", L"9.1"), L"Version 9.1 is here");
+}
+
+}  // namespace
+}  // namespace cadrelle::center
