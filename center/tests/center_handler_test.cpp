@@ -661,6 +661,16 @@ TEST_F(CenterHandlerInProcess, TheShellHookRegistrationIsCountedAndRenewedWithTh
   EXPECT_EQ(handler.ShellHookCount(), 0);
 }
 
+TEST_F(CenterHandlerInProcess, TimerOneTwentyEightIsHandedOnToTheShellCenter) {
+  // Without a shell center the timer only ends.
+  ::SendMessageW(Window(), WM_TIMER, kShellCenterTimer, 0);
+  ClassWindow shellCenter(L"Tarnwell_ShellControlCenterHandlerWindow", L"Cadrelle");
+  ::SendMessageW(Window(), WM_TIMER, kShellCenterTimer, 0);
+  MSG msg;
+  EXPECT_TRUE(::PeekMessageW(&msg, shellCenter.get(), kShellCenterTimerMessage, kShellCenterTimerMessage, PM_REMOVE));
+  EXPECT_FALSE(::PeekMessageW(&msg, shellCenter.get(), kShellCenterTimerMessage, kShellCenterTimerMessage, PM_REMOVE));
+}
+
 BOOL g_composition = FALSE;
 HRESULT WINAPI FakeCompositionEnabled(BOOL* enabled) {
   *enabled = g_composition;
