@@ -1,5 +1,7 @@
 #include "center/core/center_handler.h"
 
+#include <cstdint>
+
 #include "center/core/center_balloons.h"
 #include "center/core/shell_affinity.h"
 #include "foundation/app/app_routines.h"
@@ -37,6 +39,7 @@ void CenterHandler::Detach() noexcept {
     ::KillTimer(window_, id);
   updateSchedule_.Clear();
   listeners_.Clear();
+  menuOwners_.clear();
   trayIcon_.reset();
   shellHook_.reset();
   window_ = nullptr;
@@ -93,10 +96,14 @@ void CenterHandler::HandleMessage(HWND window, hook::WindowMessage& message) {
         if (shellHook_) shellHook_->RegisterAgain();
         break;
       case kMergeCenterMenuMessage:
-        // Answered by the center's menu, which needs the menu manager; none yet.
-        message.Result = 0;
+        // lParam: the insert position in the low word, the first command id in the high
+        // word, both signed.
+        message.Result = MergeCenterMenu(reinterpret_cast<HMENU>(message.WParam),
+                                         static_cast<std::int16_t>(LOWORD(message.LParam)),
+                                         static_cast<std::int16_t>(HIWORD(message.LParam)));
         return;
       case kExecuteMenuCommandMessage:
+        ExecuteMenuCommand(static_cast<int>(message.WParam));
         break;
       default:
         break;
@@ -227,7 +234,7 @@ void CenterHandler::OnTrayIcon(WPARAM id, LPARAM event) {
       rightButtonDown_ = true;
       break;
     case WM_RBUTTONUP:
-      // The tray menu is built by the menu manager; without it a right click shows nothing.
+      ShowTrayMenu();
       break;
     case NIN_BALLOONUSERCLICK:
       StartTimer(kBalloonClickTimer, intervals_.balloonClick);

@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "center/core/center_menu_interfaces.h"
 #include "center/core/center_tray_icon.h"
 #include "center/core/handler_window_ids.h"
 #include "center/core/shell_center_window.h"
@@ -25,6 +27,8 @@ class CenterHandlerHost {
  public:
   virtual bool IsAttached() = 0;
   virtual bool IsRunning() = 0;
+  // The start has finished (attached with its children).
+  virtual bool IsStarted() = 0;
   // A reload or a settings change is running (the busy counter is not 0).
   virtual bool IsBusy() = 0;
   virtual bool IsMessengerAccepting() = 0;
@@ -43,6 +47,11 @@ class CenterHandlerHost {
   // when the model is busy and the change must be tried again.
   virtual bool RebuildMonitorModel() = 0;
   virtual bool RefreshMonitorModel() = 0;
+
+  // The menu manager plug-in; null when it is missing (then the center shows no menus).
+  virtual RefPtr<ICCMenuManager> GetMenuManager() = 0;
+  // The application as the owner of its menus (items go back to it when clicked).
+  virtual ICCMenuOwner* CenterMenuOwner() = 0;
 
   // The update check and the setup it downloads; none by default.
   virtual int UpdateCheckIntervalDays() { return 7; }
@@ -97,6 +106,18 @@ class CenterHandler {
   void CancelUpdateCheck() noexcept;
   const UpdateCheckSchedule& UpdateSchedule() const noexcept { return updateSchedule_; }
 
+  // The center's menus (center_menu.cpp). The application's ICCMenuOwner forwards to BuildMenu
+  // and ExecuteCommand, its ICCMenuOwnerRegistry to the owner list.
+  void AddMenuOwner(RefPtr<ICCMenuOwner> owner);
+  void RemoveMenuOwner(const ICCMenuOwner* owner);
+  bool BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent);
+  void ExecuteCommand(int kind, int extra, int command);
+  // Merges the center menu into the menu at the position, its commands renumbered from
+  // firstId; the next free command id, or 0 when nothing was merged.
+  int MergeCenterMenu(HMENU menu, int position, int firstId);
+  void ExecuteMenuCommand(int offset);
+  void ShowTrayMenu();
+
   const HandlerTimerIntervals& TimerIntervals() const noexcept { return intervals_; }
   void SetTimerIntervals(const HandlerTimerIntervals& intervals) noexcept { intervals_ = intervals; }
 
@@ -118,6 +139,7 @@ class CenterHandler {
   HWND window_ = nullptr;
   HandlerTimerIntervals intervals_;
   WindowMessageListeners listeners_;
+  std::vector<RefPtr<ICCMenuOwner>> menuOwners_;
   ShellCenterWindow shellCenter_;
   std::unique_ptr<CenterTrayIcon> trayIcon_;
   std::unique_ptr<ShellHookRegistration> shellHook_;

@@ -542,14 +542,24 @@ TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBallo
 
 // --- Cases that stand in for system functions, in this process ---
 
-class TInProcessApp : public TUIApplication, public CenterHandlerHost {
+class TInProcessApp : public TUIApplication, public virtual ICCMenuOwner, public CenterHandlerHost {
  public:
   CenterHandler handler{*this};
   std::vector<std::string> calls;
   int intervalDays = 30;
+  bool running = true;
+  bool started = true;
+  RefPtr<ICCMenuManager> menuManager;
 
   bool IsAttached() override { return true; }
-  bool IsRunning() override { return true; }
+  bool IsRunning() override { return running; }
+  bool IsStarted() override { return started; }
+  RefPtr<ICCMenuManager> GetMenuManager() override { return menuManager; }
+  ICCMenuOwner* CenterMenuOwner() override { return this; }
+  bool BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent) override {
+    return handler.BuildMenu(kind, extra, manager, parent);
+  }
+  void ExecuteCommand(int kind, int extra, int command) override { handler.ExecuteCommand(kind, extra, command); }
   bool IsBusy() override { return false; }
   bool IsMessengerAccepting() override { return true; }
   bool TrayIconEnabled() override { return false; }

@@ -85,15 +85,22 @@ BOOL WINAPI RefusingShell(DWORD message, NOTIFYICONDATAW* data) {
   return ::Shell_NotifyIconW(message, data);
 }
 
-class THandlerHostApp : public TUIApplication, public CenterHandlerHost {
+class THandlerHostApp : public TUIApplication, public virtual ICCMenuOwner, public CenterHandlerHost {
  public:
   CenterHandler handler{*this};
   std::map<std::string, bool> flags{{"attached", true}, {"running", true},   {"busy", false}, {"accepting", true},
-                                    {"trayicon", true}, {"doubleclick", false}, {"setup", false}};
+                                    {"trayicon", true}, {"doubleclick", false}, {"setup", false}, {"started", true}};
   std::wstring pending;
 
   bool IsAttached() override { return flags["attached"]; }
   bool IsRunning() override { return flags["running"]; }
+  bool IsStarted() override { return flags["started"]; }
+  RefPtr<ICCMenuManager> GetMenuManager() override { return nullptr; }
+  ICCMenuOwner* CenterMenuOwner() override { return this; }
+  bool BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent) override {
+    return handler.BuildMenu(kind, extra, manager, parent);
+  }
+  void ExecuteCommand(int kind, int extra, int command) override { handler.ExecuteCommand(kind, extra, command); }
   bool IsBusy() override {
     Emit(std::string("call busy ") + (flags["busy"] ? "1" : "0"));
     return flags["busy"];
