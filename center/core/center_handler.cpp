@@ -59,7 +59,9 @@ void CenterHandler::HandleMessage(HWND window, hook::WindowMessage& message) {
   } else {
     switch (msg) {
       case WM_DESTROY:
-        ::PostQuitMessage(0);
+        // Ends the center's message loop; a window destroyed after the handler was detached
+        // (a start that failed, teardown) leaves no quit message behind for a later loop.
+        if (window == window_) ::PostQuitMessage(0);
         return;
       case WM_QUERYENDSESSION:
         message.Result = 1;

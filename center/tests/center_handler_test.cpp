@@ -29,6 +29,8 @@
 #include "center/core/ui_application.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/messages/declarations.h"
+#include "support/menus/menu_item.h"
+#include "support/menus/popup_menu.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/product_names.h"
 #include "support/os/system_bindings.h"
@@ -591,6 +593,9 @@ class CenterHandlerInProcess : public ::testing::Test {
   void TearDown() override {
     app_->handler.Detach();
     app_->DestroyHandlerWindow();
+    // A window destroyed after the handler let go of it ends no message loop.
+    MSG msg;
+    EXPECT_FALSE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   }
   HWND Window() const { return app_->HandlerWindow(); }
 
@@ -770,6 +775,188 @@ TEST_F(CenterHandlerInProcess, TheUpdateCheckTimerKeepsItsDueDateAndRunsTheCheck
   handler.CancelUpdateCheck();
   ::SendMessageW(Window(), WM_TIMER, kUpdateCheckTimer, 0);
   EXPECT_EQ(app_->calls.size(), 1u);
+}
+
+// The menu manager plug-in as the center uses it: items become a real popup menu.
+class TTestMenuManager : public RefCounted<ICCMenuManager> {
+ public:
+  void ShowPopupMenu(int x, int y, ICCMenuOwner* owner, int kind, int extra, HWND ownerWindow,
+                     bool adaptIcons) override {
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    log.push_back("show " + std::to_string(kind) + " " + std::to_string(extra) + " " +
+                  (x == cursor.x && y == cursor.y ? "at the cursor" : "elsewhere") + " " +
+                  (ownerWindow == window ? "from the handler" : "from elsewhere") + (owner ? "" : " without owner"));
+  }
+  TMenuItem* AddItem(TMenuItem* parent, const std::wstring& caption, int command, ICCMenuOwner* owner) override {
+    auto item = MakeComponent<TMenuItem>(nullptr);
+    item->SetCaption(caption);
+    item->SetTag(command);
+    TMenuItem* added = parent->Add(std::move(item));
+    owners.push_back({added, owner, command});
+    return added;
+  }
+  void SetItemImage(TMenuItem*, HICON) override {}
+  void SetItemState(TMenuItem* item, MenuItemState state, bool value) override {
+    if (state == MenuItemState::Default) item->SetDefault(value);
+    if (state == MenuItemState::Enabled) item->SetEnabled(value);
+  }
+  void SetItemShortCut(TMenuItem*, const std::wstring&) override {}
+  void SetItemHotkeyText(TMenuItem* item, const std::string& name) override { item->SetHint(Utf8ToWide(name)); }
+  HMENU BuildMenu(ICCMenuOwner* owner, int kind, bool, int extra) override {
+    owners.clear();
+    popup = MakeComponent<TPopupMenu>(nullptr);
+    if (!owner->BuildMenu(kind, extra, this, popup->Items())) return nullptr;
+    kind_ = kind;
+    return popup->Handle();
+  }
+  void ExecuteMenuCommand(int command) override { log.push_back("execute " + std::to_string(command)); }
+  void CancelMenu() override {}
+
+  // The built items: caption, owner's command, and the marks that are set.
+  std::vector<std::string> Describe() const {
+    std::vector<std::string> lines;
+    for (int i = 0; i < popup->Items()->Count(); ++i) {
+      const TMenuItem* item = popup->Items()->Items(i);
+      std::string line = WideToUtf8(item->Caption()) + " " + std::to_string(item->Tag());
+      if (!item->Enabled()) line += " disabled";
+      if (item->Default()) line += " default";
+      if (!item->Hint().empty()) line += " key " + WideToUtf8(item->Hint());
+      lines.push_back(line);
+    }
+    return lines;
+  }
+  // A click on the item with that caption: back to the owner that made it.
+  void Click(const std::wstring& caption) {
+    for (const Entry& e : owners)
+      if (e.item->Caption() == caption && e.owner) e.owner->ExecuteCommand(kind_, 0, e.command);
+  }
+  UINT CommandOf(const std::wstring& caption) const {
+    for (const Entry& e : owners)
+      if (e.item->Caption() == caption) return e.item->Command();
+    return 0;
+  }
+
+  HWND window = nullptr;
+  std::vector<std::string> log;
+  ComponentPtr<TPopupMenu> popup;
+
+ private:
+  struct Entry {
+    TMenuItem* item;
+    ICCMenuOwner* owner;
+    int command;
+  };
+  std::vector<Entry> owners;
+  int kind_ = 0;
+};
+
+// A plug-in that contributes to the menus, or not.
+class TTestMenuOwner : public RefCounted<ICCMenuOwner> {
+ public:
+  explicit TTestMenuOwner(bool contributes) : contributes_(contributes) {}
+  bool BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent) override {
+    if (!contributes_) return false;
+    manager->AddItem(parent, L"Unhide all", 5, this);
+    return true;
+  }
+  void ExecuteCommand(int kind, int extra, int command) override {
+    executed.push_back(std::to_string(kind) + " " + std::to_string(command));
+  }
+  std::vector<std::string> executed;
+
+ private:
+  bool contributes_;
+};
+
+TEST_F(CenterHandlerInProcess, TheTrayMenuHoldsTheOwnersGroupsAndTheCentersCommands) {
+  auto manager = MakeRef<TTestMenuManager>();
+  auto silent = MakeRef<TTestMenuOwner>(false);
+  auto unhide = MakeRef<TTestMenuOwner>(true);
+  CenterHandler& handler = app_->handler;
+  handler.AddMenuOwner(silent);
+  handler.AddMenuOwner(unhide);
+
+  struct Case {
+    const char* name;
+    int kind;
+    bool running;
+    bool started;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {"running",
+       kTrayMenuKind,
+       true,
+       true,
+       {"Unhide all 5", "- 0", "Quick setup... 10021", "Pause 1005 key ToggleCenter", "Exit 1000",
+        "Configure... 1002 default key RunConfigurator"}},
+      {"suspended before the start ended",
+       kTrayMenuKind,
+       false,
+       false,
+       {"Unhide all 5", "- 0", "Quick setup... 10021", "Resume 1005 disabled key ToggleCenter", "Exit 1000",
+        "Configure... 1002 default key RunConfigurator"}},
+      {"merged into the shell center's menus", kMergedCenterMenuKind, true, true, {"Unhide all 5", "- 0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_->running = c.running;
+    app_->started = c.started;
+    ASSERT_TRUE(manager->BuildMenu(app_.get(), c.kind, true, 0));
+    EXPECT_EQ(manager->Describe(), c.items);
+  }
+
+  // Clicks go back to the owner of the item: the center's items become its commands.
+  app_->running = true;
+  manager->BuildMenu(app_.get(), kTrayMenuKind, true, 0);
+  manager->Click(L"Exit");
+  manager->Click(L"Unhide all");
+  EXPECT_EQ(app_->calls, std::vector<std::string>{"close"});
+  EXPECT_EQ(unhide->executed, std::vector<std::string>{"0 5"});
+
+  // An owner that left contributes nothing more.
+  handler.RemoveMenuOwner(unhide.get());
+  manager->BuildMenu(app_.get(), kMergedCenterMenuKind, false, 0);
+  EXPECT_TRUE(manager->Describe().empty());
+}
+
+TEST_F(CenterHandlerInProcess, TheCenterMenuIsMergedIntoTheShellCentersMenuWhileRunning) {
+  auto manager = MakeRef<TTestMenuManager>();
+  manager->window = Window();
+  auto unhide = MakeRef<TTestMenuOwner>(true);
+  win::Menu target(::CreatePopupMenu());
+  ::AppendMenuW(target.get(), MF_STRING, 1, L"First");
+  ::AppendMenuW(target.get(), MF_STRING, 2, L"Second");
+  // wParam: the menu; lParam: the insert position and the first command id.
+  const auto merge = [&](int position, int firstId) {
+    return ::SendMessageW(Window(), kMergeCenterMenuMessage, reinterpret_cast<WPARAM>(target.get()),
+                          MAKELPARAM(position, firstId));
+  };
+
+  EXPECT_EQ(merge(1, 2000), 0);  // no menu manager
+  app_->menuManager = manager;
+  EXPECT_EQ(merge(1, 2000), 0);  // the center menu is empty
+  app_->handler.AddMenuOwner(unhide);
+  app_->running = false;
+  EXPECT_EQ(merge(1, 2000), 0);  // suspended
+  EXPECT_EQ(::GetMenuItemCount(target.get()), 2);
+
+  app_->running = true;
+  const LRESULT next = merge(1, 2000);
+  const UINT merged = manager->CommandOf(L"Unhide all") + 2000 - kFirstMenuCommand;
+  EXPECT_EQ(next, static_cast<LRESULT>(merged + 1));
+  // The shell's merge sets a separator between the menu's items and the merged ones; the
+  // owner's group ends with its own.
+  std::vector<UINT> ids;
+  for (int i = 0; i < ::GetMenuItemCount(target.get()); ++i) ids.push_back(::GetMenuItemID(target.get(), i));
+  EXPECT_EQ(ids, (std::vector<UINT>{1, 0, merged, 0, 2}));
+
+  // The shell center's clicks and the icon's right click go to the menu manager.
+  ::SendMessageW(Window(), kExecuteMenuCommandMessage, 3, 0);
+  ::SendMessageW(Window(), kTrayIconMessage, kCenterTrayIconId, WM_RBUTTONUP);
+  EXPECT_EQ(manager->log,
+            (std::vector<std::string>{"execute 1004", "show 0 0 at the cursor from the handler"}));
 }
 
 TEST(CenterBalloons, TheStartupBalloonIsTheWelcomeOnceAndTheInstalledNoticeAfterAnUpdate) {
