@@ -1,8 +1,16 @@
 #include "hookengine/entry/hook_procs.h"
 
+#include "hookengine/detection/console_window.h"
+#include "hookengine/detection/system_window_classes.h"
+#include "hookengine/detection/window_tests.h"
 #include "hookengine/entry/hook_stubs.h"
+#include "hookengine/entry/host_process.h"
+#include "hookengine/entry/queue_detection.h"
+#include "hookengine/entry/sent_message_detection.h"
+#include "hookengine/messages/library_messages.h"
 #include "hookengine/messenger/messenger_client.h"
 #include "hookengine/storage/process_storage.h"
+#include "hookengine/threads/thread_hook_list.h"
 #include "support/os/busy_counter.h"
 #include "support/os/host_switches.h"
 
@@ -23,6 +31,16 @@ void RestartCheck(MessengerClient* client) {
   if (client->GetState() == messenger::kStateEnded) return;
   g_startPending = false;
   SetSharedHookStubsActive(CurrentProcessStorage().stubState, true);
+  SetThreadDetachProcedure(&UnhookCurrentThread);
+}
+
+// The messenger's own threads and the desktop window manager are left alone by the thread
+// hooks; asked only where a hook is about to act, since it takes the client's reference.
+bool LeaveThreadAlone() { return Host().HostIsDwm || messenger::IsMessengerThread(::GetCurrentThreadId()); }
+
+bool StopsHooking(const MSG& message) {
+  return message.message == WM_QUIT ||
+         (message.message == Messages().Handshake && message.wParam == handshake::StopOldThread);
 }
 
 }  // namespace
@@ -42,6 +60,17 @@ void DropLibraryWork() {
 
 LRESULT CALLBACK GetMessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
   BusyScope busy;
+  auto* message = reinterpret_cast<MSG*>(lParam);
+  try {
+    if (code >= 0 && message && message->message == Messages().ServiceMessage &&
+        HandleQueuedServiceCommand(*message)) {
+      message->message = WM_NULL;
+      message->wParam = 0;
+      message->lParam = 0;
+      return 0;
+    }
+  } catch (...) {
+  }
   try {
     const auto client = MessengerClient::Current();
     RestartCheck(client.get());
@@ -51,6 +80,8 @@ LRESULT CALLBACK GetMessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
         !messenger::IsMessengerThread(client.get(), ::GetCurrentThreadId())) {
       // The first message-hook call of the process starts the messenger client.
       if (client && client->GetState() == messenger::kStateSuspended) client->ResumeClientThread();
+      if (!message || !StopsHooking(*message)) HookCurrentThread();
+      if (code >= 0 && message) DetectFromQueue(*message, wParam);
     }
   } catch (...) {
   }
@@ -60,7 +91,11 @@ LRESULT CALLBACK GetMessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK ShellHookProc(int code, WPARAM wParam, LPARAM lParam) {
   BusyScope busy;
   try {
-    RestartCheck(MessengerClient::Current().get());
+    const auto client = MessengerClient::Current();
+    RestartCheck(client.get());
+    if (code >= 1 && ::IsWindow(reinterpret_cast<HWND>(wParam)) &&
+        !messenger::IsMessengerThread(client.get(), ::GetCurrentThreadId()))
+      HookCurrentThread();
   } catch (...) {
   }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -68,12 +103,48 @@ LRESULT CALLBACK ShellHookProc(int code, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK CallWndProcHookProc(int code, WPARAM wParam, LPARAM lParam) {
   BusyScope busy;
+  try {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (message && message->hwnd) {
+      if (Host().HostIsConhost && !RecordedConsoleWindow() && !LeaveThreadAlone()) NoteConsoleWindow(message->hwnd);
+      if (code >= 0) DetectFromSentMessage(*message);
+      FeedNoninvasiveBefore(*message);
+    }
+  } catch (...) {
+  }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK CallWndProcRetHookProc(int code, WPARAM wParam, LPARAM lParam) {
   BusyScope busy;
+  try {
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (message && message->hwnd) DetectAfterSentMessage(code, *message);
+  } catch (...) {
+  }
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CALLBACK WinEventProc(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
+  BusyScope busy;
+  try {
+    if (g_startPending || objectId != OBJID_WINDOW || childId != CHILDID_SELF) return;
+    if (event != EVENT_OBJECT_SHOW && event != EVENT_OBJECT_NAMECHANGE) return;
+    if (!::IsWindow(window) || (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) || IsCaptionButtonWindow(window))
+      return;
+    wchar_t className[256];
+    if (IsSystemWindowClass(ReadClassName(window, className))) return;
+    const bool light = CurrentDetectionModes().light;
+    if (event == EVENT_OBJECT_SHOW) {
+      // The message hook sees the window through this message and offers it.
+      if (light) ::PostMessageW(window, WM_NULL, 0, 0);
+    } else if (light) {
+      ::PostMessageW(window, Messages().ServiceMessage, service::CaptionChanged, 0);
+    } else {
+      ::SendNotifyMessageW(window, Messages().ServiceMessage, service::CaptionChanged, 0);
+    }
+  } catch (...) {
+  }
 }
 
 }  // namespace cadrelle::hook

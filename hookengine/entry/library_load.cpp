@@ -12,6 +12,7 @@
 #include "hookengine/subclass/subclass_atoms.h"
 #include "hookengine/subclass/thunk_pool.h"
 #include "hookengine/subclass/window_procs.h"
+#include "hookengine/threads/thread_hook_list.h"
 #include "support/os/console_support.h"
 #include "support/os/dpi_awareness.h"
 #include "support/os/dwm_bindings.h"
@@ -80,6 +81,7 @@ void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins) {
   InitConsoleSupport();
   BindDisplayConfigApi();
   OpenProcessStorage();
+  InitThreadHookSlot();
   // Thunks that an earlier copy left in windows of this process continue in this copy's pool.
   BindWindowProcEntries();
   TakeOverThunkPool();
@@ -115,6 +117,7 @@ void OnLibraryUnload(bool terminating) {
   DeactivateSharedHookStubs(CurrentProcessStorage().stubState);
   // Windows may still run on this copy's thunks; the next copy continues the pool.
   HandOverThunkPool();
+  FreeThreadHookSlot();
   FinalizeConsoleSupport();
   UnbindThemeFunctions();
   UnbindDwmFunctions();
