@@ -11,6 +11,7 @@
 #include "foundation/display/desktop_monitors.h"
 #include "support/display/monitor_table.h"
 #include "support/os/product_names.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/text/hex_text.h"
 #include "support/win/unique_handle.h"
@@ -21,35 +22,8 @@ namespace {
 using testing::ChildProcess;
 using testing::ProgramFolder;
 
-const wchar_t kProbe[] = L"hookprobe.dll";
-
-// The probe loaded here, with its global hooks installed while the test runs. It stays loaded
-// for the life of this process (its messenger client thread would unload it at some later
-// moment otherwise).
-class ProbeHooks {
- public:
-  ProbeHooks() {
-    const std::wstring path = ProgramFolder() + kProbe;
-    module_ = ::LoadLibraryW(path.c_str());
-    if (!module_) return;
-    HMODULE pinned = nullptr;
-    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &pinned);
-    install_ = reinterpret_cast<Export>(reinterpret_cast<void*>(::GetProcAddress(module_, "InstallMainHooks")));
-    uninstall_ = reinterpret_cast<Export>(reinterpret_cast<void*>(::GetProcAddress(module_, "UninstallMainHooks")));
-    installed_ = install_ && install_() == -1;
-  }
-  ~ProbeHooks() {
-    if (installed_) uninstall_();
-  }
-  bool Installed() const { return installed_; }
-
- private:
-  using Export = LONG(WINAPI*)();
-  HMODULE module_ = nullptr;
-  Export install_ = nullptr;
-  Export uninstall_ = nullptr;
-  bool installed_ = false;
-};
+using testing::kProbeLibrary;
+using testing::ProbeHooks;
 
 // A stand-in center, accepting clients, with its handler window.
 struct Center {
@@ -105,7 +79,7 @@ TEST(ApplicationInAHookedProgram, PlugInsHearTheCenterFromRegistrationToRestart)
   ProbeHooks hooks;
   ASSERT_TRUE(hooks.Installed());
   ChildProcess target;
-  ASSERT_TRUE(target.Start(ProgramFolder() + L"plugintarget.exe", kProbe));
+  ASSERT_TRUE(target.Start(ProgramFolder() + L"plugintarget.exe", kProbeLibrary));
   const DWORD pid = target.Pid();
 
   // The messenger client waits suspended until the program's first message passes the hook.

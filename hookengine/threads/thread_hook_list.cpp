@@ -26,6 +26,10 @@ ProcessCurrent<TThreadLocalHookList> g_list;
 DWORD g_slot = TLS_OUT_OF_INDEXES;
 std::atomic<std::uintptr_t> g_generation{1};
 
+// The slot's value of a thread that is ending: destroying its windows may still call a hook
+// procedure in it, which must not hook it again.
+constexpr std::uintptr_t kThreadEnding = ~std::uintptr_t{0};
+
 void NewGeneration() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 // Hook records handed to their own thread's unhook window (ServiceMessage 66). Each holds a
@@ -93,7 +97,8 @@ HWND CreateUnhookWindow() {
   return window;
 }
 
-TThreadLocalHookListItem* Find(std::vector<TThreadLocalHookListItem>& list, DWORD threadId) {
+template <class List>
+auto Find(List& list, DWORD threadId) -> decltype(list.data()) {
   for (auto& item : list)
     if (item.ThreadId == threadId) return &item;
   return nullptr;
@@ -205,7 +210,14 @@ void TThreadLocalHookList::Clear() {
 
 bool TThreadLocalHookList::IsHooked(DWORD threadId) const {
   win::CriticalSectionLock lock(lock_);
-  return Find(const_cast<std::vector<TThreadLocalHookListItem>&>(list_), threadId) != nullptr;
+  return Find(list_, threadId) != nullptr;
+}
+
+bool TThreadLocalHookList::GetRecord(DWORD threadId, TThreadLocalHookListItem& record) const {
+  win::CriticalSectionLock lock(lock_);
+  const TThreadLocalHookListItem* item = Find(list_, threadId);
+  if (item) record = *item;
+  return item != nullptr;
 }
 
 std::size_t TThreadLocalHookList::Count() const {
@@ -232,8 +244,11 @@ bool HookCurrentThread() {
   const StubStateRecord* stubs = CurrentProcessStorage().stubState;
   if (!stubs || !stubs->Active) return false;
   const std::uintptr_t generation = g_generation.load(std::memory_order_acquire);
-  if (g_slot != TLS_OUT_OF_INDEXES && reinterpret_cast<std::uintptr_t>(::TlsGetValue(g_slot)) == generation)
-    return true;
+  if (g_slot != TLS_OUT_OF_INDEXES) {
+    const auto known = reinterpret_cast<std::uintptr_t>(::TlsGetValue(g_slot));
+    if (known == generation) return true;
+    if (known == kThreadEnding) return false;
+  }
   const std::shared_ptr<TThreadLocalHookList> list = g_list.Get();
   if (!list || !list->HookThread(::GetCurrentThreadId())) return false;
   if (g_slot != TLS_OUT_OF_INDEXES) ::TlsSetValue(g_slot, reinterpret_cast<void*>(generation));
@@ -242,7 +257,7 @@ bool HookCurrentThread() {
 
 void UnhookCurrentThread() {
   const DWORD self = ::GetCurrentThreadId();
-  if (g_slot != TLS_OUT_OF_INDEXES) ::TlsSetValue(g_slot, nullptr);
+  if (g_slot != TLS_OUT_OF_INDEXES) ::TlsSetValue(g_slot, reinterpret_cast<void*>(kThreadEnding));
   if (const std::shared_ptr<TThreadLocalHookList> list = g_list.Get()) list->UnhookThread(self);
   // Hand-overs to this thread that its unhook window will never see now.
   FinishHandOvers(HandOvers().ClaimIf([self](const TThreadLocalHookListItem& r) { return r.ThreadId == self; }));

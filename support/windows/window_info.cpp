@@ -20,11 +20,14 @@ std::string UpperCaseAnsi(std::string_view text) {
 }
 
 void FillWindowInfo(HWND window, bool upperCaseFileName, TWindowInfo& info) {
-  info.Wnd = window;
   std::string path = WideToAnsi(GetWindowProcessPath(window, true));
   if (!path.empty() && path.find('\\') == std::string::npos) path.insert(0, 1, '\\');
-  info.FileName = upperCaseFileName ? UpperCaseAnsi(path) : std::move(path);
+  FillWindowInfoWithFileName(window, upperCaseFileName ? UpperCaseAnsi(path) : std::move(path), info);
+}
 
+void FillWindowInfoWithFileName(HWND window, std::string fileName, TWindowInfo& info) {
+  info.Wnd = window;
+  info.FileName = std::move(fileName);
   std::wstring windowClass = GetNormalizedClassName(window);
   if (IsApplicationFrameWindow(window)) {
     const std::wstring id = GetWindowAppUserModelId(window);

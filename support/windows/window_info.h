@@ -25,6 +25,9 @@ struct TWindowInfo {
 // Fills every field for a live window; a window that is gone gives empty texts. The caption
 // is read with a 100 ms time-out for each message sent to the window.
 void FillWindowInfo(HWND window, bool upperCaseFileName, TWindowInfo& info);
+// The same with the file name already known (a caller that matches many windows of one
+// process reads its path once): the handle, the class and the caption are read.
+void FillWindowInfoWithFileName(HWND window, std::string fileName, TWindowInfo& info);
 
 // Four packed fields: the handle as a 4-byte integer (its low 32 bits, in both builds), then
 // FileName, WindowClass and WindowCaption as ANSI bytes.

@@ -1,6 +1,9 @@
 // A stand-in center for the messenger tests: it owns the center's single-instance section,
 // runs the real messenger server with a few receivers, and is driven line by line through
 // standard input; handler calls and server log lines are reported on standard output.
+// It also publishes window rules ("publish <hex of a BL document>" -> "published <id>",
+// "unpublish") and reports the rule events of the hook libraries as "ruleevent <code> <window>
+// <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>".
 #include <windows.h>
 
 #include <memory>
@@ -8,10 +11,14 @@
 #include <string>
 
 #include "center/messenger/messenger_server.h"
+#include "center/tests/helpers/rule_publisher.h"
 #include "foundation/app/single_instance.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/text/hex_text.h"
+#include "support/text/packed_values.h"
+#include "support/windows/window_info.h"
 
 using namespace cadrelle;
 using namespace cadrelle::center;
@@ -81,6 +88,34 @@ class NamedHandler : public MessageHandler {
 
  private:
   const char* name_;
+};
+
+// The default receiver: reports what reaches it, the rule events of the hook libraries
+// decoded.
+class DefaultHandler : public NamedHandler {
+ public:
+  DefaultHandler() : NamedHandler("Default") {}
+  int Notify(std::int32_t code, const std::string& data, std::string& result,
+             const RequestContext& context) override {
+    if (code == 1 || code == 15) {
+      TWindowInfo window;
+      std::size_t position = 0;
+      std::string name;
+      std::int32_t type = 0;
+      if (UnpackWindowInfo(data, position, window) && UnpackAnsiString(data, position, name) &&
+          UnpackInteger(data, position, type) && position == data.size()) {
+        Emit("ruleevent " + std::to_string(code) + " " + testing::HexHandle(window.Wnd) + " " +
+             std::to_string(context.senderProcessId) + " " + std::to_string(type) + " " + Hex(name) + " " +
+             Hex(window.WindowClass) + " " + Hex(window.WindowCaption));
+        result = "ok";
+        return kNotifyHandled;
+      }
+    }
+    return NamedHandler::Notify(code, data, result, context);
+  }
+
+ private:
+  static std::string Hex(const std::string& text) { return text.empty() ? "-" : AnsiBytesToHex(text); }
 };
 
 // Acts on the window named in the data only when it belongs to the sender.
@@ -189,7 +224,8 @@ int main() {
   server.RegisterHandler("EventLogger", std::make_shared<NamedHandler>("EventLogger"));
   HandlerAccess control;
   control.ownProgramCodes = {2, 3, 12};
-  server.RegisterHandler("", std::make_shared<NamedHandler>("Default"), control);
+  server.RegisterHandler("", std::make_shared<DefaultHandler>(), control);
+  testing::RulePublisher rules;
   if (!server.Start()) {
     Emit("start-failed");
     return 2;
@@ -235,6 +271,15 @@ int main() {
       // Everything queued so far has reached its receiver (a fence for negative counts).
       server.WaitForWorkers();
       Emit("drained");
+    } else if (verb == "publish" && words.size() >= 2) {
+      std::string error;
+      const std::uint32_t id = rules.Publish(testing::FromHex(words[1]), error);
+      char text[16];
+      std::snprintf(text, sizeof(text), "%08X", id);
+      Emit(id ? "published " + std::string(text) : "publish-failed " + error);
+    } else if (verb == "unpublish") {
+      rules.Withdraw();
+      Emit("unpublished");
     } else if (verb == "bare") {
       Emit("bare " + testing::HexHandle(StartBareWindow()));
     } else if (verb == "close") {

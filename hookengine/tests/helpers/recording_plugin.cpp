@@ -4,7 +4,8 @@
 // center window>", "plugin redirect <sub-receiver> <code> <data as hex>", "mmc <reason> ...",
 // "plugin unbind", "plugin done"). It writes only in a process that asked for it through the
 // environment variable CADRELLE_PLUGIN_PROBE, so other hooked processes stay quiet.
-// Two extra exports tell a test program the messenger client's state and thread.
+// Extra exports tell a test program the messenger client's state and thread and the thread
+// hooks of a thread.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,6 +16,10 @@
 #include "hookengine/deliverable/library_plugins.h"
 #include "hookengine/messenger/messenger_client.h"
 #include "hookengine/monitor/global_monitor_client.h"
+#include "hookengine/storage/process_storage.h"
+#include "hookengine/subclass/thunk_pool.h"
+#include "hookengine/subclass/window_hook.h"
+#include "hookengine/threads/thread_hook_list.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook {
@@ -110,4 +115,58 @@ extern "C" LONG WINAPI ProbeMessengerState() {
 extern "C" DWORD WINAPI ProbeClientThreadId() {
   auto client = cadrelle::messenger::MessengerClient::Current();
   return client ? client->GetClientThreadId() : 0;
+}
+
+// The hooks of the thread: -2 without a hook list, -1 when the thread has no record; else the
+// number of call-window-procedure hooks, plus 16 times the number of WinEvent hooks, plus 256
+// when it has its unhook window.
+extern "C" LONG WINAPI ProbeThreadHooks(DWORD threadId) {
+  const auto list = cadrelle::hook::CurrentThreadHookList();
+  if (!list) return -2;
+  cadrelle::hook::TThreadLocalHookListItem record;
+  if (!list->GetRecord(threadId, record)) return -1;
+  LONG state = 0;
+  for (HHOOK hook : record.LocalWindowsHook) state += hook ? 1 : 0;
+  for (HWINEVENTHOOK hook : record.LocalWinEventHook) state += hook ? 16 : 0;
+  if (record.UnhookWnd && ::IsWindow(record.UnhookWnd)) state += 256;
+  return state;
+}
+
+// Whether the shared stubs of the thread hooks call the library (1) or only pass calls on (0).
+extern "C" LONG WINAPI ProbeStubsActive() {
+  const auto* record = cadrelle::hook::CurrentProcessStorage().stubState;
+  return record && record->Active ? 1 : 0;
+}
+
+namespace {
+
+// A subclassing of this library that ends at once: the window keeps the thunk as a forwarder,
+// named in its thunk property.
+struct ShortSubclass {
+  std::unique_ptr<cadrelle::hook::TWHook> hook;
+  void WndProc(HWND window, cadrelle::hook::WindowMessage& message) { hook->CallOldProc(window, message); }
+};
+
+}  // namespace
+
+// Subclasses the window through this library's thunk pool and unhooks again; answers the
+// thunk left in the window (nullptr on failure).
+extern "C" void* WINAPI ProbeSubclassWindow(HWND window) {
+  try {
+    ShortSubclass subclass;
+    subclass.hook = std::make_unique<cadrelle::hook::TWHook>(
+        window, cadrelle::hook::BindWindowMethod<&ShortSubclass::WndProc>(&subclass));
+    void* thunk = subclass.hook->NewWndProc();
+    subclass.hook.reset();
+    return thunk;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// The state of a thunk of this library's pool (0 free, 1 bound, 2 forwarding, 3 retired); -1
+// for any other address.
+extern "C" LONG WINAPI ProbeThunkState(void* thunk) {
+  const auto state = cadrelle::hook::ProcessThunkPool().StateOf(thunk);
+  return state ? static_cast<LONG>(*state) : -1;
 }

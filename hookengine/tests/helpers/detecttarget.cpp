@@ -1,0 +1,209 @@
+// Test target of the window-detection tests: a GUI program into which the global hooks of
+// the test build hookprobe.dll bring the library. It loads the probe itself first (so that its
+// exports answer at once) with the probe's recording on, reports "ready <main thread id>
+// version=<major>.<minor>", then pumps messages on its main thread and runs these commands
+// from standard input there (each answers one line):
+//   window <class> <caption hex> [hidden]  -> "window <handle>": a top-level window
+//   move <handle>                          -> "moved": moves it (its position changes)
+//   caption <handle> <caption hex>         -> "captioned"
+//   redraw <handle>                        -> "redrawn": posts it ServiceMessage 6 (caption
+//                                             changed), as the center does for the shell's
+//                                             redraw notice
+//   props <handle>                         -> "props crc=<hex> valid=<0|1>": its rule properties
+//   hooks                                  -> "hooks <state> stubs=<0|1>" of the main thread
+//                                             (ProbeThreadHooks of the probe)
+//   thread                                 -> "thread inside=<state> after=<state>": a thread
+//                                             that makes a window, pumps and ends
+//   held <class>                           -> "held before=<0|1> after=<0|1>": moves a hidden
+//                                             window without pumping, reads its rule mark,
+//                                             then pumps what is queued and reads it again
+//   subclass <handle>                      -> "subclassed <thunk>" (ProbeSubclassWindow)
+//   destroy <handle>                       -> "destroyed"
+//   thunk <thunk>                          -> "thunk <state>" (ProbeThunkState)
+//   fence                                  -> "fenced"
+//   exit (also the end of input)
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/os/product_names.h"
+#include "support/tests/helpers/line_io.h"
+
+using cadrelle::testing::Emit;
+using cadrelle::testing::FromHex;
+using cadrelle::testing::HexHandle;
+using cadrelle::testing::ParseHandle;
+using cadrelle::testing::Split;
+
+namespace {
+
+constexpr UINT kCommand = WM_APP + 77;
+
+using ThreadHooksFn = LONG(WINAPI*)(DWORD);
+using StubsFn = LONG(WINAPI*)();
+using SubclassFn = void*(WINAPI*)(HWND);
+using ThunkStateFn = LONG(WINAPI*)(void*);
+
+HMODULE g_probe = nullptr;
+DWORD g_mainThread = 0;
+
+template <class F>
+F Export(const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(g_probe, name)));
+}
+
+LONG ThreadHooks(DWORD threadId) {
+  auto f = Export<ThreadHooksFn>("ProbeThreadHooks");
+  return f ? f(threadId) : -3;
+}
+
+std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size() + 1, L'\0');
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return wide;
+}
+
+HWND MakeWindow(const std::wstring& className, const std::wstring& caption, bool show) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = className.c_str();
+  ::RegisterClassW(&wc);  // fails harmlessly for a class made before
+  HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 240, 160,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+  if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+// The rule mark the library puts on a matched window.
+std::pair<std::uintptr_t, bool> RuleProps(HWND window) {
+  const ATOM crc = ::GlobalFindAtomW(cadrelle::kRuleCrcAtomName);
+  const ATOM valid = ::GlobalFindAtomW(cadrelle::kRuleCrcValidAtomName);
+  return {crc ? reinterpret_cast<std::uintptr_t>(::GetPropW(window, MAKEINTATOM(crc))) : 0,
+          valid && ::GetPropW(window, MAKEINTATOM(valid)) != nullptr};
+}
+
+void Drain() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+}
+
+void Run(const std::string& line) {
+  const auto words = Split(line);
+  if (words.empty()) return;
+  const std::string& verb = words[0];
+  if (verb == "window" && words.size() >= 3) {
+    HWND w = MakeWindow(Wide(words[1]), Wide(FromHex(words[2] == "-" ? "" : words[2])),
+                        !(words.size() >= 4 && words[3] == "hidden"));
+    Emit("window " + HexHandle(w));
+  } else if (verb == "move" && words.size() >= 2) {
+    HWND w = ParseHandle(words[1]);
+    RECT r{};
+    ::GetWindowRect(w, &r);
+    ::SetWindowPos(w, nullptr, r.left + 7, r.top + 3, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Emit("moved");
+  } else if (verb == "caption" && words.size() >= 3) {
+    ::SetWindowTextW(ParseHandle(words[1]), Wide(FromHex(words[2])).c_str());
+    Emit("captioned");
+  } else if (verb == "redraw" && words.size() >= 2) {
+    const UINT serviceMessage = ::RegisterWindowMessageW(cadrelle::kServiceMessageName);
+    ::PostMessageW(ParseHandle(words[1]), serviceMessage, 6, 0);
+    Emit("redrawn");
+  } else if (verb == "props" && words.size() >= 2) {
+    const auto [crc, valid] = RuleProps(ParseHandle(words[1]));
+    char text[64];
+    std::snprintf(text, sizeof(text), "props crc=%08X valid=%d", static_cast<unsigned>(crc), valid ? 1 : 0);
+    Emit(text);
+  } else if (verb == "hooks") {
+    auto stubs = Export<StubsFn>("ProbeStubsActive");
+    Emit("hooks " + std::to_string(ThreadHooks(g_mainThread)) + " stubs=" + std::to_string(stubs ? stubs() : -1));
+  } else if (verb == "thread") {
+    LONG inside = -3;
+    DWORD id = 0;
+    std::thread worker([&] {
+      id = ::GetCurrentThreadId();
+      // Hidden: a shown window's end waits for a window manager that Xvfb does not have.
+      HWND w = MakeWindow(L"CadrelleDetectThread", L"thread", false);
+      ::PostMessageW(w, WM_NULL, 0, 0);
+      Drain();
+      inside = ThreadHooks(id);
+      ::DestroyWindow(w);
+    });
+    worker.join();
+    Emit("thread inside=" + std::to_string(inside) + " after=" + std::to_string(ThreadHooks(id)));
+  } else if (verb == "held" && words.size() >= 2) {
+    HWND w = MakeWindow(Wide(words[1]), L"held", false);
+    ::SetWindowPos(w, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool before = RuleProps(w).second;
+    Drain();
+    const bool after = RuleProps(w).second;
+    Emit("held before=" + std::to_string(before ? 1 : 0) + " after=" + std::to_string(after ? 1 : 0) +
+         " window=" + HexHandle(w));
+  } else if (verb == "subclass" && words.size() >= 2) {
+    auto f = Export<SubclassFn>("ProbeSubclassWindow");
+    Emit("subclassed " + HexHandle(f ? f(ParseHandle(words[1])) : nullptr));
+  } else if (verb == "destroy" && words.size() >= 2) {
+    ::DestroyWindow(ParseHandle(words[1]));
+    Emit("destroyed");
+  } else if (verb == "thunk" && words.size() >= 2) {
+    auto f = Export<ThunkStateFn>("ProbeThunkState");
+    Emit("thunk " + std::to_string(f ? f(reinterpret_cast<void*>(ParseHandle(words[1]))) : -3));
+  } else if (verb == "fence") {
+    Emit("fenced");
+  } else {
+    Emit("unknown " + verb);
+  }
+}
+
+void ReadCommands() {
+  std::string line;
+  while (cadrelle::testing::ReadLine(line)) {
+    if (line == "exit") break;
+    auto* posted = new std::string(line);
+    if (!::PostThreadMessageW(g_mainThread, kCommand, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+  }
+  ::PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  g_mainThread = ::GetCurrentThreadId();
+  MSG msg;
+  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  ::SetEnvironmentVariableW(L"CADRELLE_PLUGIN_PROBE", L"1");
+  g_probe = ::LoadLibraryW(argv[1]);
+  if (!g_probe) {
+    Emit("no-probe");
+    return 3;
+  }
+  OSVERSIONINFOW version{sizeof(version)};
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  if (auto get = reinterpret_cast<RtlGetVersionFn>(
+          reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"))))
+    get(&version);
+  Emit("ready " + std::to_string(g_mainThread) + " version=" + std::to_string(version.dwMajorVersion) + "." +
+       std::to_string(version.dwMinorVersion));
+  std::thread reader(ReadCommands);
+  // The first message through the hook starts the library's messenger client.
+  ::PostThreadMessageW(g_mainThread, WM_NULL, 0, 0);
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == kCommand && !msg.hwnd) {
+      std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
+      Run(*line);
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  reader.join();
+  return 0;
+}

@@ -1,0 +1,285 @@
+// Window detection and the rule dispatcher in a hooked program, against a stand-in center that
+// publishes rules packed by the center's code and reports the rule events it receives: a test
+// program (detecttarget.exe) creates, moves and renames windows while the test build of the
+// hook library (hookprobe.dll) is hooked into it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/hex_text.h"
+
+namespace cadrelle::hook {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProgramFolder;
+
+std::string Hex(const std::string& text) { return text.empty() ? "-" : AnsiBytesToHex(text); }
+
+std::string Rule(const std::string& name, const std::string& windowClass) {
+  return "<window_rule name=\"" + name +
+         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>"
+         "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" +
+         windowClass + "\"/></content></criterions></condition></content></conditions></window_rule>";
+}
+
+constexpr char kDisabledDefaultRule[] =
+    R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/>)";
+
+// Rules in a BL document; with the built-in default rule (and its exclusions) unless told
+// otherwise.
+std::string Bl(const std::string& rules, const std::string& defaultRule = {}) {
+  return "<BL><window_rules><content>" + rules + "</content></window_rules>" + defaultRule + "</BL>";
+}
+
+// The stand-in center: accepting clients, publishing rules, reporting rule events.
+class Center {
+ public:
+  bool Start() {
+    return process.Start(ProgramFolder() + L"messenger_test_host.exe") && process.WaitFor("ready ") &&
+           process.Ask("handler", "handler ") && process.Ask("accept", "accepting");
+  }
+  bool Publish(const std::string& bl) {
+    const auto line = process.Ask("publish " + AnsiBytesToHex(bl), "publish", 30000);
+    return line && line->rfind("published ", 0) == 0;
+  }
+  void SendTo(DWORD pid, const std::string& receiver, int code, const std::string& data = "-") {
+    process.Ask("sendto " + std::to_string(pid) + " " + receiver + " " + std::to_string(code) + " " + data,
+                "sendto-sent");
+  }
+  // The next rule event of the code for the window; its words after the window:
+  // "<sender pid> <type> <name hex> <class hex> <caption hex>".
+  std::optional<std::string> Event(int code, const std::string& window) {
+    const std::string prefix = "ruleevent " + std::to_string(code) + " " + window + " ";
+    const auto line = process.WaitFor(prefix);
+    return line ? std::optional<std::string>(line->substr(prefix.size())) : std::nullopt;
+  }
+  int Events(int code, const std::string& window) {
+    return process.Count("ruleevent " + std::to_string(code) + " " + window + " ");
+  }
+
+  ChildProcess process;
+};
+
+// The target program, optionally run as a copy under another name (the library decides its
+// detection modes by the host's name).
+class Target {
+ public:
+  ~Target() {
+    process.Send("exit");
+    process.WaitExit();
+    if (!copy_.empty()) {
+      ::DeleteFileW(copy_.c_str());
+      ::RemoveDirectoryW(folder_.c_str());
+    }
+  }
+  bool Start(const wchar_t* runAs = nullptr) {
+    std::wstring exe = ProgramFolder() + L"detecttarget.exe";
+    if (runAs) {
+      wchar_t temp[MAX_PATH];
+      ::GetTempPathW(MAX_PATH, temp);
+      folder_ = std::wstring(temp) + L"cadrelle-detect-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+      ::CreateDirectoryW(folder_.c_str(), nullptr);
+      copy_ = folder_ + runAs;
+      if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
+      exe = copy_;
+    }
+    if (!process.Start(exe, L"\"" + ProgramFolder() + testing::kProbeLibrary + L"\"")) return false;
+    const auto ready = process.WaitFor("ready ");
+    if (!ready) return false;
+    version = ready->substr(ready->find("version=") + 8);
+    // Registered with the center: the rule dispatcher is active from here on.
+    return process.WaitFor("plugin command 33 ").has_value();
+  }
+  DWORD Pid() const { return process.Pid(); }
+  // A new shown window of the class; its handle as the center's lines write it.
+  std::string Window(const std::string& windowClass, const std::string& caption, bool hidden = false) {
+    const auto line = process.Ask("window " + windowClass + " " + Hex(caption) + (hidden ? " hidden" : ""), "window ");
+    return line ? line->substr(7) : std::string("none");
+  }
+  void Move(const std::string& window) { process.Ask("move " + window, "moved"); }
+  void Caption(const std::string& window, const std::string& caption) {
+    process.Ask("caption " + window + " " + Hex(caption), "captioned");
+  }
+  std::string Props(const std::string& window) { return process.Ask("props " + window, "props ").value_or(""); }
+  std::string Hooks() { return process.Ask("hooks", "hooks ").value_or(""); }
+  void Fence() { process.Ask("fence", "fenced"); }
+
+  ChildProcess process;
+  std::string version;
+
+ private:
+  std::wstring folder_, copy_;
+};
+
+// The event's sender, rule type and rule name.
+std::string Outcome(const std::optional<std::string>& event, DWORD pid) {
+  if (!event) return "no event";
+  const std::vector<std::string> words = testing::Split(*event);
+  if (words.size() < 3) return "malformed " + *event;
+  const std::string name = words[2] == "-" ? "" : HexToAnsiBytes(words[2]);
+  return (words[0] == std::to_string(pid) ? "" : "from " + words[0] + " ") + words[1] + " " + name;
+}
+
+class DetectionInAHookedProgram : public ::testing::Test {
+ protected:
+  // The center publishes the rules, the hooks are installed, and the target runs (as runAs).
+  void Run(const std::string& bl, const wchar_t* runAs = nullptr) {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish(bl)) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_;
+  Target target_;
+};
+
+TEST_F(DetectionInAHookedProgram, EveryWindowIsReportedOnceAndCaptionChangesThreeTimes) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"))));
+  const DWORD pid = target_.Pid();
+  const std::string alpha = target_.Window("CadrelleDetectAlpha", "Alpha");
+  EXPECT_EQ(Outcome(center_.Event(1, alpha), pid), "2 Target") << center_.process.Transcript();
+  EXPECT_NE(target_.Props(alpha).find("valid=1"), std::string::npos);
+  for (int i = 0; i < 3; ++i) target_.Move(alpha);
+  // An unnamed window is one of the default rule's built-in exclusions.
+  const std::string unnamed = target_.Window("CadrelleNoName", "");
+  EXPECT_EQ(Outcome(center_.Event(1, unnamed), pid), "3 All unnamed windows (empty caption)");
+  EXPECT_NE(target_.Props(unnamed).find("valid=0"), std::string::npos);
+  // System classes are never offered, and only by their whole name.
+  const std::string ole = target_.Window("OleMainThreadWndClass", "Ole");
+  const std::string oleLike = target_.Window("OleMainThreadWndClassLike", "Ole");
+  EXPECT_EQ(Outcome(center_.Event(1, oleLike), pid), "1 DefaultWindowRule");
+  const std::string view = target_.Window("SHELLDLL_DefView", "View");
+  target_.Move(view);
+  for (const char* caption : {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4"}) target_.Caption(alpha, caption);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Outcome(center_.Event(15, alpha), pid), "2 Target") << i;
+  // Everything the target did before reached the center before the fence's event.
+  const std::string fence = target_.Window("CadrelleDetectFence", "Fence");
+  ASSERT_TRUE(center_.Event(1, fence)) << center_.process.Transcript();
+  EXPECT_EQ(center_.Events(1, alpha), 1);
+  EXPECT_EQ(center_.Events(15, alpha), 3);
+  EXPECT_EQ(center_.Events(1, unnamed), 1);
+  EXPECT_EQ(center_.Events(1, ole), 0);
+  EXPECT_EQ(center_.Events(1, view), 0);
+}
+
+TEST_F(DetectionInAHookedProgram, ARepublishedRuleReleasesItsWindows) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect") + Rule("Gone", "CadrelleGone"), kDisabledDefaultRule)));
+  const DWORD pid = target_.Pid();
+  const std::string kept = target_.Window("CadrelleDetectKept", "Kept");
+  const std::string gone = target_.Window("CadrelleGoneWindow", "Gone");
+  EXPECT_EQ(Outcome(center_.Event(1, kept), pid), "2 Target");
+  EXPECT_EQ(Outcome(center_.Event(1, gone), pid), "2 Gone");
+  const std::string keptProps = target_.Props(kept);
+  EXPECT_NE(keptProps.find("valid=1"), std::string::npos);
+  EXPECT_NE(target_.Props(gone).find("valid=1"), std::string::npos);
+
+  // The rule of one window changed (its text names the rule), the other's vanished.
+  ASSERT_TRUE(center_.Publish(Bl(Rule("Retarget", "CadrelleDetect"), kDisabledDefaultRule)));
+  center_.SendTo(pid, "plugins/RuleDispatcher", 2);
+  EXPECT_EQ(Outcome(center_.Event(1, kept), pid), "2 Retarget") << center_.process.Transcript();
+  // A command after the re-check, then a round through the window's thread: the re-check's
+  // notices to the windows are handled by then.
+  center_.SendTo(pid, "plugins/Recorder", 7, "after");
+  ASSERT_TRUE(target_.process.WaitFor("plugin command 7 "));
+  target_.Fence();
+  EXPECT_NE(target_.Props(gone).find("valid=0"), std::string::npos);
+  const std::string newProps = target_.Props(kept);
+  EXPECT_NE(newProps.find("valid=1"), std::string::npos);
+  EXPECT_NE(newProps, keptProps);
+  EXPECT_EQ(center_.Events(1, gone), 1);
+}
+
+TEST_F(DetectionInAHookedProgram, DeactivationLastsUntilTheNextRegistrationAndDroppedWorkLeavesNoThreadHook) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  const DWORD pid = target_.Pid();
+  // Two call-window-procedure hooks, the name-change WinEvent hook and the unhook window.
+  EXPECT_EQ(target_.Hooks(), "hooks 274 stubs=1");
+
+  center_.process.Ask("suspend", "suspended");
+  ASSERT_TRUE(target_.process.WaitFor("plugin command 3 ")) << target_.process.Transcript();
+  const std::string quiet = target_.Window("CadrelleDetectQuiet", "Quiet");
+  target_.Move(quiet);
+  EXPECT_NE(target_.Props(quiet).find("valid=0"), std::string::npos);
+  // Registered again: every window of the process is checked, the one that came meanwhile too.
+  center_.process.Ask("resume", "resumed");
+  EXPECT_EQ(Outcome(center_.Event(1, quiet), pid), "2 Target") << center_.process.Transcript();
+
+  center_.process.Ask("close", "closed");
+  ASSERT_TRUE(target_.process.WaitFor("plugin command 44 ")) << target_.process.Transcript();
+  EXPECT_EQ(target_.Hooks(), "hooks -1 stubs=0");
+}
+
+TEST_F(DetectionInAHookedProgram, EndedThreadsAndDestroyedWindowsLeaveNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  // The thread had its hooks while it ran; its end removed its record.
+  EXPECT_EQ(target_.process.Ask("thread", "thread ").value_or(""), "thread inside=274 after=-1")
+      << target_.process.Transcript();
+
+  // Hidden: a shown window's end waits for a window manager that Xvfb does not have.
+  const std::string window = target_.Window("CadrelleDetectSubclassed", "Subclassed", true);
+  const std::string thunk = target_.process.Ask("subclass " + window, "subclassed ").value_or("").substr(11);
+  ASSERT_NE(thunk, "0");
+  EXPECT_EQ(target_.process.Ask("thunk " + thunk, "thunk ").value_or(""), "thunk 2");  // forwarding
+  target_.process.Ask("destroy " + window, "destroyed");
+  // The thunk went back to the pool once its window was gone, through the thread's queue.
+  EXPECT_EQ(target_.process.Ask("thunk " + thunk, "thunk ").value_or(""), "thunk 0");
+}
+
+TEST_F(DetectionInAHookedProgram, LightDetectionFindsWindowsThroughTheMessageHook) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), L"mmc.exe"));
+  const DWORD pid = target_.Pid();
+  // No call-window-procedure hooks: the window-show and name-change WinEvent hooks.
+  EXPECT_EQ(target_.Hooks(), "hooks 288 stubs=1");
+  const std::string window = target_.Window("CadrelleDetectLight", "Light");
+  EXPECT_EQ(Outcome(center_.Event(1, window), pid), "2 Target") << center_.process.Transcript();
+  // Wine sends no name-change event: the caption change is seen through the center's redraw
+  // notice, which goes through the message hook too.
+  target_.Caption(window, "Light 2");
+  target_.process.Ask("redraw " + window, "redrawn");
+  EXPECT_EQ(Outcome(center_.Event(15, window), pid), "2 Target") << center_.process.Transcript();
+}
+
+TEST_F(DetectionInAHookedProgram, DeferredOfferWaitsForTheQueue) {
+  struct Case {
+    const wchar_t* runAs;
+    const char* expected;
+  } cases[] = {
+      {nullptr, "held before=1 after=1"},
+      {L"apf.exe", "held before=0 after=1"},
+  };
+  ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+  ASSERT_TRUE(center_.Publish(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  ASSERT_TRUE(hooks_.Installed());
+  for (const Case& c : cases) {
+    Target target;
+    ASSERT_TRUE(target.Start(c.runAs)) << target.process.Transcript();
+    const std::string held = target.process.Ask("held CadrelleDetectHeld", "held ").value_or("");
+    EXPECT_EQ(held.substr(0, held.find(" window=")), c.expected) << (c.runAs ? "apf.exe" : "normal");
+  }
+}
+
+// Wine reports the version a program asks for in its settings: the library then takes the
+// Windows 10 paths (window bands, whose query Wine lacks and which count as the desktop's).
+TEST_F(DetectionInAHookedProgram, WindowsAreOfferedInAProgramRunAsWindows10) {
+  const wchar_t kName[] = L"detect10.exe";
+  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + kName;
+  ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, L"win10", 12), ERROR_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), kName));
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  EXPECT_EQ(target_.version, "10.0");
+  const std::string window = target_.Window("CadrelleDetectTen", "Ten");
+  EXPECT_EQ(Outcome(center_.Event(1, window), target_.Pid()), "2 Target") << center_.process.Transcript();
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
