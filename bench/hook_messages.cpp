@@ -1,27 +1,25 @@
-// Messages per second through a window's message loop with the hook library's global hooks
-// installed, against the same loop with a library whose hook procedures only pass calls on.
+// What the hook library costs the programs it is loaded into:
+// - messages per second through a window's message loop with the library's global hooks
+//   installed, against the same loop under a library whose hook procedures only pass calls on;
+// - messages sent to a window of a busy program whose thread the library hooked (its rule
+//   dispatcher active, the window registered without a rule), against the same program under
+//   the pass-on library (goal: at least 0.9), and against pass-on thread hooks (the floor of
+//   any thread hook under this system).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "bench/harness.h"
-#include "support/os/child_process.h"
+#include "bench/hooked_program.h"
 #include "support/win/unique_handle.h"
 
 namespace {
 
-using ExportFn = LONG(WINAPI*)();
-
-struct HookDll {
-  cadrelle::win::Module module;
-  ExportFn install = nullptr, uninstall = nullptr;
-  explicit HookDll(const wchar_t* name) : module(::LoadLibraryW((cadrelle::ExecutableFolder() + name).c_str())) {
-    if (!module) return;
-    install = reinterpret_cast<ExportFn>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "InstallMainHooks")));
-    uninstall = reinterpret_cast<ExportFn>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "UninstallMainHooks")));
-  }
-};
+using cadrelle::bench::GlobalHooks;
+using cadrelle::bench::HookDll;
+using cadrelle::bench::HookedProgram;
 
 // Posts and pumps n messages through a real window.
 void Pump(HWND window, long n) {
@@ -34,10 +32,19 @@ void Pump(HWND window, long n) {
 
 // Messages per second with the library's hooks installed; 0 when they do not install.
 double Rate(HookDll& dll, HWND window) {
-  if (!dll.install || dll.install() != -1) return 0;
+  GlobalHooks hooks(dll);
+  if (!hooks.On()) return 0;
   const double perMessage = cadrelle::bench::TimePerIteration([&](long n) { Pump(window, n); });
-  dll.uninstall();
   return perMessage > 0 ? 1.0 / perMessage : 0;
+}
+
+// Messages per second sent within a program started under the library's hooks.
+double SentRate(HookDll& dll, long n) {
+  GlobalHooks hooks(dll);
+  HookedProgram program;
+  if (!hooks.On() || !program.Start(dll.path, "CadrelleBenchSend")) return 0;
+  program.Rate("send", n / 10 + 1);  // the first messages register the window
+  return program.Rate("send", n);
 }
 
 }  // namespace
@@ -50,13 +57,10 @@ int main() {
   ::RegisterClassW(&wc);
   cadrelle::win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 200,
                                                  100, nullptr, nullptr, wc.hInstance, nullptr));
-#if CADRELLE_BITS == 64
-  HookDll library(L"kzremb64.dll");
-#else
-  HookDll library(L"kzremb.dll");
-#endif
+  HookDll library(cadrelle::bench::kHookLibrary);
   HookDll bare(L"barehook.dll");
-  if (!window || !library.install || !bare.install) {
+  HookDll bareThreads(L"barethreadhook.dll");
+  if (!window || !library.Usable() || !bare.Usable() || !bareThreads.Usable()) {
     std::printf("hook_messages: setup failed\n");
     return 1;
   }
@@ -73,5 +77,21 @@ int main() {
     if (s > subject) subject = s;
   }
   cadrelle::bench::Report("messages through a hooked message loop", subject, baseline, "msg", "(goal >= 0.9)");
+
+  cadrelle::bench::BenchCenter center;
+  if (!center.Start() || !center.Publish(cadrelle::bench::UnmatchedRules())) {
+    std::printf("hook_messages: the stand-in center did not publish\n");
+    return 1;
+  }
+  const long n = cadrelle::bench::Scaled(20000, 300);
+  double sentLibrary = 0, sentBare = 0, sentBareThreads = 0;
+  for (int round = 0; round < cadrelle::bench::Rounds(); ++round) {
+    sentBare = std::max(sentBare, SentRate(bare, n));
+    sentLibrary = std::max(sentLibrary, SentRate(library, n));
+    sentBareThreads = std::max(sentBareThreads, SentRate(bareThreads, n));
+  }
+  cadrelle::bench::Report("messages sent in a program with thread hooks", sentLibrary, sentBare, "msg",
+                          "(goal >= 0.9)");
+  cadrelle::bench::Report("  the same against pass-on thread hooks", sentLibrary, sentBareThreads, "msg");
   return cadrelle::bench::ExitCode();
 }

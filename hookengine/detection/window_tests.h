@@ -2,6 +2,8 @@
 // Cheap tests of the windows the thread hooks see (class atoms instead of class names).
 #include <windows.h>
 
+#include <cstddef>
+
 namespace cadrelle::hook {
 
 inline constexpr wchar_t kConsoleObserverClass[] = L"Tarnwell_ConsolePatch_ObserverClass";

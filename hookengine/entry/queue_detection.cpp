@@ -225,6 +225,4 @@ void DetectFromQueue(MSG& message, WPARAM removeFlags) {
   }
 }
 
-std::size_t PendingDeferredRecords() { return Deferred().Count(); }
-
 }  // namespace cadrelle::hook

@@ -13,7 +13,4 @@ bool HandleQueuedServiceCommand(const MSG& message);
 // message into WM_NULL.
 void DetectFromQueue(MSG& message, WPARAM removeFlags);
 
-// Deferred after-message records that were posted and not yet retrieved (tests).
-std::size_t PendingDeferredRecords();
-
 }  // namespace cadrelle::hook

@@ -147,7 +147,10 @@ TEST_F(DetectionInAHookedProgram, EveryWindowIsReportedOnceAndCaptionChangesThre
   ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"))));
   const DWORD pid = target_.Pid();
   const std::string alpha = target_.Window("CadrelleDetectAlpha", "Alpha");
-  EXPECT_EQ(Outcome(center_.Event(1, alpha), pid), "2 Target") << center_.process.Transcript();
+  const std::optional<std::string> first = center_.Event(1, alpha);
+  EXPECT_EQ(Outcome(first, pid), "2 Target") << center_.process.Transcript();
+  // The packed window record: its class and caption.
+  EXPECT_NE(first.value_or("").find(" " + Hex("CadrelleDetectAlpha") + " " + Hex("Alpha")), std::string::npos);
   EXPECT_NE(target_.Props(alpha).find("valid=1"), std::string::npos);
   for (int i = 0; i < 3; ++i) target_.Move(alpha);
   // An unnamed window is one of the default rule's built-in exclusions.

@@ -1,5 +1,8 @@
-// The baseline of the hook benchmark: the same two exports and global hooks as the hook
-// library, with procedures that do nothing but pass the call on.
+// The baselines of the hook benchmarks: the same two exports and global hooks as the hook
+// library, with procedures that do nothing but pass the call on. Built with
+// BARE_THREAD_HOOKS (barethreadhook.dll) the message hook also gives each thread the two
+// call-window-procedure hooks, which pass every call on too: the floor of what thread hooks
+// cost under this system.
 #include <windows.h>
 
 namespace {
@@ -12,15 +15,42 @@ LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+#if defined(BARE_THREAD_HOOKS)
+DWORD g_slot = TLS_OUT_OF_INDEXES;
+
+LRESULT CALLBACK HookThreadAndPassOn(int code, WPARAM wParam, LPARAM lParam) {
+  if (g_slot != TLS_OUT_OF_INDEXES && !::TlsGetValue(g_slot)) {
+    ::TlsSetValue(g_slot, reinterpret_cast<void*>(1));
+    const DWORD thread = ::GetCurrentThreadId();
+    ::SetWindowsHookExW(WH_CALLWNDPROC, &PassOn, nullptr, thread);
+    ::SetWindowsHookExW(WH_CALLWNDPROCRET, &PassOn, nullptr, thread);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+#endif
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) g_module = instance;
+  if (reason == DLL_PROCESS_ATTACH) {
+    g_module = instance;
+#if defined(BARE_THREAD_HOOKS)
+    g_slot = ::TlsAlloc();
+    // The thread hooks point into this library: it stays for the life of the process.
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCWSTR>(&PassOn), &pinned);
+#endif
+  }
   return TRUE;
 }
 
 extern "C" LONG WINAPI InstallMainHooks() {
+#if defined(BARE_THREAD_HOOKS)
+  g_message = ::SetWindowsHookExW(WH_GETMESSAGE, &HookThreadAndPassOn, g_module, 0);
+#else
   g_message = ::SetWindowsHookExW(WH_GETMESSAGE, &PassOn, g_module, 0);
+#endif
   g_shell = ::SetWindowsHookExW(WH_SHELL, &PassOn, g_module, 0);
   return g_message || g_shell ? -1 : 0;
 }

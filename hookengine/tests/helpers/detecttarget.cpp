@@ -20,6 +20,8 @@
 //   subclass <handle>                      -> "subclassed <thunk>" (ProbeSubclassWindow)
 //   destroy <handle>                       -> "destroyed"
 //   thunk <thunk>                          -> "thunk <state>" (ProbeThunkState)
+//   send <handle> <n>                      -> "sent <microseconds>": sends the window n messages
+//   drag <handle> <n>                      -> "dragged <microseconds>": moves it n times
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
@@ -155,6 +157,21 @@ void Run(const std::string& line) {
   } else if (verb == "thunk" && words.size() >= 2) {
     auto f = Export<ThunkStateFn>("ProbeThunkState");
     Emit("thunk " + std::to_string(f ? f(reinterpret_cast<void*>(ParseHandle(words[1]))) : -3));
+  } else if ((verb == "send" || verb == "drag") && words.size() >= 3) {
+    HWND w = ParseHandle(words[1]);
+    const long n = std::stol(words[2]);
+    LARGE_INTEGER frequency, start, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    for (long i = 0; i < n; ++i) {
+      if (verb == "send")
+        ::SendMessageW(w, WM_APP + 5, i, 0);
+      else
+        ::SetWindowPos(w, nullptr, 40 + static_cast<int>(i % 50), 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::QueryPerformanceCounter(&end);
+    const long long us = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
+    Emit((verb == "send" ? "sent " : "dragged ") + std::to_string(us));
   } else if (verb == "fence") {
     Emit("fenced");
   } else {

@@ -1,0 +1,116 @@
+#pragma once
+// Benchmarks of what the hook library costs inside another program: a stand-in center that
+// publishes rules, and target programs (detecttarget.exe) brought under one hook library at a
+// time, whose own work (messages sent to a window, moves of a window) they time themselves.
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/hex_text.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::bench {
+
+#if CADRELLE_BITS == 64
+inline constexpr wchar_t kHookLibrary[] = L"kzremb64.dll";
+#else
+inline constexpr wchar_t kHookLibrary[] = L"kzremb.dll";
+#endif
+
+// A hook library of the program folder with its two exports.
+struct HookDll {
+  win::Module module;
+  using Export = LONG(WINAPI*)();
+  Export install = nullptr, uninstall = nullptr;
+  std::wstring path;
+
+  explicit HookDll(const wchar_t* name) : path(testing::ProgramFolder() + name) {
+    module.reset(::LoadLibraryW(path.c_str()));
+    if (!module) return;
+    // A loaded hook library may keep threads that would unload it at some later moment.
+    HMODULE pinned = nullptr;
+    ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, path.c_str(), &pinned);
+    install = reinterpret_cast<Export>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "InstallMainHooks")));
+    uninstall = reinterpret_cast<Export>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "UninstallMainHooks")));
+  }
+  bool Usable() const { return install && uninstall; }
+};
+
+// Its global hooks for a scope.
+class GlobalHooks {
+ public:
+  explicit GlobalHooks(HookDll& dll) : dll_(dll), on_(dll.install && dll.install() == -1) {}
+  ~GlobalHooks() {
+    if (on_) dll_.uninstall();
+  }
+  GlobalHooks(const GlobalHooks&) = delete;
+  GlobalHooks& operator=(const GlobalHooks&) = delete;
+  bool On() const { return on_; }
+
+ private:
+  HookDll& dll_;
+  bool on_;
+};
+
+// The stand-in center with rules published.
+class BenchCenter {
+ public:
+  bool Start() {
+    return process_.Start(testing::ProgramFolder() + L"messenger_test_host.exe") && process_.WaitFor("ready ") &&
+           process_.Ask("accept", "accepting");
+  }
+  bool Publish(const std::string& bl) {
+    const auto line = process_.Ask("publish " + AnsiBytesToHex(bl), "publish", 60000);
+    return line && line->rfind("published ", 0) == 0;
+  }
+  // No rules: programs that start now find nothing to match with.
+  bool Withdraw() { return process_.Ask("unpublish", "unpublished").has_value(); }
+
+ private:
+  testing::ChildProcess process_;
+};
+
+// A target program that loaded the library (its global hooks must be installed while it
+// starts) and made a hidden window, whose thread went through the message hook.
+class HookedProgram {
+ public:
+  bool Start(const std::wstring& library, const std::string& windowClass) {
+    if (!process_.Start(testing::ProgramFolder() + L"detecttarget.exe", L"\"" + library + L"\"") ||
+        !process_.WaitFor("ready ", 30000))
+      return false;
+    const auto line = process_.Ask("window " + windowClass + " - hidden", "window ");
+    if (!line) return false;
+    window_ = line->substr(7);
+    return process_.Ask("fence", "fenced").has_value();
+  }
+  ~HookedProgram() { process_.Send("exit"); }
+
+  // Work per second: "send" (messages sent to the window) or "drag" (moves of the window),
+  // n times, timed by the program itself; 0 when it did not answer.
+  double Rate(const std::string& verb, long n) {
+    const std::string answer = verb == "send" ? "sent " : "dragged ";
+    const auto line = process_.Ask(verb + " " + window_ + " " + std::to_string(n), answer, 120000);
+    if (!line) return 0;
+    const double us = std::stod(line->substr(answer.size()));
+    return us > 0 ? static_cast<double>(n) * 1e6 / us : 0;
+  }
+
+ private:
+  testing::ChildProcess process_;
+  std::string window_;
+};
+
+// A rule document whose one rule matches no window of the benchmarks; the default rule is off.
+inline std::string UnmatchedRules() {
+  return "<BL><window_rules><content><window_rule name=\"Elsewhere\"><conditions><content>"
+         "<condition name=\"DefaultCondition\"><criterions><content><criterion "
+         "name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"CadrelleNoSuchWindow\"/></content>"
+         "</criterions></condition></content></conditions></window_rule></content></window_rules>"
+         "<window_rule name=\"DefaultWindowRule\" type=\"DEFAULTWINDOWRULE\" Enabled=\"0\"/></BL>";
+}
+
+}  // namespace cadrelle::bench
