@@ -142,6 +142,13 @@ TEST_F(ThreadHooks, AnotherThreadHandsTheRecordToItsThread) {
     unhookWindow = UnhookWindowOf(::GetCurrentThreadId());
   });
   ASSERT_NE(unhookWindow, nullptr);
+  // Any process can send the notice: an lParam the library did not make is ignored.
+  int notARecord = 0;
+  ::SendNotifyMessageA(unhookWindow, Messages().ServiceMessage, service::RemoveWinEventHooks,
+                       reinterpret_cast<LPARAM>(&notARecord));
+  worker.Run([] {});
+  EXPECT_TRUE(::IsWindow(unhookWindow));
+  EXPECT_EQ(GetBusyCount(), busy_);
   list_.UnhookThread(worker.Id());
   // The hand-over holds a busy count until the thread has removed its WinEvent hooks.
   EXPECT_EQ(GetBusyCount(), busy_ + 1);
