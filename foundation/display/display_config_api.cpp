@@ -1,5 +1,7 @@
 #include "foundation/display/display_config_api.h"
 
+#include "support/os/dynamic_export.h"
+
 namespace cadrelle {
 namespace {
 
@@ -16,9 +18,10 @@ GetBufferSizesFn g_getBufferSizes = nullptr;
 QueryFn g_query = nullptr;
 SetFn g_set = nullptr;
 
+// An emulator's stub that ends the process counts as missing.
 template <typename Fn>
 Fn Bind(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+  return As<Fn>(FindExportByName(module, name));
 }
 
 }  // namespace

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "foundation/display/desktop_monitors.h"
 #include "foundation/display/display_config_api.h"
+#include "foundation/display/display_config_snapshot.h"
+#include "foundation/display/display_devices.h"
+#include "foundation/display/display_device_info.h"
+#include "foundation/display/multi_monitor_center.h"
+#include "support/os/dynamic_export.h"
+#include "support/os/version_flags.h"
 
 namespace cadrelle {
 namespace {
@@ -43,6 +53,71 @@ TEST(Display, UnboundFunctionsAnswerOldWindowsVersion) {
   } else {
     EXPECT_NE(r, ERROR_OLD_WIN_VERSION);
   }
+  // An export that is missing (Wine 8 has no DisplayConfigSetDeviceInfo) or only a stub that
+  // ends the process is not bound, and the wrapper answers for it.
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  const bool stub = IsUnimplementedStub(user32, ::GetProcAddress(user32, "DisplayConfigSetDeviceInfo"));
+  EXPECT_EQ(bound.setDeviceInfo, !stub && ::GetProcAddress(user32, "DisplayConfigSetDeviceInfo") != nullptr);
+  if (!bound.setDeviceInfo) {
+    DISPLAYCONFIG_DEVICE_INFO_HEADER header{};
+    EXPECT_EQ(DisplayConfigSetDeviceInfoDyn(&header), ERROR_OLD_WIN_VERSION);
+  }
+}
+
+// The real display configuration of the machine: one listed path per desktop monitor, each a
+// device of the model with that monitor's name and, unscaled, its bounds.
+TEST(Display, ModelOfTheRealDisplays) {
+  ASSERT_TRUE(OSFlags().IsWin7OrGreater);
+  BindDisplayConfigApi();
+  const DisplayConfigBinding bound = BoundDisplayConfigFunctions();
+  ASSERT_TRUE(bound.getBufferSizes && bound.query && bound.getDeviceInfo);
+  TDisplayConfigInfo info;
+  std::vector<std::string> log;
+  ASSERT_EQ(QueryDisplayConfigInfo(info, [&](const std::string& line) { log.push_back(line); }), ERROR_SUCCESS);
+  EXPECT_TRUE(log.empty());
+  const TDesktopMonitorInfos monitors = ListDesktopMonitorInfos();
+  int active = 0;
+  for (int i = 0; i < info.ListedCount(); ++i) {
+    const auto& path = info.Listed(i);
+    if (!IsPathActive(path)) continue;
+    ++active;
+    EXPECT_GE(FindDesktopMonitorByName(monitors, GetSourceGdiDeviceName(path)), 0);
+    std::wstring name;
+    GetTargetFriendlyName(path, name);
+    EXPECT_FALSE(name.empty());
+  }
+  EXPECT_EQ(active, static_cast<int>(monitors.size()));
+
+  auto model = MakeRef<TMultiMonitorCenter>(MonitorModelSetup{});
+  EXPECT_EQ(model->GetDesktopMonitorCount(), static_cast<int>(monitors.size()));
+  // The physical size is the configuration's, which the device's current settings repeat; the
+  // logical one is the desktop monitor's. (They differ under Wine while a virtual desktop of
+  // another size runs in the session: the device is then scaled.)
+  for (const auto& device : model->Devices()) {
+    if (!device.IsAttached()) continue;
+    DEVMODEW settings{};
+    ASSERT_TRUE(GetDisplayDeviceMode(device.deviceName, settings));
+    EXPECT_EQ(device.physicalRect.right - device.physicalRect.left, static_cast<LONG>(settings.dmPelsWidth));
+    EXPECT_EQ(device.physicalRect.bottom - device.physicalRect.top, static_cast<LONG>(settings.dmPelsHeight));
+    const int monitor = FindDesktopMonitorByName(monitors, device.deviceName);
+    ASSERT_GE(monitor, 0);
+    EXPECT_TRUE(SameRect(device.monitorRect, monitors[static_cast<std::size_t>(monitor)].info.rcMonitor));
+    EXPECT_EQ(device.scaled, !SameRect(device.physicalRect, device.monitorRect));
+    EXPECT_FALSE(device.modes.empty());
+    EXPECT_EQ(device.adapterName, GetDisplayAdapterName(device.deviceName));
+  }
+  EXPECT_EQ(model->GetDesktopMonitors().size(), ListDesktopMonitorsFallback().size());
+  EXPECT_TRUE(model->IsPrimaryMonitor(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)));
+
+  // The classic enumeration agrees.
+  const TDisplayDevices devices = ListDisplayDevices(false);
+  ASSERT_FALSE(devices.empty());
+  DEVMODEW mode{};
+  ASSERT_TRUE(GetDisplayDeviceMode(devices[0].device.DeviceName, mode));
+  EXPECT_GE(mode.dmPelsWidth, mode.dmPelsHeight);
+  const TDisplayModes modes = ListDisplayModes(devices[0].device.DeviceName);
+  EXPECT_TRUE(std::is_sorted(modes.begin(), modes.end(), DisplayModeLess));
+  EXPECT_NE(GetMonitorDeviceName(devices[0].device.DeviceName), L"");
 }
 
 }  // namespace

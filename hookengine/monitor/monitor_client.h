@@ -14,22 +14,13 @@
 
 #include "foundation/display/desktop_monitors.h"
 #include "support/collections/interface_collection.h"
+#include "support/display/monitor_model_types.h"
 #include "support/display/monitor_table.h"
 #include "support/geometry/rects.h"
 #include "support/objects/ref_ptr.h"
 #include "support/win/critical_section.h"
 
 namespace cadrelle::hook {
-
-enum TMMCenterUpdateType { mmcutAllInfo = 0, mmcutMonitorsOnly = 1 };
-enum TCloneFilteringMode { cfmMakeEmpty, cfmSkip };
-using TMonitors = std::vector<HMONITOR>;
-
-class IMMCenterSubscriber : public virtual IUnknownLike {
- public:
-  static constexpr std::string_view kIID = "{493928F9-F1D4-4587-A4E0-6D36BD6EC45F}";
-  virtual void OnMMCenterUpdate(TMMCenterUpdateType reason) = 0;
-};
 
 // One record of the table, joined with this process's monitor of the same device name. The
 // process's values stay 0 when no monitor of the process has that name.

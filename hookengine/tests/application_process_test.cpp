@@ -130,5 +130,33 @@ TEST(ApplicationInAHookedProgram, PlugInsHearTheCenterFromRegistrationToRestart)
   EXPECT_EQ(target.WaitExit(), 0u) << target.Transcript();
 }
 
+// The stand-in center builds its monitor model and publishes it as the center does; the model
+// grows from one display to three: the hooked program's client sees the new devices on 82.
+TEST(ApplicationInAHookedProgram, TheMonitorClientFollowsTheCentersRebuiltModel) {
+  Center center;
+  ASSERT_TRUE(center.Start()) << center.process.Transcript();
+  EXPECT_EQ(center.process.Ask("monitors 1", "monitors ").value_or(""), "monitors 1 0");
+  ProbeHooks hooks;
+  ASSERT_TRUE(hooks.Installed());
+  ChildProcess target;
+  ASSERT_TRUE(target.Start(ProgramFolder() + L"plugintarget.exe", kProbeLibrary));
+  ASSERT_TRUE(target.WaitFor("plugin command 33 ")) << target.Transcript();
+
+  center.SendTo(target.Pid(), "-", 82, "-");
+  auto first = target.WaitFor("mmc 0 ");
+  ASSERT_TRUE(first) << target.Transcript();
+  EXPECT_EQ(first->substr(0, 25), "mmc 0 devices=1 desktop=1") << *first;
+
+  EXPECT_EQ(center.process.Ask("monitors 3", "monitors ").value_or(""), "monitors 3 1");
+  center.SendTo(target.Pid(), "-", 82, "-");
+  auto second = target.WaitFor("mmc 0 ");
+  ASSERT_TRUE(second) << target.Transcript();
+  EXPECT_EQ(second->substr(0, 25), "mmc 0 devices=3 desktop=3") << *second;
+
+  center.process.Ask("close", "closed");
+  target.Send("exit");
+  EXPECT_EQ(target.WaitExit(), 0u) << target.Transcript();
+}
+
 }  // namespace
 }  // namespace cadrelle::hook

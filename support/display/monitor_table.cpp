@@ -48,6 +48,21 @@ std::string PackMonitorTable(const std::vector<MonitorRecord>& records) {
   return out;
 }
 
+std::uint32_t WriteMonitorTable(void* view, const std::vector<MonitorRecord>& records) {
+  const std::size_t room = view ? ReadableBytes(view) : 0;
+  if (room < 4 + kMonitorRecordSize || records.empty()) return 0;
+  const std::size_t fits = std::min<std::size_t>(
+      {records.size(), kMaxMonitorRecords, (room - 4) / kMonitorRecordSize});
+  const std::vector<MonitorRecord> written(records.begin(),
+                                           records.begin() + static_cast<std::ptrdiff_t>(fits));
+  const std::string bytes = PackMonitorTable(written);
+  auto* p = static_cast<std::uint8_t*>(view);
+  std::memcpy(p + 4, bytes.data() + 4, bytes.size() - 4);
+  // The count goes last, with a full barrier, for readers in other processes.
+  ::InterlockedExchange(reinterpret_cast<volatile LONG*>(p), static_cast<LONG>(fits));
+  return static_cast<std::uint32_t>(fits);
+}
+
 std::optional<std::vector<MonitorRecord>> ParseMonitorTable(const void* bytes,
                                                            std::size_t available) {
   if (!bytes || available < 4) return std::nullopt;

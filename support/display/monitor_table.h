@@ -19,6 +19,9 @@ inline constexpr std::size_t kMonitorRecordSize = 88;
 inline constexpr std::size_t kMonitorNameChars = 32;
 // Readers refuse a table that claims more devices than this.
 inline constexpr std::uint32_t kMaxMonitorRecords = 64;
+// The writer's section holds that many records whatever the current count, so every later
+// table fits the section that readers already know.
+inline constexpr std::size_t kMonitorTableSectionBytes = 4 + kMaxMonitorRecords * kMonitorRecordSize;
 
 struct MonitorRecord {
   std::wstring deviceName;  // at most 32 characters
@@ -29,6 +32,12 @@ struct MonitorRecord {
 
 // Bytes of a table (count, then the records; names longer than 32 characters are cut).
 std::string PackMonitorTable(const std::vector<MonitorRecord>& records);
+
+// Writes a table into a mapped view of its section: the records first, the count last, so
+// that a reader that sees the new count finds its records in place. Writes no more records
+// than the view's region holds or kMaxMonitorRecords; nothing (not even the count) when no
+// record fits. Answers the count written.
+std::uint32_t WriteMonitorTable(void* view, const std::vector<MonitorRecord>& records);
 
 // The records of a table held in bytes[0, available). nullopt when the count is above
 // kMaxMonitorRecords or the records do not fit the bytes.

@@ -4,27 +4,109 @@
 // It also publishes window rules ("publish <hex of a BL document>" -> "published <id>",
 // "unpublish") and reports the rule events of the hook libraries as "ruleevent <code> <window>
 // <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>".
+// "monitortable" reads the center's display table as another process finds it; "monitors <n>"
+// builds (then rebuilds) the center's monitor model over n made-up displays, the first one named
+// and placed as this desktop's first monitor, and publishes it as the center does.
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "center/core/monitor_data.h"
 #include "center/messenger/messenger_server.h"
 #include "center/tests/helpers/rule_publisher.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/display/global_monitor_center.h"
+#include "foundation/lock/shared_object_security.h"
+#include "foundation/tests/fake_display_system.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
 #include "support/windows/window_info.h"
+#include "support/win/unique_handle.h"
 
 using namespace cadrelle;
 using namespace cadrelle::center;
 using cadrelle::testing::Emit;
 
 namespace {
+
+// "monitortable <n> <name>|<left>|<top>|<right>|<bottom>|<attached>|<clone> ..." with the
+// 32-bit fields as they lie in the section; "monitortable none" without it.
+std::string DescribeMonitorTable() {
+  win::Handle section(::OpenFileMappingW(FILE_MAP_READ, FALSE, kMonitorDataMappingName));
+  if (!section) return "monitortable none";
+  std::int32_t count = 0;
+  {
+    win::MappedView head(::MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 4));
+    if (!head) return "monitortable unmapped";
+    std::memcpy(&count, head.get(), 4);
+  }
+  if (count < 0 || count > 64) return "monitortable count " + std::to_string(count);
+  win::MappedView view(::MapViewOfFile(section.get(), FILE_MAP_READ, 0, 0, 4 + 88 * static_cast<SIZE_T>(count)));
+  if (!view) return "monitortable unmapped";
+  std::string line = "monitortable " + std::to_string(count);
+  const auto* bytes = static_cast<const char*>(view.get());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const char* record = bytes + 4 + 88 * i;
+    wchar_t name[32];
+    std::memcpy(name, record, sizeof(name));
+    line += " ";
+    for (int c = 0; c < 32 && name[c]; ++c) line += static_cast<char>(name[c]);
+    for (int field = 0; field < 6; ++field) {
+      std::int32_t value;
+      std::memcpy(&value, record + 64 + 4 * field, 4);
+      line += '|';
+      line += std::to_string(value);
+    }
+  }
+  return line;
+}
+
+// n displays side by side on one adapter: this desktop's first monitor, then made-up ones of
+// 800 x 600, each shown on the desktop.
+void DescribeDisplays(test::FakeDisplaySystem& display, int n) {
+  const TDesktopMonitorInfos local = ListDesktopMonitorInfos();
+  const RECT first = local.empty() ? RECT{0, 0, 1024, 768} : local[0].info.rcMonitor;
+  display.paths.clear();
+  display.modes.clear();
+  display.monitors.clear();
+  LONG x = first.left;
+  for (int i = 0; i < n; ++i) {
+    const std::wstring name = i == 0 && !local.empty() ? std::wstring(local[0].info.szDevice)
+                                                       : L"\\\\.\\CADRELLE" + std::to_wstring(i + 1);
+    const LONG width = i == 0 ? first.right - first.left : 800;
+    const LONG height = i == 0 ? first.bottom - first.top : 600;
+    const auto source = static_cast<UINT32>(i);
+    display.sourceNames[{1, source}] = name;
+    display.paths.push_back(test::ConfigPath(1, source, source + 1, true, source));
+    display.modes.push_back(test::SourceMode(1, source, static_cast<UINT32>(width), static_cast<UINT32>(height), x, first.top));
+    const RECT rect{x, first.top, x + width, first.top + height};
+    display.monitors.push_back(test::DesktopMonitor(i + 1, name, rect, rect));
+    x += width;
+  }
+}
+
+std::string ShowMonitors(int n) {
+  static const auto display = std::make_shared<test::FakeDisplaySystem>();
+  DescribeDisplays(*display, n);
+  bool rebuilt = false;
+  if (!GetMultiMonitorCenter()) {
+    BuildSharedObjectSecurity();
+    MonitorModelSetup setup;
+    setup.system = display;
+    SetMonitorModelSetup(setup);
+    UseCenterMonitorModel();
+    CreateMultiMonitorCenter();
+  } else {
+    rebuilt = RebuildMultiMonitorCenter();
+  }
+  return "monitors " + std::to_string(GetMultiMonitorCenter()->GetDeviceCount()) + " " + (rebuilt ? "1" : "0");
+}
 
 std::string Shown(const std::string& text) { return text.empty() ? std::string("-") : text; }
 
@@ -280,6 +362,10 @@ int main() {
     } else if (verb == "unpublish") {
       rules.Withdraw();
       Emit("unpublished");
+    } else if (verb == "monitors" && words.size() >= 2) {
+      Emit(ShowMonitors(std::stoi(words[1])));
+    } else if (verb == "monitortable") {
+      Emit(DescribeMonitorTable());
     } else if (verb == "bare") {
       Emit("bare " + testing::HexHandle(StartBareWindow()));
     } else if (verb == "close") {

@@ -1,0 +1,232 @@
+#pragma once
+// The programs' one picture of the display devices and desktop monitors. It answers every
+// monitor question (which monitor holds a point, a rectangle or a window, its rectangle and
+// work area, the desktop monitors in order, the devices for menus, physical versus logical
+// coordinates of a scaled monitor) from one build, so that all answers agree, and tells its
+// subscribers when the picture changes. A display change builds a new model beside the old one
+// (global_monitor_center.h); a model that a caller holds stays valid and unchanged but for
+// Update.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/display/display_devices.h"
+#include "foundation/display/display_modes.h"
+#include "support/collections/interface_collection.h"
+#include "support/display/monitor_model_types.h"
+#include "support/display/monitor_table.h"
+#include "support/geometry/rects.h"
+#include "support/objects/ref_ptr.h"
+#include "support/win/critical_section.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle {
+
+class DisplaySystem;
+
+// One display device (one display path from Windows 7 on).
+struct TDisplayDeviceObject {
+  std::wstring deviceName;  // GDI name of the source, at most 32 characters
+  int index = -1;           // position in the list the device was built from
+  std::wstring adapterName = kUnknownAdapterName;
+  std::wstring monitorName = kUnknownMonitorName;
+  int positionX = -32000, positionY = -32000;  // desktop position in physical pixels
+  int orientation = 0;  // 0 default, 1 90 degrees, 2 180 degrees, 3 270 degrees
+  int fixedOutput = 0;
+  TDisplayModes modes;
+  int currentMode = -1;
+  bool hasPreferredMode = false;
+  int preferredWidth = 0, preferredHeight = 0;  // landscape form
+  HMONITOR monitor = nullptr;  // null: not part of the desktop
+  RECT physicalRect{};
+  RECT monitorRect{};  // logical, as the system reports it to this process
+  RECT workRect{};
+  bool scaled = false;
+  int physicalExtent = 0, logicalExtent = 0;  // heights for a portrait monitor, else widths
+  int cloneIndex = -1;
+  bool cloneSlave = false;
+  std::wstring cloneSourceName;  // a clone slave: a free source of the same adapter
+
+  bool IsAttached() const noexcept { return monitor != nullptr; }
+  // Nothing but the position decides.
+  bool IsPrimary() const noexcept { return positionX == 0 && positionY == 0; }
+  bool IsDesktopMonitor() const noexcept { return IsAttached() && !cloneSlave; }
+  const TDisplayMode* CurrentMode() const noexcept;
+};
+
+// The public description of one device, in the form ApplyDisplaySettings takes back.
+struct TMMCMonitorInfo {
+  std::wstring deviceName;
+  int index = -1;
+  TDisplayModes modes;
+  int currentMode = -1;
+  int positionX = 0, positionY = 0, orientation = 0, fixedOutput = 0;
+  bool attached = false, primary = false;
+  int cloneIndex = -1;
+  std::wstring cloneSourceName;
+  bool hasPreferredMode = false;
+  int preferredWidth = 0, preferredHeight = 0;
+  HMONITOR monitor = nullptr;
+  RECT monitorRect{}, workRect{};
+  std::wstring adapterName, monitorName;
+};
+using TMMCInfo = std::vector<TMMCMonitorInfo>;
+
+struct TDisplayDeviceMenuItem {
+  int index = -1;
+  int number = 0;  // 1-based position in the device list
+  int cloneIndex = -1;
+  bool attached = false, primary = false;
+  std::wstring monitorName;
+};
+using TDisplayDeviceMenuItems = std::vector<TDisplayDeviceMenuItem>;
+
+// How a process builds its models.
+struct MonitorModelSetup {
+  // The center: every device lists its current mode only, orientation is taken whenever the
+  // settings carry one, and each build is published for the hook libraries.
+  bool centerBuild = false;
+  // The center's publication of a build's device table; the section handle it answers is
+  // kept by the model until the model goes.
+  std::function<win::Handle(const std::vector<MonitorRecord>&)> publish;
+  // Where the model asks; null: the real system.
+  std::shared_ptr<DisplaySystem> system;
+};
+
+class IMultiMonitorCenter : public virtual IUnknownLike {
+ public:
+  static constexpr std::string_view kIID = "{6DCC6791-F566-4706-BC31-A9B1C8BC3531}";
+
+  // Re-reads the desktop monitors and refreshes every attached device's monitor handle,
+  // rectangles and the values derived from them; IsUpdating meanwhile.
+  virtual void Update() = 0;
+  virtual bool IsUpdating() const = 0;
+  virtual TMMCInfo GetMonitorInfos() const = 0;
+  // Sets the displays as described; IsApplyingSettings meanwhile. True when the system took
+  // the settings.
+  virtual bool ApplyDisplaySettings(const TMMCInfo& infos) = 0;
+  virtual bool IsApplyingSettings() const = 0;
+  virtual void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) = 0;
+  // Removes the last added entry of this very subscriber.
+  virtual void Unsubscribe(const IMMCenterSubscriber* subscriber) = 0;
+  // Calls every subscriber on a copy of the list, outside the lock: subscribers may
+  // subscribe or unsubscribe from inside their notification.
+  virtual void NotifySubscribers(TMMCenterUpdateType reason) = 0;
+  virtual std::vector<RefPtr<IMMCenterSubscriber>> GetSubscribers() const = 0;
+  virtual void CopySubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) = 0;
+
+  virtual int GetDesktopMonitorCount() const = 0;
+  virtual TMonitors GetDesktopMonitors() const = 0;
+  virtual bool IsPrimaryMonitor(HMONITOR monitor) const = 0;
+  virtual bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const = 0;
+  virtual bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const = 0;
+  virtual TRects GetDesktopMonitorsRects() const = 0;
+  virtual TRects GetDesktopMonitorsWorkRects() const = 0;
+  // All devices; with skipClones a clone slave is left out (cfmSkip) or empty (cfmMakeEmpty).
+  virtual TRects GetMonitorRects(bool skipClones, TCloneFilteringMode mode) const = 0;
+  virtual TRects GetDesktopMonitorsPhysicalRects() const = 0;
+  virtual int GetDeviceIndexFromHMonitor(HMONITOR monitor) const = 0;
+  virtual HMONITOR GetHMonitorFromDeviceIndex(int position) const = 0;
+  virtual int GetDeviceCount() const = 0;
+  // A device of that name, or a clone slave whose clone source has it.
+  virtual bool DeviceExists(const std::wstring& name) const = 0;
+  virtual TDisplayModes GetDisplayModes(const std::wstring& name) const = 0;
+  virtual bool GetPreferredResolution(int index, SIZE& size) const = 0;
+  virtual std::wstring GetAdapterName(const std::wstring& name) const = 0;
+  virtual std::wstring GetMonitorName(const std::wstring& name) const = 0;
+  virtual std::wstring GetMonitorNameByIndex(int index) const = 0;
+  // Over the devices that are neither primary nor clone slaves; adds to the counters.
+  virtual void GetMonitorCounts(int& attached, int& detached) const = 0;
+  virtual TDisplayDeviceMenuItems GetDisplayDeviceMenuItems(bool excludePrimary,
+                                                            bool attachedOnly) const = 0;
+  // In place, on the first attached scaled device with the monitor; nothing otherwise.
+  virtual void MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
+  virtual void MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
+  virtual HMONITOR GetMonitorFromPhysicalPoint(POINT point) const = 0;
+};
+
+class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
+ public:
+  // Builds the model: from the display configuration on Windows 7 and later, from the display
+  // devices before or when that fails; then publishes it in the center.
+  explicit TMultiMonitorCenter(const MonitorModelSetup& setup);
+  ~TMultiMonitorCenter() override;
+
+  void Update() override;
+  bool IsUpdating() const override { return updating_.load(); }
+  TMMCInfo GetMonitorInfos() const override;
+  bool ApplyDisplaySettings(const TMMCInfo& infos) override;
+  bool IsApplyingSettings() const override { return applying_.load(); }
+  void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) override;
+  void Unsubscribe(const IMMCenterSubscriber* subscriber) override;
+  void NotifySubscribers(TMMCenterUpdateType reason) override;
+  std::vector<RefPtr<IMMCenterSubscriber>> GetSubscribers() const override;
+  void CopySubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) override;
+
+  int GetDesktopMonitorCount() const override;
+  TMonitors GetDesktopMonitors() const override;
+  bool IsPrimaryMonitor(HMONITOR monitor) const override;
+  bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const override;
+  bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const override;
+  bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const override;
+  bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const override;
+  bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const override;
+  TRects GetDesktopMonitorsRects() const override;
+  TRects GetDesktopMonitorsWorkRects() const override;
+  TRects GetMonitorRects(bool skipClones, TCloneFilteringMode mode) const override;
+  TRects GetDesktopMonitorsPhysicalRects() const override;
+  int GetDeviceIndexFromHMonitor(HMONITOR monitor) const override;
+  HMONITOR GetHMonitorFromDeviceIndex(int position) const override;
+  int GetDeviceCount() const override;
+  bool DeviceExists(const std::wstring& name) const override;
+  TDisplayModes GetDisplayModes(const std::wstring& name) const override;
+  bool GetPreferredResolution(int index, SIZE& size) const override;
+  std::wstring GetAdapterName(const std::wstring& name) const override;
+  std::wstring GetMonitorName(const std::wstring& name) const override;
+  std::wstring GetMonitorNameByIndex(int index) const override;
+  void GetMonitorCounts(int& attached, int& detached) const override;
+  TDisplayDeviceMenuItems GetDisplayDeviceMenuItems(bool excludePrimary,
+                                                    bool attachedOnly) const override;
+  void MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  void MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  HMONITOR GetMonitorFromPhysicalPoint(POINT point) const override;
+
+  // The devices of the current picture (a copy), and the table the center publishes of them.
+  std::vector<TDisplayDeviceObject> Devices() const;
+  std::vector<MonitorRecord> MonitorRecords() const;
+  // The section of the center's publication; null when this model published nothing.
+  HANDLE PublishedSection() const noexcept { return section_.get(); }
+
+ private:
+  class Picture;
+
+  RefPtr<Picture> Current() const;
+  void Swap(RefPtr<Picture> picture);
+  void MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const;
+
+  const MonitorModelSetup setup_;
+  std::shared_ptr<DisplaySystem> system_;
+  std::atomic<bool> applying_{false};
+  std::atomic<bool> updating_{false};
+  mutable win::CriticalSection pictureLock_;
+  RefPtr<Picture> picture_;
+  mutable win::CriticalSection subscriberLock_;
+  TInterfaceCollection<IMMCenterSubscriber> subscribers_;
+  win::Handle section_;
+};
+
+}  // namespace cadrelle
