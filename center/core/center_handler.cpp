@@ -6,6 +6,7 @@
 #include "center/core/shell_affinity.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/base/registry_routines.h"
+#include "foundation/display/global_monitor_center.h"
 #include "foundation/messages/declarations.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/product_names.h"
@@ -196,7 +197,8 @@ void CenterHandler::OnTimer(UINT_PTR id) {
 void CenterHandler::OnMonitorTimer(UINT_PTR id) {
   StopTimer(id);
   const bool ready = host_.IsAttached() && host_.IsRunning() && !host_.IsBusy() && host_.IsMessengerAccepting();
-  const bool done = ready && (id == kDisplayChangeTimer ? host_.RebuildMonitorModel() : host_.RefreshMonitorModel());
+  // False from the model: it is busy applying settings or updating; asked again later.
+  const bool done = ready && (id == kDisplayChangeTimer ? RebuildMultiMonitorCenter() : RefreshMultiMonitorCenter());
   if (!done) StartTimer(id, intervals_.displayDebounce);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The dispatcher behind the center's handler window: commands of the tray menu and of the
 // messenger receivers (which only post), the center's timers, system notices (taskbar
-// re-created, shell-hook notices, display and work-area changes, end of the logon session),
+// re-created, shell-hook notices, display and work-area changes, which rebuild or refresh the
+// process's monitor model, end of the logon session),
 // the notification-area icon with its balloons, and last the window-message listeners of the
 // plug-ins. The application object owns one, hands it its handler window and routes the
 // window's procedure to HandleMessage. Everything runs on the window's thread.
@@ -42,11 +43,6 @@ class CenterHandlerHost {
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
   virtual void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) = 0;
-
-  // The monitor model after a display change (rebuild) or a work-area change (refresh); false
-  // when the model is busy and the change must be tried again.
-  virtual bool RebuildMonitorModel() = 0;
-  virtual bool RefreshMonitorModel() = 0;
 
   // The menu manager plug-in; null when it is missing (then the center shows no menus).
   virtual RefPtr<ICCMenuManager> GetMenuManager() = 0;

@@ -571,8 +571,6 @@ class TInProcessApp : public TUIApplication, public virtual ICCMenuOwner, public
   void Suspend() override {}
   void Resume() override {}
   void OpenConfiguration(int, const std::wstring&, const std::wstring&) override {}
-  bool RebuildMonitorModel() override { return true; }
-  bool RefreshMonitorModel() override { return true; }
   int UpdateCheckIntervalDays() override { return intervalDays; }
   void AutomaticUpdateCheck() override { calls.push_back("update check"); }
 

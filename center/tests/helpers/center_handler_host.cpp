@@ -18,8 +18,8 @@
 //   send HEX:WPARAM...              sends the messages to the window in one go (no timer can
 //                                   come between them)
 // Reports what the dispatcher asks of the application, in order: "call close", "call suspend",
-// "call resume", "call open <context> <value> <parameter>", "call rebuild", "call refresh",
-// "call busy <0|1>", "call setup"; and "refused <message>" (the shell refused), "heard NAME
+// "call resume", "call open <context> <value> <parameter>", "call busy <0|1>", "call setup",
+// and what the process's monitor model went through, "call rebuild" and "call refresh"; and "refused <message>" (the shell refused), "heard NAME
 // <hex message> <wParam> <lParam> <result>", "loop ended".
 #include <windows.h>
 
@@ -35,6 +35,7 @@
 #include "center/core/center_tray_icon.h"
 #include "center/core/ui_application.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/display/global_monitor_center.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
 #include "support/os/dwm_bindings.h"
@@ -119,14 +120,6 @@ class THandlerHostApp : public TUIApplication, public virtual ICCMenuOwner, publ
     Emit("call open " + std::to_string(context) + " " + (value.empty() ? "-" : WideToUtf8(value)) + " " +
          WideToUtf8(parameter));
   }
-  bool RebuildMonitorModel() override {
-    Emit("call rebuild");
-    return true;
-  }
-  bool RefreshMonitorModel() override {
-    Emit("call refresh");
-    return true;
-  }
   std::wstring PendingNewVersion() override { return pending; }
   bool StartPendingSetup() override {
     Emit("call setup");
@@ -139,6 +132,14 @@ class THandlerHostApp : public TUIApplication, public virtual ICCMenuOwner, publ
   }
   std::string GetHandlerWindowClassName() override { return WideToUtf8(kCenterHandlerClassName); }
   std::string GetHandlerWindowTitle() override { return "Cadrelle"; }
+};
+
+// Tells what the process's monitor model went through.
+class MonitorWatcher : public RefCounted<IMMCenterSubscriber> {
+ public:
+  void OnMMCenterUpdate(TMMCenterUpdateType reason) override {
+    Emit(reason == mmcutAllInfo ? "call rebuild" : "call refresh");
+  }
 };
 
 std::mutex g_lock;
@@ -250,6 +251,9 @@ int main(int argc, char** argv) {
   CreateLanguageManager();
   SetLanguageMacro(L"appname", L"Cadrelle");
   SetShellNotifyIconForTests(&RefusingShell);
+  CreateMultiMonitorCenter();
+  const RefPtr<IMMCenterSubscriber> monitorWatcher = MakeRef<MonitorWatcher>();
+  SubscribeMonitorCenter(monitorWatcher);
 
   Host host;
   if (!host.app->CreateHandlerWindow()) {
@@ -286,6 +290,8 @@ int main(int argc, char** argv) {
   Emit("loop ended");
   host.app->handler.Detach();
   host.app->DestroyHandlerWindow();
+  UnsubscribeMonitorCenter(monitorWatcher.get());
+  ReleaseMultiMonitorCenter();
   DestroyLanguageManager();
   return 0;
 }
