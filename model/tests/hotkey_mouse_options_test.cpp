@@ -156,6 +156,7 @@ TEST(HotKeyOptions, AHotKeyHeldByAnotherProgramIsMarkedTaken) {
   EXPECT_EQ(Status(free), 2);
   EXPECT_EQ(Status(taken), 2);
   holder.Send("quit");
+  ASSERT_EQ(holder.WaitFor("released"), std::optional<std::string>("released"));
   ::WaitForSingleObject(holder.Process(), 10000);
 }
 

@@ -34,6 +34,7 @@ TEST(HotkeyProbe, AHotKeyHeldByAnotherProcessIsTaken) {
     ::GlobalDeleteAtom(atom);
 
     holder.Send("quit");
+    ASSERT_EQ(holder.WaitFor("released"), std::optional<std::string>("released"));
     ::WaitForSingleObject(holder.Process(), 10000);
   }
   EXPECT_FALSE(IsHotKeyTakenByOtherProgram(text));
