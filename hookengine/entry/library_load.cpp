@@ -5,6 +5,7 @@
 #include "hookengine/entry/hook_procs.h"
 #include "hookengine/entry/hook_stubs.h"
 #include "hookengine/entry/host_process.h"
+#include "hookengine/framework/framework_classes.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/messenger/messenger_client.h"
 #include "hookengine/monitor/global_monitor_client.h"
@@ -89,6 +90,7 @@ void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins) {
   CheckHostProcess();
   CreateGlobalMonitorClient();
   InstallMonitorCoordinateMapper();
+  RegisterFrameworkItemClasses();
   if (!Host().HostIsDwm) StartApplication(addPlugins);
 }
 

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "hookengine/app/embedded_application.h"
+#include "hookengine/framework/action.h"
+#include "hookengine/framework/agent.h"
+#include "hookengine/framework/trigger.h"
 #include "hookengine/framework/criteria.h"
 #include "hookengine/framework/item_from_text.h"
 #include "hookengine/framework/item_registry.h"
@@ -28,145 +31,74 @@ void Note(const std::string& text) {
   if (g_journal) g_journal->calls.push_back(text);
 }
 
-// A window part that journals its calls. "refuse=1" makes it unsuitable for every window.
-template <class Kind>
-class TestPart : public TAbstractItem, public virtual Kind {
+// A window part of the real base kind that journals its life cycle: the steps towards the
+// window before the base passes them on to owned parts, the steps away after. "refuse=1"
+// makes it unsuitable for every window; other parameters are kept as settings.
+template <class Base>
+class TestPart : public Base {
  public:
   ~TestPart() override {
-    if (g_journal) ++g_journal->freed[GetName()];
+    if (g_journal) ++g_journal->freed[this->GetName()];
   }
   void Init(const RefPtr<IItem>& owner) override {
-    Note("Init " + GetName());
-    owner_ = owner;
+    Note("Init " + this->GetName());
+    Base::Init(owner);
   }
-  void Bind() override { Note("Bind " + GetName()); }
-  void Unbind() override { Note("Unbind " + GetName()); }
+  void Bind() override {
+    Note("Bind " + this->GetName());
+    Base::Bind();
+  }
+  void Unbind() override {
+    Base::Unbind();
+    Note("Unbind " + this->GetName());
+  }
   void Done() override {
-    Note("Done " + GetName());
-    owner_.reset();
+    Base::Done();
+    Note("Done " + this->GetName());
   }
-  RefPtr<IItem> GetOwner() const override { return owner_; }
   bool IsProperWindow(HWND) override { return !refuse_; }
   void AttachWindow() override {
-    Note("Attach " + GetName());
-    attached_ = true;
+    Note("Attach " + this->GetName());
+    Base::AttachWindow();
   }
   void DetachWindow() override {
-    Note("Detach " + GetName());
-    attached_ = false;
+    Base::DetachWindow();
+    Note("Detach " + this->GetName());
   }
-  bool IsAttached() const override { return attached_; }
   const std::string& Setting(const std::string& name) { return settings_[name]; }
 
  protected:
   void InitParam(const std::string& name, const std::string& value) override {
     if (name == "refuse")
       refuse_ = value == "1";
-    else if (name != "name")
+    else if (name != "name" && name != "action_name" && name != "agent")
       settings_[name] = value;
-    TAbstractItem::InitParam(name, value);
+    Base::InitParam(name, value);
   }
-  RefPtr<IItem> owner_;
 
  private:
   bool refuse_ = false;
-  bool attached_ = false;
   std::map<std::string, std::string> settings_;
 };
 
-// An action owns a publisher; the agents that name it observe it.
-class TestAction : public TestPart<IAction> {
- public:
-  TestAction() : publisher_(TAbstractObject::Create<TPublisher>()) {}
-  void Init(const RefPtr<IItem>& owner) override {
-    TestPart::Init(owner);
-    publisher_->Init(RefPtr<IItem>(this));
-  }
-  void Done() override {
-    publisher_->Done();
-    TestPart::Done();
-  }
-  RefPtr<TPublisher> Publisher() { return publisher_; }
-
- private:
-  RefPtr<TPublisher> publisher_;
+class TestAction : public TestPart<TEAAction> {
+ protected:
+  void AddOperations() override {}
 };
 
-// An agent holds its action (found through its trigger's owner) while bound and observes it.
-class TestAgent : public TestPart<IAgent>, public IEAObserver {
+// Observes the action it names while bound (the base agent does).
+class TestAgent : public TestPart<TEAAgent> {
  public:
-  void Bind() override {
-    TestPart::Bind();
-    auto trigger = owner_.Query<ISlave>();
-    auto extender = trigger ? trigger->GetOwner().Query<IWindowPartOwner>() : RefPtr<IWindowPartOwner>();
-    action_ = extender ? extender->GetActions()->GetItems(ItemIndex(actionName_)).Query<TestAction>()
-                       : RefPtr<TestAction>();
-    if (action_) action_->Publisher()->Attach(RefPtr<IEAObserver>(this));
-  }
-  void Unbind() override {
-    TestPart::Unbind();
-    if (action_) action_->Publisher()->Detach(this);
-    action_.reset();
-  }
   void OnUpdate(IPublisher*) override { Note("Update " + GetName()); }
-
- protected:
-  void InitParam(const std::string& name, const std::string& value) override {
-    if (name == "action_name")
-      actionName_ = value;
-    else
-      TestPart::InitParam(name, value);
-  }
-
- private:
-  std::string actionName_;
-  RefPtr<TestAction> action_;
 };
 
-// A trigger owns agents from its "agent" parameters and is their owner.
-class TestTrigger : public TestPart<ITrigger>, public IWindowPartOwner {
- public:
-  TestTrigger() : agents_(MakeRef<TEAAgents>()) {}
-  RefPtr<IWindowHandler> GetWindowHandler() override { return nullptr; }
-  RefPtr<IActions> GetActions() override { return nullptr; }
-  RefPtr<ITriggers> GetTriggers() override { return nullptr; }
-  RefPtr<IAgents> Agents() { return agents_; }
-
-  void Init(const RefPtr<IItem>& owner) override {
-    TestPart::Init(owner);
-    InitParts(*agents_, RefPtr<IItem>(static_cast<IWindowPartOwner*>(this)));
-  }
-  void Bind() override {
-    TestPart::Bind();
-    BindParts(*agents_);
-  }
-  void AttachWindow() override {
-    TestPart::AttachWindow();
-    AttachParts(*agents_, nullptr);
-  }
-  void DetachWindow() override {
-    DetachParts(*agents_);
-    TestPart::DetachWindow();
-  }
-  void Unbind() override {
-    UnbindParts(*agents_);
-    TestPart::Unbind();
-  }
-  void Done() override {
-    DoneParts(*agents_);
-    TestPart::Done();
-  }
-
+// Its "agent" parameters make FWTESTAGENT agents.
+class TestTrigger : public TestPart<TEATrigger> {
  protected:
-  void InitParam(const std::string& name, const std::string& value) override {
-    if (name == "agent")
-      agents_->Add(CreateObjectOfClassAs<IAgent>(value, "FWTESTAGENT"));
-    else
-      TestPart::InitParam(name, value);
+  void Initialize() override {
+    TestPart::Initialize();
+    SetDefaultAgentType("FWTESTAGENT");
   }
-
- private:
-  RefPtr<TEAAgents> agents_;
 };
 
 // The owner as the window extender drives it: actions, then triggers; the last three steps
@@ -269,7 +201,8 @@ TEST_F(Framework, CreationFindsRegisteredTypesIgnoringCaseAndNothingElse) {
 TEST_F(Framework, IsObjectOfClassFollowsTheClassTree) {
   RefPtr<IAction> action = CreateObjectOfClassAs<IAction>("", "FWTESTACTION");
   EXPECT_TRUE(action->IsObjectOfClass<TestAction>());
-  EXPECT_TRUE(action->IsObjectOfClass<TestPart<IAction>>());
+  EXPECT_TRUE(action->IsObjectOfClass<TestPart<TEAAction>>());
+  EXPECT_TRUE(action->IsObjectOfClass<TEAAction>());
   EXPECT_TRUE(action->IsObjectOfClass<TAbstractItem>());
   EXPECT_FALSE(action->IsObjectOfClass<TestAgent>());
 }
@@ -319,7 +252,7 @@ TEST_F(Framework, TheOwnerDrivesTheLifeCycleInOrderAndATornDownTreeFreesEachItem
     ASSERT_TRUE(owner);
     owner->Build();
     // The agents observe their actions: a notification reaches them.
-    owner->GetActions()->GetItems(ItemIndex("A1")).Query<TestAction>()->Publisher()->OnUpdate();
+    owner->GetActions()->GetItems(ItemIndex("A1"))->GetPublisher()->OnUpdate();
     owner->TearDown();
   }
   const std::vector<std::string> expected = {

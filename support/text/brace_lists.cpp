@@ -194,6 +194,28 @@ bool GetListValue(std::wstring_view text, std::wstring_view name, wchar_t delimi
 std::string RemoveOuterBraces(std::string_view text) { return WithoutOuterBraces(text); }
 std::wstring RemoveOuterBraces(std::wstring_view text) { return WithoutOuterBraces(text); }
 
+std::optional<std::string> DescriptorValueText(std::string_view value) {
+  const bool cuts = value.find_first_of("\\={}") != std::string_view::npos;
+  const bool trimmed = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+  if (!cuts && !trimmed) return std::string(value);
+  std::size_t depth = 0;
+  for (char c : value) {
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (depth == 0) return std::nullopt;
+      --depth;
+    }
+  }
+  if (depth != 0) return std::nullopt;
+  std::string braced;
+  braced.reserve(value.size() + 2);
+  braced += '{';
+  braced += value;
+  braced += '}';
+  return braced;
+}
+
 bool SameTextAscii(std::string_view a, std::string_view b) noexcept { return SameText(a, b); }
 bool SameTextAscii(std::wstring_view a, std::wstring_view b) noexcept { return SameText(a, b); }
 

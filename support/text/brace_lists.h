@@ -3,6 +3,7 @@
 // braces may itself hold delimiters: backslash descriptors, ";" lists, ":" lists. Every
 // routine exists for ANSI (char) and wide (wchar_t) texts. Positions are 0-based.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ bool GetListValue(std::wstring_view text, std::wstring_view name, wchar_t delimi
 // The text without its first and last character when it begins with "{" and ends with "}".
 std::string RemoveOuterBraces(std::string_view text);
 std::wstring RemoveOuterBraces(std::wstring_view text);
+
+// How a value is written into a backslash descriptor so that SplitNameValueList gives it back
+// unchanged: as it is when it holds none of "\", "=", "{", "}" and no blank or control
+// character at either end, else inside one pair of braces. nullopt when its braces do not
+// balance: no pair of braces can carry it.
+std::optional<std::string> DescriptorValueText(std::string_view value);
 
 // Text compare with only the ASCII letters folded (as every name lookup of these lists).
 bool SameTextAscii(std::string_view a, std::string_view b) noexcept;
