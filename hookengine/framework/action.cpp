@@ -6,9 +6,13 @@
 #include "hookengine/messages/library_messages.h"
 #include "support/text/brace_lists.h"
 #include "support/text/hex_text.h"
+#include "support/menus/popup_menu.h"
 #include "support/text/packed_values.h"
 
 namespace cadrelle::hook {
+
+TEAAction::TEAAction() = default;
+TEAAction::~TEAAction() = default;
 
 void TEAAction::Initialize() {
   TAbstractItem::Initialize();

@@ -18,7 +18,12 @@
 #include "hookengine/framework/item_collections.h"
 #include "hookengine/framework/observers.h"
 #include "hookengine/framework/part_kinds.h"
+#include "support/components/component.h"
 #include "support/text/string_lists.h"
+
+namespace cadrelle {
+class TPopupMenu;
+}
 
 namespace cadrelle::hook {
 
@@ -43,6 +48,9 @@ std::string GetContextFullName(const RefPtr<IItem>& item, const IItem* stopOwner
 
 class TEAAction : public TAbstractItem, public virtual IAction {
  public:
+  TEAAction();
+  ~TEAAction() override;
+
   // IAction
   // Only while attached and not switched off.
   bool IsEnabled() override { return attached_ && !disabled_; }
@@ -114,8 +122,13 @@ class TEAAction : public TAbstractItem, public virtual IAction {
   // Applies the kept rectangle (what the flags ask) and forgets it; answers whether one was
   // kept.
   virtual bool RestoreWindowPos(bool restorePosition, bool restoreSize);
+  // Shows the caption-button menu description as a popup menu owned by the window's service
+  // window (for a console window, through the console host); a chosen item runs
+  // ExecuteMenuCommand for the context agent. Errors are swallowed.
   virtual void ShowContextMenu(TUIContext uiContext, const RefPtr<IAgent>& context);
   virtual void CloseContextMenu();
+  // A context-menu item was chosen.
+  void MenuItemClick(TComponent& item);
 
   // Tells every observer that the action changed.
   void NotifyObservers();
@@ -146,6 +159,7 @@ class TEAAction : public TAbstractItem, public virtual IAction {
   std::string contextFullName_;
   TLoggingPolicy loggingPolicy_ = TLoggingPolicy::lpSuccessfulOnly;
   RefPtr<IAgent> extendedUIContext_;
+  ComponentPtr<TPopupMenu> popupMenu_;
 };
 
 // An action that also sees the window's messages while attached. The service command

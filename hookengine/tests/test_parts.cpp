@@ -7,6 +7,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/part_lifecycle.h"
 #include "hookengine/messages/library_messages.h"
+#include "support/menus/popup_list.h"
 #include "support/windows/window_class.h"
 
 namespace cadrelle::hook::test {
@@ -256,6 +257,12 @@ LRESULT CALLBACK TestExtender::ServiceProc(HWND window, UINT message, WPARAM wPa
         Note("tick " + std::to_string(timer->Interval()));
     self->timers_.ProcessMessage(message, wParam);
     return 0;
+  }
+  // Menus shown for the window send their commands here, as to the extender's service window.
+  if (self && PopupList()) {
+    MenuMessage menuMessage{message, wParam, lParam, 0};
+    PopupList()->ProcessMessage(window, menuMessage);
+    return menuMessage.Result;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }

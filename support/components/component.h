@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,10 @@ class TComponent {
   TComponent& operator=(const TComponent&) = delete;
 
   TComponent* Owner() const noexcept { return owner_; }
+  // A name of the owner's choosing (menu items built from descriptions report it when
+  // clicked); stored only.
+  const std::wstring& Name() const noexcept { return name_; }
+  void SetName(std::wstring_view name) { name_ = name; }
   int ComponentCount() const noexcept { return static_cast<int>(components_.size()); }
   // The owned component at the position (creation order); nullptr outside the list.
   TComponent* Components(int index) const noexcept;
@@ -89,6 +95,7 @@ class TComponent {
   void RemoveComponent(TComponent* component) noexcept;
 
   TComponent* owner_ = nullptr;
+  std::wstring name_;
   std::vector<TComponent*> components_;  // owned: freed through FreeComponent
   std::vector<TComponent*> freeNotifies_;
   TComponentState state_ = 0;

@@ -114,6 +114,31 @@ TEST(RemoveOuterBraces, Cases) {
   EXPECT_EQ(RemoveOuterBraces(L"{\x4e2d}"), L"\x4e2d");
 }
 
+// Every value with a form reads back unchanged as the value of a pair between others.
+TEST(DescriptorValueText, ValuesReadBackFromTheirPair) {
+  struct Case {
+    const char* value;
+    const char* written;  // nullptr: no form carries it
+  };
+  const Case cases[] = {{"plain", "plain"},       {"", ""},
+                        {"a\\b", "{a\\b}"},       {"k=v", "{k=v}"},
+                        {"{a}{b}", "{{a}{b}}"},   {" edge\t", "{ edge\t}"},
+                        {"a{b", nullptr},         {"a}b{", nullptr},
+                        {"}", nullptr}};
+  for (const auto& c : cases) {
+    const std::optional<std::string> written = DescriptorValueText(c.value);
+    if (!c.written) {
+      EXPECT_FALSE(written) << c.value;
+      continue;
+    }
+    ASSERT_TRUE(written) << c.value;
+    EXPECT_EQ(*written, c.written);
+    std::string value = "unset";
+    EXPECT_TRUE(GetListValue("\\a=1\\v=" + *written + "\\z=2", "v", '\\', '=', value)) << c.value;
+    EXPECT_EQ(value, c.value);
+  }
+}
+
 TEST(HexText, EncodeAndDecode) {
   EXPECT_EQ(AnsiBytesToHex(std::string("\x00\x7F\xAB z", 5)), "007FAB207A");
   EXPECT_EQ(AnsiBytesToHex(""), "");
