@@ -140,6 +140,31 @@ TEST(MenuStructure, BitmapsAndImageListsComeFromTheLibrarysResources) {
   EXPECT_EQ(root->ComponentCount(), 1);
 }
 
+// While an action's menu tracks, a timer of the test's thread picks the second entry and
+// closes the menu, as a click would: the command arrives at the service window afterwards.
+HWND g_commandWindow = nullptr;
+
+BOOL CALLBACK FindMenuWindow(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring(name) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+void CALLBACK ChooseSecondEntry(HWND, UINT, UINT_PTR id, DWORD) {
+  // The menu window of this thread (other programs may show menus at the same time).
+  HWND menuWindow = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), &FindMenuWindow, reinterpret_cast<LPARAM>(&menuWindow));
+  if (!menuWindow) return;
+  auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  if (!menu) return;
+  ::KillTimer(nullptr, id);
+  const UINT chosen = ::GetMenuItemID(menu, 1);
+  ::EndMenu();
+  ::PostMessageW(g_commandWindow, WM_COMMAND, chosen, 0);
+}
+
 // The user chooses the second entry of an action's caption-button menu: the command runs for
 // the agent that opened it.
 TEST(MenuStructure, AChosenContextMenuItemRunsTheActionsCommand) {
@@ -154,33 +179,8 @@ TEST(MenuStructure, AChosenContextMenuItemRunsTheActionsCommand) {
   ASSERT_TRUE(extender);
   extender->Build();
 
-  // While the menu tracks, a timer of this thread picks the entry and closes the menu, as a
-  // click would: the command arrives at the service window afterwards.
-  static HWND service = nullptr;
-  static UINT chosen = 0;
-  service = extender->GetServiceWnd();
-  chosen = 0;
-  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR id, DWORD) {
-    // The menu window of this thread (other programs may show menus at the same time).
-    HWND menuWindow = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND window, LPARAM found) -> BOOL {
-          wchar_t name[16] = {};
-          ::GetClassNameW(window, name, 16);
-          if (std::wstring(name) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(found) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&menuWindow));
-    if (!menuWindow) return;
-    auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-    if (!menu) return;
-    ::KillTimer(nullptr, id);
-    chosen = ::GetMenuItemID(menu, 1);
-    ::EndMenu();
-    ::PostMessageW(service, WM_COMMAND, chosen, 0);
-  });
+  g_commandWindow = extender->GetServiceWnd();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &ChooseSecondEntry);
   journal.calls.clear();
   extender->Trigger<ITrigger>("T")->ExecuteActions();
   ::KillTimer(nullptr, timer);
