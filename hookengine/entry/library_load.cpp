@@ -71,7 +71,7 @@ void StopApplication() {
 
 HMODULE LibraryModule() { return g_module; }
 
-void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins) {
+void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins, RegisterItemClassesProcedure registerItemClasses) {
   g_module = module;
   RegisterLibraryMessages();
   InitWindowsVersionFlags();
@@ -91,6 +91,7 @@ void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins) {
   CreateGlobalMonitorClient();
   InstallMonitorCoordinateMapper();
   RegisterFrameworkItemClasses();
+  if (registerItemClasses) registerItemClasses();
   if (!Host().HostIsDwm) StartApplication(addPlugins);
 }
 

@@ -26,4 +26,21 @@ class IMessageHandler : public virtual IUnknownLike {
   virtual void AfterMessage(TMessage& message, bool beforeHandled) = 0;
 };
 
+// The same for a child window of the extended window that a part had subclassed
+// (IWindowHandler::SubclassChildWindow).
+class IChildMessageHandler : public virtual IUnknownLike {
+ public:
+  static constexpr std::string_view kIID = "{51E67EE5-1A0A-48AA-91A4-84D096609E3B}";
+  virtual bool BeforeChildMessage(HWND child, TMessage& message) = 0;
+  virtual void AfterChildMessage(HWND child, TMessage& message, bool beforeHandled) = 0;
+};
+
+// A handler of the child window that draws a menu bar over the caption; told when such a
+// child has just been subclassed.
+class IOffice2007MenuBarMessageHandler : public virtual IChildMessageHandler {
+ public:
+  static constexpr std::string_view kIID = "{2BF1911A-9B94-42A5-B65D-62E619700BC4}";
+  virtual void WindowSubclassed() = 0;
+};
+
 }  // namespace cadrelle::hook

@@ -13,6 +13,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messenger/event_log_client.h"
 #include "hookengine/messenger/messenger_client.h"
+#include "hookengine/tests/helpers/logging_client.h"
 #include "hookengine/tests/test_parts.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -25,50 +26,13 @@ namespace {
 using testing::ChildProcess;
 using testing::ProgramFolder;
 
-// Signals when the client is registered with the main center.
-class RegistrationWaiter : public messenger::ServerMessageDispatcher {
- public:
-  RegistrationWaiter() : registered_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  void OnMessageFromServer(HWND, const std::wstring&, std::int32_t, const std::string&) override {}
-  void OnClientRegistered(HWND, messenger::ServerInstance instance) override {
-    if (instance == messenger::ServerInstance::kMain) ::SetEvent(registered_.get());
-  }
-  void OnClientUnregistered(messenger::ServerInstance) override {}
-  void OnUnloading() override {}
-  bool Wait() { return ::WaitForSingleObject(registered_.get(), 20000) == WAIT_OBJECT_0; }
-
- private:
-  win::Handle registered_;
-};
-
-// This process's messenger client, registered with the stand-in center, for one test.
-class LoggingClient {
- public:
-  LoggingClient() : client_(messenger::MessengerClient::Create()), waiter_(std::make_shared<RegistrationWaiter>()) {
-    client_->RegisterServerMessageDispatcher(waiter_);
-    client_->ResumeClientThread();
-  }
-  ~LoggingClient() {
-    messenger::SetEventLogEnabled(false);
-    client_->UnregisterServerMessageDispatcher();
-    client_->Done();
-    messenger::MessengerClient::ReleaseCurrent();
-  }
-  bool WaitRegistered() { return waiter_->Wait(); }
-
- private:
-  std::shared_ptr<messenger::MessengerClient> client_;
-  std::shared_ptr<RegistrationWaiter> waiter_;
-};
-
 TEST(ActionLog, ExecutionsReachTheCentersEventLoggerAsThePolicySays) {
   test::RegisterTestParts();
   ChildProcess center;
   ASSERT_TRUE(center.Start(ProgramFolder() + L"messenger_test_host.exe") && center.WaitFor("ready "));
   ASSERT_TRUE(center.Ask("accept", "accepting"));
-  LoggingClient client;
+  testing::LoggingClient client;
   ASSERT_TRUE(client.WaitRegistered()) << center.Transcript();
-  messenger::SetEventLogEnabled(true);
 
   RefPtr<test::TestExtender> extender = CreateObjectOfClassAs<test::TestExtender>(
       "window_rule_name=Rule1\\action=TESTACTION{name=Act\\fail=C}"
@@ -92,9 +56,7 @@ TEST(ActionLog, ExecutionsReachTheCentersEventLoggerAsThePolicySays) {
   EXPECT_TRUE(act->ExecuteMenuCommand("B", agent("E"), TMenuKind::mkCaptionButton));
   EXPECT_TRUE(act->ExecuteOperation("OTHER", nullptr));  // no context at all; the last line
 
-  char prefix[32];
-  std::snprintf(prefix, sizeof(prefix), "%08X;%08X;", static_cast<unsigned>(::GetCurrentProcessId()),
-                static_cast<unsigned>(::GetCurrentThreadId()));
+  const std::string prefix = testing::EventLogPrefix();
   char handle[16];
   std::snprintf(handle, sizeof(handle), "%08X",
                 static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(extender->GetWnd())));

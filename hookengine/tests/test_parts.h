@@ -110,9 +110,46 @@ class TestTrigger : public TEATrigger {
   bool refuse_ = false;
 };
 
+// The window services the test parts do not use, answering nothing.
+class NeutralWindowServices : public IWindowHandler {
+ public:
+  void CallOriginalWndProc(TMessage&) override {}
+  void SetProp(std::string_view, std::uintptr_t) override {}
+  std::uintptr_t GetProp(std::string_view, std::uintptr_t defaultValue) override { return defaultValue; }
+  void RemoveProp(std::string_view) override {}
+  void PropChangeSubscribe(const RefPtr<IPropChangeSubscriber>&) override {}
+  void PropChangeUnsubscribe(const IPropChangeSubscriber*) override {}
+  void InitializeTransparency() override {}
+  void FinalizeTransparency() override {}
+  void Subscribe(std::wstring_view, const RefPtr<IServerMessageReceiver>&) override {}
+  void Unsubscribe(std::wstring_view) override {}
+  void Unsubscribe(const IServerMessageReceiver*) override {}
+  bool IsMDI() override { return false; }
+  bool IsApplicationFrameWindow() override { return false; }
+  bool IsTabbedContainerWindow() override { return false; }
+  bool IsGoogleChromeWindow() override { return false; }
+  void SubclassChildWindow(HWND, const RefPtr<IChildMessageHandler>&) override {}
+  void UnsubclassChildWindow(HWND, const IChildMessageHandler*) override {}
+  void Office2007SubclassingSubscribe(const RefPtr<IOffice2007MenuBarMessageHandler>&) override {}
+  void Office2007SubclassingUnsubscribe(const IOffice2007MenuBarMessageHandler*) override {}
+  HWND GetOffice2007MenuBarWnd() override { return nullptr; }
+  void ShowSizeMoveTooltip(int, std::wstring_view) override {}
+  void HideSizeMoveTooltip(int) override {}
+  HWND GetSizeMoveTooltipWindow() override { return nullptr; }
+  HICON GetSpecialIcon(std::string_view) override { return nullptr; }
+  RefPtr<IToolbox> GetToolbox() override { return nullptr; }
+  void ResetHook() override {}
+  std::wstring GetRegistryParamsPath() override { return {}; }
+  bool InSizeMoveLoop() override { return false; }
+  int GetWindowDPI() override { return 96; }
+  int GetWindowNonClientDPI() override { return 96; }
+  void SetTargetRectForDPIChange(const RECT&) override {}
+  void ResetTargetRectForDPIChange() override {}
+};
+
 // The owner of actions and triggers from "action" and "trigger" parameters, with the window
 // services on its own windows; other parameters are its rule parameters (GetParamDefault).
-class TestExtender : public TAbstractItem, public IWindowPartOwner, public IWindowHandler {
+class TestExtender : public TAbstractItem, public IWindowPartOwner, public NeutralWindowServices {
  public:
   TestExtender();
   ~TestExtender() override;

@@ -2,7 +2,9 @@
 // runs the real messenger server with a few receivers, and is driven line by line through
 // standard input; handler calls and server log lines are reported on standard output.
 // It also publishes window rules ("publish <hex of a BL document>" -> "published <id>",
-// "unpublish") and reports the rule events of the hook libraries as "ruleevent <code> <window>
+// "publishraw" followed by the hex of name, class criterion and parameter text of each rule ->
+// "published <id>", "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
+// service mapping) and reports the rule events of the hook libraries as "ruleevent <code> <window>
 // <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>".
 // "monitortable" reads the center's display table as another process finds it; "monitors <n>"
 // builds (then rebuilds) the center's monitor model over n made-up displays, the first one named
@@ -359,6 +361,18 @@ int main() {
       char text[16];
       std::snprintf(text, sizeof(text), "%08X", id);
       Emit(id ? "published " + std::string(text) : "publish-failed " + error);
+    } else if (verb == "publishraw" && words.size() >= 4 && (words.size() - 1) % 3 == 0) {
+      std::vector<testing::RawRule> raw;
+      for (std::size_t i = 1; i + 2 < words.size(); i += 3)
+        raw.push_back({testing::FromHex(words[i]), testing::FromHex(words[i + 1]), testing::FromHex(words[i + 2])});
+      std::string error;
+      const std::uint32_t id = rules.PublishRaw(raw, error);
+      char text[16];
+      std::snprintf(text, sizeof(text), "%08X", id);
+      Emit(id ? "published " + std::string(text) : "publish-failed " + error);
+    } else if (verb == "eventlog" && words.size() >= 2) {
+      rules.SetEventLog(words[1] == "1");
+      Emit("eventlog");
     } else if (verb == "unpublish") {
       rules.Withdraw();
       Emit("unpublished");

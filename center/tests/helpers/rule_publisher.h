@@ -14,19 +14,35 @@
 
 namespace cadrelle::testing {
 
+// A rule given by its parameter text as the hook libraries receive it, matched by one
+// class-name criterion: for parts of rules that no rule document describes (test kinds).
+struct RawRule {
+  std::string name;
+  std::string windowClass;
+  std::string text;
+};
+
 class RulePublisher {
  public:
   // Publishes the rules; the id, or 0 with the reason in error.
   std::uint32_t Publish(std::string_view blXml, std::string& error);
+  // Publishes the rules as they stand, in this order, packed as the center packs rules.
+  std::uint32_t PublishRaw(const std::vector<RawRule>& rules, std::string& error);
   // Rules id 0: no rules are published (the publications stay mapped).
   void Withdraw();
+  // The event-log flag of the service mapping (off unless set), written at once when rules
+  // are published and with every later publication.
+  void SetEventLog(bool enabled);
 
  private:
   bool WriteService(std::uint32_t rulesId);
+  std::uint32_t PublishBytes(const std::string& bytes, std::string& error);
 
   win::Handle service_;
   std::vector<win::Handle> publications_;
   std::uint32_t count_ = 0;
+  std::uint32_t rulesId_ = 0;
+  bool eventLog_ = false;
 };
 
 }  // namespace cadrelle::testing

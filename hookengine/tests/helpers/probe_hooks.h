@@ -1,6 +1,6 @@
 #pragma once
-// The test build of the hook library (hookprobe.dll) loaded into the test program, with its
-// global hooks installed while the object lives. The library stays loaded for the life of the
+// A test build of the hook library (hookprobe.dll unless another is named) loaded into the
+// test program, with its global hooks installed while the object lives. The library stays loaded for the life of the
 // process: its messenger client thread would unload it at some later moment otherwise.
 #include <windows.h>
 
@@ -14,8 +14,8 @@ inline constexpr wchar_t kProbeLibrary[] = L"hookprobe.dll";
 
 class ProbeHooks {
  public:
-  ProbeHooks() {
-    const std::wstring path = ProgramFolder() + kProbeLibrary;
+  explicit ProbeHooks(const wchar_t* library = kProbeLibrary) {
+    const std::wstring path = ProgramFolder() + library;
     module_ = ::LoadLibraryW(path.c_str());
     if (!module_) return;
     HMODULE pinned = nullptr;

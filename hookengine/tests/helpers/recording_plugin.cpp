@@ -105,6 +105,9 @@ void AddLibraryPlugins(TEmbeddedApplication& application) {
   application.AddPlugin(TAbstractPlugin::Create<RecordingPlugin>("Recorder"));
 }
 
+// The hook engine alone: rule texts give no window extenders here.
+void RegisterLibraryItemClasses() {}
+
 }  // namespace cadrelle::hook
 
 extern "C" LONG WINAPI ProbeMessengerState() {

@@ -1,0 +1,138 @@
+// Test target of the window extender's tests across processes: a GUI program into which the
+// global hooks of the test build extendprobe.dll bring the library. It loads the probe itself
+// first (argument 1) with the probe's reports on (CADRELLE_PLUGIN_PROBE), reports "ready
+// <main thread id>", then pumps messages on its main thread and runs these commands from
+// standard input there (each answers one line; the probe parts' "probe ..." lines come before
+// it when the command makes them):
+//   window <class> <caption hex> [hidden] -> "window <handle>": a top-level window whose class
+//                                            procedure counts the messages it receives
+//   send <handle> <message>               -> "sent result=<r> seen=<n> error=<e>": sends the
+//                                            message with the thread's last error 0; n calls
+//                                            of the class procedure with it, e the last error
+//                                            after the call
+//   mark <handle>                         -> "mark <0|1>": the non-invasive mark
+//   proc <handle>                         -> "proc class|other": whether the window's procedure
+//                                            is its class procedure
+//   destroy <handle>                      -> "destroyed"
+//   fence                                 -> "fenced"
+//   exit (also the end of input)
+#include <windows.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "support/os/product_names.h"
+#include "support/tests/helpers/line_io.h"
+
+using cadrelle::testing::Emit;
+using cadrelle::testing::FromHex;
+using cadrelle::testing::HexHandle;
+using cadrelle::testing::ParseHandle;
+using cadrelle::testing::Split;
+
+namespace {
+
+constexpr UINT kCommand = WM_APP + 77;
+
+DWORD g_mainThread = 0;
+// Calls of the class procedure per window and message.
+std::map<std::pair<HWND, UINT>, int> g_seen;
+
+LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_seen[{window, message}];
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring Wide(const std::string& ansi) {
+  std::wstring wide(ansi.size() + 1, L'\0');
+  const int n = ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(),
+                                      static_cast<int>(wide.size()));
+  wide.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return wide;
+}
+
+HWND MakeWindow(const std::wstring& className, const std::wstring& caption, bool show) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &CountingProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = className.c_str();
+  ::RegisterClassW(&wc);  // fails harmlessly for a class made before
+  HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 240, 160,
+                                  nullptr, nullptr, wc.hInstance, nullptr);
+  if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  return window;
+}
+
+void Run(const std::string& line) {
+  const auto words = Split(line);
+  if (words.empty()) return;
+  const std::string& verb = words[0];
+  if (verb == "window" && words.size() >= 3) {
+    HWND w = MakeWindow(Wide(words[1]), Wide(FromHex(words[2] == "-" ? "" : words[2])),
+                        !(words.size() >= 4 && words[3] == "hidden"));
+    Emit("window " + HexHandle(w));
+  } else if (verb == "send" && words.size() >= 3) {
+    HWND w = ParseHandle(words[1]);
+    const auto message = static_cast<UINT>(std::stoul(words[2], nullptr, 0));
+    const int before = g_seen[{w, message}];
+    ::SetLastError(0);
+    const LRESULT result = ::SendMessageW(w, message, 0, 0);
+    const DWORD error = ::GetLastError();
+    Emit("sent result=" + std::to_string(result) + " seen=" + std::to_string(g_seen[{w, message}] - before) +
+         " error=" + std::to_string(error));
+  } else if (verb == "mark" && words.size() >= 2) {
+    const ATOM mark = ::GlobalFindAtomW(cadrelle::kNoninvasiveAtomName);
+    Emit(std::string("mark ") + (mark && ::GetPropW(ParseHandle(words[1]), MAKEINTATOM(mark)) ? "1" : "0"));
+  } else if (verb == "proc" && words.size() >= 2) {
+    const auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(ParseHandle(words[1]), GWLP_WNDPROC));
+    Emit(std::string("proc ") + (procedure == &CountingProc ? "class" : "other"));
+  } else if (verb == "destroy" && words.size() >= 2) {
+    ::DestroyWindow(ParseHandle(words[1]));
+    Emit("destroyed");
+  } else if (verb == "fence") {
+    Emit("fenced");
+  } else {
+    Emit("unknown " + verb);
+  }
+}
+
+void ReadCommands() {
+  std::string line;
+  while (cadrelle::testing::ReadLine(line)) {
+    if (line == "exit") break;
+    auto* posted = new std::string(line);
+    if (!::PostThreadMessageW(g_mainThread, kCommand, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+  }
+  ::PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return 2;
+  g_mainThread = ::GetCurrentThreadId();
+  MSG msg;
+  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+  ::SetEnvironmentVariableW(L"CADRELLE_PLUGIN_PROBE", L"1");
+  if (!::LoadLibraryW(argv[1])) {
+    Emit("no-probe");
+    return 3;
+  }
+  Emit("ready " + std::to_string(g_mainThread));
+  std::thread reader(ReadCommands);
+  // The first message through the hook starts the library's messenger client.
+  ::PostThreadMessageW(g_mainThread, WM_NULL, 0, 0);
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.message == kCommand && !msg.hwnd) {
+      std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
+      Run(*line);
+      continue;
+    }
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  reader.join();
+  return 0;
+}

@@ -1,0 +1,128 @@
+#include "extension/tests/helpers/probe_parts.h"
+
+#include <cstdlib>
+
+#include "hookengine/framework/action.h"
+#include "hookengine/framework/item_registry.h"
+#include "hookengine/framework/operation.h"
+#include "hookengine/framework/trigger.h"
+
+namespace cadrelle::hook::probe {
+namespace {
+
+Sink& CurrentSink() {
+  static Sink sink;
+  return sink;
+}
+
+WatchHook& CurrentWatchHook() {
+  static WatchHook hook;
+  return hook;
+}
+
+}  // namespace
+
+void Report(const std::string& text) {
+  const std::string line = "probe " + text;
+  if (const Sink& sink = CurrentSink()) {
+    sink(line);
+    return;
+  }
+  static const bool toOutput = ::GetEnvironmentVariableW(L"CADRELLE_PLUGIN_PROBE", nullptr, 0) > 0;
+  if (!toOutput) return;
+  const std::string output = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), output.data(), static_cast<DWORD>(output.size()), &written,
+              nullptr);
+}
+
+namespace {
+
+class ProbeTrigger : public TEATrigger {
+ public:
+  ~ProbeTrigger() override { Report("freed " + GetName()); }
+
+  void AttachWindow() override {
+    TEATrigger::AttachWindow();
+    Report("attach " + GetName());
+  }
+  void DetachWindow() override {
+    Report("detach " + GetName());
+    TEATrigger::DetachWindow();
+  }
+  bool BeforeMessage(TMessage& message) override {
+    if (!Watched(message)) return false;
+    Report("before " + GetName());
+    if (const WatchHook& hook = CurrentWatchHook()) {
+      const RefPtr<IWindowHandler> handler = GetWindowHandler();
+      hook(GetName(), handler ? handler->GetWnd() : nullptr);
+    }
+    Spoil();
+    return consume_;
+  }
+  void AfterMessage(TMessage& message, bool beforeHandled) override {
+    if (!Watched(message)) return;
+    Report("after " + GetName() + (beforeHandled ? " 1" : " 0"));
+    Spoil();
+  }
+
+ protected:
+  void InitParam(const std::string& name, const std::string& value) override {
+    if (name == "watch")
+      watch_ = static_cast<UINT>(std::strtoul(value.c_str(), nullptr, 0));
+    else if (name == "wparam")
+      wParam_ = static_cast<int>(std::strtol(value.c_str(), nullptr, 0));
+    else if (name == "consume")
+      consume_ = value == "1";
+    else if (name == "spoil")
+      spoil_ = value == "1";
+    else
+      TEATrigger::InitParam(name, value);
+  }
+
+ private:
+  bool Watched(const TMessage& message) const {
+    return message.Msg == watch_ && (wParam_ < 0 || message.WParam == static_cast<WPARAM>(wParam_));
+  }
+  void Spoil() const {
+    if (spoil_) ::SetLastError(ERROR_ACCESS_DENIED);
+  }
+
+  UINT watch_ = kWatchedMessage;
+  int wParam_ = -1;
+  bool consume_ = false;
+  bool spoil_ = false;
+};
+
+class ProbeAction : public TEAAction {
+ public:
+  ~ProbeAction() override { Report("freed " + GetName()); }
+  std::string ClassName() const override { return "TProbeAction"; }
+  void AttachWindow() override {
+    TEAAction::AttachWindow();
+    Report("attach " + GetName());
+  }
+  void DetachWindow() override {
+    Report("detach " + GetName());
+    TEAAction::DetachWindow();
+  }
+
+ protected:
+  void AddOperations() override { AddOperation(NewOperation("RUN", "", "", "Run", 0)); }
+};
+
+}  // namespace
+
+void SetSink(Sink sink) { CurrentSink() = std::move(sink); }
+void SetWatchHook(WatchHook hook) { CurrentWatchHook() = std::move(hook); }
+
+void RegisterProbeParts() {
+  static const bool registered = [] {
+    RegisterItemClass(ClassRef<ProbeTrigger>, "PROBETRIGGER");
+    RegisterItemClass(ClassRef<ProbeAction>, "PROBEACTION");
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace cadrelle::hook::probe

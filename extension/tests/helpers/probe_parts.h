@@ -1,0 +1,37 @@
+#pragma once
+// Test kinds of the window extension's tests, made from rule text in a test program and in the
+// test build of the hook library (extendprobe.dll):
+//   PROBETRIGGER  a trigger that reports what it sees of the watched message (parameter
+//                 "watch", a message number; WM_APP + 9 by default): "before <name>" and
+//                 "after <name> <1|0>" (whether the message was consumed before the window's
+//                 procedure); with "wparam" only the watched message with that wParam. "consume=1" consumes the watched message; "spoil=1" leaves the
+//                 thread's last error set after each of its calls. It also reports "attach
+//                 <name>", "detach <name>" and "freed <name>".
+//   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
+//                 <name>" and "freed <name>".
+// Reports go to the sink as lines "probe <text>".
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace cadrelle::hook::probe {
+
+inline constexpr UINT kWatchedMessage = WM_APP + 9;
+
+// Where reports go. Without a sink, a process whose environment names CADRELLE_PLUGIN_PROBE
+// writes them to its standard output; others stay quiet.
+using Sink = std::function<void(const std::string& line)>;
+void SetSink(Sink sink);
+// Sends "probe " + text to the sink.
+void Report(const std::string& text);
+
+// Runs inside a trigger's BeforeMessage for the watched message, before it answers (tests
+// that need the window procedure nested, say). The trigger's name and the window.
+using WatchHook = std::function<void(const std::string& trigger, HWND window)>;
+void SetWatchHook(WatchHook hook);
+
+// Registers PROBETRIGGER and PROBEACTION (once).
+void RegisterProbeParts();
+
+}  // namespace cadrelle::hook::probe
