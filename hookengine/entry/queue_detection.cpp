@@ -10,6 +10,7 @@
 #include "hookengine/entry/host_process.h"
 #include "hookengine/entry/sent_message_detection.h"
 #include "hookengine/framework/message_handler.h"
+#include "hookengine/framework/part_kinds.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/subclass/thunk_pool.h"
 #include "hookengine/threads/record_table.h"
@@ -157,9 +158,15 @@ bool HandleQueuedServiceCommand(const MSG& message) {
       if (::SendMessageW(window, Messages().ServiceMessage, service::IsExtended, 0) == service::kExtendedAnswer ||
           !hook->HasWindowExtender(window))
         return false;
-      // The extender's window procedure no longer answers: release the window and offer it
-      // again, so that a new extender subclasses it afresh.
+      // The extender's window procedure no longer answers: its thunk, cut out of the chain,
+      // forwards to the class procedure and is forgotten by the window, so that the new
+      // extender that follows the release and the offer subclasses the window afresh.
+      if (const RefPtr<IWindowExtender> extender = hook->GetWindowExtender(window))
+        if (const RefPtr<IWindowHandler> handler = extender.Query<IWindowHandler>()) handler->ResetHook();
       ::SendMessageW(window, Messages().ServiceMessage, service::ReleaseWindow, 0);
+      // A chain that no longer reaches the extender never passes it the request: it is
+      // released here (no call of its window procedure runs now).
+      if (hook->HasWindowExtender(window)) hook->UnregisterWindow(window, kUnregRecheck);
       ::SendMessageW(window, Messages().ServiceMessage, service::OfferWindow, 0);
       return true;
     }

@@ -13,6 +13,9 @@
 //   mark <handle>                         -> "mark <0|1>": the non-invasive mark
 //   proc <handle>                         -> "proc class|other": whether the window's procedure
 //                                            is its class procedure
+//   style <handle>                        -> "styled": toggles its maximize box; a window of
+//                                            class "LaunchUnrealUWindowsClient" then puts its
+//                                            class procedure back as its window procedure
 //   destroy <handle>                      -> "destroyed"
 //   fence                                 -> "fenced"
 //   exit (also the end of input)
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "support/os/product_names.h"
@@ -42,6 +46,13 @@ std::map<std::pair<HWND, UINT>, int> g_seen;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
+  if (message == WM_STYLECHANGED) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    // This program's window loses whatever subclassing it had when its style changes.
+    if (std::wstring_view(name) == L"LaunchUnrealUWindowsClient")
+      ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingProc));
+  }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -88,6 +99,10 @@ void Run(const std::string& line) {
   } else if (verb == "proc" && words.size() >= 2) {
     const auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(ParseHandle(words[1]), GWLP_WNDPROC));
     Emit(std::string("proc ") + (procedure == &CountingProc ? "class" : "other"));
+  } else if (verb == "style" && words.size() >= 2) {
+    HWND w = ParseHandle(words[1]);
+    ::SetWindowLongPtrW(w, GWL_STYLE, ::GetWindowLongPtrW(w, GWL_STYLE) ^ WS_MAXIMIZEBOX);
+    Emit("styled");
   } else if (verb == "destroy" && words.size() >= 2) {
     ::DestroyWindow(ParseHandle(words[1]));
     Emit("destroyed");

@@ -1,0 +1,212 @@
+// Window extenders in a hooked program: a stand-in center publishes a rule with probe parts,
+// the test build of the hook library with the window extension (extendprobe.dll) is hooked
+// into a test program (extendtarget.exe), and the program's matched windows are extended by
+// the rule dispatcher there; the probe parts report what they see on the program's output,
+// the extenders' event-log lines reach the center's EventLogger.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/hex_text.h"
+
+namespace cadrelle::hook {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProgramFolder;
+
+constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
+constexpr char kEventLogLine[] = "notify EventLogger 75 ";
+constexpr char kProbeClass[] = "CadrelleExtendProbe";
+
+std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
+
+// A rule whose window gets a probe action and two probe triggers; the second consumes the
+// watched message.
+std::string ProbeRuleText(const std::string& ruleName) {
+  return "\\window_rule_name=" + Hex(ruleName) +
+         "\\action=PROBEACTION{\\name=A}\\trigger=PROBETRIGGER{\\name=T1}"
+         "\\trigger=PROBETRIGGER{\\name=T2\\consume=1}";
+}
+
+class Center {
+ public:
+  bool Start() {
+    return process.Start(ProgramFolder() + L"messenger_test_host.exe") && process.WaitFor("ready ") &&
+           process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
+           process.Ask("eventlog 1", "eventlog");
+  }
+  // One rule matched by the window class.
+  bool Publish(const std::string& ruleName, const std::string& windowClass) {
+    const auto line = process.Ask(
+        "publishraw " + Hex(ruleName) + " " + Hex(windowClass) + " " + Hex(ProbeRuleText(ruleName)), "publish");
+    return line && line->rfind("published ", 0) == 0;
+  }
+  void SendTo(DWORD pid, const std::string& receiver, int code) {
+    process.Ask("sendto " + std::to_string(pid) + " " + receiver + " " + std::to_string(code) + " -", "sendto-sent");
+  }
+  // The text of the next event-log line (without the sender's process and thread ids).
+  std::string NextLogLine() {
+    const auto line = process.WaitFor(kEventLogLine, 20000);
+    if (!line) return "no line";
+    std::string text = line->substr(std::string(kEventLogLine).size());
+    for (int i = 0; i < 2; ++i) text.erase(std::min(text.size(), text.find_last_of(' ')));
+    return text.size() > 18 ? text.substr(18) : text;
+  }
+
+  ChildProcess process;
+};
+
+// The target program, optionally run as a copy under another name.
+class Target {
+ public:
+  ~Target() {
+    process.Send("exit");
+    process.WaitExit();
+    if (!copy_.empty()) {
+      ::DeleteFileW(copy_.c_str());
+      ::RemoveDirectoryW(folder_.c_str());
+    }
+  }
+  bool Start(const wchar_t* runAs = nullptr) {
+    std::wstring exe = ProgramFolder() + L"extendtarget.exe";
+    if (runAs) {
+      wchar_t temp[MAX_PATH];
+      ::GetTempPathW(MAX_PATH, temp);
+      folder_ = std::wstring(temp) + L"cadrelle-extend-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+      ::CreateDirectoryW(folder_.c_str(), nullptr);
+      copy_ = folder_ + runAs;
+      if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
+      exe = copy_;
+    }
+    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"")) return false;
+    // Registered with the center: the attach lines reach it from here on.
+    return process.WaitFor("ready ") && process.WaitFor("probe command 33");
+  }
+  DWORD Pid() const { return process.Pid(); }
+  // A new shown window; its handle.
+  HWND Window(const std::string& windowClass, const std::string& caption) {
+    const auto line = process.Ask("window " + windowClass + " " + Hex(caption), "window ");
+    return line ? testing::ParseHandle(line->substr(7)) : nullptr;
+  }
+  std::string Do(const std::string& command, HWND window, const std::string& answer, const std::string& extra = "") {
+    return process.Ask(command + " " + testing::HexHandle(window) + extra, answer).value_or("no answer");
+  }
+  // The probe lines reported so far and not yet taken, in order.
+  std::vector<std::string> ProbeLines() {
+    std::vector<std::string> lines;
+    while (const auto line = process.WaitFor("probe ", 0)) lines.push_back(line->substr(6));
+    return lines;
+  }
+
+  ChildProcess process;
+
+ private:
+  std::wstring folder_, copy_;
+};
+
+class ExtendersInAHookedProgram : public ::testing::Test {
+ protected:
+  void Run(const wchar_t* runAs = nullptr, const std::string& windowClass = kProbeClass) {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish("Probe", windowClass)) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
+  }
+  static LRESULT AskExtended(HWND window) {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(window, ::RegisterWindowMessageW(kServiceMessageName), 10, 0, SMTO_NORMAL, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  std::string Attached(HWND window, const std::string& rule, const std::string& windowClass = kProbeClass) {
+    char handle[16];
+    std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
+    return rule + ";" + windowClass + ";" + handle + ";TWindowExtender;AttachWindow;-";
+  }
+  std::string Watched() const { return std::to_string(probe::kWatchedMessage); }
+
+  Center center_;
+  testing::ProbeHooks hooks_{kProbeLibrary};
+  Target target_;
+};
+
+TEST_F(ExtendersInAHookedProgram, AMatchedWindowIsExtendedUntilItsRuleChangesOrTheCenterGoes) {
+  ASSERT_NO_FATAL_FAILURE(Run());
+  const HWND window = target_.Window(kProbeClass, "Probe");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe")) << center_.process.Transcript();
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"attach A", "attach T1", "attach T2"}));
+  EXPECT_EQ(AskExtended(window), 42);
+  EXPECT_EQ(target_.Do("proc", window, "proc "), "proc other");
+
+  // The second trigger consumes the message: the window's procedure never sees it, and both
+  // triggers see it afterwards as consumed.
+  EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=0 error=0");
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"before T1", "before T2", "after T1 1", "after T2 1"}));
+
+  // A new publication changed the window's rule: its extender goes, a new one follows. The
+  // release request runs in the old extender's window procedure, which offers the window
+  // again there: the new extender attaches before the call returns and lets the old one go.
+  ASSERT_TRUE(center_.Publish("Reprobe", kProbeClass)) << center_.process.Transcript();
+  center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2);
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Reprobe")) << center_.process.Transcript();
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"detach T2", "detach T1", "detach A", "attach A",
+                                                            "attach T1", "attach T2", "freed T2", "freed T1",
+                                                            "freed A"}));
+
+  // The center went away: every extender of the program is released.
+  center_.process.Ask("suspend", "suspended");
+  ASSERT_TRUE(target_.process.WaitFor("probe command 3", 20000)) << target_.process.Transcript();
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"detach T2", "detach T1", "detach A", "freed T2",
+                                                            "freed T1", "freed A"}));
+  EXPECT_NE(AskExtended(window), 42);
+  EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=1 error=0");
+}
+
+TEST_F(ExtendersInAHookedProgram, AWinboxWindowIsServedThroughTheThreadHooks) {
+  ASSERT_NO_FATAL_FAILURE(Run(L"winbox.exe"));
+  const HWND window = target_.Window(kProbeClass, "Probe");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe")) << center_.process.Transcript();
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"attach A", "attach T1", "attach T2"}));
+  EXPECT_EQ(target_.Do("mark", window, "mark "), "mark 1");
+  EXPECT_EQ(target_.Do("proc", window, "proc "), "proc class");
+  EXPECT_NE(AskExtended(window), 42);
+  // The hooks hand the message to the extender before and after the window's procedure,
+  // which runs all the same.
+  EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=1 error=0");
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"before T1", "before T2", "after T1 1", "after T2 1"}));
+}
+
+// This launcher's window drops the extender's subclassing when its style changes; the extender
+// notices the change and has the thread hooks release the window and extend it afresh.
+TEST_F(ExtendersInAHookedProgram, AWindowThatDropsItsSubclassingOnAStyleChangeIsExtendedAfresh) {
+  const std::string launcher = "LaunchUnrealUWindowsClient";
+  ASSERT_NO_FATAL_FAILURE(Run(nullptr, launcher));
+  const HWND window = target_.Window(launcher, "Launcher");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe", launcher)) << center_.process.Transcript();
+  target_.Do("style", window, "styled");
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe", launcher)) << center_.process.Transcript();
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"attach A", "attach T1", "attach T2", "detach T2",
+                                                            "detach T1", "detach A", "freed T2", "freed T1",
+                                                            "freed A", "attach A", "attach T1", "attach T2"}));
+  // The new extender's subclassing is in the window's chain at once.
+  EXPECT_EQ(AskExtended(window), 42);
+  EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=0 error=0");
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
