@@ -88,7 +88,7 @@ void TWindowExtender::WndProc(HWND window, WindowMessage& message) {
     AfterMessage(current, handled);
     try {
       // The console's observer reports the handled state as its result.
-      if (::IsWindow(window) && IsConsole()) current.Result = handled ? 1 : 0;
+      if (IsConsole() && ::IsWindow(window)) current.Result = handled ? 1 : 0;
     } catch (...) {
     }
   }
@@ -106,6 +106,24 @@ void TWindowExtender::CallOriginalWndProc(TMessage& message) {
   message.Result = passed.Result;
 }
 
+// While a round of the chain runs, a handler that leaves the chain leaves an empty place in it
+// and stays alive until the outermost round ends, when the places close: the rounds walk the
+// chain by position without a reference per call, and nobody is skipped or called twice.
+class TWindowExtender::ChainRound {
+ public:
+  explicit ChainRound(TWindowExtender& extender) noexcept : extender_(extender) { ++extender_.chainRounds_; }
+  ~ChainRound() {
+    if (--extender_.chainRounds_ > 0 || extender_.leftHandlers_.empty()) return;
+    std::erase(extender_.messageHandlers_, nullptr);
+    extender_.leftHandlers_.clear();
+  }
+  ChainRound(const ChainRound&) = delete;
+  ChainRound& operator=(const ChainRound&) = delete;
+
+ private:
+  TWindowExtender& extender_;
+};
+
 bool TWindowExtender::BeforeMessage(TMessage& message) {
   LastErrorScope lastError;
   try {
@@ -114,12 +132,11 @@ bool TWindowExtender::BeforeMessage(TMessage& message) {
   }
   bool result = false;
   try {
-    // By position: a handler that leaves the chain during the round does not vanish under
-    // its call. Every handler runs, also after one consumed the message.
-    for (std::size_t i = 0; i < messageHandlers_.size(); ++i) {
-      const RefPtr<IMessageHandler> handler = messageHandlers_[i];
-      result = handler->BeforeMessage(message) || result;
-    }
+    // Every handler runs, also after one consumed the message; one that joins during the
+    // round runs in it too.
+    ChainRound round(*this);
+    for (std::size_t i = 0; i < messageHandlers_.size(); ++i)
+      if (IMessageHandler* handler = messageHandlers_[i].get()) result = handler->BeforeMessage(message) || result;
   } catch (...) {
   }
   return result;
@@ -134,10 +151,9 @@ void TWindowExtender::AfterMessage(TMessage& message, bool beforeHandled) {
     windowNonClientDpi_ = 0;
   }
   try {
-    for (std::size_t i = 0; i < messageHandlers_.size(); ++i) {
-      const RefPtr<IMessageHandler> handler = messageHandlers_[i];
-      handler->AfterMessage(message, beforeHandled);
-    }
+    ChainRound round(*this);
+    for (std::size_t i = 0; i < messageHandlers_.size(); ++i)
+      if (IMessageHandler* handler = messageHandlers_[i].get()) handler->AfterMessage(message, beforeHandled);
   } catch (...) {
   }
   try {

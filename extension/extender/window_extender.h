@@ -156,7 +156,10 @@ class TWindowExtender : public TAbstractItem,
 
   RefPtr<TEAActions> actions_;
   RefPtr<TEATriggers> triggers_;
+  class ChainRound;
   std::vector<RefPtr<IMessageHandler>> messageHandlers_;  // in registration order
+  int chainRounds_ = 0;
+  std::vector<RefPtr<IMessageHandler>> leftHandlers_;
   RefPtr<IWindowExtenderOwner> owner_;
   RefPtr<IToolbox> toolbox_;
   win::CriticalSection exclusiveAccess_;

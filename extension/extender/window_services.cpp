@@ -44,7 +44,16 @@ void TWindowExtender::AttachMessageHandler(const RefPtr<IMessageHandler>& handle
 }
 
 void TWindowExtender::DetachMessageHandler(const IMessageHandler* handler) {
-  RemoveLast(messageHandlers_, [handler](const RefPtr<IMessageHandler>& entry) { return entry.get() == handler; });
+  for (auto it = messageHandlers_.rbegin(); it != messageHandlers_.rend(); ++it) {
+    if (!*it || it->get() != handler) continue;
+    // A round of the chain may be running (this very handler's call, say): the place stays
+    // until it ends (ChainRound).
+    if (chainRounds_ > 0)
+      leftHandlers_.push_back(std::move(*it));
+    else
+      messageHandlers_.erase(std::next(it).base());
+    return;
+  }
 }
 
 TTimer* TWindowExtender::CreateNewTimer() { return timers_.CreateNewTimer(); }

@@ -199,6 +199,47 @@ TEST_F(Extender, EveryHandlerSeesTheMessageBeforeAndAfterTheWindowsProcedure) {
   EXPECT_TRUE(TakeLines().empty());
 }
 
+// A handler that is held by nobody but the chain and leaves it during its call; it notes
+// whether it was still alive after leaving, and when it went.
+class LeavingHandler : public RefCounted<IMessageHandler> {
+ public:
+  struct Notes {
+    bool freed = false;
+    bool freedInCall = true;
+  };
+  LeavingHandler(IWindowHandler& chain, Notes& notes) : chain_(chain), notes_(notes) {}
+  ~LeavingHandler() override { notes_.freed = true; }
+  bool BeforeMessage(TMessage& message) override {
+    if (message.Msg != kWatchedMessage) return false;
+    chain_.DetachMessageHandler(this);
+    notes_.freedInCall = notes_.freed;
+    return false;
+  }
+  void AfterMessage(TMessage&, bool) override {}
+
+ private:
+  IWindowHandler& chain_;
+  Notes& notes_;
+};
+
+TEST_F(Extender, AHandlerThatLeavesTheChainDuringItsCallNeitherVanishesNorHidesTheNext) {
+  const RefPtr<TWindowExtender> extender = Extend("\\trigger=PROBETRIGGER{\\name=T}");
+  ASSERT_TRUE(extender);
+  LeavingHandler::Notes notes;
+  {
+    // Placed before the trigger in the chain.
+    const RefPtr<IMessageHandler> trigger = extender->GetTriggers()->GetItems(0).Query<IMessageHandler>();
+    extender->DetachMessageHandler(trigger.get());
+    extender->AttachMessageHandler(MakeRef<LeavingHandler>(*extender, notes));
+    extender->AttachMessageHandler(trigger);
+  }
+  TakeLines();
+  Send(kWatchedMessage);
+  EXPECT_FALSE(notes.freedInCall);
+  EXPECT_TRUE(notes.freed);
+  EXPECT_EQ(TakeLines(), (std::vector<std::string>{"before T", "after T 0"}));
+}
+
 TEST_F(Extender, ItsOwnWorkLeavesTheThreadsLastErrorAtZero) {
   ASSERT_TRUE(Extend("\\trigger=PROBETRIGGER{\\name=T\\spoil=1}"));
   g_errorAtEntry = 12345;
