@@ -62,7 +62,6 @@ class NestingScope {
   std::atomic<int>& nesting_;
 };
 
-
 }  // namespace
 
 void TWindowExtender::WndProc(HWND window, WindowMessage& message) {
@@ -194,7 +193,8 @@ void TWindowExtender::OnReleaseRequest(const TMessage& message) {
     return;
   }
   ++detachTryCount_;
-  ::PostMessageW(GetWnd(), message.Msg, message.WParam, message.LParam);
+  // Back to the window whose procedure the extender is (a console window's observer).
+  ::PostMessageW(hook_ ? hook_->Handle() : GetWnd(), message.Msg, message.WParam, message.LParam);
 }
 
 void TWindowExtender::CloseByOwner(int unregKind) {

@@ -14,6 +14,7 @@
 
 #include "extension/extender/colour_scheme_change.h"
 #include "extension/extender/noninvasive_windows.h"
+#include "extension/extender/ole_menu_patch.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
 #include "extension/tests/helpers/probe_parts.h"
@@ -514,6 +515,31 @@ TEST(NoninvasiveMode, IsForListedClassesAndHosts) {
   for (const Case& c : cases)
     EXPECT_EQ(NeedsNoninvasiveMode(c.className, c.hostPath, c.smartMax), c.expected)
         << WideToAnsi(c.className) << " in " << WideToAnsi(c.hostPath);
+}
+
+using OleSetMenuDescriptorFn = HRESULT(WINAPI*)(HANDLE, HWND, HWND, void*, void*);
+
+// The runtime that asks for the patch is 32-bit only; the 64-bit build leaves the function as
+// it is.
+TEST(OleMenuPatch, MakesTheMenuDescriptorFailAtOnceIn32BitProcessesOnly) {
+  const HMODULE ole = ::LoadLibraryW(L"ole32.dll");
+  ASSERT_TRUE(ole);
+  auto* entry = reinterpret_cast<const unsigned char*>(::GetProcAddress(ole, "OleSetMenuDescriptor"));
+  ASSERT_TRUE(entry);
+  const std::vector<unsigned char> before(entry, entry + 6);
+  PatchOleSetMenuDescriptor();
+  PatchOleSetMenuDescriptor();
+#if CADRELLE_BITS == 32
+  EXPECT_NE(std::vector<unsigned char>(entry, entry + 6), before);
+  EXPECT_TRUE(::FindAtomW(L"Tarnwell_OleSetMenuDescriptorPatched"));
+  // Fails at once and takes its five arguments off the stack (a wrong count would unbalance
+  // the caller's stack).
+  const auto function = reinterpret_cast<OleSetMenuDescriptorFn>(const_cast<unsigned char*>(entry));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(function(nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+#else
+  EXPECT_EQ(std::vector<unsigned char>(entry, entry + 6), before);
+  EXPECT_FALSE(::FindAtomW(L"Tarnwell_OleSetMenuDescriptorPatched"));
+#endif
 }
 
 // A program that puts its own window procedure back after every message: the extender hooks
