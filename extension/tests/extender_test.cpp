@@ -160,14 +160,15 @@ class Extender : public ::testing::Test {
 TEST_F(Extender, RuleTextGivesOnePartPerNameAndItsOtherParametersDecoded) {
   const RefPtr<TWindowExtender> extender =
       Extend("\\window_rule_name=" + Hex("Office\\Word") + "\\other=414243" +
-             "\\action=PROBEACTION{\\name=A}\\action=NOSUCHACTION{\\name=B}"
+             "\\action=PROBEACTION{\\name=A\\timer=1}\\action=NOSUCHACTION{\\name=B}"
              "\\trigger=PROBETRIGGER{\\name=T\\watch=" + std::to_string(kUnwatchedMessage) + "}"
              "\\trigger=PROBETRIGGER{\\name=T\\consume=1}\\toolbox=NOSUCHTOOLBOX");
   ASSERT_TRUE(extender);
   EXPECT_EQ(extender->GetActions()->Count(), 1);
   EXPECT_EQ(extender->GetTriggers()->Count(), 1);
   EXPECT_FALSE(extender->GetToolbox());
-  EXPECT_EQ(TakeLines(), (std::vector<std::string>{"attach A", "attach T"}));
+  // Timer ids start at 0 outside the hosts that want them raised (hooked_program_test.cpp).
+  EXPECT_EQ(TakeLines(), (std::vector<std::string>{"attach A", "timer A 0", "attach T"}));
   // The second text extended the first trigger: it watches the other message and consumes it.
   Send(kUnwatchedMessage);
   EXPECT_EQ(g_seen[kUnwatchedMessage], 0);

@@ -30,12 +30,11 @@ constexpr char kProbeClass[] = "CadrelleExtendProbe";
 
 std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
 
-// A rule whose window gets a probe action and two probe triggers; the second consumes the
-// watched message.
-std::string ProbeRuleText(const std::string& ruleName) {
-  return "\\window_rule_name=" + Hex(ruleName) +
-         "\\action=PROBEACTION{\\name=A}\\trigger=PROBETRIGGER{\\name=T1}"
-         "\\trigger=PROBETRIGGER{\\name=T2\\consume=1}";
+// A rule whose window gets a probe action (with more pairs of its own) and two probe
+// triggers; the second consumes the watched message.
+std::string ProbeRuleText(const std::string& ruleName, const std::string& actionPairs) {
+  return "\\window_rule_name=" + Hex(ruleName) + "\\action=PROBEACTION{\\name=A" + actionPairs +
+         "}\\trigger=PROBETRIGGER{\\name=T1}\\trigger=PROBETRIGGER{\\name=T2\\consume=1}";
 }
 
 class Center {
@@ -46,9 +45,10 @@ class Center {
            process.Ask("eventlog 1", "eventlog");
   }
   // One rule matched by the window class.
-  bool Publish(const std::string& ruleName, const std::string& windowClass) {
-    const auto line = process.Ask(
-        "publishraw " + Hex(ruleName) + " " + Hex(windowClass) + " " + Hex(ProbeRuleText(ruleName)), "publish");
+  bool Publish(const std::string& ruleName, const std::string& windowClass, const std::string& actionPairs = "") {
+    const auto line = process.Ask("publishraw " + Hex(ruleName) + " " + Hex(windowClass) + " " +
+                                      Hex(ProbeRuleText(ruleName, actionPairs)),
+                                  "publish");
     return line && line->rfind("published ", 0) == 0;
   }
   void SendTo(DWORD pid, const std::string& receiver, int code) {
@@ -116,9 +116,10 @@ class Target {
 
 class ExtendersInAHookedProgram : public ::testing::Test {
  protected:
-  void Run(const wchar_t* runAs = nullptr, const std::string& windowClass = kProbeClass) {
+  void Run(const wchar_t* runAs = nullptr, const std::string& windowClass = kProbeClass,
+           const std::string& actionPairs = "") {
     ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
-    ASSERT_TRUE(center_.Publish("Probe", windowClass)) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish("Probe", windowClass, actionPairs)) << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
   }
@@ -187,6 +188,17 @@ TEST_F(ExtendersInAHookedProgram, AWinboxWindowIsServedThroughTheThreadHooks) {
   // which runs all the same.
   EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=1 error=0");
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"before T1", "before T2", "after T1 1", "after T2 1"}));
+}
+
+// This host's own timers on its windows start at low ids: the extender's start at 100 (they
+// start at 0 elsewhere, extender_test.cpp).
+TEST_F(ExtendersInAHookedProgram, InWinprojTheExtendersTimerIdsStartAt100) {
+  ASSERT_NO_FATAL_FAILURE(Run(L"winproj.exe", kProbeClass, "\\timer=1"));
+  const HWND window = target_.Window(kProbeClass, "Probe");
+  ASSERT_TRUE(window);
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe")) << center_.process.Transcript();
+  EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"attach A", "timer A 100", "attach T1", "attach T2"}));
+  EXPECT_EQ(AskExtended(window), 42);
 }
 
 // This launcher's window drops the extender's subclassing when its style changes; the extender

@@ -1,11 +1,13 @@
 #include "extension/tests/helpers/probe_parts.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "hookengine/framework/action.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/operation.h"
 #include "hookengine/framework/trigger.h"
+#include "support/timers/window_timers.h"
 
 namespace cadrelle::hook::probe {
 namespace {
@@ -101,6 +103,10 @@ class ProbeAction : public TEAAction {
   void AttachWindow() override {
     TEAAction::AttachWindow();
     Report("attach " + GetName());
+    if (!timer_) return;
+    const RefPtr<IWindowHandler> handler = WindowHandler();
+    const TTimer* timer = handler ? handler->CreateNewTimer() : nullptr;
+    Report("timer " + GetName() + " " + (timer ? std::to_string(timer->TimerId()) : std::string("none")));
   }
   void DetachWindow() override {
     Report("detach " + GetName());
@@ -109,6 +115,15 @@ class ProbeAction : public TEAAction {
 
  protected:
   void AddOperations() override { AddOperation(NewOperation("RUN", "", "", "Run", 0)); }
+  void InitParam(const std::string& name, const std::string& value) override {
+    if (name == "timer")
+      timer_ = value == "1";
+    else
+      TEAAction::InitParam(name, value);
+  }
+
+ private:
+  bool timer_ = false;
 };
 
 }  // namespace

@@ -8,7 +8,8 @@
 //                 thread's last error set after each of its calls. It also reports "attach
 //                 <name>", "detach <name>" and "freed <name>".
 //   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
-//                 <name>" and "freed <name>".
+//                 <name>" and "freed <name>"; with "timer=1" it makes a timer of the window's
+//                 services when it attaches and reports "timer <name> <id>".
 // Reports go to the sink as lines "probe <text>".
 #include <windows.h>
 
