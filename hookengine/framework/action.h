@@ -133,6 +133,8 @@ class TEAAction : public TAbstractItem, public virtual IAction {
   // Tells every observer that the action changed.
   void NotifyObservers();
   void LogOperation(std::string_view operationName, const RefPtr<IAgent>& context);
+  // Names the context of the next log line, which consumes it as it does a menu's name.
+  void SetLogContextName(std::string name) { contextFullName_ = std::move(name); }
 
   RefPtr<IWindowPartOwner> Owner() const { return owner_; }
   RefPtr<IWindowHandler> WindowHandler() const;

@@ -16,7 +16,11 @@
 //   style <handle>                        -> "styled": toggles its maximize box; a window of
 //                                            class "LaunchUnrealUWindowsClient" then puts its
 //                                            class procedure back as its window procedure
+//   place <handle> <l> <t> <r> <b>        -> "placed": the window at that rectangle, on top of
+//                                            the others, not activated
 //   destroy <handle>                      -> "destroyed"
+// A window's WM_EXITSIZEMOVE is reported as "exitsizemove <handle> <l> <t> <r> <b>" with the
+// window's rectangle after the move.
 //   fence                                 -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
@@ -46,6 +50,15 @@ std::map<std::pair<HWND, UINT>, int> g_seen;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
+  if (message == WM_EXITSIZEMOVE) {
+    // Reported once the move loop has placed the window for the last time.
+    ::PostMessageW(window, WM_APP + 78, 0, 0);
+  } else if (message == WM_APP + 78) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    Emit("exitsizemove " + HexHandle(window) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+         std::to_string(r.right) + " " + std::to_string(r.bottom));
+  }
   if (message == WM_STYLECHANGED) {
     wchar_t name[64] = {};
     ::GetClassNameW(window, name, 64);
@@ -103,6 +116,10 @@ void Run(const std::string& line) {
     HWND w = ParseHandle(words[1]);
     ::SetWindowLongPtrW(w, GWL_STYLE, ::GetWindowLongPtrW(w, GWL_STYLE) ^ WS_MAXIMIZEBOX);
     Emit("styled");
+  } else if (verb == "place" && words.size() >= 6) {
+    const int l = std::stoi(words[2]), t = std::stoi(words[3]), r = std::stoi(words[4]), b = std::stoi(words[5]);
+    ::SetWindowPos(ParseHandle(words[1]), HWND_TOP, l, t, r - l, b - t, SWP_NOACTIVATE);
+    Emit("placed");
   } else if (verb == "destroy" && words.size() >= 2) {
     ::DestroyWindow(ParseHandle(words[1]));
     Emit("destroyed");

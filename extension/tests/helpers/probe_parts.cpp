@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "extension/snap/snap_window_action.h"
 #include "hookengine/framework/action.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/operation.h"
@@ -135,6 +136,8 @@ void RegisterProbeParts() {
   static const bool registered = [] {
     RegisterItemClass(ClassRef<ProbeTrigger>, "PROBETRIGGER");
     RegisterItemClass(ClassRef<ProbeAction>, "PROBEACTION");
+    // No rule text of the system names the snap action; the tests attach it by this name.
+    RegisterItemClass(ClassRef<TSnapWindowAction>, kSnapWindowActionTestType);
     return true;
   }();
   (void)registered;

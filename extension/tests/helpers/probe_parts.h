@@ -10,6 +10,7 @@
 //   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
 //                 <name>" and "freed <name>"; with "timer=1" it makes a timer of the window's
 //                 services when it attaches and reports "timer <name> <id>".
+//   SNAPWINDOWACTION  the snap action (extension/snap/), which no rule text of the system names.
 // Reports go to the sink as lines "probe <text>".
 #include <windows.h>
 
@@ -19,6 +20,7 @@
 namespace cadrelle::hook::probe {
 
 inline constexpr UINT kWatchedMessage = WM_APP + 9;
+inline constexpr char kSnapWindowActionTestType[] = "SNAPWINDOWACTION";
 
 // Where reports go. Without a sink, a process whose environment names CADRELLE_PLUGIN_PROBE
 // writes them to its standard output; others stay quiet.
@@ -32,7 +34,7 @@ void Report(const std::string& text);
 using WatchHook = std::function<void(const std::string& trigger, HWND window)>;
 void SetWatchHook(WatchHook hook);
 
-// Registers PROBETRIGGER and PROBEACTION (once).
+// Registers PROBETRIGGER, PROBEACTION and SNAPWINDOWACTION (once).
 void RegisterProbeParts();
 
 }  // namespace cadrelle::hook::probe
