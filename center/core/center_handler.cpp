@@ -108,6 +108,9 @@ void CenterHandler::HandleMessage(HWND window, hook::WindowMessage& message) {
       case kExecuteMenuCommandMessage:
         ExecuteMenuCommand(static_cast<int>(message.WParam));
         break;
+      case kRunDeferredWorkMessage:
+        host_.RunDeferredWork();
+        break;
       default:
         break;
     }

@@ -16,6 +16,9 @@ inline constexpr UINT kShellCenterTimerMessage = 33774; // posted to the shell c
 inline constexpr UINT kBalloonClickedEvent = 33775;     // lParam of kTrayIconMessage after a balloon click
 inline constexpr UINT kMergeCenterMenuMessage = 34368;  // sent: wParam menu, lParam position | first id << 16
 inline constexpr UINT kExecuteMenuCommandMessage = 34369;  // wParam: command offset
+// Work the messenger's receivers handed over (reloads): run it on the window's thread, which
+// owns the object tree.
+inline constexpr UINT kRunDeferredWorkMessage = 33790;
 
 // Commands (WM_COMMAND; the whole wParam is the command).
 inline constexpr WPARAM kCommandClose = 1000;

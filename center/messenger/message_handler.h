@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "support/objects/ref_ptr.h"
 
 namespace cadrelle::center {
 
@@ -41,5 +44,20 @@ class MessageHandler {
   // Runs on a worker thread after the sender was released and its reply delivered.
   virtual void ProcessDeferred(std::int32_t code, const std::string& data) {}
 };
+
+// A receiver that is an object of the center's object tree (the application, the plug-ins):
+// the same two calls on a counted interface. It serves as a receiver of the server through
+// RegisterMessageHandler (center_server.h) and as a subscriber to the application's
+// broadcasts, which come with a context of the center itself.
+class ICCMessageHandler : public virtual IUnknownLike {
+ public:
+  static constexpr std::string_view kIID = "{0B3F2E3C-5A0E-4C5F-8E2B-6C3D1F4A9E27}";
+  virtual int Notify(std::int32_t code, const std::string& data, std::string& result,
+                     const RequestContext& context) = 0;
+  virtual void ProcessDeferred(std::int32_t code, const std::string& data) = 0;
+};
+
+// The context of a broadcast of the center to its own subscribers.
+RequestContext CenterBroadcastContext() noexcept;
 
 }  // namespace cadrelle::center

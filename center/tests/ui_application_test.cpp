@@ -58,7 +58,8 @@ class UIApplication : public ::testing::Test {
   static void SetUpTestSuite() {
     static std::once_flag once;
     std::call_once(once, [] {
-      RegisterObjectModelClasses(ObjectModelHost::Center);
+      // Other tests of this program may have registered the object model already.
+      if (!FindObjectClass("BOMOBJECT")) RegisterObjectModelClasses(ObjectModelHost::Center);
       RegisterObjectClass(ClassRef<TProbeNode>, "UIAPPPROBE");
     });
   }

@@ -17,8 +17,6 @@
 namespace cadrelle {
 namespace {
 
-constexpr wchar_t kCenterRunningEventName[] =
-    L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_IsCCRunningEvent";
 // The product's web site is a build setting.
 constexpr wchar_t kProductWebSite[] = L"https://www.tarnwell.example/";
 constexpr wchar_t kProductName[] = L"Tarnwell Cadrelle";

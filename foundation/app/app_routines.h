@@ -19,12 +19,17 @@ inline constexpr std::int32_t kCenterCommandUnload = 3;
 inline constexpr std::int32_t kCenterCommandOptions = 4;  // data: reload flags as decimal text
 inline constexpr std::int32_t kCenterCommandSuspend = 10;
 inline constexpr std::int32_t kCenterCommandResume = 11;
+inline constexpr std::int32_t kCenterCommandFetchContext = 12;  // answer: the pending UI context
 
 // Sends a command to the center's default receiver; no reply is awaited and a command to a
 // center that is not running is lost. Goes through the configuration program's messenger
 // client when one exists, otherwise straight to the center's server window.
 void SendCenterCommand(std::int32_t code, std::string_view data,
                        messenger::ServerInstance instance = messenger::ServerInstance::kMain);
+
+// Signalled while the center runs and is not suspended (manual reset).
+inline constexpr wchar_t kCenterRunningEventName[] =
+    L"Local\\{AB8B5D3D-BCDE-4C8D-A14E-7254025A1F97}_IsCCRunningEvent";
 
 // True while the center runs and is not suspended (its running event is signalled).
 bool IsCenterRunning();

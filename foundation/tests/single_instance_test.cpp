@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/app/app_routines.h"
+#include "foundation/app/config_folder.h"
+#include "foundation/lock/file_system_security.h"
 #include "foundation/app/single_instance.h"
 #include "support/tests/helpers/child_process.h"
 
@@ -133,6 +135,37 @@ TEST(AppRoutines, CenterRunningEventFollowsTheCenter) {
   EXPECT_TRUE(IsCenterRunning());
   SetCenterRunningEvent(false);
   EXPECT_FALSE(IsCenterRunning());
+}
+
+TEST(AppRoutines, ConfigurationFolderByLocation) {
+  const std::wstring program = ProgramFolder();
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  std::wstring own = std::wstring(temp) + UniqueName(L"config");
+  ::CreateDirectoryW(own.c_str(), nullptr);
+  struct Case {
+    std::wstring location;
+    std::wstring folder;
+  };
+  const Case cases[] = {
+      {L"1", program},
+      {L"2", GetCommonAppDataFolder()},
+      {L"3", GetUserAppDataFolder()},
+      {own, own + L"\\"},
+      {own + L"\\", own + L"\\"},
+      // A folder that does not exist, or no folder at all, falls back to the program's.
+      {own + L"\\missing", program},
+      {L"", program},
+      {L"4", program},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.location.begin(), c.location.end()));
+    EXPECT_EQ(ResolveConfigFolder(c.location, program), c.folder);
+  }
+  EXPECT_TRUE(IsStandardConfigLocation(L"3"));
+  EXPECT_FALSE(IsStandardConfigLocation(L"4"));
+  EXPECT_FALSE(IsStandardConfigLocation(own));
+  ::RemoveDirectoryW(own.c_str());
 }
 
 }  // namespace

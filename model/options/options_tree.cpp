@@ -19,6 +19,9 @@ void TOptions::Initialize() {
   typeName_ = std::string(kGlobalOptionsType);
   elementTag_ = std::string(kGlobalOptionsType);
   contentItemType_.clear();
+#if defined(CADRELLE_MODEL_CENTER)
+  isolateItemFailures_ = true;  // a damaged option costs only itself
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   AddParam("IconValue", Value(), 0);
 #endif

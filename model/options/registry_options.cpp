@@ -26,6 +26,9 @@ void TRegistryOptionsItem::Initialize() {
   typeName_ = std::string(kRegistryOptionsItemType);
   AddParam(kParamType, Value(""), kParamPersistable);
   AddParam(kParamValue, Value(), kParamPersistable);
+#if defined(CADRELLE_MODEL_CENTER)
+  isolateItemFailures_ = true;  // the items of a group (plug-in options) stand on their own
+#endif
 }
 
 std::wstring TRegistryOptionsItem::GetRegKey() {

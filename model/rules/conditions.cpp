@@ -49,6 +49,9 @@ void TConditions::Initialize() {
   elementTag_ = "conditions";
   contentItemType_ = "condition";
   contentItemTag_ = "condition";
+#if defined(CADRELLE_MODEL_CENTER)
+  isolateItemFailures_ = true;  // each condition (an exclusion) stands on its own
+#endif
 }
 
 }  // namespace cadrelle

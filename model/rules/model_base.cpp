@@ -1,6 +1,7 @@
 #include "model/rules/model_base.h"
 
 #include "foundation/log/event_log.h"
+#include "model/rules/config_versions.h"
 #include "model/rules/param_change_session.h"
 #include "model/rules/param_values.h"
 
@@ -23,9 +24,77 @@ void TModelBaseObject::StopSessions() noexcept {
 
 void TModelBaseObject::LoadParams(IHierStorage* storage) {
   TModelNodeBase::LoadParams(storage);
-  if (HasOwnStorageFile() && !HasParam("version"))
+  if (!HasOwnStorageFile()) return;
+  if (!HasParam("version"))
     AddParam("version", Value(std::string(kModelFileVersion)), kParamPersistable | kParamAttribute);
+#if defined(CADRELLE_MODEL_CENTER)
+  if (RefPtr<ICCConfigVersions> versions = PublishedConfigVersions()) versions->RegisterVersionedObject(this);
+#endif
 }
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+void AttachItemsIsolated(TBOMObject& owner, IBOMCollection* items,
+                         const std::function<void(IBOMObject& item, const std::string& reason)>& report) {
+  if (!items) return;
+  for (int i = 0; i < items->Count();) {
+    RefPtr<IBOMObject> item = items->GetItemI(i);
+    auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get());
+    std::string reason;
+    if (!slave) {
+      reason = "not an object node";
+    } else {
+      try {
+        slave->Attach(&owner);
+        if (!slave->IsAttached()) reason = "refused";
+      } catch (const std::exception& e) {
+        reason = e.what();
+      } catch (...) {
+        reason = "failed";
+      }
+    }
+    if (reason.empty()) {
+      ++i;
+      continue;
+    }
+    if (slave && slave->IsAttached()) {
+      try {
+        slave->Detach();
+      } catch (...) {
+      }
+    }
+    if (report) report(*item, reason);
+    items->Delete(Value(static_cast<int32_t>(i)));
+  }
+}
+
+namespace {
+
+void ReportNotAttached(TModelBaseObject& owner, IBOMObject& item, const std::string& reason) {
+  LogModelEvent(owner, "ItemNotAttached", {item.GetName(), reason});
+}
+
+}  // namespace
+
+void TModelBaseObject::AttachChildren() {
+  if (!isolateItemFailures_) {
+    TModelNodeBase::AttachChildren();
+  } else if (attached_ && !IsChildrenEmpty()) {
+    AttachItemsIsolated(*this, GetChildren().get(),
+                        [this](IBOMObject& item, const std::string& reason) { ReportNotAttached(*this, item, reason); });
+  }
+}
+
+void TModelBaseObject::AttachContent() {
+  if (!isolateItemFailures_) {
+    TModelNodeBase::AttachContent();
+  } else if (attached_ && !IsContentEmpty()) {
+    AttachItemsIsolated(*this, GetContent().get(),
+                        [this](IBOMObject& item, const std::string& reason) { ReportNotAttached(*this, item, reason); });
+  }
+}
+
+#endif
 
 void TModelBaseObject::ClearOwner() {
   StopSessions();

@@ -3,6 +3,7 @@
 // object shares: in the configuration program it is a UI element that records undo steps and
 // logs edits and can follow params of other elements; in the center it is a plain node.
 // TEnabledItem adds the switch Enabled.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,19 @@ class TModelBaseObject : public TModelNodeBase
   ~TModelBaseObject() override;
   void ClearOwner() override;
   // An object with an own storage file whose document names no version gets "8.15", written
-  // as an attribute of the file's root.
+  // as an attribute of the file's root. In the center such an object also registers with the
+  // published list of versioned objects (config_versions.h).
   void LoadParams(IHierStorage* storage) override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // With isolateItemFailures_ set, a child or content item that does not attach (it refuses,
+  // or raises) is logged and taken out of this object, which attaches with the rest: one
+  // damaged element of a document must not stop the center. Lists whose elements stand on
+  // their own set it; objects whose parts depend on each other leave it off, so that a
+  // damaged part takes its whole element (a rule, an exclusion) with it.
+  void AttachChildren() override;
+  void AttachContent() override;
+  bool isolateItemFailures_ = false;
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // Changes of persistable or built-in params of a persistable, attached object are recorded
   // for undo; those of persistable params are also logged.
@@ -87,6 +99,13 @@ class TEnabledItem : public TModelBaseObject, public virtual IEnabledItem {
  protected:
   void Initialize() override;
 };
+
+#if defined(CADRELLE_MODEL_CENTER)
+// Attaches every item of the list to the owner in order; an item that does not attach (it
+// refuses, or raises) is detached, reported with the reason and removed from the list.
+void AttachItemsIsolated(TBOMObject& owner, IBOMCollection* items,
+                         const std::function<void(IBOMObject& item, const std::string& reason)>& report);
+#endif
 
 // Writes "<class>;<path>;<event>;<arg>;<arg>..." (";-" without arguments) to the event log
 // when the event logger is enabled.

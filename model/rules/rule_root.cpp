@@ -15,6 +15,10 @@ void TDorvelWindows::Initialize() {
   elementTag_ = kRuleRootType;
   AddNewChild(kWindowRulesType, "window_rules");
   AddNewChild(kDefaultWindowRuleType, "DefaultWindowRule");
+#if defined(CADRELLE_MODEL_CENTER)
+  // A damaged default rule or exclusion list costs only itself; the rules still run.
+  isolateItemFailures_ = true;
+#endif
 }
 
 #if defined(CADRELLE_MODEL_CONFIG)

@@ -208,6 +208,9 @@ void TWindowRules::Initialize() {
   elementTag_ = "window_rules";
   contentItemType_ = kWindowRuleType;
   contentItemTag_ = "window_rule";
+#if defined(CADRELLE_MODEL_CENTER)
+  isolateItemFailures_ = true;  // a damaged rule costs only itself
+#endif
   AddParam("new_window_rule_prefix", Value(std::string("Window rule")), 0);
 }
 

@@ -22,7 +22,9 @@ TEST(DefaultRule, ExclusionsWithoutTheBuiltInMarkAreRefused) {
       type="DEFAULTWINDOWRULE"><conditions type="-remove-"/><conditions
       type="DEFAULTWINDOWRULECONDITIONS"/></window_rule></BL></App>)");
   RefPtr<IBOMObject> conditions = app->FindByPath("BL/DefaultWindowRule/conditions");
-  ASSERT_TRUE(conditions);
+  // The center drops the refused default rule from the root (damaged_documents_test.cpp).
+  RefPtr<IBOMObjectOwner> defaultRule = app->FindByPath("BL/DefaultWindowRule").Query<IBOMObjectOwner>();
+  ASSERT_TRUE(conditions && defaultRule);
   ASSERT_FALSE(conditions->HasParam("native_element"));
 
   app.Query<IBOMObjectSlave>()->Attach(nullptr);
@@ -31,15 +33,13 @@ TEST(DefaultRule, ExclusionsWithoutTheBuiltInMarkAreRefused) {
   EXPECT_EQ(boxes.Texts()[0], kInvalidRulesFileMessage);
 
   // Once per attach.
-  conditions.Query<IBOMObjectSlave>()->Attach(
-      app->FindByPath("BL/DefaultWindowRule").Query<IBOMObjectOwner>().get());
+  conditions.Query<IBOMObjectSlave>()->Attach(defaultRule.get());
   EXPECT_EQ(boxes.Texts().size(), 2u);
   EXPECT_FALSE(conditions->IsAttached());
 
   // With the mark it attaches quietly.
   conditions->AddParam("native_element", Value(true), kParamPersistable);
-  conditions.Query<IBOMObjectSlave>()->Attach(
-      app->FindByPath("BL/DefaultWindowRule").Query<IBOMObjectOwner>().get());
+  conditions.Query<IBOMObjectSlave>()->Attach(defaultRule.get());
   EXPECT_TRUE(conditions->IsAttached());
   EXPECT_EQ(boxes.Texts().size(), 2u);
 }

@@ -1,7 +1,8 @@
 // A hook library for the center's loading tests: the two exports of the real library, with
-// nothing behind them, so that loading it changes no other process. Built twice: probehooks
-// installs from anywhere; homeboundhooks (PROBE_HOME_BOUND) only from the folder of the
-// program that loads it, like a library that cannot run from the temporary copies.
+// nothing behind them, so that loading it changes no other process. Built three times:
+// probehooks installs from anywhere; homeboundhooks (PROBE_HOME_BOUND) only from the folder
+// of the program that loads it, like a library that cannot run from the temporary copies;
+// failhooks (PROBE_FAIL_INSTALL) never.
 #include <windows.h>
 
 #include <string>
@@ -25,6 +26,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 extern "C" LONG WINAPI InstallMainHooks() {
+#ifdef PROBE_FAIL_INSTALL
+  return 0;
+#endif
 #ifdef PROBE_HOME_BOUND
   if (::CompareStringOrdinal(FolderOf(g_module).c_str(), -1, FolderOf(nullptr).c_str(), -1, TRUE) != CSTR_EQUAL)
     return 0;

@@ -1,0 +1,21 @@
+#pragma once
+// The center program doubles as a command-line tool: most verbs change a setting or pass a
+// command to the running center and end at once, without starting a second center.
+#include <string>
+#include <vector>
+
+namespace cadrelle::center {
+
+// The parameters after the program name (ParamStrW 1, 2, ...).
+std::vector<std::wstring> CenterCommandLineParameters();
+
+// True when the run ends now; false when the center starts. The verb is the first parameter
+// in any case; none, or one that is not known, starts the center.
+bool HandleCenterCommandLine(const std::vector<std::wstring>& parameters);
+
+// Verb "C": a file stands for its folder. With a running center: it reloads from the folder
+// (from its own when the argument names none) and true. Otherwise an existing folder becomes
+// the configuration folder of this run (not saved) and false.
+bool SetConfigFolderArgument(const std::wstring& argument);
+
+}  // namespace cadrelle::center

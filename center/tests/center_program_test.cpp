@@ -1,0 +1,497 @@
+// The center program as a whole: the real CadrelleCenter.exe (and the same program with probe
+// plug-ins, center_probe_host) run from folders of their own, next to a probe hook library and
+// the requester, one of the system's own programs. Each test gives the center a fresh
+// configuration folder; the registry values the center and its verbs write are put back.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "center/core/handler_window_ids.h"
+#include "center/core/hook_library_host.h"
+#include "foundation/app/app_routines.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::center {
+namespace {
+
+using ::testing::HasSubstr;
+using testing::ChildProcess;
+
+constexpr DWORD kStartMs = 30000;
+constexpr UINT kProbeFenceMessage = WM_APP + 50;
+constexpr wchar_t kCommandCenterKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// ---- registry --------------------------------------------------------------------------------
+
+struct RegistryValue {
+  HKEY root;
+  const wchar_t* key;
+  const wchar_t* name;
+};
+
+// Every value the center and its verbs write in these tests.
+const RegistryValue kTouchedValues[] = {
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown"},
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"BaloonShown"},
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"LastShownVersion"},
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"TrayIcon"},
+    {HKEY_LOCAL_MACHINE, kCommandCenterKey, L"TrayIcon"},
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"force_ea_in_program_folder"},
+    {HKEY_LOCAL_MACHINE, kCommandCenterKey, L"force_ea_in_program_folder"},
+    {HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick"},
+    {HKEY_CURRENT_USER, kRunKey, L"Cadrelle"},
+    {HKEY_LOCAL_MACHINE, kRunKey, L"Cadrelle"},
+    {HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"},
+    {HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation"},
+};
+
+// The value as "<type>:<bytes>", or "" when it does not exist.
+std::string ReadRaw(const RegistryValue& v) {
+  DWORD type = 0, size = 0;
+  if (::RegGetValueW(v.root, v.key, v.name, RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) != ERROR_SUCCESS)
+    return {};
+  std::string bytes(size, '\0');
+  if (::RegGetValueW(v.root, v.key, v.name, RRF_RT_ANY | RRF_NOEXPAND, &type, bytes.data(), &size) != ERROR_SUCCESS)
+    return {};
+  bytes.resize(size);
+  return std::to_string(type) + ":" + bytes;
+}
+
+void WriteRaw(const RegistryValue& v, const std::string& raw) {
+  HKEY key = nullptr;
+  if (raw.empty()) {
+    if (::RegOpenKeyExW(v.root, v.key, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      ::RegDeleteValueW(key, v.name);
+      ::RegCloseKey(key);
+    }
+    return;
+  }
+  const auto colon = raw.find(':');
+  const DWORD type = static_cast<DWORD>(std::stoul(raw.substr(0, colon)));
+  const std::string bytes = raw.substr(colon + 1);
+  if (::RegCreateKeyExW(v.root, v.key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) return;
+  ::RegSetValueExW(key, v.name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()));
+  ::RegCloseKey(key);
+}
+
+std::string ReadText(HKEY root, const wchar_t* key, const wchar_t* name) {
+  wchar_t text[1024] = {};
+  DWORD size = sizeof text;
+  if (::RegGetValueW(root, key, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS) return "<none>";
+  return WideToUtf8(text);
+}
+
+std::string ReadDwordText(HKEY root, const wchar_t* key, const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (::RegGetValueW(root, key, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS) return "<none>";
+  return std::to_string(value);
+}
+
+void WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value) {
+  WriteRaw({root, key, name}, std::to_string(REG_DWORD) + ":" + std::string(reinterpret_cast<const char*>(&value), 4));
+}
+
+// ---- folders ---------------------------------------------------------------------------------
+
+std::wstring TempFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + name + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+void RemoveFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveFolder(folder + name + L"\\");
+      else
+        ::DeleteFileW((folder + name).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream in(WideToUtf8(path), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+  return n;
+}
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : bytes) {
+    text += digits[c >> 4];
+    text += digits[c & 15];
+  }
+  return text.empty() ? "-" : text;
+}
+
+// A program folder of the center: the program, the probe host, a hook library and the
+// requester (also as the configuration program).
+std::wstring MakeProgramFolder(const std::wstring& name, const wchar_t* hookLibrary) {
+  const std::wstring bin = testing::ProgramFolder();
+  const std::wstring folder = TempFolder(name);
+  const std::pair<std::wstring, std::wstring> copies[] = {
+      {L"CadrelleCenter.exe", L"CadrelleCenter.exe"},
+      {L"center_probe_host.exe", L"center_probe_host.exe"},
+      {L"center_requester.exe", L"center_requester.exe"},
+      {L"center_requester.exe", L"CadrelleConfig.exe"},
+      {hookLibrary, DefaultHookLibraryLayout().library},
+  };
+  for (const auto& [from, to] : copies) ::CopyFileW((bin + from).c_str(), (folder + to).c_str(), FALSE);
+  return folder;
+}
+
+// ---- the fixture -----------------------------------------------------------------------------
+
+class CenterProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const auto& value : kTouchedValues) saved_.push_back(ReadRaw(value));
+    programs_ = MakeProgramFolder(L"cadrelle_center", L"probehooks.dll");
+    failing_ = MakeProgramFolder(L"cadrelle_center_failing", L"failhooks.dll");
+  }
+  static void TearDownTestSuite() {
+    for (std::size_t i = 0; i < saved_.size(); ++i) WriteRaw(kTouchedValues[i], saved_[i]);
+    RemoveFolder(programs_);
+    RemoveFolder(failing_);
+  }
+
+  void SetUp() override {
+    for (std::size_t i = 0; i < saved_.size(); ++i) WriteRaw(kTouchedValues[i], saved_[i]);
+    WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", 1);
+    config_ = TempFolder(L"cadrelle_config_" + std::to_wstring(++count_));
+    running_.reset(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+    ::ResetEvent(running_.get());
+  }
+  void TearDown() override {
+    for (auto& process : processes_) {
+      if (process->WaitExit(0) == STILL_ACTIVE) {
+        RunVerb(L"UNLOAD");
+        if (process->WaitExit(kStartMs) == STILL_ACTIVE) process->Kill();
+      }
+    }
+    processes_.clear();
+    RemoveFolder(config_);
+  }
+
+  ChildProcess& Start(const std::wstring& program, const std::wstring& arguments,
+                      const std::wstring& folder = programs_) {
+    processes_.push_back(std::make_unique<ChildProcess>());
+    EXPECT_TRUE(processes_.back()->Start(folder + program, arguments));
+    return *processes_.back();
+  }
+  ChildProcess& StartCenter(const std::wstring& folder = programs_) {
+    return Start(L"CadrelleCenter.exe", L"C \"" + config_ + L"\"", folder);
+  }
+  ChildProcess& StartProbeHost() { return Start(L"center_probe_host.exe", L"C \"" + config_ + L"\""); }
+
+  bool WaitRunning() { return ::WaitForSingleObject(running_.get(), kStartMs) == WAIT_OBJECT_0; }
+  bool IsRunningEventSet() { return ::WaitForSingleObject(running_.get(), 0) == WAIT_OBJECT_0; }
+
+  // A verb in a process of its own; its exit code, STILL_ACTIVE when it did not end.
+  DWORD RunVerb(const std::wstring& arguments) {
+    ChildProcess verb;
+    if (!verb.Start(programs_ + L"CadrelleCenter.exe", arguments)) return STILL_ACTIVE;
+    const DWORD code = verb.WaitExit(kStartMs);
+    if (code == STILL_ACTIVE) verb.Kill();
+    return code;
+  }
+
+  std::unique_ptr<ChildProcess> StartRequester() {
+    auto requester = std::make_unique<ChildProcess>();
+    EXPECT_TRUE(requester->Start(programs_ + L"center_requester.exe"));
+    EXPECT_TRUE(requester->WaitFor("pid ").has_value());
+    return requester;
+  }
+
+  static HWND HandlerWindow() { return ::FindWindowW(kCenterHandlerClassName, L"Cadrelle"); }
+  std::string Log(const std::wstring& folder = {}) {
+    return ReadFile((folder.empty() ? config_ : folder) + L"CenterEvents.log");
+  }
+
+  // Posts the fence to the handler window and returns the probe host's report lines since
+  // the previous fence (fence lines left out). Posted work before it has been done.
+  std::vector<std::string> LinesToFence(ChildProcess& probe) {
+    const int fence = ++fences_;
+    ::PostMessageW(HandlerWindow(), kProbeFenceMessage, fence, 0);
+    EXPECT_TRUE(probe.WaitFor("fence B " + std::to_string(fence), kStartMs).has_value()) << probe.Transcript();
+    std::vector<std::string> lines;
+    std::istringstream all(probe.Transcript());
+    std::string line;
+    bool inside = fence == 1;
+    while (std::getline(all, line)) {
+      if (line == "fence B " + std::to_string(fence - 1)) {
+        inside = true;
+        continue;
+      }
+      if (line == "fence B " + std::to_string(fence)) break;
+      if (inside && line.rfind("fence ", 0) != 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  static inline std::vector<std::string> saved_;
+  static inline std::wstring programs_, failing_;
+  static inline int count_ = 0;
+  std::wstring config_;
+  win::Handle running_;
+  int fences_ = 0;
+  std::vector<std::unique_ptr<ChildProcess>> processes_;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(CenterProgram, StartsOnceServesAndUnloadsFromAnotherProcess) {
+  ChildProcess& center = StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  EXPECT_THAT(Log(), HasSubstr("ControlCenter;TCCApp;Started"));
+  const HWND handler = HandlerWindow();
+  ASSERT_TRUE(handler);
+
+  // A second start ends quietly and leaves the first serving.
+  EXPECT_EQ(RunVerb(L""), 0u);
+  EXPECT_EQ(center.WaitExit(0), STILL_ACTIVE);
+  EXPECT_TRUE(::IsWindow(handler));
+  EXPECT_TRUE(IsRunningEventSet());
+
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  EXPECT_FALSE(::IsWindow(handler));
+  const std::string log = Log();
+  EXPECT_EQ(Occurrences(log, "ControlCenter;TCCApp;Started"), 1) << log;
+  EXPECT_THAT(log, HasSubstr("ControlCenter;TCCApp;Finished. Uptime: 0d 00:")) << log;
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("Failed;UninstallMainHooks"))) << log;
+}
+
+TEST_F(CenterProgram, VerbsWriteTheRegistryAndEndWithoutACenter) {
+  const std::string runValue = "\"" + WideToUtf8(programs_) + "CadrelleCenter.exe\"";
+  const std::string otherFolder = WideToUtf8(config_);
+  struct Case {
+    std::wstring arguments;
+    HKEY root;
+    const wchar_t* key;
+    const wchar_t* name;
+    bool dword;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {L"I+", HKEY_CURRENT_USER, kCommandCenterKey, L"TrayIcon", true, "1"},
+      {L"i- -all", HKEY_LOCAL_MACHINE, kCommandCenterKey, L"TrayIcon", true, "0"},
+      {L"L-", HKEY_CURRENT_USER, kCommandCenterKey, L"force_ea_in_program_folder", true, "0"},
+      {L"l+ -ALL", HKEY_LOCAL_MACHINE, kCommandCenterKey, L"force_ea_in_program_folder", true, "1"},
+      {L"S+", HKEY_CURRENT_USER, kRunKey, L"Cadrelle", false, runValue},
+      {L"s+ -all", HKEY_LOCAL_MACHINE, kRunKey, L"Cadrelle", false, runValue},
+      {L"S-", HKEY_CURRENT_USER, kRunKey, L"Cadrelle", false, "<none>"},
+      {L"CFL 2", HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", false, "2"},
+      {L"CFL 7", HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", false, "2"},
+      {L"CFL -", HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", false, "<none>"},
+      {L"CFL \"" + config_ + L"\" -all", HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation", false,
+       otherFolder},
+      {L"CFL 1 -ALL", HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation", false, "1"},
+      {L"U", HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", false, "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToUtf8(c.arguments));
+    EXPECT_EQ(RunVerb(c.arguments), 0u);
+    EXPECT_EQ(c.dword ? ReadDwordText(c.root, c.key, c.name) : ReadText(c.root, c.key, c.name), c.expected);
+  }
+  EXPECT_FALSE(IsRunningEventSet());
+}
+
+TEST_F(CenterProgram, UnknownVerbsAndALocationWithoutValueStartTheCenter) {
+  // The center finds its folder through the per-user location this time.
+  WriteRaw({HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"},
+           std::to_string(REG_SZ) + ":" +
+               std::string(reinterpret_cast<const char*>(config_.c_str()), (config_.size() + 1) * sizeof(wchar_t)));
+  for (const wchar_t* arguments : {L"FOO", L"CFL"}) {
+    SCOPED_TRACE(WideToUtf8(arguments));
+    ::ResetEvent(running_.get());
+    ChildProcess& center = Start(L"CadrelleCenter.exe", arguments);
+    ASSERT_TRUE(WaitRunning());
+    EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+    EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  }
+  EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Finished"), 2) << Log();
+}
+
+TEST_F(CenterProgram, AFailingHookLibraryEndsTheCenterAfterItsTeardown) {
+  ChildProcess& center = StartCenter(failing_);
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  EXPECT_FALSE(IsRunningEventSet());
+  EXPECT_FALSE(HandlerWindow());
+  const std::string log = Log();
+  const auto started = log.find("ControlCenter;TCCApp;Started");
+  const auto failed = log.find("ControlCenter;TCCApp;Failed;InstallMainHooks");
+  const auto finished = log.find("ControlCenter;TCCApp;Finished. Uptime:");
+  EXPECT_TRUE(started < failed && failed < finished && finished != std::string::npos) << log;
+}
+
+TEST_F(CenterProgram, SuspendAndResumeFromOtherProcessesActOnlyOnAChange) {
+  ChildProcess& probe = StartProbeHost();
+  ASSERT_TRUE(WaitRunning()) << probe.Transcript();
+  EXPECT_EQ(LinesToFence(probe), (Lines{"attached A", "attached B", "notify A 33 -", "notify B 33 -"}));
+
+  // Only the system's own programs control the center: this test is none of them.
+  SendCenterCommand(kCenterCommandSuspend, {});
+  EXPECT_EQ(LinesToFence(probe), Lines{});
+  EXPECT_TRUE(IsRunningEventSet());
+
+  EXPECT_EQ(RunVerb(L"SUSPEND"), 0u);
+  EXPECT_EQ(LinesToFence(probe), (Lines{"notify A 10 -", "notify B 10 -"}));
+  EXPECT_FALSE(IsRunningEventSet());
+  EXPECT_EQ(RunVerb(L"SUSPEND"), 0u);
+  EXPECT_EQ(LinesToFence(probe), Lines{});
+
+  EXPECT_EQ(RunVerb(L"RESUME"), 0u);
+  EXPECT_EQ(LinesToFence(probe), (Lines{"notify A 11 -", "notify B 11 -"}));
+  EXPECT_TRUE(IsRunningEventSet());
+  EXPECT_EQ(RunVerb(L"RESUME"), 0u);
+  EXPECT_EQ(LinesToFence(probe), Lines{});
+
+  const std::string log = Log();
+  EXPECT_EQ(Occurrences(log, "ControlCenter;TCCApp;Suspended"), 1) << log;
+  EXPECT_EQ(Occurrences(log, "ControlCenter;TCCApp;Resumed"), 1) << log;
+}
+
+TEST_F(CenterProgram, ReloadRequestsReachThePluginsInOrder) {
+  ChildProcess& probe = StartProbeHost();
+  ASSERT_TRUE(WaitRunning()) << probe.Transcript();
+  LinesToFence(probe);
+  auto requester = StartRequester();
+  auto send = [&](const std::string& line) { EXPECT_TRUE(requester->Ask(line, "reply ").has_value()) << line; };
+
+  struct Case {
+    std::vector<std::string> requests;
+    Lines expected;
+  };
+  const std::string missing = "Z:\\no\\such\\folder";
+  const Case cases[] = {
+      {{"send - 4 0", "send - 4 -", "send - 4 x"}, {}},
+      {{"send - 4 2"}, {"settings A 0", "settings B 0"}},
+      {{"send - 4 3"},
+       {"settings A 1", "settings B 1", "before A 1", "before B 1", "after A 1", "after B 1", "notify A 2 3",
+        "notify B 2 3"}},
+      {{"send ControlCenter 2 -", "send - 2 " + missing},
+       {"before A 0", "before B 0", "after A 0", "after B 0", "notify A 2 1", "notify B 2 1", "before A 0",
+        "before B 0", "after A 0", "after B 0", "notify A 2 1", "notify B 2 1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requests.front());
+    for (const std::string& request : c.requests) send(request);
+    EXPECT_EQ(LinesToFence(probe), c.expected);
+  }
+
+  // Other codes go to every subscriber while the center runs; each writes the answer.
+  EXPECT_EQ(requester->Ask("send - 77 -", "reply "), "reply " + Hex("B"));
+  LinesToFence(probe);
+
+  // "C" with a running center: it reloads everything from the other folder and logs there.
+  const std::wstring other = TempFolder(L"cadrelle_config_other");
+  EXPECT_EQ(RunVerb(L"C \"" + other + L"\""), 0u);
+  EXPECT_EQ(LinesToFence(probe), (Lines{"before A 1", "before B 1", "after A 1", "after B 1", "notify A 2 1",
+                                        "notify B 2 1"}));
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(processes_.front()->WaitExit(kStartMs), 0u);
+  EXPECT_THAT(Log(other), HasSubstr("ControlCenter;TCCApp;Finished")) << WideToUtf8(other);
+  EXPECT_THAT(Log(), ::testing::Not(HasSubstr("ControlCenter;TCCApp;Finished")));
+  EXPECT_THAT(probe.Transcript(), HasSubstr("notify A 3 -"));
+  RemoveFolder(other);
+}
+
+TEST_F(CenterProgram, AClickOnTheIconStartsTheConfigurationProgramWithItsContext) {
+  WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick", 0);
+  win::Handle started(::CreateEventW(nullptr, FALSE, FALSE, L"Local\\CadrelleTestConfigStarted"));
+  StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  const std::string context = Hex(PackValues({0x08000005, "", "\\MainWindowName=main_wnd"}));
+  const std::string expected = "args -ui_context \\MainWindowName=main_wnd\nfirst reply " + context +
+                               "\nsecond reply -\n";
+
+  // doubleclick off: the button's release opens the main window.
+  ::PostMessageW(HandlerWindow(), kTrayIconMessage, 0, WM_LBUTTONUP);
+  ASSERT_EQ(::WaitForSingleObject(started.get(), kStartMs), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadFile(programs_ + L"config_started.txt"), expected);
+
+  // doubleclick on again, applied with the options: now a double click opens it.
+  ::DeleteFileW((programs_ + L"config_started.txt").c_str());
+  WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick", 1);
+  auto requester = StartRequester();
+  EXPECT_TRUE(requester->Ask("send - 4 2", "reply ").has_value());
+  ::PostMessageW(HandlerWindow(), kTrayIconMessage, 0, WM_LBUTTONDBLCLK);
+  ASSERT_EQ(::WaitForSingleObject(started.get(), kStartMs), WAIT_OBJECT_0);
+  EXPECT_EQ(ReadFile(programs_ + L"config_started.txt"), expected);
+  ::DeleteFileW((programs_ + L"config_started.txt").c_str());
+}
+
+TEST_F(CenterProgram, DisplayChangesReachTheClientsAndTheServiceMessageCloses) {
+  auto client = std::make_unique<ChildProcess>();
+  ASSERT_TRUE(client->Start(testing::ProgramFolder() + L"messenger_test_client.exe"));
+  ASSERT_TRUE(client->WaitFor("pid ").has_value());
+  ChildProcess& center = StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  ASSERT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
+  const HWND handler = HandlerWindow();
+
+  ::SendMessageW(handler, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
+  EXPECT_TRUE(client->WaitFor("command - 82 -", kStartMs).has_value()) << client->Transcript();
+  ::SendMessageW(handler, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+  EXPECT_TRUE(client->WaitFor("command - 83 -", kStartMs).has_value()) << client->Transcript();
+
+  ::PostMessageW(handler, ::RegisterWindowMessageW(kServiceMessageName), 64, 0);
+  EXPECT_TRUE(client->WaitFor("unregistered", kStartMs).has_value()) << client->Transcript();
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  EXPECT_FALSE(::IsWindow(handler));
+  EXPECT_THAT(Log(), HasSubstr("ControlCenter;TCCApp;Finished. Uptime:"));
+}
+
+TEST_F(CenterProgram, ARegionOnlyForAWindowOfTheVerifiedSender) {
+  StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  auto sender = StartRequester();
+  auto other = StartRequester();
+  const std::string own = testing::Split(sender->Ask("window", "window ").value_or("window 0"))[1];
+  const std::string foreign = testing::Split(other->Ask("window", "window ").value_or("window 0"))[1];
+
+  EXPECT_TRUE(sender->Ask("region " + foreign + " 0 0 20 30", "reply ").has_value());
+  EXPECT_TRUE(sender->Ask("region " + own + " 0 0 40 50", "reply ").has_value());
+  // The region is set after the answer: poll the window with a deadline.
+  std::string box;
+  for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStartMs; ::Sleep(50)) {
+    box = sender->Ask("box " + own, "box ").value_or("");
+    if (box == "box 0 0 40 50") break;
+  }
+  EXPECT_EQ(box, "box 0 0 40 50");
+  EXPECT_EQ(other->Ask("box " + foreign, "box "), "box none");
+}
+
+}  // namespace
+}  // namespace cadrelle::center

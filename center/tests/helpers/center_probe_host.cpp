@@ -1,0 +1,86 @@
+// The center program with probe plug-ins: the real start-up, run routine and application
+// object, loading "center/tests/data/probe_center.ini" from the source folder, whose plug-ins
+// are probes that report on standard output what the application asks of them, in order:
+//   "attached <name>", "detached <name>", "before <name> <0|1>", "after <name> <0|1>",
+//   "settings <name> <0|1>", "notify <name> <code> <data|->",
+//   "fence <name> <wParam>" for the private message kProbeFenceMessage the test posts to the
+//   handler window (posted messages keep their order: work posted before it has been done).
+// A probe answers code 77 with its name as result and 1. The command line is the center's.
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "center/core/center_interfaces.h"
+#include "center/core/center_startup.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "support/objects/class_registry.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
+
+using namespace cadrelle;
+using namespace cadrelle::center;
+using cadrelle::testing::Emit;
+
+namespace {
+
+constexpr UINT kProbeFenceMessage = WM_APP + 50;
+constexpr std::int32_t kProbeAnswerCode = 77;
+
+class TProbePlugin : public TBOMObject,
+                     public virtual ICCPlugin,
+                     public virtual ICCMessageHandler,
+                     public virtual ICCWindowMessageListener {
+ public:
+  bool IsEnabled() override { return true; }
+  void SetEnabled(bool) override {}
+  void BeforeConfigReload(bool reloadOptions) override { Report("before", reloadOptions); }
+  void AfterConfigReload(bool reloadOptions) override { Report("after", reloadOptions); }
+  void SettingsChanged(bool reloadConfig) override { Report("settings", reloadConfig); }
+  void Log(std::string_view, const std::vector<std::string>&) override {}
+  void ReadOption(std::string_view, const Value& defaultValue, Value& value) override { value = defaultValue; }
+  void WriteOption(std::string_view, const Value&) override {}
+
+  int Notify(std::int32_t code, const std::string& data, std::string& result, const RequestContext&) override {
+    Emit("notify " + GetName() + " " + std::to_string(code) + " " + (data.empty() ? std::string("-") : data));
+    if (code != kProbeAnswerCode) return 0;
+    result = GetName();
+    return 1;
+  }
+  void ProcessDeferred(std::int32_t, const std::string&) override {}
+
+  void WindowMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) override {
+    if (message == kProbeFenceMessage) Emit("fence " + GetName() + " " + std::to_string(wParam));
+  }
+
+ protected:
+  void SetOwner(IBOMObjectOwner* owner) override {
+    TBOMObject::SetOwner(owner);
+    RefPtr<IBOMObject> root = FindByPath("/");
+    if (auto subscriptions = root.Query<ICCSubscriptions>()) subscriptions->Subscribe(RefPtr<ICCMessageHandler>(this));
+    if (auto application = root.Query<ICCApplication>())
+      application->AddWindowMessageListener(RefPtr<ICCWindowMessageListener>(this));
+    Emit("attached " + GetName());
+  }
+  void ClearOwner() override {
+    RefPtr<IBOMObject> root = FindByPath("/");
+    if (auto subscriptions = root.Query<ICCSubscriptions>()) subscriptions->Unsubscribe(this);
+    if (auto application = root.Query<ICCApplication>()) application->RemoveWindowMessageListener(this);
+    Emit("detached " + GetName());
+    TBOMObject::ClearOwner();
+  }
+
+ private:
+  void Report(const char* what, bool flag) { Emit(std::string(what) + " " + GetName() + (flag ? " 1" : " 0")); }
+};
+
+}  // namespace
+
+int main() {
+  RegisterObjectClass(ClassRef<TProbePlugin>, "ProbePlugin");
+  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
+  std::wstring model = L"Z:" + Utf8ToWide(source ? source : "") + L"/center/tests/data/probe_center.ini";
+  for (wchar_t& c : model)
+    if (c == L'/') c = L'\\';
+  return RunCenterProgram(model);
+}
