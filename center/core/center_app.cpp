@@ -5,6 +5,7 @@
 #include "center/messenger/center_server.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/display/global_monitor_center.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
@@ -87,6 +88,9 @@ void TCCApp::SetOwner(IBOMObjectOwner* owner) {
     attached = StartMessengerServer() && hooks_.InstallHooks() && handler_.ShowTrayIcon();
   }
   attached_ = attached;
+  // Whichever model is current (a display change swaps it) tells the center, which tells the
+  // clients; the model itself is made at program start.
+  SubscribeMonitorCenter(RefPtr<IMMCenterSubscriber>(this));
 }
 
 void TCCApp::AttachChildren() {
@@ -124,6 +128,7 @@ void TCCApp::AfterLoad(IHierStorage* storage) {
 }
 
 void TCCApp::ClearOwner() {
+  UnsubscribeMonitorCenter(this);
   {
     win::CriticalSectionLock lock(subscriberLock_);
     subscribers_.clear();
@@ -266,20 +271,10 @@ bool TCCApp::IsMainThread() {
 
 // ------------------------------------------------------------------------ displays
 
-bool TCCApp::RebuildMonitorModel() {
-  OnMonitorModelChanged(0);
-  return true;
-}
-
-bool TCCApp::RefreshMonitorModel() {
-  OnMonitorModelChanged(1);
-  return true;
-}
-
-void TCCApp::OnMonitorModelChanged(int reason) {
+void TCCApp::OnMMCenterUpdate(TMMCenterUpdateType reason) {
   const auto server = CurrentMessengerServer();
   if (!server || !server->IsAccepting()) return;
-  server->Broadcast("", reason == 0 ? kClientsRebuildMonitors : kClientsRefreshWorkArea, "");
+  server->Broadcast("", reason == mmcutAllInfo ? kClientsRebuildMonitors : kClientsRefreshWorkArea, "");
 }
 
 // ------------------------------------------------------------------------ plug-ins and listeners

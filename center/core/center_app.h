@@ -21,6 +21,7 @@
 #include "center/core/versioned_objects.h"
 #include "center/messenger/messenger_server.h"
 #include "model/rules/config_versions.h"
+#include "support/display/monitor_model_types.h"
 #include "support/win/critical_section.h"
 
 namespace cadrelle::center {
@@ -43,6 +44,7 @@ struct CenterSettings {
 HandlerAccess CenterReceiverAccess();
 
 class TCCApp : public TUIApplication,
+               public virtual IMMCenterSubscriber,
                public virtual ICCConfigVersions,
                public virtual ICCMenuOwnerRegistry,
                public virtual ICCMenuOwner,
@@ -101,15 +103,13 @@ class TCCApp : public TUIApplication,
   void Close() override;
   void Suspend() override;
   void Resume() override;
-  bool RebuildMonitorModel() override;
-  bool RefreshMonitorModel() override;
   ICCMenuOwner* CenterMenuOwner() override { return this; }
   int UpdateCheckIntervalDays() override { return settings_.autoUpdateIntervalDays; }
   void RunDeferredWork() override;
 
-  // The monitor model changed: 0 the displays (the clients rebuild their model), 1 the work
-  // area (they refresh it).
-  void OnMonitorModelChanged(int reason);
+  // --- IMMCenterSubscriber: the process's monitor model was rebuilt (the clients rebuild
+  // theirs, 82) or its work areas refreshed (they refresh theirs, 83) ---
+  void OnMMCenterUpdate(TMMCenterUpdateType reason) override;
 
   // Broadcast to the subscribers, in order, under the subscriber lock; a subscriber that
   // raises is logged and the next one runs.

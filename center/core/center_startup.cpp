@@ -6,9 +6,11 @@
 #include "center/core/center_menu_build.h"
 #include "center/core/center_security.h"
 #include "center/core/companion_events.h"
+#include "center/core/monitor_data.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/config_folder.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/display/global_monitor_center.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/log/event_log.h"
@@ -75,6 +77,10 @@ void CenterUnitsStart() {
   BindThemeFunctions();
   hook::BindWindowProcEntries();
   BuildSharedObjectSecurity();
+  // The monitor model publishes its table for the hook libraries with the shared objects'
+  // security: its build is chosen after that and before the first model.
+  UseCenterMonitorModel();
+  CreateMultiMonitorCenter();
   RegisterMessengerNames();
   InitDeclarations(ProgramKind::Center);
   UseCenterMenuBuild();
@@ -83,6 +89,9 @@ void CenterUnitsStart() {
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();
   RegisterOptionsClasses();
+  // The plug-in classes are registered here, before the first pass loads center.ini and
+  // creates its "plugins" rows by type name (RegisterCenterPluginClasses of the plug-in frame,
+  // center/plugins/; docs/center.md).
   CreateLanguageManager();
   ProcessSweeper();
   CreateCenterRunningEvent();
@@ -93,6 +102,7 @@ void CenterUnitsStart() {
 void CenterUnitsEnd() {
   ApplicationUnitEnd();
   CloseCompanionEvents();
+  ReleaseMultiMonitorCenter();
   ReleaseTemplateSet();
   DestroyLanguageManager();
   FinalizeDeclarations();

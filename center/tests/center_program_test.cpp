@@ -16,6 +16,7 @@
 #include "center/core/handler_window_ids.h"
 #include "center/core/hook_library_host.h"
 #include "foundation/app/app_routines.h"
+#include "support/display/monitor_table.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -271,9 +272,15 @@ class CenterProgram : public ::testing::Test {
 using Lines = std::vector<std::string>;
 
 TEST_F(CenterProgram, StartsOnceServesAndUnloadsFromAnotherProcess) {
+  // The key where hook-library code writes per-rule values is made at start when missing.
+  constexpr wchar_t kWindowRulesKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\WindowRules";
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, kWindowRulesKey);
   ChildProcess& center = StartCenter();
   ASSERT_TRUE(WaitRunning());
   EXPECT_THAT(Log(), HasSubstr("ControlCenter;TCCApp;Started"));
+  HKEY rulesKey = nullptr;
+  EXPECT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kWindowRulesKey, 0, KEY_READ, &rulesKey), ERROR_SUCCESS);
+  if (rulesKey) ::RegCloseKey(rulesKey);
   const HWND handler = HandlerWindow();
   ASSERT_TRUE(handler);
 
@@ -460,6 +467,10 @@ TEST_F(CenterProgram, DisplayChangesReachTheClientsAndTheServiceMessageCloses) {
   ASSERT_TRUE(WaitRunning());
   ASSERT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
   const HWND handler = HandlerWindow();
+  // The center's monitor model, made at start, is published for the hook libraries.
+  const MonitorTableRead table = ReadMonitorTable(kMonitorDataMappingName);
+  EXPECT_EQ(table.state, MonitorTableState::Read);
+  EXPECT_FALSE(table.records.empty());
 
   ::SendMessageW(handler, WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
   EXPECT_TRUE(client->WaitFor("command - 82 -", kStartMs).has_value()) << client->Transcript();
@@ -471,6 +482,7 @@ TEST_F(CenterProgram, DisplayChangesReachTheClientsAndTheServiceMessageCloses) {
   EXPECT_EQ(center.WaitExit(kStartMs), 0u);
   EXPECT_FALSE(::IsWindow(handler));
   EXPECT_THAT(Log(), HasSubstr("ControlCenter;TCCApp;Finished. Uptime:"));
+  EXPECT_EQ(ReadMonitorTable(kMonitorDataMappingName).state, MonitorTableState::Absent);
 }
 
 TEST_F(CenterProgram, ARegionOnlyForAWindowOfTheVerifiedSender) {
