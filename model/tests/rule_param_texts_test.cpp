@@ -7,6 +7,9 @@
 #if defined(CADRELLE_MODEL_CENTER)
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -542,6 +545,47 @@ TEST(RuleParamTexts, ApplyRulesDropsDisabledRulesAndFreesActionsAndTriggers) {
   EXPECT_EQ(dynamic_cast<TAbstractObject&>(*trigger).RefCount(), 1);
   EXPECT_EQ(center.RuleText("window_rules/On"), before);
   EXPECT_FALSE(center.At("BL/DefaultWindowRule/actions"));
+}
+
+// The demo rule document of `make run` and of the end-to-end test, as the center reads it from
+// the configuration folder: its one rule takes the demo window, and the window's minimize
+// command runs the minimize action in mode "tray".
+TEST(RuleParamTexts, TheDemoRuleDocumentMinimizesTheDemoWindowToTheNotificationArea) {
+  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
+  ASSERT_TRUE(source);
+  std::ifstream in("Z:" + std::string(source) + "/tools/demo/WindowRules.ini", std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const std::string document = read.str();
+  const std::size_t bl = document.find("<BL>");
+  ASSERT_NE(bl, std::string::npos) << "demo rule document not found";
+  CenterRulesApp center(document.substr(bl));
+  const std::string text = center.RuleText("window_rules/Cadrelle demo");
+  EXPECT_NE(Outline(text).find(" SCMINIMIZEMESSAGETRIGGER(MinimizeMessage)[AltMinimize] "), std::string::npos)
+      << Outline(text);
+  const std::vector<std::string> agents = Agents(ObjectParams(text, "trigger", "MinimizeMessage"));
+  ASSERT_EQ(agents.size(), 1u);
+  EXPECT_EQ(Value(agents[0], "action_name"), "AltMinimize");
+  EXPECT_EQ(Value(agents[0], "action_kind"), "next");
+  EXPECT_EQ(Value(agents[0], "minimize_mode"), "tray");
+  EXPECT_EQ(Value(ObjectParams(text, "action", "AltMinimize"), "tray_icon_mode"), "toggle");
+
+  struct Case {
+    const char* windowClass;
+    const char* caption;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"CadrelleTestWindow", "Cadrelle demo window", true},
+      {"CadrelleTestWindow", "Cadrelle test window", false},
+      {"Notepad", "Cadrelle demo window", false},
+  };
+  for (const Case& c : cases) {
+    const TWindowInfo window{nullptr, "Z:\\DEMO\\PROGRAM\\TESTWINDOW.EXE", c.windowClass, c.caption};
+    RefPtr<IWindowRule> best = FindBestRule(*center.At("BL/window_rules"), window);
+    EXPECT_EQ(best ? best->GetName() : std::string("(none)"), c.matches ? "Cadrelle demo" : "(none)")
+        << c.windowClass << " / " << c.caption;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,53 @@
 // An ordinary top-level window of an ordinary program: what the hooks and rules act on when
-// the system runs under `make run`. It shows its caption, class and process id.
+// the system runs under `make run`, and the demo program of the end-to-end test.
+//   testwindow.exe [caption]
+// Class "CadrelleTestWindow", the caption from the argument, a minimize box, and an icon of
+// one colour (testwindow_icon.h). Once the window is shown it writes "window <handle>" (hex)
+// to its standard output, for the program that started it.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
+
+#include "tools/testwindow/testwindow_icon.h"
 
 namespace {
+
+using cadrelle::testwindow::kIconFill;
+using cadrelle::testwindow::kIconFrame;
+
+// A square icon of the fill colour inside a one-pixel frame; nullptr when GDI refuses.
+HICON MakeIcon(int size) {
+  std::vector<DWORD> pixels(static_cast<std::size_t>(size) * size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const bool frame = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+      pixels[static_cast<std::size_t>(y) * size + x] = 0xFF000000 | (frame ? kIconFrame : kIconFill);
+    }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP colour = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!colour || !bits) return nullptr;
+  std::memcpy(bits, pixels.data(), pixels.size() * sizeof(DWORD));
+  // Opaque everywhere: an all-zero mask.
+  std::vector<BYTE> maskBits(static_cast<std::size_t>((size + 15) / 16 * 2) * size, 0);
+  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, maskBits.data());
+  ICONINFO icon{};
+  icon.fIcon = TRUE;
+  icon.hbmColor = colour;
+  icon.hbmMask = mask;
+  HICON result = mask ? ::CreateIconIndirect(&icon) : nullptr;
+  ::DeleteObject(colour);
+  if (mask) ::DeleteObject(mask);
+  return result;
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -33,22 +75,32 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring caption = argc > 1 ? argv[1] : L"Cadrelle test window";
-  WNDCLASSW wc{};
+  HICON large = MakeIcon(::GetSystemMetrics(SM_CXICON));
+  HICON small = MakeIcon(::GetSystemMetrics(SM_CXSMICON));
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
   wc.lpfnWndProc = &WindowProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIcon = large ? large : ::LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hIconSm = small;
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = L"CadrelleTestWindow";
-  ::RegisterClassW(&wc);
+  ::RegisterClassExW(&wc);
   HWND window = ::CreateWindowExW(0, wc.lpszClassName, caption.c_str(), WS_OVERLAPPEDWINDOW, 120, 120, 480,
                                   300, nullptr, nullptr, wc.hInstance, nullptr);
   if (!window) return 1;
   ::ShowWindow(window, SW_SHOWNORMAL);
+  ::UpdateWindow(window);
+  std::printf("window %llx\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+  std::fflush(stdout);
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  ::UnregisterClassW(wc.lpszClassName, wc.hInstance);
+  if (large) ::DestroyIcon(large);
+  if (small) ::DestroyIcon(small);
   return 0;
 }
