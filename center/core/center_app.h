@@ -165,7 +165,7 @@ class TCCApp : public TUIApplication,
   THookLibraryHost hooks_;
   CenterSettings settings_;
   bool settingsRead_ = false;
-  bool started_ = false;
+  std::atomic<bool> started_{false};  // also read by the receivers on the server thread
   std::atomic<bool> running_{false};
   // The state the messenger's suspend and resume requests have asked for, so that two
   // requests in a row do not toggle the center twice.

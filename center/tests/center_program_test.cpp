@@ -431,6 +431,11 @@ TEST_F(CenterProgram, ReloadRequestsReachThePluginsInOrder) {
   EXPECT_THAT(Log(other), HasSubstr("ControlCenter;TCCApp;Finished")) << WideToUtf8(other);
   EXPECT_THAT(Log(), ::testing::Not(HasSubstr("ControlCenter;TCCApp;Finished")));
   EXPECT_THAT(probe.Transcript(), HasSubstr("notify A 3 -"));
+  // A raised on every reload broadcast; each time B was told all the same (above) and the
+  // failure was logged with the subscriber's name (the last one in the new folder's log).
+  const std::string failure = "ControlCenter;TCCApp;Exception;probe A failed;NotifyBroadcastSubscribers;2;A";
+  EXPECT_EQ(Occurrences(Log(), failure), 3) << Log();
+  EXPECT_EQ(Occurrences(Log(other), failure), 1) << Log(other);
   RemoveFolder(other);
 }
 

@@ -5,10 +5,12 @@
 //   "settings <name> <0|1>", "notify <name> <code> <data|->",
 //   "fence <name> <wParam>" for the private message kProbeFenceMessage the test posts to the
 //   handler window (posted messages keep their order: work posted before it has been done).
-// A probe answers code 77 with its name as result and 1. The command line is the center's.
+// A probe answers code 77 with its name as result and 1; probe A raises after reporting the
+// broadcast 2 (a reload). The command line is the center's.
 #include <windows.h>
 
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "center/core/center_interfaces.h"
@@ -26,6 +28,7 @@ namespace {
 
 constexpr UINT kProbeFenceMessage = WM_APP + 50;
 constexpr std::int32_t kProbeAnswerCode = 77;
+constexpr std::int32_t kConfigReloadedCode = 2;
 
 class TProbePlugin : public TBOMObject,
                      public virtual ICCPlugin,
@@ -43,6 +46,8 @@ class TProbePlugin : public TBOMObject,
 
   int Notify(std::int32_t code, const std::string& data, std::string& result, const RequestContext&) override {
     Emit("notify " + GetName() + " " + std::to_string(code) + " " + (data.empty() ? std::string("-") : data));
+    // A subscriber that raises must cost only itself: A does so after every reload.
+    if (code == kConfigReloadedCode && GetName() == "A") throw std::runtime_error("probe A failed");
     if (code != kProbeAnswerCode) return 0;
     result = GetName();
     return 1;
