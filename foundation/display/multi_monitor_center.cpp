@@ -169,38 +169,24 @@ bool TMultiMonitorCenter::ApplyDisplaySettings(const TMMCInfo& infos) {
 // ---- subscribers ----------------------------------------------------------------------------
 
 void TMultiMonitorCenter::Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) {
-  if (!subscriber) return;
-  win::CriticalSectionLock lock(subscriberLock_);
-  subscribers_.Add(subscriber, true);
+  subscribers_.Add(subscriber);
 }
 
 void TMultiMonitorCenter::Unsubscribe(const IMMCenterSubscriber* subscriber) {
-  RefPtr<IMMCenterSubscriber> gone;  // released outside the lock
-  win::CriticalSectionLock lock(subscriberLock_);
-  for (int i = subscribers_.Count() - 1; i >= 0; --i) {
-    if (subscribers_.GetItemsI(i).get() != subscriber) continue;
-    gone = subscribers_.GetItemsI(i);
-    subscribers_.Delete(i);
-    break;
-  }
+  subscribers_.Remove(subscriber);
 }
 
 std::vector<RefPtr<IMMCenterSubscriber>> TMultiMonitorCenter::GetSubscribers() const {
-  std::vector<RefPtr<IMMCenterSubscriber>> copy;
-  win::CriticalSectionLock lock(subscriberLock_);
-  copy.reserve(static_cast<std::size_t>(subscribers_.Count()));
-  for (int i = 0; i < subscribers_.Count(); ++i) copy.push_back(subscribers_.GetItemsI(i));
-  return copy;
+  return subscribers_.Copy();
 }
 
-void TMultiMonitorCenter::CopySubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) {
-  win::CriticalSectionLock lock(subscriberLock_);
-  for (const auto& subscriber : subscribers)
-    if (subscriber) subscribers_.Add(subscriber, true);
+void TMultiMonitorCenter::CopySubscribers(
+    const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) {
+  subscribers_.AddAll(subscribers);
 }
 
 void TMultiMonitorCenter::NotifySubscribers(TMMCenterUpdateType reason) {
-  for (const auto& subscriber : GetSubscribers()) subscriber->OnMMCenterUpdate(reason);
+  subscribers_.Notify(reason);
 }
 
 // ---- queries --------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "foundation/display/display_modes.h"
 #include "support/collections/interface_collection.h"
 #include "support/display/monitor_model_types.h"
+#include "support/display/monitor_subscribers.h"
 #include "support/display/monitor_table.h"
 #include "support/geometry/rects.h"
 #include "support/objects/ref_ptr.h"
@@ -224,8 +225,7 @@ class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
   std::atomic<bool> updating_{false};
   mutable win::CriticalSection pictureLock_;
   RefPtr<Picture> picture_;
-  mutable win::CriticalSection subscriberLock_;
-  TInterfaceCollection<IMMCenterSubscriber> subscribers_;
+  TMMSubscriberList subscribers_;
   win::Handle section_;
 };
 

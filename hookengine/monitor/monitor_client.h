@@ -15,6 +15,7 @@
 #include "foundation/display/desktop_monitors.h"
 #include "support/collections/interface_collection.h"
 #include "support/display/monitor_model_types.h"
+#include "support/display/monitor_subscribers.h"
 #include "support/display/monitor_table.h"
 #include "support/geometry/rects.h"
 #include "support/objects/ref_ptr.h"
@@ -131,8 +132,7 @@ class TMultiMonitorCenterClient : public RefCounted<IMultiMonitorCenterClient> {
 
   mutable win::CriticalSection pictureLock_;
   RefPtr<Picture> picture_;
-  mutable win::CriticalSection subscriberLock_;
-  TInterfaceCollection<IMMCenterSubscriber> subscribers_;
+  TMMSubscriberList subscribers_;
 };
 
 }  // namespace cadrelle::hook
