@@ -1,5 +1,6 @@
 #include "foundation/registry/utf_registry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/text/encoding.h"
@@ -56,7 +57,38 @@ std::vector<std::wstring> EnumNames(HKEY key, bool subKeys) {
   return names;
 }
 
+// The names between backslashes; empty ones are dropped, as the registry reads "A\\B" as "A\B".
+std::vector<std::wstring_view> PathSegments(std::wstring_view path) {
+  std::vector<std::wstring_view> segments;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(L'\\', start);
+    if (end == std::wstring_view::npos) end = path.size();
+    if (end > start) segments.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return segments;
+}
+
+// An empty name, or one of backslashes only, addresses the base key itself: deleting or moving
+// it would take the whole root (or the whole current key) with it.
+bool AddressesBaseKey(std::wstring_view name) {
+  return name.find_first_not_of(L'\\') == std::wstring_view::npos;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace
+
+std::wstring RegistryNameFromUtf8(std::string_view name) {
+  if (!IsValidUtf8(name) || name.find('\0') != std::string_view::npos) {
+    throw ERegistryException(L"Invalid registry name");
+  }
+  return Utf8ToWide(name);
+}
 
 ERegistryException::ERegistryException(std::wstring message)
     : std::runtime_error(WideToUtf8(message)), message_(std::move(message)) {}
@@ -144,7 +176,16 @@ bool TUTFRegistry::CreateKey(std::wstring_view key) {
   return true;
 }
 
+std::wstring TUTFRegistry::FullPath(std::wstring_view key) const {
+  const bool relative = key.empty() || key.front() != L'\\';
+  std::wstring path;
+  if (relative && currentKey_) path = currentPath_ + L"\\";
+  path += relative ? key : key.substr(1);
+  return path;
+}
+
 bool TUTFRegistry::DeleteKey(std::wstring_view key) {
+  if (AddressesBaseKey(key)) return false;
   const bool relative = key.empty() || key.front() != L'\\';
   const std::wstring name(relative ? key : key.substr(1));
   if (RegKey target{OpenSubKey(key, access_)}) {
@@ -354,16 +395,27 @@ void TUTFRegistry::CopyKeys(HKEY source, HKEY target) {
 
 void TUTFRegistry::MoveKey(std::wstring_view oldName, std::wstring_view newName, bool deleteOld,
                            bool overwrite) {
+  if (AddressesBaseKey(oldName) || AddressesBaseKey(newName)) return;
+  // A target inside its source (or the source itself) would copy without end, or delete what
+  // it just wrote.
+  const std::wstring sourcePath = FullPath(oldName);
+  const std::wstring targetPath = FullPath(newName);
+  const auto source = PathSegments(sourcePath);
+  const auto target = PathSegments(targetPath);
+  if (target.size() >= source.size() &&
+      std::equal(source.begin(), source.end(), target.begin(), SameName)) {
+    return;
+  }
   if (!KeyExists(oldName) || (!overwrite && KeyExists(newName))) return;
-  RegKey source{OpenSubKey(oldName, access_)};
-  if (!source) return;
+  RegKey from{OpenSubKey(oldName, access_)};
+  if (!from) return;
   CreateKey(newName);
-  RegKey target{OpenSubKey(newName, access_)};
-  if (!target) return;
-  CopyValues(source.get(), target.get());
-  CopyKeys(source.get(), target.get());
-  source.reset();
-  target.reset();
+  RegKey to{OpenSubKey(newName, access_)};
+  if (!to) return;
+  CopyValues(from.get(), to.get());
+  CopyKeys(from.get(), to.get());
+  from.reset();
+  to.reset();
   if (deleteOld) DeleteKey(oldName);
 }
 

@@ -41,6 +41,11 @@ class ERegistryException : public std::runtime_error {
   std::wstring message_;
 };
 
+// The checked entry for names and texts that arrive as UTF-8 (the backup's registry dump): a
+// text that is not well-formed UTF-8, or holds a NUL, raises ERegistryException instead of
+// turning into an empty or cut name that would address the base key or another key.
+std::wstring RegistryNameFromUtf8(std::string_view name);
+
 class TUTFRegistry {
  public:
   // Root HKEY_CURRENT_USER, access KEY_ALL_ACCESS, no key open.
@@ -71,13 +76,15 @@ class TUTFRegistry {
   void CloseKey() noexcept;
   // Creates the key (closed again at once); raises "Failed to create key <name>".
   bool CreateKey(std::wstring_view key);
-  // Deletes the key with all its subkeys; true when the key itself was deleted.
+  // Deletes the key with all its subkeys; true when the key itself was deleted. A name that
+  // addresses the base key ("", "\\") is refused (false, nothing deleted).
   bool DeleteKey(std::wstring_view key);
   bool KeyExists(std::wstring_view key);
   // The default value and every named value, then every subkey (recursively), are copied to
   // newName, created when missing; then oldName is deleted when asked. Nothing happens when
   // oldName is missing, or newName exists and overwrite is false. Values of size 0 are not
-  // copied; a copy error ends the move and what was copied stays.
+  // copied; a copy error ends the move and what was copied stays. Refused (nothing happens):
+  // a name that addresses the base key, and a target that is the source or lies inside it.
   void MoveKey(std::wstring_view oldName, std::wstring_view newName, bool deleteOld,
                bool overwrite);
 
@@ -115,6 +122,8 @@ class TUTFRegistry {
 
  private:
   HKEY BaseKey(bool relative) const noexcept;
+  // The key's path below the root.
+  std::wstring FullPath(std::wstring_view key) const;
   HKEY OpenSubKey(std::wstring_view key, REGSAM access);
   void ChangeKey(HKEY key, std::wstring path) noexcept;
   void PutData(std::wstring_view name, const void* buffer, DWORD size, DWORD type);

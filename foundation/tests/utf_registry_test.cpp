@@ -174,6 +174,69 @@ TEST(UTFRegistry, MoveKeyCopiesValuesAndSubkeys) {
   EXPECT_FALSE(reg.KeyExists(L"Other"));
 }
 
+// Names that address the base key itself, or a target inside its source, would delete a whole
+// root or copy without end: they are refused before anything is touched.
+TEST(UTFRegistry, GuardsKeepTheBaseKeyAndRefuseMovesIntoTheSource) {
+  ScratchKey scratch;
+  HKEY rootHandle = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, scratch.path().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &rootHandle, nullptr),
+            ERROR_SUCCESS);
+  TUTFRegistry reg;
+  reg.SetRootKey(rootHandle);
+  reg.SetCloseRootKey(true);
+  ASSERT_TRUE(reg.OpenKey(L"Cur\\Child", true));
+  ASSERT_TRUE(reg.OpenKey(L"\\Cur", false));
+  reg.WriteInteger(L"v", 1);
+
+  for (const wchar_t* name : {L"", L"\\", L"\\\\"}) {
+    EXPECT_FALSE(reg.DeleteKey(name)) << name;
+    EXPECT_TRUE(reg.KeyExists(L"\\Cur\\Child")) << name;
+    reg.MoveKey(name, L"\\Elsewhere", true, true);
+    reg.MoveKey(L"\\Cur", name, true, true);
+    EXPECT_FALSE(reg.KeyExists(L"\\Elsewhere")) << name;
+    EXPECT_TRUE(reg.KeyExists(L"\\Cur\\Child")) << name;
+  }
+
+  struct Case {
+    const wchar_t* from;
+    const wchar_t* to;
+  };
+  const Case intoSource[] = {
+      {L"\\Cur", L"\\Cur\\Child\\Copy"}, {L"\\Cur", L"\\cur\\NEW"},  // the registry ignores case
+      {L"\\Cur", L"Copy"},                                           // relative to the current key
+      {L"\\Cur", L"\\Cur"},                                          // onto itself: delete would lose it
+      {L"Child", L"\\Cur\\\\Child\\X"},
+  };
+  for (const Case& c : intoSource) {
+    reg.MoveKey(c.from, c.to, true, true);
+    EXPECT_TRUE(reg.KeyExists(L"\\Cur\\Child")) << c.from << L" -> " << c.to;
+    EXPECT_FALSE(reg.KeyExists(L"\\Cur\\Child\\Copy")) << c.to;
+    EXPECT_FALSE(reg.KeyExists(L"\\Cur\\NEW")) << c.to;
+    EXPECT_FALSE(reg.KeyExists(L"Copy")) << c.to;
+  }
+  EXPECT_EQ(reg.CurrentPath(), L"Cur");
+  EXPECT_EQ(reg.ReadInteger(L"v"), 1);
+
+  // A sibling whose name starts like the source is not inside it.
+  reg.MoveKey(L"\\Cur", L"\\Cur2", false, false);
+  EXPECT_TRUE(reg.KeyExists(L"\\Cur2\\Child"));
+}
+
+TEST(UTFRegistry, NamesArrivingAsUtf8AreChecked) {
+  EXPECT_EQ(RegistryNameFromUtf8("Key \xD0\x9A\xE6\x97\xA5"), L"Key \x041A\x65E5");
+  EXPECT_EQ(RegistryNameFromUtf8(""), L"");
+  ScratchKey scratch;
+  TUTFRegistry reg;
+  ASSERT_TRUE(reg.OpenKey(scratch.path() + L"\\Keep", true));
+  ASSERT_TRUE(reg.OpenKey(L"\\" + scratch.path(), false));
+  for (const std::string bad : {std::string("Ke\xFFy"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
+                                std::string("Keep\0x", 6), std::string("\xE6\x97")}) {
+    EXPECT_EQ(ErrorOf([&] { reg.DeleteKey(RegistryNameFromUtf8(bad)); }), L"Invalid registry name");
+    EXPECT_TRUE(reg.KeyExists(L"Keep"));
+  }
+}
+
 TEST(UTFRegistry, RootKeySelection) {
   TUTFRegistry reg;
   ASSERT_TRUE(reg.OpenKeyReadOnly(L"SOFTWARE"));

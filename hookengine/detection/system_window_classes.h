@@ -1,11 +1,10 @@
 #pragma once
-// Windows of these classes are never offered to the rule dispatcher: hidden helper windows of
-// the system and of common libraries, shadows and overlays, and the windows of this product.
-#include <string_view>
+// The built-in list of system and auxiliary window classes lives in the support library, which
+// the configuration program's window list shares.
+#include "support/windows/system_window_classes.h"
 
 namespace cadrelle::hook {
 
-// True when the whole class name, with exact letter case, is in the built-in list.
-bool IsSystemWindowClass(std::wstring_view className) noexcept;
+using cadrelle::IsSystemWindowClass;
 
 }  // namespace cadrelle::hook

@@ -1,22 +1,13 @@
 #include "hookengine/detection/top_level_window.h"
 
 #include "hookengine/messages/library_messages.h"
-#include "support/windows/window_class.h"
+#include "support/windows/top_level_window.h"
 
 namespace cadrelle::hook {
 
 bool IsTopLevelAppWindow(HWND window) noexcept {
-  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
-  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
-  bool candidate = (style != 0 && !(style & WS_CHILD)) || (exStyle & WS_EX_TOOLWINDOW) ||
-                   IsMdiChildLike(style, exStyle);
-  // A tool window counts only when it is not a child: GetParent names the owner of a
-  // top-level window but the parent of a child.
-  if (candidate && (exStyle & WS_EX_TOOLWINDOW))
-    candidate = ::GetParent(window) != ::GetAncestor(window, GA_PARENT);
-  if (!candidate) return false;
-  return !IsWindowOfClass(window, KnownClass::MessengerClient) &&
-         !IsWindowOfClass(window, KnownClass::ConfigMessengerClient);
+  return cadrelle::IsTopLevelAppWindow(window, ClassAtom(KnownClass::MessengerClient),
+                                       ClassAtom(KnownClass::ConfigMessengerClient));
 }
 
 }  // namespace cadrelle::hook

@@ -1,6 +1,6 @@
-#include "hookengine/detection/system_window_classes.h"
+#include "support/windows/system_window_classes.h"
 
-namespace cadrelle::hook {
+namespace cadrelle {
 namespace {
 
 // One text of names between semicolons: a name is in the list when ";" + name + ";" occurs.
@@ -48,4 +48,4 @@ bool IsSystemWindowClass(std::wstring_view className) noexcept {
   return false;
 }
 
-}  // namespace cadrelle::hook
+}  // namespace cadrelle
