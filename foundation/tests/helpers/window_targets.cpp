@@ -4,7 +4,7 @@
 //           list leaves out (hidden, messenger client class, a class of the system list);
 //           prints "window <kind> <handle>" for each, then "ready"
 //   picker  joins the tests' virtual desktop; a dialog with a button, an MDI frame with one
-//           child, a plain window; prints "window <kind> <handle> <left> <top> <right> <bottom>"
+//           child holding a child, three plain windows; prints "window <kind> <handle> <left> <top> <right> <bottom>"
 //           (screen rectangles), then "ready"
 // Commands: "destroy <handle>" (answers "destroyed <handle>"), "ping" ("pong"); the end of
 // input ends the program.
@@ -77,6 +77,7 @@ void Register(const wchar_t* name, WNDPROC proc) {
 std::string Handle(HWND window) { return std::to_string(reinterpret_cast<std::uintptr_t>(window)); }
 
 void Report(const char* kind, HWND window, bool withRect) {
+  ::UpdateWindow(window);  // painted before the test reads its pixels
   std::string line = std::string("window ") + kind + " " + Handle(window);
   if (withRect) {
     RECT r{};
@@ -147,6 +148,7 @@ void MakePickerWindows() {
 
   Report("plain", Make(L"TargetPlain", L"picker-plain", WS_POPUP | WS_VISIBLE, 40, 260, 200, 120), true);
   Report("other", Make(L"TargetPlain", L"picker-other", WS_POPUP | WS_VISIBLE, 40, 400, 200, 120), true);
+  Report("victim", Make(L"TargetPlain", L"picker-victim", WS_POPUP | WS_VISIBLE, 260, 400, 200, 120), true);
 }
 
 }  // namespace
