@@ -230,7 +230,7 @@ TEST(UTFRegistry, NamesArrivingAsUtf8AreChecked) {
   TUTFRegistry reg;
   ASSERT_TRUE(reg.OpenKey(scratch.path() + L"\\Keep", true));
   ASSERT_TRUE(reg.OpenKey(L"\\" + scratch.path(), false));
-  for (const std::string bad : {std::string("Ke\xFFy"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
+  for (const std::string& bad : {std::string("Ke\xFFy"), std::string("\xC0\xAF"), std::string("\xED\xA0\x80"),
                                 std::string("Keep\0x", 6), std::string("\xE6\x97")}) {
     EXPECT_EQ(ErrorOf([&] { reg.DeleteKey(RegistryNameFromUtf8(bad)); }), L"Invalid registry name");
     EXPECT_TRUE(reg.KeyExists(L"Keep"));
