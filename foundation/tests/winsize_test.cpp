@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "foundation/display/global_monitor_center.h"
 #include "foundation/value/value.h"
 #include "foundation/windowlist/window_list.h"
 #include "foundation/winsize/align_window.h"
@@ -131,6 +132,38 @@ TEST(WinSizeUnits, TextsResolveAgainstGivenAreas) {
     EXPECT_EQ(x, c.x) << c.text;
     EXPECT_EQ(y, c.y) << c.text;
   }
+}
+
+TEST(WinSizeUnits, AreasOfRealWindows) {
+  RECT work{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  ASSERT_LT(CountDesktopMonitors(), 2);  // Wine under Xvfb shows one monitor
+  const int width = work.right - work.left;
+  EXPECT_EQ(ConvertWidthUnits(nullptr, 50, TSizeUnit::Percents, TSizeUnit::Pixels), width / 2);
+  EXPECT_EQ(ConvertHeightUnits(nullptr, 100, TSizeUnit::MonitorPercents, TSizeUnit::Pixels), work.bottom - work.top);
+
+  const HWND parent = ::CreateWindowExW(0, L"STATIC", L"parent", WS_POPUP, 10, 10, 400, 300, nullptr, nullptr,
+                                        ::GetModuleHandleW(nullptr), nullptr);
+  const HWND captioned = ::CreateWindowExW(0, L"STATIC", L"child", WS_CHILD | WS_CAPTION, 5, 5, 100, 80, parent,
+                                           nullptr, ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(parent && captioned);
+  // A captioned child measures against its parent's client area, a top-level window against
+  // the work area.
+  const RECT client{0, 0, 400, 300};
+  const TWinSizeAreas inParent = WinSizeAreasForWindow(captioned, true, true);
+  EXPECT_TRUE(::EqualRect(&inParent.monitor, &client));
+  EXPECT_TRUE(::EqualRect(&inParent.screen, &client));
+  const TWinSizeAreas topLevel = WinSizeAreasForWindow(parent, true, true);
+  EXPECT_TRUE(::EqualRect(&topLevel.monitor, &work));
+  int x = -1;
+  int y = -1;
+  WinSizeTextToPoint(captioned, "50%x0_5", false, false, x, y);
+  EXPECT_EQ(x, 200);
+  EXPECT_EQ(y, -1);
+  WinSizeTextToExtent(parent, "10%mx25%", false, false, x, y);
+  EXPECT_EQ(x, width / 10);
+  EXPECT_EQ(y, (work.bottom - work.top) / 4);
+  ::DestroyWindow(parent);
 }
 
 TEST(WinSizeAlign, GridPlacesWithOffsets) {
