@@ -32,6 +32,7 @@ using testing::ChildProcess;
 
 constexpr DWORD kStartMs = 30000;
 constexpr UINT kProbeFenceMessage = WM_APP + 50;
+constexpr UINT kProbeRestartMessage = WM_APP + 51;
 constexpr wchar_t kCommandCenterKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
@@ -437,6 +438,32 @@ TEST_F(CenterProgram, ReloadRequestsReachThePluginsInOrder) {
   EXPECT_EQ(Occurrences(Log(), failure), 3) << Log();
   EXPECT_EQ(Occurrences(Log(other), failure), 1) << Log(other);
   RemoveFolder(other);
+}
+
+TEST_F(CenterProgram, ARestartRunsTheWholePassAgainInTheSameProcess) {
+  ChildProcess& probe = StartProbeHost();
+  ASSERT_TRUE(WaitRunning()) << probe.Transcript();
+  ASSERT_TRUE(probe.WaitFor("notify B 33", kStartMs).has_value()) << probe.Transcript();
+  const HWND first = HandlerWindow();
+
+  // The first application closes in order and a new one starts in the same process: its own
+  // single-instance guard, server and window, no stray quit message from the first window.
+  ::PostMessageW(first, kProbeRestartMessage, 0, 0);
+  EXPECT_TRUE(probe.WaitFor("notify B 3 -", kStartMs).has_value()) << probe.Transcript();
+  ASSERT_TRUE(probe.WaitFor("notify B 33", kStartMs).has_value()) << probe.Transcript();
+  ASSERT_TRUE(WaitRunning());
+  EXPECT_EQ(probe.WaitExit(0), STILL_ACTIVE);
+  EXPECT_FALSE(::IsWindow(first));
+  ASSERT_TRUE(HandlerWindow());
+  ::PostMessageW(HandlerWindow(), kProbeFenceMessage, 7, 0);
+  EXPECT_TRUE(probe.WaitFor("fence B 7", kStartMs).has_value()) << probe.Transcript();
+  EXPECT_EQ(probe.Count("attached A"), 2) << probe.Transcript();
+  EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Started"), 2) << Log();
+  EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Finished"), 1) << Log();
+
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(probe.WaitExit(kStartMs), 0u);
+  EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Finished"), 2) << Log();
 }
 
 TEST_F(CenterProgram, AClickOnTheIconStartsTheConfigurationProgramWithItsContext) {

@@ -5,6 +5,7 @@
 //   "settings <name> <0|1>", "notify <name> <code> <data|->",
 //   "fence <name> <wParam>" for the private message kProbeFenceMessage the test posts to the
 //   handler window (posted messages keep their order: work posted before it has been done).
+// The private message kProbeRestartMessage makes probe A ask the center to start over.
 // A probe answers code 77 with its name as result and 1; probe A raises after reporting the
 // broadcast 2 (a reload). The command line is the center's.
 #include <windows.h>
@@ -15,6 +16,7 @@
 
 #include "center/core/center_interfaces.h"
 #include "center/core/center_startup.h"
+#include "center/core/handler_window_ids.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/line_io.h"
@@ -27,6 +29,7 @@ using cadrelle::testing::Emit;
 namespace {
 
 constexpr UINT kProbeFenceMessage = WM_APP + 50;
+constexpr UINT kProbeRestartMessage = WM_APP + 51;
 constexpr std::int32_t kProbeAnswerCode = 77;
 constexpr std::int32_t kConfigReloadedCode = 2;
 
@@ -56,6 +59,7 @@ class TProbePlugin : public TBOMObject,
 
   void WindowMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) override {
     if (message == kProbeFenceMessage) Emit("fence " + GetName() + " " + std::to_string(wParam));
+    if (message == kProbeRestartMessage && GetName() == "A") AskForRestart();
   }
 
  protected:
@@ -76,6 +80,18 @@ class TProbePlugin : public TBOMObject,
   }
 
  private:
+  // What an application that wants to start over does: NeedToRestart on the root, then the
+  // orderly close.
+  void AskForRestart() {
+    const RefPtr<IBOMObject> root = FindByPath("/");
+    if (!root) return;
+    if (root->HasParam("NeedToRestart"))
+      root->SetParam("NeedToRestart", Value(true));
+    else
+      root->AddParam("NeedToRestart", Value(true), 0);
+    if (auto application = root.Query<ICCApplication>())
+      ::PostMessageW(application->GetHandlerWindow(), WM_COMMAND, kCommandClose, 0);
+  }
   void Report(const char* what, bool flag) { Emit(std::string(what) + " " + GetName() + (flag ? " 1" : " 0")); }
 };
 
