@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "center/core/handler_window_ids.h"
+#include "center/core/hook_library_conflict.h"
 #include "center/core/hook_library_host.h"
 #include "foundation/app/app_routines.h"
 #include "support/display/monitor_table.h"
@@ -117,6 +118,7 @@ std::wstring TempFolder(const std::wstring& name) {
 }
 
 void RemoveFolder(const std::wstring& folder) {
+  if (folder.empty()) return;  // never the current folder
   WIN32_FIND_DATAW data;
   HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
@@ -188,6 +190,12 @@ class CenterProgram : public ::testing::Test {
   }
 
   void SetUp() override {
+    // A hook library of our name loaded from another folder by a process of the session (the
+    // global hooks of an earlier test program in the same Wine session: Wine never unloads
+    // them from the desktop's processes) makes every center refuse to start with the reboot
+    // warning, as it must: these tests then have nothing to check.
+    if (FindHookLibraryConflict(programs_ + DefaultHookLibraryLayout().library))
+      GTEST_SKIP() << "a process of this session holds the hook library from another folder";
     for (std::size_t i = 0; i < saved_.size(); ++i) WriteRaw(kTouchedValues[i], saved_[i]);
     WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", 1);
     config_ = TempFolder(L"cadrelle_config_" + std::to_wstring(++count_));
@@ -202,7 +210,7 @@ class CenterProgram : public ::testing::Test {
       }
     }
     processes_.clear();
-    RemoveFolder(config_);
+    if (!config_.empty()) RemoveFolder(config_);  // none after a skip
   }
 
   ChildProcess& Start(const std::wstring& program, const std::wstring& arguments,
