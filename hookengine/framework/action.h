@@ -135,6 +135,8 @@ class TEAAction : public TAbstractItem, public virtual IAction {
   void LogOperation(std::string_view operationName, const RefPtr<IAgent>& context);
   // Names the context of the next log line, which consumes it as it does a menu's name.
   void SetLogContextName(std::string name) { contextFullName_ = std::move(name); }
+  // The context name the next log line will take.
+  const std::string& LogContextName() const noexcept { return contextFullName_; }
 
   RefPtr<IWindowPartOwner> Owner() const { return owner_; }
   RefPtr<IWindowHandler> WindowHandler() const;

@@ -26,6 +26,7 @@
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
 #include "support/windows/window_info.h"
@@ -202,6 +203,34 @@ class DefaultHandler : public NamedHandler {
   static std::string Hex(const std::string& text) { return text.empty() ? "-" : AnsiBytesToHex(text); }
 };
 
+// The center's receiver of hidden and restored windows, as the hook libraries' minimize action
+// addresses it: reports "unhide 16 <window> <mode or -> <hex of the caption in UTF-8>" and
+// "unhide 17 <window>", or "unhide <code> malformed".
+class UnhideHandler : public MessageHandler {
+ public:
+  int Notify(std::int32_t code, const std::string& data, std::string& result, const RequestContext&) override {
+    result = "1";
+    std::size_t position = 0;
+    std::string handle, mode, caption;
+    std::int32_t window = 0;
+    if (code == 16 && UnpackAnsiString(data, position, handle) && handle.size() == 4 &&
+        UnpackAnsiString(data, position, mode) && UnpackAnsiString(data, position, caption) &&
+        position == data.size() && caption.size() % 2 == 0) {
+      std::memcpy(&window, handle.data(), 4);
+      std::wstring wide(caption.size() / 2, L'\0');
+      std::memcpy(wide.data(), caption.data(), caption.size());
+      const std::string text = WideToUtf8(wide);
+      Emit("unhide 16 " + testing::HexHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(window))) + " " +
+           (mode.empty() ? "-" : mode) + " " + (text.empty() ? "-" : AnsiBytesToHex(text)));
+    } else if (code == 17 && UnpackInteger(data, position, window) && position == data.size()) {
+      Emit("unhide 17 " + testing::HexHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(window))));
+    } else {
+      Emit("unhide " + std::to_string(code) + " malformed");
+    }
+    return kNotifyHandled;
+  }
+};
+
 // Acts on the window named in the data only when it belongs to the sender.
 class WindowOpHandler : public MessageHandler {
  public:
@@ -306,6 +335,7 @@ int main() {
   server.RegisterHandler("Throwing", std::make_shared<ThrowingHandler>());
   server.RegisterHandler("WindowOp", std::make_shared<WindowOpHandler>());
   server.RegisterHandler("EventLogger", std::make_shared<NamedHandler>("EventLogger"));
+  server.RegisterHandler("UnhideWindow", std::make_shared<UnhideHandler>());
   HandlerAccess control;
   control.ownProgramCodes = {2, 3, 12};
   server.RegisterHandler("", std::make_shared<DefaultHandler>(), control);

@@ -4,8 +4,16 @@
 // <main thread id>", then pumps messages on its main thread and runs these commands from
 // standard input there (each answers one line; the probe parts' "probe ..." lines come before
 // it when the command makes them):
-//   window <class> <caption hex> [hidden] -> "window <handle>": a top-level window whose class
-//                                            procedure counts the messages it receives
+//   window <class> <caption hex> [options] -> "window <handle>": a top-level window whose class
+//                                            procedure counts the messages it receives; options:
+//                                            "hidden", "nominbox" (no minimize box), "owner=<handle>",
+//                                            "colour=<rrggbb>" (its icons in that colour)
+//   icon <handle> <rrggbb>                -> "iconset": new small and large icons of that colour
+//   settext <handle> <caption hex>        -> "textset"
+//   show <handle>                         -> "shown": ShowWindow SW_SHOW, as the program would
+//   state <handle>                        -> "state visible=<0|1> iconic=<0|1>"
+//   enable <handle> <0|1>                 -> "enabled"
+//   activate <handle>                     -> "activated": SetForegroundWindow
 //   send <handle> <message>               -> "sent result=<r> seen=<n> error=<e>": sends the
 //                                            message with the thread's last error 0; n calls
 //                                            of the class procedure with it, e the last error
@@ -30,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
@@ -77,14 +86,56 @@ std::wstring Wide(const std::string& ansi) {
   return wide;
 }
 
-HWND MakeWindow(const std::wstring& className, const std::wstring& caption, bool show) {
+// An icon of one colour; the caller destroys it.
+HICON SolidIcon(int size, COLORREF colour) {
+  HDC screen = ::GetDC(nullptr);
+  HBITMAP image = ::CreateCompatibleBitmap(screen, size, size);
+  HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HGDIOBJ old = ::SelectObject(dc, image);
+  HBRUSH brush = ::CreateSolidBrush(colour);
+  RECT all{0, 0, size, size};
+  ::FillRect(dc, &all, brush);
+  ::SelectObject(dc, mask);
+  ::PatBlt(dc, 0, 0, size, size, BLACKNESS);  // every pixel opaque
+  ::SelectObject(dc, old);
+  ::DeleteObject(brush);
+  ::DeleteDC(dc);
+  ::ReleaseDC(nullptr, screen);
+  ICONINFO info{TRUE, 0, 0, mask, image};
+  HICON icon = ::CreateIconIndirect(&info);
+  ::DeleteObject(image);
+  ::DeleteObject(mask);
+  return icon;
+}
+
+void SetIcons(HWND window, const std::string& rrggbb) {
+  const auto rgb = std::stoul(rrggbb, nullptr, 16);
+  const COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+  // The window keeps its icons for its life; a test program's few icons are not freed.
+  ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SolidIcon(16, colour)));
+  ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(SolidIcon(32, colour)));
+}
+
+HWND MakeWindow(const std::wstring& className, const std::wstring& caption, const std::vector<std::string>& options) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = &CountingProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.lpszClassName = className.c_str();
   ::RegisterClassW(&wc);  // fails harmlessly for a class made before
-  HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW, 40, 40, 240, 160,
-                                  nullptr, nullptr, wc.hInstance, nullptr);
+  bool show = true;
+  DWORD style = WS_OVERLAPPEDWINDOW;
+  HWND owner = nullptr;
+  std::string colour;
+  for (const std::string& option : options) {
+    if (option == "hidden") show = false;
+    if (option == "nominbox") style &= ~WS_MINIMIZEBOX;
+    if (option.rfind("owner=", 0) == 0) owner = ParseHandle(option.substr(6));
+    if (option.rfind("colour=", 0) == 0) colour = option.substr(7);
+  }
+  HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), style, 40, 40, 240, 160, owner, nullptr,
+                                  wc.hInstance, nullptr);
+  if (window && !colour.empty()) SetIcons(window, colour);
   if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
   return window;
 }
@@ -95,8 +146,26 @@ void Run(const std::string& line) {
   const std::string& verb = words[0];
   if (verb == "window" && words.size() >= 3) {
     HWND w = MakeWindow(Wide(words[1]), Wide(FromHex(words[2] == "-" ? "" : words[2])),
-                        !(words.size() >= 4 && words[3] == "hidden"));
+                        std::vector<std::string>(words.begin() + 3, words.end()));
     Emit("window " + HexHandle(w));
+  } else if (verb == "icon" && words.size() >= 3) {
+    SetIcons(ParseHandle(words[1]), words[2]);
+    Emit("iconset");
+  } else if (verb == "settext" && words.size() >= 3) {
+    ::SetWindowTextW(ParseHandle(words[1]), Wide(FromHex(words[2] == "-" ? "" : words[2])).c_str());
+    Emit("textset");
+  } else if (verb == "show" && words.size() >= 2) {
+    ::ShowWindow(ParseHandle(words[1]), SW_SHOW);
+    Emit("shown");
+  } else if (verb == "state" && words.size() >= 2) {
+    HWND w = ParseHandle(words[1]);
+    Emit(std::string("state visible=") + (::IsWindowVisible(w) ? "1" : "0") + " iconic=" + (::IsIconic(w) ? "1" : "0"));
+  } else if (verb == "enable" && words.size() >= 3) {
+    ::EnableWindow(ParseHandle(words[1]), words[2] == "1");
+    Emit("enabled");
+  } else if (verb == "activate" && words.size() >= 2) {
+    ::SetForegroundWindow(ParseHandle(words[1]));
+    Emit("activated");
   } else if (verb == "send" && words.size() >= 3) {
     HWND w = ParseHandle(words[1]);
     const auto message = static_cast<UINT>(std::stoul(words[2], nullptr, 0));

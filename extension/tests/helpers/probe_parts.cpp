@@ -122,6 +122,10 @@ class ProbeAction : public TEAAction {
     else
       TEAAction::InitParam(name, value);
   }
+  bool ApplyOperation(std::string_view, const RefPtr<IAgent>& context) override {
+    Report("apply " + GetName() + " " + (context ? context->GetName() : std::string("-")));
+    return true;
+  }
 
  private:
   bool timer_ = false;

@@ -8,8 +8,9 @@
 //                 thread's last error set after each of its calls. It also reports "attach
 //                 <name>", "detach <name>" and "freed <name>".
 //   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
-//                 <name>" and "freed <name>"; with "timer=1" it makes a timer of the window's
-//                 services when it attaches and reports "timer <name> <id>".
+//                 <name>", "freed <name>" and, when it runs, "apply <name> <agent name or ->"; with
+//                 "timer=1" it makes a timer of the window's services when it attaches and
+//                 reports "timer <name> <id>".
 //   SNAPWINDOWACTION  the snap action (extension/snap/), which no rule text of the system names.
 // Reports go to the sink as lines "probe <text>".
 #include <windows.h>

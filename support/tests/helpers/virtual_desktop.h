@@ -14,20 +14,28 @@
 namespace cadrelle::testing {
 
 inline constexpr wchar_t kTestDesktopName[] = L"CadrelleTests";
+// A desktop of the same size with Wine's taskbar and notification area ("EnableShell"), for
+// programs that test notification-area icons; helpers they start run there too.
+inline constexpr wchar_t kShellTestDesktopName[] = L"CadrelleShellDesktopTests";
 
 // Attaches the calling thread (which has no window yet) to the tests' virtual desktop of 800 by
-// 600 pixels; false when the desktop cannot be made or joined.
-inline bool JoinTestDesktop() {
+// 600 pixels (with the taskbar when withShell); false when the desktop cannot be made or
+// joined.
+inline bool JoinTestDesktop(const wchar_t* name = kTestDesktopName, bool withShell = false) {
   // Wine makes a desktop a virtual desktop of the size configured for its name.
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE,
                         nullptr, &key, nullptr) == ERROR_SUCCESS) {
     static const wchar_t kSize[] = L"800x600";
-    ::RegSetValueExW(key, kTestDesktopName, 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize), sizeof(kSize));
+    ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize), sizeof(kSize));
+    if (withShell) {
+      const DWORD on = 1;
+      ::RegSetKeyValueW(key, name, L"EnableShell", REG_DWORD, &on, sizeof on);
+    }
     ::RegCloseKey(key);
   }
   // The handle stays open for the life of the process: the desktop must outlive its windows.
-  HDESK desktop = ::CreateDesktopW(kTestDesktopName, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  HDESK desktop = ::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
   return desktop && ::SetThreadDesktop(desktop);
 }
 

@@ -1,0 +1,52 @@
+#include "extension/tests/tray/shell_desktop_host.h"
+
+#include <commctrl.h>
+
+namespace cadrelle::hook::traytest {
+
+int Taskbar::Pixels(DWORD colour) const {
+  RECT area{};
+  if (!window_ || !::GetWindowRect(window_, &area)) return 0;
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return 0;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int count = 0;
+  if (memory && bitmap && bits) {
+    const HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < width * height; ++i)
+      if ((pixels[i] & 0x00FFFFFF) == colour) ++count;
+    ::SelectObject(memory, old);
+  }
+  if (bitmap) ::DeleteObject(bitmap);
+  if (memory) ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return count;
+}
+
+std::vector<std::wstring> VisibleToolTips() {
+  std::vector<std::wstring> texts;
+  HWND tip = nullptr;
+  while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr))) {
+    if (!::IsWindowVisible(tip)) continue;
+    wchar_t shown[512] = {};
+    // The tool tip belongs to the shell's process: its text comes by message.
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
+    texts.emplace_back(shown);
+  }
+  return texts;
+}
+
+}  // namespace cadrelle::hook::traytest
