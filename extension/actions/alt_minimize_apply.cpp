@@ -129,6 +129,9 @@ void TEAAltMinimizeAction::RestoreWindow(HWND window) {
           TMessage restore{WM_SYSCOMMAND, SC_RESTORE, 0, 0};
           handler->CallOriginalWndProc(restore);
         }
+        // At detach the extender has let go of the window's procedure already: the program
+        // gets the command the plain way, or the window would come back minimized.
+        if (::IsIconic(window)) ::SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
       } else {
         ShowThreadWindows(window, SW_SHOWNA);
         ::PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);

@@ -20,6 +20,7 @@ using testing::HexHandle;
 constexpr char kPlain[] = "CadrelleTrayPlain";
 constexpr char kDouble[] = "CadrelleTrayDouble";
 constexpr char kPrevent[] = "CadrelleTrayPrevent";
+constexpr char kEdge[] = "CadrelleTrayEdge";
 
 constexpr DWORD kRed = 0xFF0000;
 constexpr DWORD kBlue = 0x0000FF;
@@ -27,10 +28,11 @@ constexpr DWORD kGreen = 0x00FF00;
 // An icon drawn in the notification area shows this many of its 256 pixels at least.
 constexpr int kIconPixels = 60;
 
-std::string MinimizeToTrayRule(const std::string& actionParams) {
+// The rule of the templates' minimize-command trigger, switched on.
+std::string MinimizeToTrayRule(const std::string& actionParams, const std::string& mode = "tray") {
   return "\\action=ALTMINIMIZEACTION{\\name=AltMinimize" + actionParams +
          "}\\trigger=SCMINIMIZEMESSAGETRIGGER{\\name=MinimizeMessage\\agent={\\name=AltMinimize\\action_kind=next"
-         "\\operation_name=\\action_name=AltMinimize\\minimize_mode=tray\\transient=-1}}";
+         "\\operation_name=\\action_name=AltMinimize\\minimize_mode=" + mode + "\\transient=-1}}";
 }
 
 class MinimizeToTray : public ::testing::Test {
@@ -41,6 +43,7 @@ class MinimizeToTray : public ::testing::Test {
         {"Plain", kPlain, MinimizeToTrayRule("\\tray_icon_mode=toggle")},
         {"Double", kDouble, MinimizeToTrayRule("\\use_double_click=-1")},
         {"Prevent", kPrevent, MinimizeToTrayRule("\\prevent_restore=-1")},
+        {"Edge", kEdge, MinimizeToTrayRule("", "edge")},
     })) << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
@@ -146,6 +149,129 @@ TEST_F(MinimizeToTray, TwoHiddenWindowsOfOneProgramHaveTheirOwnIcons) {
   taskbar_.Click(0);
   EXPECT_EQ(center_.NextUnhide(), Restored(first));
   EXPECT_EQ(target_.State(first), "state visible=1 iconic=0");
+}
+
+TEST_F(MinimizeToTray, AHiddenWindowsCaptionAndIconChangesReachItsIcon) {
+  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  Minimize(window);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
+  ASSERT_TRUE(IconShown(kRed));
+
+  // A long caption: the tip keeps its first 127 characters.
+  std::string caption;
+  for (int i = 0; caption.size() < 200; ++i) caption += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(target_.Do("settext", window, "textset", " " + Hex(caption)), "textset");
+  const POINT icon = taskbar_.IconCentre(0);
+  ::SetCursorPos(icon.x - 3, icon.y);
+  ::SetCursorPos(icon.x, icon.y);
+  const std::wstring tip(caption.begin(), caption.begin() + 127);
+  EXPECT_TRUE(Eventually([&] {
+    for (const std::wstring& shown : VisibleToolTips())
+      if (shown == tip) return true;
+    return false;
+  }));
+
+  EXPECT_EQ(target_.Do("icon", window, "iconset", " 00FF00"), "iconset");
+  EXPECT_TRUE(IconShown(kGreen));
+  EXPECT_EQ(taskbar_.Pixels(kRed), 0);
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), Restored(window));
+}
+
+TEST_F(MinimizeToTray, ANewTaskbarGetsTheIconAgain) {
+  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  Minimize(window);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
+  ASSERT_TRUE(IconShown(kRed));
+  // As if the taskbar had been made anew without the icon.
+  NOTIFYICONDATAW gone{};
+  gone.cbSize = sizeof gone;
+  gone.hWnd = window;
+  gone.uID = 1;
+  ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
+  ASSERT_TRUE(IconGone(kRed));
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &answer);
+  EXPECT_TRUE(IconShown(kRed));
+  // A notice without a new taskbar leaves the one icon.
+  ::SendMessageTimeoutW(HWND_BROADCAST, ::RegisterWindowMessageW(L"TaskbarCreated"), 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &answer);
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), Restored(window));
+  EXPECT_TRUE(IconGone(kRed));
+}
+
+// A mode whose icon this library lacks would leave the window hidden without a way back: the
+// window goes to the notification area instead.
+TEST_F(MinimizeToTray, AWindowSentToTheScreenEdgeGetsATrayIcon) {
+  const HWND window = ExtendedWindow(kEdge, "Edge", kBlue);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  Minimize(window);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Edge"));
+  EXPECT_TRUE(IconShown(kBlue));
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), Restored(window));
+}
+
+TEST_F(MinimizeToTray, AWindowWithoutMinimizeBoxTakesItsDisabledOwnersAlong) {
+  const HWND owner = target_.Window("CadrelleTrayOwner", "Owner");
+  const HWND middle = target_.Window("CadrelleTrayOwner", "Middle", "owner=" + HexHandle(owner));
+  ASSERT_TRUE(owner && middle);
+  const HWND window = ExtendedWindow(kPlain, "Modal", kRed, "nominbox owner=" + HexHandle(middle));
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  target_.Do("enable", owner, "enabled", " 0");
+  target_.Do("enable", middle, "enabled", " 0");
+  Minimize(window);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Modal"));
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=0");
+  EXPECT_EQ(target_.State(owner), "state visible=0 iconic=0");
+  EXPECT_EQ(target_.State(middle), "state visible=0 iconic=0");
+  ASSERT_TRUE(IconShown(kRed));
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), Restored(window));
+  EXPECT_EQ(target_.State(window), "state visible=1 iconic=0");
+  EXPECT_EQ(target_.State(owner), "state visible=1 iconic=0");
+  EXPECT_EQ(target_.State(middle), "state visible=1 iconic=0");
+}
+
+TEST_F(MinimizeToTray, TheProgramShowingItsHiddenWindowEndsTheHiddenStateUnlessPrevented) {
+  const HWND plain = ExtendedWindow(kPlain, "Plain", kRed);
+  const HWND prevented = ExtendedWindow(kPrevent, "Prevented", kBlue);
+  ASSERT_TRUE(plain && prevented) << center_.process.Transcript();
+  Minimize(prevented);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(prevented, "Prevented"));
+  ASSERT_TRUE(IconShown(kBlue));
+  EXPECT_EQ(target_.Do("show", prevented, "shown"), "shown");
+  EXPECT_EQ(target_.State(prevented), "state visible=0 iconic=1");
+
+  Minimize(plain);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(plain, "Plain"));
+  ASSERT_TRUE(IconShown(kRed));
+  EXPECT_EQ(target_.Do("show", plain, "shown"), "shown");
+  EXPECT_EQ(center_.NextUnhide(), Restored(plain));
+  EXPECT_EQ(target_.State(plain), "state visible=1 iconic=0");
+  EXPECT_TRUE(IconGone(kRed));
+  // The prevented window still comes back by its icon.
+  EXPECT_GE(taskbar_.Pixels(kBlue), kIconPixels);
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), Restored(prevented));
+  EXPECT_EQ(target_.State(prevented), "state visible=1 iconic=0");
+}
+
+TEST_F(MinimizeToTray, AHiddenWindowComesBackWhenItsRuleGoes) {
+  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  Minimize(window);
+  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
+  ASSERT_TRUE(IconShown(kRed));
+  ASSERT_TRUE(center_.Publish({{"Other", "CadrelleTrayNobody", MinimizeToTrayRule("")}}));
+  center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2);
+  EXPECT_EQ(center_.NextUnhide(), Restored(window));
+  EXPECT_EQ(target_.State(window), "state visible=1 iconic=0");
+  EXPECT_TRUE(IconGone(kRed));
 }
 
 }  // namespace

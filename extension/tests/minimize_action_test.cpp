@@ -1,0 +1,322 @@
+// The minimize action and its notification-area calls in this process, on windows of the test
+// program extended as the rule dispatcher extends them: the notification record of this build,
+// the thread's disabled windows, hiding without an icon, the menus and their commands, the
+// screen-edge icon's registry values and the windows the action leaves alone. (Icons in the
+// taskbar are tested in extension_tray_tests, in a desktop with Wine's taskbar.)
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "extension/actions/alt_minimize_action.h"
+#include "extension/actions/thread_windows.h"
+#include "extension/extender/window_extender.h"
+#include "extension/icons/notify_icon.h"
+#include "extension/registration/extension_classes.h"
+#include "foundation/base/registry_routines.h"
+#include "hookengine/dispatcher/process_hook.h"
+#include "hookengine/framework/framework_classes.h"
+#include "hookengine/framework/item_registry.h"
+#include "hookengine/framework/menu_structure.h"
+#include "hookengine/messages/library_messages.h"
+#include "support/menus/popup_menu.h"
+#include "support/os/product_names.h"
+#include "support/text/encoding.h"
+#include "support/text/hex_text.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::hook {
+namespace {
+
+std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
+
+TEST(NotifyIconData, CarriesTheRecordSizeAndTheTipLengthOfThisBuild) {
+  const std::wstring longTip(200, L'x');
+  const NOTIFYICONDATAW record = MakeNotifyIconData(nullptr, 7, NIF_TIP | NIF_ICON, WM_APP, nullptr, longTip);
+  EXPECT_EQ(record.cbSize, CADRELLE_BITS == 64 ? 976u : 152u);
+  EXPECT_EQ(record.uID, 7u);
+  EXPECT_EQ(record.uFlags, static_cast<UINT>(NIF_TIP | NIF_ICON));
+  EXPECT_EQ(std::wstring(record.szTip), std::wstring(CADRELLE_BITS == 64 ? 127 : 63, L'x'));
+  EXPECT_EQ(std::wstring(MakeNotifyIconData(nullptr, 1, 0, 0, nullptr, L"short").szTip), L"short");
+}
+
+// --- The thread's disabled windows ---
+
+std::vector<std::pair<HWND, bool>> g_shows;  // WM_SHOWWINDOW in order
+
+LRESULT CALLBACK NotingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SHOWWINDOW) g_shows.emplace_back(window, wParam != 0);
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+win::Window MakeWindow(const wchar_t* className, bool visible, bool enabled) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &NotingProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = className;
+  ::RegisterClassW(&wc);
+  win::Window window(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, className, L"", WS_POPUP, 0, 0, 10, 10,
+                                       nullptr, nullptr, wc.hInstance, nullptr));
+  if (visible) ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+  ::EnableWindow(window.get(), enabled);
+  return window;
+}
+
+TEST(ThreadWindows, TheDisabledWindowsOfTheThreadGoAndComeBackLastFirst) {
+  RegisterLibraryMessages();
+  win::Window modal = MakeWindow(L"CadrelleModalWindow", true, true);
+  win::Window first = MakeWindow(L"CadrelleOwnerWindow", true, false);
+  win::Window second = MakeWindow(L"CadrelleOwnerWindow", true, false);
+  win::Window enabled = MakeWindow(L"CadrelleOwnerWindow", true, true);
+  win::Window hidden = MakeWindow(L"CadrelleOwnerWindow", false, false);
+  win::Window application = MakeWindow(L"TApplication", true, false);
+  g_shows.clear();
+  ShowThreadWindows(modal.get(), SW_HIDE);
+  ASSERT_EQ(g_shows.size(), 2u);
+  for (HWND w : {first.get(), second.get()}) {
+    EXPECT_FALSE(::IsWindowVisible(w));
+    EXPECT_TRUE(::GetPropW(w, kWasWindowVisibleProperty));
+  }
+  for (HWND w : {modal.get(), enabled.get(), application.get()}) EXPECT_TRUE(::IsWindowVisible(w));
+  EXPECT_FALSE(::IsWindowVisible(hidden.get()));
+  const std::vector<std::pair<HWND, bool>> hides = std::exchange(g_shows, {});
+
+  ShowThreadWindows(modal.get(), SW_SHOWNA);
+  ASSERT_EQ(g_shows.size(), 2u);
+  EXPECT_EQ(g_shows[0], std::make_pair(hides[1].first, true));
+  EXPECT_EQ(g_shows[1], std::make_pair(hides[0].first, true));
+  for (HWND w : {first.get(), second.get()}) {
+    EXPECT_TRUE(::IsWindowVisible(w));
+    EXPECT_FALSE(::GetPropW(w, kWasWindowVisibleProperty));
+  }
+  // Nothing marked: nothing to show.
+  g_shows.clear();
+  ShowThreadWindows(modal.get(), SW_SHOWNA);
+  EXPECT_TRUE(g_shows.empty());
+}
+
+// --- The action on an extended window of this process ---
+
+// The rule dispatcher as far as the extender needs it: it takes the extender down when asked.
+class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
+ public:
+  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
+    held.reset();
+    ExclusiveAccess access(*extender);
+    extender->DetachWindow();
+    extender->Unbind();
+    extender->Done();
+  }
+  RefPtr<IWindowExtender> held;
+};
+
+// The texts of the action's localized parameters, as the center packs them.
+std::string LocalizedParams() {
+  return Hex(PackValues({"AMA_ToTray", "To the tray", "AMA_OnScreen", "To the edge", "AMA_SystemSubMenu",
+                         "Minimizing", "CV_Opaque", "opaque", "AMA_RestoreWindow_Caption", "Restore"}));
+}
+
+class MinimizeAction : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterLibraryMessages();
+    RegisterFrameworkItemClasses();
+    RegisterExtensionItemClasses();
+  }
+  void SetUp() override {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CadrelleMinimizedWindow";
+    ::RegisterClassW(&wc);
+    window_.reset(::CreateWindowExW(0, wc.lpszClassName, L"Minimized", WS_OVERLAPPEDWINDOW, 60, 60, 200, 150, nullptr,
+                                    nullptr, wc.hInstance, nullptr));
+    ASSERT_TRUE(window_);
+    ::ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+    ruleName_ = "MinimizeActionTest" + std::to_string(::GetCurrentProcessId());
+  }
+  void TearDown() override {
+    Release();
+    // A shown window's end waits for a window manager under Xvfb.
+    ::ShowWindow(window_.get(), SW_HIDE);
+    window_.reset();
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, (std::wstring(kRegistryRoot) + L"\\WindowRules\\" + AnsiToWide(ruleName_)).c_str());
+  }
+  // The window extended with the action made from its parameters; nullptr when it is missing.
+  TEAAltMinimizeAction* Extend(const std::string& actionParams, HWND window = nullptr) {
+    const std::string text = "\\window_rule_name=" + Hex(ruleName_) +
+                             "\\action=ALTMINIMIZEACTION{\\name=AltMinimize\\localized_params=" + LocalizedParams() +
+                             actionParams + "}";
+    RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
+    if (!extender) return nullptr;
+    {
+      ExclusiveAccess access(*extender);
+      extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner_.get())));
+      extender->Bind();
+      extender->AttachWindow(window ? window : window_.get());
+    }
+    owner_->held = extender;
+    RefPtr<IAction> action = extender.Query<TWindowExtender>()->GetActions()->GetItems(ItemIndex("AltMinimize"));
+    return dynamic_cast<TEAAltMinimizeAction*>(action.get());
+  }
+  void Release() {
+    if (const RefPtr<IWindowExtender> extender = owner_->held) owner_->OnClose(extender, kUnregRecheck);
+  }
+  std::wstring RuleKey() const { return std::wstring(kRegistryRoot) + L"\\WindowRules\\" + AnsiToWide(ruleName_); }
+
+  RefPtr<StandInOwner> owner_ = MakeRef<StandInOwner>();
+  win::Window window_;
+  std::string ruleName_;
+};
+
+// The item of that name anywhere below the menu item.
+TMenuItem* FindNamed(TMenuItem* item, const wchar_t* name) {
+  for (int i = 0; i < item->Count(); ++i) {
+    TMenuItem* child = item->Items(i);
+    if (child->Name() == name) return child;
+    if (TMenuItem* found = FindNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+TEST_F(MinimizeAction, WithoutAnAgentOrAnIconTheWindowIsHiddenAndComesBack) {
+  // The user switched the notification icon off: it stays off.
+  TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->ExecuteOperation(kAltMinimizeOn, nullptr));
+  EXPECT_TRUE(action->IsIconic());
+  EXPECT_FALSE(::IsWindowVisible(window_.get()));
+  EXPECT_TRUE(::IsIconic(window_.get()));
+  EXPECT_FALSE(action->TrayIcon().IconShown());
+  // The program shows its window: the hidden state ends.
+  ::ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+  EXPECT_FALSE(action->IsIconic());
+
+  EXPECT_TRUE(action->ExecuteOperation(kAltMinimizeOn, nullptr));
+  EXPECT_FALSE(::IsWindowVisible(window_.get()));
+  // Letting the window go brings it back first.
+  Release();
+  EXPECT_TRUE(::IsWindowVisible(window_.get()));
+  EXPECT_FALSE(::IsIconic(window_.get()));
+}
+
+TEST_F(MinimizeAction, PreventRestoreKeepsTheProgramFromShowingItsHiddenWindow) {
+  TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing\\prevent_restore=-1");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->ExecuteOperation(kAltMinimizeOn, nullptr));
+  ::ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
+  EXPECT_FALSE(::IsWindowVisible(window_.get()));
+  EXPECT_TRUE(action->IsIconic());
+  // While it processes a display change it cannot show itself either way.
+  ::SendMessageW(window_.get(), WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+  action->IconicModeOff();
+  EXPECT_TRUE(::IsWindowVisible(window_.get()));
+}
+
+TEST_F(MinimizeAction, TheMenusShowTheSettingsThatTheirCommandsChange) {
+  TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing\\prevent_restore=-1\\keep_icon_on_top=0");
+  ASSERT_TRUE(action);
+  const RefPtr<IAgent> agent = MakeMessageAgent(nullptr, "\\name=Button\\minimize_mode=tray");
+  ASSERT_TRUE(agent);
+  auto checked = [&](TMenuKind kind, const wchar_t* name) {
+    ComponentPtr<TPopupMenu> menu = MakeComponent<TPopupMenu>(nullptr);
+    FillMenuFromStructure(menu->Items(), action->GetMenuStructure(kind, agent), nullptr, 0);
+    TMenuItem* item = FindNamed(menu->Items(), name);
+    return item ? (item->Checked() ? "checked" : "unchecked") : "absent";
+  };
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"tray"), "checked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"edge"), "unchecked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"prevent"), "checked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"nothing"), "checked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"toggle"), "unchecked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"keep_icon_on_top"), "unchecked");
+  EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, L"AltMinimizeAction_SetTransparent_0"), "checked");
+  EXPECT_STREQ(checked(TMenuKind::mkOptions, L"prevent"), "checked");
+
+  struct Case {
+    const char* command;
+    const wchar_t* item;
+    const char* state;
+  } cases[] = {
+      {"prevent", L"prevent", "unchecked"},
+      {"toggle", L"toggle", "checked"},
+      {"nothing", L"toggle", "unchecked"},
+      {"keep_icon_on_top", L"keep_icon_on_top", "checked"},
+      {"AltMinimizeAction_SetTransparent_30", L"AltMinimizeAction_SetTransparent_30", "checked"},
+      {"AltMinimizeAction_SetTransparent_3x", L"AltMinimizeAction_SetTransparent_90", "checked"},
+      {"disable", L"disable", "checked"},
+      {"disable", L"disable", "unchecked"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(action->ExecuteMenuCommand(c.command, agent, TMenuKind::mkCaptionButton)) << c.command;
+    EXPECT_STREQ(checked(TMenuKind::mkCaptionButton, c.item), c.state) << c.command;
+  }
+  EXPECT_FALSE(action->PreventRestore());
+  EXPECT_TRUE(action->TrayIcon().NoTrayIcon());
+  EXPECT_FALSE(action->ExecuteMenuCommand("unknown", agent, TMenuKind::mkCaptionButton));
+
+  // The window-menu item: named by the mode, with the operation's hot key after a tab.
+  RefPtr<IOperation> on = action->GetOperations()->GetItems(ItemIndex(kAltMinimizeOn));
+  ASSERT_TRUE(on);
+  on->SetHotKeyInfo(0x20000 | 'M');  // Ctrl+M
+  ComponentPtr<TPopupMenu> menu = MakeComponent<TPopupMenu>(nullptr);
+  FillMenuFromStructure(menu->Items(), action->GetMenuStructure(TMenuKind::mkNormal, agent), nullptr, 0);
+  ASSERT_EQ(menu->Items()->Count(), 1);
+  EXPECT_EQ(menu->Items()->Items(0)->Name(), L"tray");
+  EXPECT_EQ(menu->Items()->Items(0)->Caption().substr(0, 12), L"To the tray\t");
+  ComponentPtr<TPopupMenu> options = MakeComponent<TPopupMenu>(nullptr);
+  FillMenuFromStructure(options->Items(), action->GetMenuStructure(TMenuKind::mkOptions, agent), nullptr, 0);
+  ASSERT_EQ(options->Items()->Count(), 1);
+  EXPECT_EQ(options->Items()->Items(0)->Caption(), L"Minimizing");
+  // The menu command hides the window through the agent's mode.
+  EXPECT_TRUE(action->ExecuteMenuCommand("tray", agent, TMenuKind::mkOptions));
+  EXPECT_TRUE(action->IsIconic());
+  action->IconicModeOff();
+}
+
+TEST_F(MinimizeAction, TheScreenEdgeIconsPlaceAndTransparencyStayWithTheRule) {
+  TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->EdgeIconOptions().left, kNoIconPosition);
+  EXPECT_EQ(action->EdgeIconOptions().transparency, 0);
+  // Nothing to keep: nothing written.
+  Release();
+  std::wstring text;
+  EXPECT_FALSE(RegistryReadString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndTransparency", text));
+
+  action = Extend("\\tray_icon_mode=nothing");
+  ASSERT_TRUE(action);
+  EXPECT_TRUE(action->ExecuteMenuCommand("AltMinimizeAction_SetTransparent_40", nullptr, TMenuKind::mkCaptionButton));
+  Release();
+  EXPECT_TRUE(RegistryReadString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndTransparency", text));
+  EXPECT_EQ(text, L"40");
+  EXPECT_FALSE(RegistryReadString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndLeft", text));
+
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndLeft", L"-12"));
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndTop", L"3x"));
+  action = Extend("\\tray_icon_mode=nothing");
+  ASSERT_TRUE(action);
+  EXPECT_EQ(action->EdgeIconOptions().left, -12);
+  EXPECT_EQ(action->EdgeIconOptions().top, kNoIconPosition);
+  EXPECT_EQ(action->EdgeIconOptions().transparency, 40);
+}
+
+TEST_F(MinimizeAction, AnExcelGridNeverGetsTheAction) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ::DefWindowProcW;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"EXCEL7";
+  ::RegisterClassW(&wc);
+  win::Window grid(::CreateWindowExW(0, L"EXCEL7", L"", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                                     wc.hInstance, nullptr));
+  TEAAltMinimizeAction* action = Extend("", grid.get());
+  ASSERT_TRUE(action);
+  EXPECT_FALSE(action->IsAttached());
+  Release();
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
