@@ -30,8 +30,6 @@ bool KeepHidden(TMessage& message) noexcept {
 
 bool TEAAltMinimizeAction::BeforeMessage(TMessage& message) {
   if (TMessageHandlerAction::BeforeMessage(message)) return true;
-  const RefPtr<IAction> hold(this);
-  const HWND window = Window();
   if (message.Msg == kIEFrameMessage) {
     RefPtr<IWindowHandler> handler = WindowHandler();
     if (handler && handler->GetWndClassName() == L"IEFrame") {
@@ -44,6 +42,7 @@ bool TEAAltMinimizeAction::BeforeMessage(TMessage& message) {
   if (handled) return true;
 
   if (IsMinimizeCommand(message)) {
+    const HWND window = Window();
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
     if ((style & WS_MINIMIZEBOX) || (exStyle & WS_EX_TOOLWINDOW)) {
@@ -87,7 +86,6 @@ void TEAAltMinimizeAction::AfterMessage(TMessage& message, bool beforeHandled) {
   // A minimize command is over once the window had it, or once a handler took it away.
   if (IsMinimizeCommand(message)) checkWMShowWindow_ = true;
   if (beforeHandled) return;
-  const RefPtr<IAction> hold(this);
   if (message.Msg == WM_SETICON && message.LParam != 0) LoadWindowIcons();
   trayIcon_->AfterMessage(message, beforeHandled);
   if (edgeIcon_) edgeIcon_->AfterMessage(message, beforeHandled);

@@ -31,6 +31,11 @@ void TEAWMInactivateWindowMessageTrigger::Initialize() {
 }
 
 void TEAWMInactivateWindowMessageTrigger::AfterMessage(TMessage& message, bool) {
+  // Most messages of the window concern the trigger not at all.
+  const UINT msg = message.Msg;
+  if (msg != WM_ACTIVATE && msg != WM_NCACTIVATE && msg != kTabbedContainerActivation &&
+      msg != Messages().ServiceMessage)
+    return;
   RefPtr<IWindowHandler> handler = GetWindowHandler();
   if (!handler) return;
   const HWND window = handler->GetWnd();

@@ -59,7 +59,6 @@ bool TEAWMNCHitTestMessageTrigger::HasMatchingAgent(UINT msg, int hitCode, bool*
 }
 
 bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
-  const RefPtr<ITrigger> hold(this);
   const UINT msg = message.Msg;
   switch (msg) {
     case WM_NCLBUTTONDOWN:
@@ -80,6 +79,7 @@ bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
     case WM_NCRBUTTONDBLCLK:
     case WM_NCMBUTTONUP:
     case WM_NCMBUTTONDBLCLK: {
+      const RefPtr<ITrigger> hold(this);  // an agent's action may end the window's parts
       if (IsDoubleClickMessage(msg)) {
         mouseButtonUpTimer_.Stop();
         ignoreNextButtonUp_ = true;
@@ -125,6 +125,7 @@ bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
   if (msg == Messages().ServiceMessage && message.WParam == service::ClickReported) {
     const auto clickMessage = static_cast<UINT>(message.LParam);
     if (!HasMatchingAgent(clickMessage, kReportedClickHotSpot, nullptr, true)) return false;
+    const RefPtr<ITrigger> hold(this);
     ::ReplyMessage(1);
     currentHotSpot_ = kReportedClickHotSpot;
     UINT keys = 0;
