@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "support/collections/collection_key.h"
 
@@ -57,6 +58,35 @@ void TWindowParamsItem::DeleteParam(const std::string& name) {
   Guard guard(lock_);
   const auto found = Find(name);
   if (found != params_.end()) params_.erase(found);
+}
+
+bool TWindowParamsItem::ExchangeParam(const std::string& name, const std::string& value, std::string& previous) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found == params_.end()) {
+    params_.emplace_back(name, value);
+    previous.clear();
+    return false;
+  }
+  previous = std::exchange(found->second, value);
+  return true;
+}
+
+bool TWindowParamsItem::TakeParam(const std::string& name, std::string& value) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found == params_.end()) {
+    value.clear();
+    return false;
+  }
+  value = std::move(found->second);
+  params_.erase(found);
+  return true;
+}
+
+std::vector<std::pair<std::string, std::string>> TWindowParamsItem::GetParams() {
+  Guard guard(lock_);
+  return params_;
 }
 
 }  // namespace cadrelle::center

@@ -29,6 +29,14 @@ class IWindowParamsItem : public virtual ISimpleWindowItem {
   // default when the name does not exist.
   virtual std::int32_t GetIntParam(const std::string& name, std::int32_t defaultValue) = 0;
   virtual void DeleteParam(const std::string& name) = 0;
+  // In one locked step: the stored text goes to previous (false when the name did not exist)
+  // and the new value is stored. Two threads that hand over a resource named by a param (an
+  // icon handle) so never both take the same one.
+  virtual bool ExchangeParam(const std::string& name, const std::string& value, std::string& previous) = 0;
+  // In one locked step: the stored text goes to value and the param is deleted.
+  virtual bool TakeParam(const std::string& name, std::string& value) = 0;
+  // Every param, in the order they were first set.
+  virtual std::vector<std::pair<std::string, std::string>> GetParams() = 0;
 };
 
 // Alive while its window exists.
@@ -54,6 +62,9 @@ class TWindowParamsItem : public RefCounted<IWindowParamsItem> {
   std::string GetParamDef(const std::string& name, const std::string& defaultValue) override;
   std::int32_t GetIntParam(const std::string& name, std::int32_t defaultValue) override;
   void DeleteParam(const std::string& name) override;
+  bool ExchangeParam(const std::string& name, const std::string& value, std::string& previous) override;
+  bool TakeParam(const std::string& name, std::string& value) override;
+  std::vector<std::pair<std::string, std::string>> GetParams() override;
 
  private:
   std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name);

@@ -33,6 +33,16 @@ TEST(WindowInfoPacking, RoundTripsAndAdvancesPastEachRecord) {
   EXPECT_FALSE(UnpackWindowInfo(packed, position, read));  // nothing left
 }
 
+TEST(WindowInfoPacking, AHandleWithItsTopBitSetIsSignExtended) {
+  // Windows widens the 32-bit handles of packed records by sign extension; a 64-bit reader
+  // that zero-extended them would name another window.
+  const std::string packed = PackValues({std::uint32_t{0xFFFF8A42u}, "F", "C", "T"});
+  TWindowInfo read;
+  ASSERT_TRUE(UnpackWindowInfoFromStart(packed, read));
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(read.Wnd), std::intptr_t{-0x75BE});
+  EXPECT_EQ(PackedHandle(read.Wnd), 0xFFFF8A42u);
+}
+
 TEST(WindowInfoPacking, BadDataClearsTheRecord) {
   const TWindowInfo filled{reinterpret_cast<HWND>(std::uintptr_t{7}), "F", "C", "T"};
   const std::string good = PackWindowInfo(filled);

@@ -93,6 +93,13 @@ std::uint32_t PackedHandle(H handle) noexcept {
   }
 }
 
+// A window handle that travelled as its low 32 bits: sign-extended, as the system widens
+// 32-bit handles (a handle's upper half is the sign extension of its lower half).
+template <class H>
+H HandleFromPacked(std::uint32_t value) noexcept {
+  return reinterpret_cast<H>(static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
+}
+
 // Packs the values in order. Throws std::length_error for a value longer than 2 GiB - 1
 // (a length that the signed length word cannot carry).
 std::string PackValues(std::initializer_list<PackedValue> values);

@@ -42,9 +42,9 @@ std::string PackWindowInfo(const TWindowInfo& info) {
 }
 
 bool UnpackWindowInfo(std::string_view data, std::size_t& position, TWindowInfo& info) {
-  std::uintptr_t handle = 0;
+  std::uint32_t handle = 0;
   TWindowInfo read;
-  const bool ok = UnpackNativeUInt(data, position, handle) &&
+  const bool ok = UnpackCardinal(data, position, handle) &&
                   UnpackAnsiString(data, position, read.FileName) &&
                   UnpackAnsiString(data, position, read.WindowClass) &&
                   UnpackAnsiString(data, position, read.WindowCaption);
@@ -52,7 +52,7 @@ bool UnpackWindowInfo(std::string_view data, std::size_t& position, TWindowInfo&
     info = TWindowInfo{};
     return false;
   }
-  read.Wnd = reinterpret_cast<HWND>(handle);
+  read.Wnd = HandleFromPacked<HWND>(handle);
   info = std::move(read);
   return true;
 }

@@ -36,7 +36,7 @@ std::string PackWindowInfo(const TWindowInfo& info);
 // Reads one record at the 0-based byte position and moves the position past every field read
 // (also past the fields read before a failure). On failure (data too short, an integer field
 // whose length is not 4) the record is cleared and the result is false. A handle read from the
-// packed form is zero-extended.
+// packed form is sign-extended (HandleFromPacked), so that a 64-bit reader names the window.
 bool UnpackWindowInfo(std::string_view data, std::size_t& position, TWindowInfo& info);
 bool UnpackWindowInfoFromStart(std::string_view data, TWindowInfo& info);
 
