@@ -24,9 +24,10 @@ void TPluginTestApp::RegisterClasses() {
   });
 }
 
-RefPtr<TPluginTestApp> TPluginTestApp::Load(std::string_view xml) {
+RefPtr<TPluginTestApp> TPluginTestApp::Load(std::string_view xml, const wchar_t* windowClass) {
   RegisterClasses();
   RefPtr<TPluginTestApp> app = TAbstractObject::Create<TPluginTestApp>();
+  app->MakeWindow(windowClass ? windowClass : kWindowClass);
   app->SetName("App");
   LoadBOMObjectFromText(app.get(), xml);
   return app;
@@ -37,13 +38,16 @@ void TPluginTestApp::Initialize() {
   typeName_ = "App";
   elementTag_ = "App";
   mainThread_ = ::GetCurrentThreadId();
+}
+
+void TPluginTestApp::MakeWindow(const wchar_t* windowClass) {
   WNDCLASSW wc{};
   wc.lpfnWndProc = &WindowProc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = kWindowClass;
+  wc.lpszClassName = windowClass;
   ::RegisterClassW(&wc);
-  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"Cadrelle plug-in test", WS_POPUP, 0, 0, 0, 0,
-                              nullptr, nullptr, wc.hInstance, nullptr);
+  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass, L"Cadrelle", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              wc.hInstance, nullptr);
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -27,8 +27,9 @@ class TPluginTestApp : public TBOMObject,
  public:
   // Registers the object-model classes (unless someone did), "plugins" and the plug-ins.
   static void RegisterClasses();
-  // A root loaded from the document (not attached) whose handler window exists.
-  static RefPtr<TPluginTestApp> Load(std::string_view xml);
+  // A root loaded from the document (not attached) whose handler window exists (of the
+  // class given: the plug-in host's is the center's).
+  static RefPtr<TPluginTestApp> Load(std::string_view xml, const wchar_t* windowClass = nullptr);
 
   // Attaches the tree (the plug-ins set themselves up); false when it did not attach.
   bool AttachTree();
@@ -78,6 +79,8 @@ class TPluginTestApp : public TBOMObject,
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  void MakeWindow(const wchar_t* windowClass);
 
   HWND window_ = nullptr;
   DWORD mainThread_ = 0;

@@ -1,0 +1,255 @@
+// A center without its application object, for the plug-in tests across processes and the
+// rule-publication benchmark: it owns the center's single-instance section, runs the real
+// messenger server and the real plug-ins of a document (the built-in templates, the options,
+// the plug-ins and a rule document) under the stand-in application of
+// center/tests/plugin_test_app.h, and answers the window-registry queries of tests. Driven line
+// by line through standard input; every command answers one line:
+//   start <hex of a BL element or ->     -> "started <server window> <pid>": loaded, attached,
+//                                            serving, broadcast 33 (the first publication)
+//   broadcast <code> <data or ->         -> "broadcast <code> <results,...>"
+//   suspend / resume                     -> "suspended" / "resumed" (broadcast 10 / 11)
+//   eventlog <0|1>                       -> "eventlog <0|1>": the option switched, settings
+//                                            changed without a reload
+//   rules <hex of a BL element>          -> "rules": the rule root replaced (detached, loaded,
+//                                            attached, compiled) as a reload does, no broadcast
+//   close                                -> "closed": broadcast 3, server gone
+//   exit (also the end of input)
+// and reports on its own: "added <window>" / "removed <window>" for the window registry, and
+// "log <text>" for the server's log.
+#include <windows.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "center/messenger/center_server.h"
+#include "center/plugins/plugin.h"
+#include "center/plugins/window_registry_plugin.h"
+#include "center/plugins/window_registry_query.h"
+#include "center/tests/plugin_test_app.h"
+#include "foundation/app/single_instance.h"
+#include "foundation/lock/shared_object_security.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/templates/object_routines.h"
+#include "model/rules/rule_root.h"
+#include "model/tests/option_objects.h"
+#include "model/tests/rule_tree_support.h"
+#include "support/messenger/wire_format.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/line_io.h"
+
+using namespace cadrelle;
+using namespace cadrelle::center;
+using cadrelle::testing::Emit;
+
+namespace {
+
+constexpr UINT kLineMessage = WM_APP + 1;
+
+// Lines from standard input, handed to the main thread (which must keep pumping: the plug-ins
+// own timers on its handler window, and hooked programs send to it).
+std::mutex g_lineLock;
+std::deque<std::string> g_lines;
+bool g_inputEnded = false;
+
+void ReadInput(DWORD mainThread) {
+  std::string line;
+  while (cadrelle::testing::ReadLine(line)) {
+    {
+      std::lock_guard<std::mutex> lock(g_lineLock);
+      g_lines.push_back(line);
+    }
+    ::PostThreadMessageW(mainThread, kLineMessage, 0, 0);
+  }
+  {
+    std::lock_guard<std::mutex> lock(g_lineLock);
+    g_inputEnded = true;
+  }
+  ::PostThreadMessageW(mainThread, kLineMessage, 0, 0);
+}
+
+class RegistryReporter : public RefCounted<IGCNotificationReceiver> {
+ public:
+  void ItemAdded(IGCCollectionItem* item) override { Report("added ", item); }
+  void ItemRemoved(IGCCollectionItem* item) override { Report("removed ", item); }
+
+ private:
+  static void Report(const char* what, IGCCollectionItem* item) {
+    if (auto window = dynamic_cast<ISimpleWindowItem*>(item)) Emit(what + cadrelle::testing::HexHandle(window->GetWindow()));
+  }
+};
+
+std::string Document(const std::string& bl) {
+  return "<App><Options template=\"OptionsPredefinedStructure\"/>"
+         "<plugins><content>"
+         "<plugin name=\"RuleDispatcher\" type=\"RuleDispatcherPlugin\"/>"
+         "<plugin name=\"WindowRegistry\" type=\"WindowRegistryPlugin\"/>"
+         "<plugin name=\"UnhideWindow\" type=\"UnhideWindowPlugin\"/>"
+         "</content></plugins>" +
+         (bl.empty() ? std::string("<BL/>") : bl) + "</App>";
+}
+
+class Host {
+ public:
+  std::string Start(const std::string& bl) {
+    app_ = center::testing::TPluginTestApp::Load(Document(bl), kCenterHandlerClassName);
+    if (!CreateMessengerServer()) return "start-failed server";
+    server_ = CurrentMessengerServer();
+    server_->SetLogSink([](const std::string& text) { Emit("log " + text); });
+    RegisterMessageHandler("", RefPtr<ICCMessageHandler>(app_.get()));
+    if (!app_->AttachTree()) return "start-failed attach";
+    ApplyRules();
+    if (auto registry = app_->FindByPath("plugins/WindowRegistry").Query<ICCWindowRegistry>())
+      registry->AddListener(MakeRef<RegistryReporter>());
+    server_->SetApplicationRunning(true);
+    server_->SetAccepting(true);
+    app_->SetRunning(true);
+    app_->Broadcast(kBroadcastStarted);
+    server_->GreetClients();
+    return "started " + cadrelle::testing::HexHandle(server_->Window()) + " " + std::to_string(::GetCurrentProcessId());
+  }
+
+  void ApplyRules() {
+    if (auto root = app_->FindByPath("BL").Query<IRuleRoot>()) root->ApplyRules();
+  }
+
+  std::string Broadcast(std::int32_t code, const std::string& data) {
+    std::string results;
+    for (int result : app_->Broadcast(code, data)) results += (results.empty() ? "" : ",") + std::to_string(result);
+    return "broadcast " + std::to_string(code) + " " + (results.empty() ? "-" : results);
+  }
+
+  std::string Suspend(bool suspend) {
+    app_->SetRunning(!suspend);
+    server_->SetApplicationRunning(!suspend);
+    if (suspend) server_->SayGoodbye(false);
+    app_->Broadcast(suspend ? kBroadcastSuspended : kBroadcastResumed);
+    if (!suspend) server_->GreetClients();
+    return suspend ? "suspended" : "resumed";
+  }
+
+  std::string EventLog(bool on) {
+    if (auto option = app_->FindByPath("/Options/Registry/PluginsOptions/EventLogger/Enabled"))
+      option->SetParam("ParamValue", Value(on));
+    if (auto plugins = app_->FindByPath("plugins"))
+      for (int i = 0; i < plugins->GetContent()->Count(); ++i)
+        if (auto plugin = plugins->GetContent()->QueryItem<ICCPlugin>(i)) plugin->SettingsChanged(false);
+    return std::string("eventlog ") + (on ? "1" : "0");
+  }
+
+  // The rule root replaced as the application's reload does it.
+  std::string Rules(const std::string& bl) {
+    const RefPtr<IBOMCollection> children = app_->GetChildren();
+    const int index = children->IndexOf("BL");
+    if (index >= 0) {
+      if (auto slave = children->GetItemI(index).Query<IBOMObjectSlave>()) slave->Detach();
+      children->Delete(Value(static_cast<int32_t>(index)));
+    }
+    const RefPtr<IBOMObject> holder = cadrelle::testing::LoadDocument("<App>" + bl + "</App>");
+    const RefPtr<IBOMObject> root = holder->FindByPath("BL");
+    if (!root) return "rules-failed";
+    holder->GetChildren()->Delete(Value("BL"));
+    children->Add(root);
+    root.Query<IBOMObjectSlave>()->Attach(app_.get());
+    ApplyRules();
+    return "rules";
+  }
+
+  std::string Close() {
+    app_->SetRunning(false);
+    server_->SayGoodbye(true);
+    server_->PostFinalToKeptClients();
+    app_->Broadcast(kBroadcastClosing);
+    Stop();
+    return "closed";
+  }
+
+  void Stop() {
+    if (app_) app_->DetachTree();
+    server_.reset();
+    DestroyMessengerServer();
+    app_.reset();
+  }
+
+ private:
+  RefPtr<center::testing::TPluginTestApp> app_;
+  std::shared_ptr<MessengerServer> server_;
+};
+
+}  // namespace
+
+int main() {
+  SingleAppInstance instance(messenger::kCenterInstanceName);
+  if (instance.CheckAndRegister()) {
+    Emit("another-center");
+    return 3;
+  }
+  BuildSharedObjectSecurity();
+  InitDeclarations(ProgramKind::Center);
+  cadrelle::testing::EnsureRuleKinds();
+  optionstest::EnsureOptionClasses();
+  EnableWindowRegistryQueries(true);
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"cadrelle-pluginhost-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  ::CreateDirectoryW(folder.c_str(), nullptr);
+  SetConfigFolder(folder);  // the plug-ins' log lines stay in a folder of this run
+  const cadrelle::testing::TemplateScope templates;
+
+  const DWORD mainThread = ::GetCurrentThreadId();
+  MSG msg;
+  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the reader posts
+  std::thread reader(ReadInput, mainThread);
+  reader.detach();
+  Emit("ready " + std::to_string(::GetCurrentProcessId()));
+
+  Host host;
+  bool done = false;
+  while (!done && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (msg.hwnd || msg.message != kLineMessage) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+      continue;
+    }
+    for (;;) {
+      std::string line;
+      {
+        std::lock_guard<std::mutex> lock(g_lineLock);
+        if (g_lines.empty()) {
+          done = done || g_inputEnded;
+          break;
+        }
+        line = std::move(g_lines.front());
+        g_lines.pop_front();
+      }
+      const auto words = cadrelle::testing::Split(line);
+      if (words.empty()) continue;
+      const std::string& verb = words[0];
+      try {
+        if (verb == "start") {
+          Emit(host.Start(cadrelle::testing::FromHex(cadrelle::testing::Word(words, 1))));
+        } else if (verb == "broadcast" && words.size() >= 2) {
+          Emit(host.Broadcast(std::stoi(words[1]), cadrelle::testing::Word(words, 2)));
+        } else if (verb == "suspend" || verb == "resume") {
+          Emit(host.Suspend(verb == "suspend"));
+        } else if (verb == "eventlog" && words.size() >= 2) {
+          Emit(host.EventLog(words[1] == "1"));
+        } else if (verb == "rules" && words.size() >= 2) {
+          Emit(host.Rules(cadrelle::testing::FromHex(words[1])));
+        } else if (verb == "close") {
+          Emit(host.Close());
+        } else if (verb == "exit") {
+          done = true;
+          break;
+        } else {
+          Emit("unknown " + verb);
+        }
+      } catch (const std::exception& e) {
+        Emit("error " + verb + " " + e.what());
+      }
+    }
+  }
+  host.Stop();
+  return 0;
+}
