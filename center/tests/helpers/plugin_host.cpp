@@ -116,7 +116,10 @@ class Host {
 
   std::string Broadcast(std::int32_t code, const std::string& data) {
     std::string results;
-    for (int result : app_->Broadcast(code, data)) results += (results.empty() ? "" : ",") + std::to_string(result);
+    for (int result : app_->Broadcast(code, data)) {
+      if (!results.empty()) results += ',';
+      results += std::to_string(result);
+    }
     return "broadcast " + std::to_string(code) + " " + (results.empty() ? "-" : results);
   }
 
@@ -185,6 +188,15 @@ int main() {
     Emit("another-center");
     return 3;
   }
+  // Everything the options write per user goes below a key of this run, never into the
+  // prefix's own settings that other tests read.
+  const std::string userKey = "Software\\CadrelleTests\\PluginHost" + std::to_string(::GetCurrentProcessId());
+  HKEY key = nullptr;
+  if (::RegCreateKeyExA(HKEY_CURRENT_USER, userKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
+      ERROR_SUCCESS) {
+    ::RegOverridePredefKey(HKEY_CURRENT_USER, key);
+    ::RegCloseKey(key);
+  }
   BuildSharedObjectSecurity();
   InitDeclarations(ProgramKind::Center);
   cadrelle::testing::EnsureRuleKinds();
@@ -251,5 +263,7 @@ int main() {
     }
   }
   host.Stop();
+  ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+  ::RegDeleteTreeA(HKEY_CURRENT_USER, userKey.c_str());
   return 0;
 }
