@@ -127,6 +127,7 @@ std::vector<int> TPluginTestApp::Broadcast(std::int32_t code, const std::string&
 
 int TPluginTestApp::Notify(std::int32_t code, const std::string& data, std::string& result,
                            const RequestContext& context) {
+  if (onRequest) onRequest(code, data);
   win::CriticalSectionLock lock(subscriberLock_);
   const std::vector<RefPtr<ICCMessageHandler>> subscribers = subscribers_;
   int answer = kNotifyNotHandled;

@@ -72,6 +72,9 @@ class TPluginTestApp : public TBOMObject,
   // "<context hex> <value bytes as hex> <parameter>" of every OpenConfiguration.
   std::vector<std::string> openedConfigurations;
   std::function<void(const std::string&)> onOpenConfiguration;
+  // Every request that reaches the default receiver, before the subscribers see it (set
+  // before the messenger server serves).
+  std::function<void(std::int32_t code, const std::string& data)> onRequest;
 
  protected:
   ~TPluginTestApp() override;

@@ -12,6 +12,10 @@
 //                                            changed without a reload
 //   rules <hex of a BL element>          -> "rules": the rule root replaced (detached, loaded,
 //                                            attached, compiled) as a reload does, no broadcast
+//   republish <n> <rule hex> <BL hex>    -> "republished <microseconds>": the rules replaced,
+//                                            then the time from broadcast 2 (publication and
+//                                            command 2 to the clients) until n rule events
+//                                            naming the rule came back; "republish-timeout"
 //   close                                -> "closed": broadcast 3, server gone
 //   exit (also the end of input)
 // and reports on its own: "added <window>" / "removed <window>" for the window registry, and
@@ -38,6 +42,9 @@
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+#include "support/windows/window_info.h"
 
 using namespace cadrelle;
 using namespace cadrelle::center;
@@ -90,10 +97,37 @@ std::string Document(const std::string& bl) {
          (bl.empty() ? std::string("<BL/>") : bl) + "</App>";
 }
 
+// Rule events naming one rule, counted on the server thread.
+struct RuleEventCounter {
+  std::mutex lock;
+  std::string rule;
+  int wanted = 0;
+  int seen = 0;
+  win::Handle done{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+
+  void Arm(const std::string& name, int n) {
+    std::lock_guard<std::mutex> guard(lock);
+    rule = name;
+    wanted = n;
+    seen = 0;
+    ::ResetEvent(done.get());
+  }
+  void Seen(std::int32_t code, const std::string& data) {
+    if (code != 1 && code != 15) return;
+    TWindowInfo window;
+    std::string name;
+    std::size_t position = 0;
+    if (!UnpackWindowInfo(data, position, window) || !UnpackAnsiString(data, position, name)) return;
+    std::lock_guard<std::mutex> guard(lock);
+    if (wanted > 0 && name == rule && ++seen == wanted) ::SetEvent(done.get());
+  }
+};
+
 class Host {
  public:
   std::string Start(const std::string& bl) {
     app_ = center::testing::TPluginTestApp::Load(Document(bl), kCenterHandlerClassName);
+    app_->onRequest = [this](std::int32_t code, const std::string& data) { events_.Seen(code, data); };
     if (!CreateMessengerServer()) return "start-failed server";
     server_ = CurrentMessengerServer();
     server_->SetLogSink([](const std::string& text) { Emit("log " + text); });
@@ -159,6 +193,31 @@ class Host {
     return "rules";
   }
 
+  std::string Republish(int n, const std::string& rule, const std::string& bl) {
+    if (Rules(bl) != "rules") return "republish-failed";
+    events_.Arm(rule, n);
+    LARGE_INTEGER frequency, start, end;
+    ::QueryPerformanceFrequency(&frequency);
+    ::QueryPerformanceCounter(&start);
+    app_->Broadcast(kBroadcastConfigReloaded, "1");
+    const DWORD deadline = ::GetTickCount() + 30000;
+    for (;;) {
+      const DWORD left = deadline - ::GetTickCount();
+      if (static_cast<LONG>(left) <= 0) return "republish-timeout";
+      HANDLE done = events_.done.get();
+      if (::MsgWaitForMultipleObjects(1, &done, FALSE, left, QS_ALLINPUT) == WAIT_OBJECT_0) break;
+      MSG msg;
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!msg.hwnd && msg.message == kLineMessage) continue;  // lines wait in their queue
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      }
+    }
+    ::QueryPerformanceCounter(&end);
+    const double us = static_cast<double>(end.QuadPart - start.QuadPart) * 1e6 / static_cast<double>(frequency.QuadPart);
+    return "republished " + std::to_string(static_cast<long long>(us));
+  }
+
   std::string Close() {
     app_->SetRunning(false);
     server_->SayGoodbye(true);
@@ -178,6 +237,7 @@ class Host {
  private:
   RefPtr<center::testing::TPluginTestApp> app_;
   std::shared_ptr<MessengerServer> server_;
+  RuleEventCounter events_;
 };
 
 }  // namespace
@@ -249,6 +309,9 @@ int main() {
           Emit(host.EventLog(words[1] == "1"));
         } else if (verb == "rules" && words.size() >= 2) {
           Emit(host.Rules(cadrelle::testing::FromHex(words[1])));
+        } else if (verb == "republish" && words.size() >= 4) {
+          Emit(host.Republish(std::stoi(words[1]), cadrelle::testing::FromHex(words[2]),
+                              cadrelle::testing::FromHex(words[3])));
         } else if (verb == "close") {
           Emit(host.Close());
         } else if (verb == "exit") {
