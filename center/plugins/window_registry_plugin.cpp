@@ -48,9 +48,7 @@ void TWindowRegistryPlugin::SetOwner(IBOMObjectOwner* owner) {
   collecting_ = true;
   if (WindowRegistryQueriesEnabled()) {
     query_ = MakeRef<TWindowRegistryQuery>(RefPtr<ICCWindowRegistry>(this));
-    HandlerAccess access;
-    access.allCodesOwnProgramsOnly = true;
-    RegisterMessageHandler(kWindowRegistryQueryReceiver, query_, access);
+    RegisterMessageHandler(kWindowRegistryQueryReceiver, query_);
   }
 }
 

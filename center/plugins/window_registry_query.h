@@ -1,8 +1,10 @@
 #pragma once
 // A read-only view of the window registry for tests of the whole system: a program that asks
 // for it (the center started with its test switch, the plug-in test host) answers the
-// receiver "WindowRegistry" with the params of a window's registry item. Only the system's own
-// programs may ask, and a normal run of the center has no such receiver at all.
+// receiver "WindowRegistry" with the params of a window's registry item, to any process of the
+// session (a test program need not lie in the center's folder; what it reads, rule names and
+// captions of windows, any program of the session can read from the windows themselves). A
+// normal run of the center has no such receiver at all.
 //
 // Request: code 1, data = the window handle as a packed 32-bit integer (PackValues of the
 // handle's low 32 bits). Reply: a packed list of int32 1 and then name, value, name, value...
