@@ -59,6 +59,17 @@ std::vector<std::wstring> CenterCommandLineParameters() {
   return parameters;
 }
 
+bool HasTestQueriesSwitch() {
+  for (int i = 1; i < 16; ++i) {
+    const std::wstring parameter = ParamStrW(i);
+    if (parameter.empty()) return false;
+    std::wstring lower = parameter;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+    if (lower == kTestQueriesSwitch) return true;
+  }
+  return false;
+}
+
 bool SetConfigFolderArgument(const std::wstring& argument) {
   std::wstring path = argument;
   if (IsFile(path)) path = ExtractFilePathW(path);

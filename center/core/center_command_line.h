@@ -13,6 +13,11 @@ std::vector<std::wstring> CenterCommandLineParameters();
 // in any case; none, or one that is not known, starts the center.
 bool HandleCenterCommandLine(const std::vector<std::wstring>& parameters);
 
+// The switch by which tests of the whole system start the center ("-test_queries", anywhere
+// after the program name, any case): the window registry then answers read-only queries.
+inline constexpr wchar_t kTestQueriesSwitch[] = L"-test_queries";
+bool HasTestQueriesSwitch();
+
 // Verb "C": a file stands for its folder. With a running center: it reloads from the folder
 // (from its own when the argument names none) and true. Otherwise an existing folder becomes
 // the configuration folder of this run (not saved) and false.

@@ -7,6 +7,8 @@
 #include "center/core/center_security.h"
 #include "center/core/companion_events.h"
 #include "center/core/monitor_data.h"
+#include "center/plugins/plugin_registration.h"
+#include "center/plugins/window_registry_query.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/config_folder.h"
 #include "foundation/app/single_instance.h"
@@ -92,6 +94,10 @@ void CenterUnitsStart() {
   // The plug-in classes are registered here, before the first pass loads center.ini and
   // creates its "plugins" rows by type name (RegisterCenterPluginClasses of the plug-in frame,
   // center/plugins/; docs/center.md).
+  RegisterCenterPluginClasses();
+  // Tests of the whole system read the window registry (docs/center.md, "Reading the window
+  // registry from a test"); a normal run has no such receiver.
+  EnableWindowRegistryQueries(HasTestQueriesSwitch());
   CreateLanguageManager();
   ProcessSweeper();
   CreateCenterRunningEvent();

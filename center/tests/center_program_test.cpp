@@ -7,7 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,20 +18,26 @@
 #include "center/core/handler_window_ids.h"
 #include "center/core/hook_library_conflict.h"
 #include "center/core/hook_library_host.h"
+#include "center/tests/helpers/window_params_query.h"
+#include "hookengine/rules/mapping_wrapper.h"
 #include "foundation/app/app_routines.h"
 #include "support/display/monitor_table.h"
+#include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/publication/service_mapping.h"
 #include "support/win/unique_handle.h"
+#include "support/windows/window_info.h"
 
 namespace cadrelle::center {
 namespace {
 
 using ::testing::HasSubstr;
 using testing::ChildProcess;
+using testing::QueryWindowParam;
 
 constexpr DWORD kStartMs = 30000;
 constexpr UINT kProbeFenceMessage = WM_APP + 50;
@@ -543,6 +551,82 @@ TEST_F(CenterProgram, ARegionOnlyForAWindowOfTheVerifiedSender) {
   }
   EXPECT_EQ(box, "box 0 0 40 50");
   EXPECT_EQ(other->Ask("box " + foreign, "box "), "box none");
+}
+
+
+// What a hook library sends the center: no reply window, the process id only claimed.
+bool SendAsHookLibrary(const std::string& receiver, std::int32_t code, const std::string& data) {
+  const HWND server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
+  const std::string frame = messenger::PackRequest(
+      messenger::kNoRequestId, messenger::PackRequestBody(receiver, code, data, ::GetCurrentProcessId()));
+  return server && messenger::SendCopyData(server, 0, messenger::kCopyDataRequest, frame, kStartMs);
+}
+
+// The rules id the service mapping names once it is the wanted one (set from the handler
+// window's thread after a verb's request was answered); the last one read otherwise.
+std::uint32_t WaitForRulesId(const std::function<bool(std::uint32_t)>& wanted) {
+  std::uint32_t id = 0;
+  for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStartMs; ::Sleep(20)) {
+    id = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
+    if (wanted(id)) break;
+  }
+  return id;
+}
+
+TEST_F(CenterProgram, PublishesItsRulesAndKeepsWhatTheHookLibrariesReport) {
+  auto client = std::make_unique<ChildProcess>();
+  ASSERT_TRUE(client->Start(testing::ProgramFolder() + L"messenger_test_client.exe"));
+  ASSERT_TRUE(client->WaitFor("pid ").has_value());
+  ChildProcess& center = Start(L"CadrelleCenter.exe", L"C \"" + config_ + L"\" -test_queries");
+  ASSERT_TRUE(WaitRunning());
+  ASSERT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
+
+  // Published at start: the folder of the center's program, and rules a reader can walk.
+  const ServiceMappingValues first = hook::ReadServiceMapping().value_or(ServiceMappingValues{});
+  ASSERT_NE(first.rulesId, 0u);
+  EXPECT_EQ(first.programFolder, programs_);
+  EXPECT_TRUE(hook::TMappingWrapper(first.rulesId).Valid());
+  win::Handle service(::OpenFileMappingW(FILE_MAP_READ, FALSE, kServiceMappingName));
+
+  // A rule event and a hidden window of this process reach the window registry.
+  const win::Window window(::CreateWindowExW(0, L"STATIC", L"Reported", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr,
+                                             nullptr, nullptr, nullptr));
+  TWindowInfo info;
+  FillWindowInfo(window.get(), false, info);
+  ASSERT_TRUE(SendAsHookLibrary("", 1, PackWindowInfo(info) + PackValues({"Reported rule", 2})));
+  EXPECT_EQ(QueryWindowParam(window.get(), "window_rule_name"), "Reported rule");
+  const std::wstring caption = L"Reported";
+  ASSERT_TRUE(SendAsHookLibrary("UnhideWindow", 16, PackValues({PackedHandle(window.get()), "tray", caption})));
+  EXPECT_EQ(QueryWindowParam(window.get(), "minimize_mode"), "tray");
+  EXPECT_EQ(QueryWindowParam(window.get(), "unhide_caption"), "Reported");
+  ASSERT_TRUE(SendAsHookLibrary("UnhideWindow", 17, PackValues({PackedHandle(window.get())})));
+  EXPECT_EQ(QueryWindowParam(window.get(), "minimize_mode"), "<none>");
+
+  // The rules saved (command 2 of the configuration program): a new publication, and every
+  // client is told.
+  auto requester = StartRequester();
+  EXPECT_TRUE(requester->Ask("send ControlCenter 2 -", "reply ").has_value());
+  ASSERT_TRUE(client->WaitFor("command plugins/RuleDispatcher 2 -", kStartMs).has_value()) << client->Transcript();
+  const std::uint32_t second = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
+  EXPECT_EQ(second, first.rulesId + 1);
+  EXPECT_FALSE(hook::TMappingWrapper(first.rulesId).Valid());
+
+  // Suspended: no rules named; resumed: the same publication again; closed: withdrawn.
+  EXPECT_EQ(RunVerb(L"SUSPEND"), 0u);
+  EXPECT_EQ(WaitForRulesId([](std::uint32_t id) { return id == 0; }), 0u);
+  EXPECT_EQ(RunVerb(L"RESUME"), 0u);
+  EXPECT_EQ(WaitForRulesId([&](std::uint32_t id) { return id != 0; }), second);
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  win::MappedView view(::MapViewOfFile(service.get(), FILE_MAP_READ, 0, 0, service_mapping::kSize));
+  ASSERT_TRUE(view);
+  EXPECT_EQ(ParseServiceMapping(view.get(), service_mapping::kSize)->rulesId, 0u);
+}
+
+TEST_F(CenterProgram, ANormalRunAnswersNoWindowRegistryQuery) {
+  StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  EXPECT_EQ(QueryWindowParam(::GetDesktopWindow(), "window_rule_name", 2000), "<no answer>");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 
-namespace cadrelle::center::testing {
+namespace cadrelle::testing {
+
+using namespace cadrelle::center;
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"CadrellePluginTestAppWindow";
@@ -138,4 +140,4 @@ int TPluginTestApp::Notify(std::int32_t code, const std::string& data, std::stri
   return answer;
 }
 
-}  // namespace cadrelle::center::testing
+}  // namespace cadrelle::testing

@@ -18,7 +18,16 @@
 #include "foundation/objectmodel/bom_object.h"
 #include "support/win/critical_section.h"
 
-namespace cadrelle::center::testing {
+namespace cadrelle::testing {
+
+using center::ICCApplication;
+using center::ICCSubscriptions;
+using center::ICCMessageHandler;
+using center::ICCWindowMessageListener;
+using center::ICCPlugin;
+using center::ICCMenuManager;
+using center::RequestContext;
+using center::WindowMessageListeners;
 
 class TPluginTestApp : public TBOMObject,
                        public virtual ICCApplication,
@@ -93,4 +102,4 @@ class TPluginTestApp : public TBOMObject,
   std::vector<RefPtr<ICCMessageHandler>> subscribers_;
 };
 
-}  // namespace cadrelle::center::testing
+}  // namespace cadrelle::testing

@@ -28,7 +28,7 @@
 namespace cadrelle::center {
 namespace {
 
-using testing::TPluginTestApp;
+using cadrelle::testing::TPluginTestApp;
 
 // ------------------------------------------------------------------------ fixtures
 

@@ -126,7 +126,7 @@ struct RuleEventCounter {
 class Host {
  public:
   std::string Start(const std::string& bl) {
-    app_ = center::testing::TPluginTestApp::Load(Document(bl), kCenterHandlerClassName);
+    app_ = cadrelle::testing::TPluginTestApp::Load(Document(bl), kCenterHandlerClassName);
     app_->onRequest = [this](std::int32_t code, const std::string& data) { events_.Seen(code, data); };
     if (!CreateMessengerServer()) return "start-failed server";
     server_ = CurrentMessengerServer();
@@ -235,7 +235,7 @@ class Host {
   }
 
  private:
-  RefPtr<center::testing::TPluginTestApp> app_;
+  RefPtr<cadrelle::testing::TPluginTestApp> app_;
   std::shared_ptr<MessengerServer> server_;
   RuleEventCounter events_;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // Reads a window's item of a running center's window registry over the messenger, as a test
 // of the whole system does (the center answers only when started for tests:
-// center/plugins/window_registry_query.h, docs/center.md "Window registry"). Header-only: any
+// center/plugins/window_registry_query.h, docs/center.md "Reading the window registry from a
+// test"). Header-only: any
 // test program that links the center library can use it.
 #include <windows.h>
 
@@ -13,7 +14,9 @@
 #include "support/messenger/wire_format.h"
 #include "support/text/packed_values.h"
 
-namespace cadrelle::center::testing {
+namespace cadrelle::testing {
+
+using center::WindowParams;
 
 namespace window_params_query_detail {
 
@@ -53,7 +56,7 @@ inline std::optional<std::optional<WindowParams>> QueryWindowParams(HWND window,
   d::Reply().reset();
   static std::int32_t nextId = 1;
   const std::string frame = messenger::PackRequest(
-      nextId++, messenger::PackRequestBody(kWindowRegistryQueryReceiver, kQueryWindowParams,
+      nextId++, messenger::PackRequestBody(center::kWindowRegistryQueryReceiver, center::kQueryWindowParams,
                                            PackValues({PackedHandle(window)}), ::GetCurrentProcessId()));
   std::optional<std::optional<WindowParams>> result;
   if (messenger::SendCopyData(server, reinterpret_cast<WPARAM>(replyWindow), messenger::kCopyDataRequest, frame,
@@ -64,7 +67,7 @@ inline std::optional<std::optional<WindowParams>> QueryWindowParams(HWND window,
       MSG msg;
       while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     }
-    if (d::Reply()) result = UnpackWindowParamsReply(*d::Reply());
+    if (d::Reply()) result = center::UnpackWindowParamsReply(*d::Reply());
   }
   ::DestroyWindow(replyWindow);
   return result;
@@ -80,4 +83,4 @@ inline std::string QueryWindowParam(HWND window, const std::string& name, DWORD 
   return "<none>";
 }
 
-}  // namespace cadrelle::center::testing
+}  // namespace cadrelle::testing

@@ -29,7 +29,7 @@ namespace {
 using cadrelle::testing::ChildProcess;
 using cadrelle::testing::HexHandle;
 using cadrelle::testing::ProgramFolder;
-using testing::QueryWindowParam;
+using cadrelle::testing::QueryWindowParam;
 
 std::string Rule(const std::string& name, const std::string& windowClass) {
   return "<window_rule name=\"" + name +
