@@ -1,0 +1,634 @@
+// The system as a whole, set up the way `make run` sets it up (tools/demo/demo_setup.h): the
+// center runs from a program folder laid out like an installation, with the demo rule document
+// in its configuration folder and the registry values of a quiet start, on a Wine virtual
+// desktop with a taskbar. A click on the demo window's minimize button (SendInput) hides the
+// window behind an icon in the notification area, a click on that icon brings it back, and the
+// center's window registry follows both; UNLOAD from another process while the window is
+// hidden gives the window back and ends the demo.
+//
+// The icons are found on the taskbar's pixels: the center's by the colour of its program icon,
+// the demo window's by the colour only its icon has (tools/testwindow/testwindow_icon.h). Wine
+// draws the notification area's icons in the taskbar window itself, one slot of
+// SM_CXSMICON + 4 pixels each from the right edge, in the order they were added.
+//
+// Every wait has a deadline and a watchdog ends the program after a fixed time; a failure
+// leaves a screenshot of the virtual desktop (a BMP file named in the output) and the center's
+// logs in the test output.
+#include <windows.h>
+
+#include <psapi.h>
+#include <tlhelp32.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "center/core/center_command_line.h"
+#include "center/tests/helpers/window_params_query.h"
+#include "foundation/app/app_routines.h"
+#include "support/os/child_process.h"
+#include "support/os/hook_library_files.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/text/encoding.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+#include "tools/demo/demo_setup.h"
+#include "tools/testwindow/testwindow_icon.h"
+
+namespace cadrelle {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+
+constexpr wchar_t kDesktop[] = L"CadrelleDemoTests";
+constexpr wchar_t kDesktopSize[] = L"800x600";
+constexpr auto kStepLimit = 30s;       // one step of the demo: a start, a click's effect
+constexpr DWORD kOverallLimitMs = 240000;  // the whole program
+
+// ---- the watchdog: the run finishes within a fixed time --------------------------------------
+
+std::mutex g_processLock;
+std::vector<HANDLE> g_processes;  // every process the test started, for the watchdog
+std::function<void(const std::string&)> g_evidence;
+HANDLE g_finished = nullptr;  // set when the tests have finished
+
+void Track(const ChildProcess& process) {
+  HANDLE copy = nullptr;
+  if (::DuplicateHandle(::GetCurrentProcess(), process.Process(), ::GetCurrentProcess(), &copy, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS)) {
+    std::lock_guard<std::mutex> lock(g_processLock);
+    g_processes.push_back(copy);
+  }
+}
+
+void StartWatchdog() {
+  g_finished = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread([] {
+    if (::WaitForSingleObject(g_finished, kOverallLimitMs) != WAIT_TIMEOUT) return;
+    std::printf("watchdog: the demo test did not finish within %lu s\n", kOverallLimitMs / 1000);
+    if (g_evidence) g_evidence("watchdog");
+    {
+      std::lock_guard<std::mutex> lock(g_processLock);
+      for (HANDLE process : g_processes) ::TerminateProcess(process, 9);
+    }
+    std::fflush(stdout);
+    ::ExitProcess(3);
+  }).detach();
+}
+
+// ---- waiting ----------------------------------------------------------------------------------
+
+// Polls the condition until it holds or the limit passes, pumping this thread's messages (the
+// messenger's replies): only other processes' timing (the shell's drawing, the hooked
+// program's messages) can make it true.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kStepLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+}
+
+// ---- files and folders ------------------------------------------------------------------------
+
+std::wstring TempFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + name + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+}
+
+void RemoveFolder(const std::wstring& folder) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveFolder(folder + name + L"\\");
+      else
+        ::DeleteFileW((folder + name).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A Unix path from the environment as a Wine path.
+std::wstring FromUnixPath(const char* variable, const std::string& relative = {}) {
+  const char* value = std::getenv(variable);
+  if (!value || !*value) return {};
+  std::wstring path = L"Z:" + Utf8ToWide(std::string(value) + relative);
+  for (wchar_t& c : path)
+    if (c == L'/') c = L'\\';
+  return path;
+}
+
+// ---- registry values the set-up writes (put back afterwards) ---------------------------------
+
+std::string ReadRaw(const demo::RegistryValue& v) {
+  DWORD type = 0, size = 0;
+  if (::RegGetValueW(v.root, v.key.c_str(), v.name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) !=
+      ERROR_SUCCESS)
+    return {};
+  std::string bytes(size, '\0');
+  if (::RegGetValueW(v.root, v.key.c_str(), v.name.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, bytes.data(), &size) !=
+      ERROR_SUCCESS)
+    return {};
+  bytes.resize(size);
+  return std::to_string(type) + ":" + bytes;
+}
+
+void WriteRaw(const demo::RegistryValue& v, const std::string& raw) {
+  HKEY key = nullptr;
+  if (raw.empty()) {
+    if (::RegOpenKeyExW(v.root, v.key.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+      ::RegDeleteValueW(key, v.name.c_str());
+      ::RegCloseKey(key);
+    }
+    return;
+  }
+  const auto colon = raw.find(':');
+  const DWORD type = static_cast<DWORD>(std::stoul(raw.substr(0, colon)));
+  const std::string bytes = raw.substr(colon + 1);
+  if (::RegCreateKeyExW(v.root, v.key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  ::RegSetValueExW(key, v.name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size()));
+  ::RegCloseKey(key);
+}
+
+// ---- processes --------------------------------------------------------------------------------
+
+// Whether the process has the module of that full path loaded.
+bool HasModule(DWORD pid, const std::wstring& path) {
+  win::Handle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  HMODULE modules[1024];
+  DWORD needed = 0;
+  if (!process || !::EnumProcessModules(process.get(), modules, sizeof(modules), &needed)) return false;
+  for (DWORD i = 0; i < needed / sizeof(HMODULE) && i < 1024; ++i) {
+    wchar_t name[MAX_PATH * 2] = {};
+    if (::GetModuleFileNameExW(process.get(), modules[i], name, MAX_PATH * 2) &&
+        ::CompareStringOrdinal(name, -1, path.c_str(), -1, TRUE) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
+}
+
+// Processes whose program file lies in the folder.
+std::vector<std::wstring> ProcessesFrom(const std::wstring& folder) {
+  std::vector<std::wstring> found;
+  win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
+    win::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    wchar_t path[MAX_PATH * 2] = {};
+    DWORD size = MAX_PATH * 2;
+    if (process && ::QueryFullProcessImageNameW(process.get(), 0, path, &size) &&
+        ::CompareStringOrdinal(path, static_cast<int>(std::min<std::size_t>(size, folder.size())), folder.c_str(),
+                               static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL)
+      found.push_back(std::wstring(path) + L" (" + std::to_wstring(entry.th32ProcessID) + L")");
+  }
+  return found;
+}
+
+// ---- the screen: the taskbar and its notification area ---------------------------------------
+
+HWND Taskbar() { return ::FindWindowW(L"Shell_TrayWnd", nullptr); }
+
+RECT TaskbarRect() {
+  RECT area{};
+  if (HWND taskbar = Taskbar()) ::GetWindowRect(taskbar, &area);
+  return area;
+}
+
+// The body colour of the program's icon at the notification area's size (a pixel left of the
+// middle, inside the window picture of the center's icon).
+DWORD IconBodyColour(const std::wstring& program) {
+  win::Module module(::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) return 0xFFFFFFFF;
+  win::Icon icon(static_cast<HICON>(::LoadImageW(module.get(), L"MAINICON", IMAGE_ICON, 16, 16, 0)));
+  if (!icon) return 0xFFFFFFFF;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::MemoryDc memory(::CreateCompatibleDC(nullptr));
+  win::Bitmap bitmap(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+  ::DrawIconEx(memory.get(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
+  ::GdiFlush();
+  const DWORD colour = static_cast<const DWORD*>(bits)[10 * 16 + 2] & 0x00FFFFFF;
+  ::SelectObject(memory.get(), old);
+  return colour;
+}
+
+// The icons of the notification area: the slots, from the taskbar's right edge, that show more
+// than one colour (an empty slot is the taskbar's plain face).
+int IconSlots() {
+  const RECT bar = TaskbarRect();
+  const int slot = ::GetSystemMetrics(SM_CXSMICON) + 4;
+  int count = 0;
+  for (LONG right = bar.right; right - slot >= bar.left; right -= slot) {
+    const RECT area{right - slot + 2, bar.top + 2, right - 2, bar.bottom - 2};
+    const std::vector<DWORD> pixels = testing::CaptureScreen(area);
+    bool plain = true;
+    for (DWORD p : pixels) plain = plain && p == pixels.front();
+    if (plain || pixels.empty()) break;
+    ++count;
+  }
+  return count;
+}
+
+// One icon of the colour is shown: the colour covers no more than one icon's square.
+bool OneIconOf(const testing::ColourFound& found) {
+  const int size = ::GetSystemMetrics(SM_CXSMICON);
+  return found.count > 0 && found.bounds.right - found.bounds.left <= size && found.bounds.bottom - found.bounds.top <= size;
+}
+
+// ---- input ------------------------------------------------------------------------------------
+
+// A left click at the screen point, through the system's input queue.
+void Click(POINT point) {
+  ::SetCursorPos(point.x, point.y);
+  const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT inputs[3]{};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dx = static_cast<LONG>((point.x * 65535LL + width / 2) / std::max(1, width - 1));
+  inputs[0].mi.dy = static_cast<LONG>((point.y * 65535LL + height / 2) / std::max(1, height - 1));
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  inputs[1].type = INPUT_MOUSE;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  inputs[2].type = INPUT_MOUSE;
+  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(3, inputs, sizeof(INPUT));
+}
+
+// The middle of the window's minimize button, by asking the window what lies under each point
+// of its caption; {-1, -1} when it has none.
+POINT MinimizeButton(HWND window) {
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  for (LONG y = frame.top + 1; y < frame.top + 48 && y < frame.bottom; ++y) {
+    LONG first = -1, last = -1;
+    for (LONG x = frame.right - 1; x > frame.left; --x) {
+      DWORD_PTR hit = 0;
+      if (!::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit)) return {-1, -1};
+      if (hit == HTMINBUTTON) {
+        if (last < 0) last = x;
+        first = x;
+      } else if (last >= 0) {
+        break;
+      }
+    }
+    if (last >= 0) {
+      // The button's vertical middle: go on down while the hit stays.
+      LONG bottom = y;
+      for (;; ++bottom) {
+        DWORD_PTR hit = 0;
+        ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM((first + last) / 2, bottom + 1), SMTO_ABORTIFHUNG,
+                              2000, &hit);
+        if (hit != HTMINBUTTON) break;
+      }
+      return {(first + last) / 2, (y + bottom) / 2};
+    }
+  }
+  return {-1, -1};
+}
+
+// ---- the center's window registry, through its test query ------------------------------------
+
+using Params = std::map<std::string, std::string>;
+
+// The params of the window's item in the center's window registry (the center answers while
+// it runs with the test switch); nullopt when the center did not answer or the window has no
+// item.
+std::optional<Params> WindowItemParams(HWND window) {
+  const auto answer = testing::QueryWindowParams(window);
+  if (!answer || !*answer) return std::nullopt;
+  Params params;
+  for (const auto& [name, value] : **answer) params[name] = value;
+  return params;
+}
+
+std::string Describe(const std::optional<Params>& params) {
+  if (!params) return "(no item, or no answer)";
+  std::string text;
+  for (const auto& [name, value] : *params) text += name + "=" + value + "; ";
+  return text.empty() ? "(no params)" : text;
+}
+
+// ---- one demo program -------------------------------------------------------------------------
+
+struct DemoProgram {
+  int bits = 64;
+  std::unique_ptr<ChildProcess> process;
+  HWND window = nullptr;
+};
+
+// One line of the evidence: a top-level window of the desktop.
+BOOL CALLBACK PrintWindowLine(HWND w, LPARAM) {
+  wchar_t cls[128] = {}, text[128] = {};
+  ::GetClassNameW(w, cls, 128);
+  ::InternalGetWindowText(w, text, 128);
+  RECT r{};
+  ::GetWindowRect(w, &r);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(w, &pid);
+  std::printf("  %p %s \"%s\" %s (%ld,%ld)-(%ld,%ld) process %lu\n", static_cast<void*>(w), WideToUtf8(cls).c_str(),
+              WideToUtf8(text).c_str(), ::IsWindowVisible(w) ? "visible" : "hidden", r.left, r.top, r.right, r.bottom,
+              pid);
+  return TRUE;
+}
+
+// ---- the fixture ------------------------------------------------------------------------------
+
+class DemoEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    for (const auto& value : demo::QuietStartValues()) saved_.push_back(ReadRaw(value));
+  }
+  static void TearDownTestSuite() {
+    const auto values = demo::QuietStartValues();
+    for (std::size_t i = 0; i < saved_.size() && i < values.size(); ++i) WriteRaw(values[i], saved_[i]);
+  }
+
+  void SetUp() override {
+    bin32_ = demo::TreeBinFolder(32);
+    bin64_ = demo::TreeBinFolder(64);
+    root_ = TempFolder(L"cadrelle_demo");
+    program_ = root_ + L"program\\";
+    config_ = root_ + L"config\\";
+    ::CreateDirectoryW(root_.c_str(), nullptr);
+    std::wstring error;
+    const std::wstring document = FromUnixPath("CADRELLE_SOURCE_DIR", "/tools/demo/WindowRules.ini");
+    ASSERT_FALSE(document.empty()) << "CADRELLE_SOURCE_DIR is not set";
+    ASSERT_TRUE(demo::LayOutProgramFolder(demo::ProgramFiles(CADRELLE_BITS, bin32_, bin64_), program_, error))
+        << WideToUtf8(error) << " (make test builds both trees)";
+    ASSERT_TRUE(demo::LayOutConfigFolder(document, config_, error)) << WideToUtf8(error);
+    ASSERT_TRUE(demo::WriteQuietStartValues());
+    g_evidence = [this](const std::string& why) { LeaveEvidence(why); };
+  }
+
+  void TearDown() override {
+    if (HasFailure()) LeaveEvidence("failure");
+    g_evidence = nullptr;
+    if (center_ && center_->WaitExit(0) == STILL_ACTIVE) {
+      RunVerb(L"UNLOAD");
+      if (center_->WaitExit(20000) == STILL_ACTIVE) center_->Kill();
+    }
+    for (DemoProgram& demo : demos_) {
+      if (demo.process->WaitExit(0) != STILL_ACTIVE) continue;
+      if (demo.window) ::PostMessageW(demo.window, WM_CLOSE, 0, 0);
+      if (demo.process->WaitExit(10000) == STILL_ACTIVE) demo.process->Kill();
+    }
+    // The companion of the 32-bit layout ends with the center; anything else from the
+    // program folder is a leftover.
+    WaitUntil([&] { return ProcessesFrom(program_).empty(); }, 10s);
+    demos_.clear();
+    center_.reset();
+    RemoveFolder(root_);
+  }
+
+  // A screenshot of the virtual desktop, its windows and the center's logs, in the output.
+  void LeaveEvidence(const std::string& why) {
+    std::wstring folder = FromUnixPath("CADRELLE_RESULTS_DIR");
+    if (folder.empty()) {
+      wchar_t temp[MAX_PATH] = {};
+      ::GetTempPathW(MAX_PATH, temp);
+      folder = temp;
+    }
+    if (folder.back() != L'\\') folder += L'\\';
+    const std::wstring shot = folder + L"demo_end_to_end" + std::to_wstring(CADRELLE_BITS) + L".bmp";
+    std::printf("---- evidence (%s) ----\n", why.c_str());
+    std::printf("screenshot of the virtual desktop: %s (%s)\n", WideToUtf8(shot).c_str(),
+                testing::SaveScreenshot(shot) ? "written" : "could not be written");
+    std::printf("windows of the desktop:\n");
+    ::EnumWindows(&PrintWindowLine, 0);
+    std::printf("notification area: %d icon slot(s)\n", IconSlots());
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((config_ + L"*.log").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        std::printf("---- %s ----\n%s\n", WideToUtf8(data.cFileName).c_str(),
+                    ReadFile(config_ + data.cFileName).c_str());
+      } while (::FindNextFileW(find, &data));
+      ::FindClose(find);
+    } else {
+      std::printf("no log in the configuration folder %s\n", WideToUtf8(config_).c_str());
+    }
+    // Lines the center wrote before it knew its configuration folder (shared with other
+    // programs of the prefix: the last ones only).
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::string early = ReadFile(std::wstring(temp) + L"Cadrelle_init_errors.log");
+    if (!early.empty()) {
+      std::size_t from = early.size();
+      for (int lines = 0; from > 0 && lines <= 20; --from)
+        if (early[from - 1] == '\n') ++lines;
+      std::printf("---- Cadrelle_init_errors.log (end) ----\n%s\n", early.substr(from).c_str());
+    }
+    std::printf("---- end of evidence ----\n");
+    std::fflush(stdout);
+  }
+
+  // A program folder's program on the demo desktop, tracked for the watchdog.
+  std::unique_ptr<ChildProcess> Start(const std::wstring& path, const std::wstring& arguments) {
+    auto process = std::make_unique<ChildProcess>();
+    if (!process->Start(path, arguments, kDesktop)) return nullptr;
+    Track(*process);
+    return process;
+  }
+
+  // The center's verb in a process of its own on the demo desktop; its exit code.
+  DWORD RunVerb(const std::wstring& verb) {
+    auto process = Start(program_ + demo::kCenterProgram, verb);
+    if (!process) return STILL_ACTIVE;
+    const DWORD code = process->WaitExit(20000);
+    if (code == STILL_ACTIVE) process->Kill();
+    return code;
+  }
+
+  std::wstring ProgramLibrary(int bits) const {
+    return program_ + (bits == 64 ? kHookLibrary64FileName : kHookLibrary32FileName);
+  }
+
+  std::wstring bin32_, bin64_, root_, program_, config_;
+  std::unique_ptr<ChildProcess> center_;
+  std::vector<DemoProgram> demos_;
+  static inline std::vector<std::string> saved_;
+};
+
+TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
+  const DWORD centerColour = IconBodyColour(program_ + demo::kCenterProgram);
+  ASSERT_NE(centerColour, 0xFFFFFFFFu) << "the center's program icon cannot be read";
+
+  // The center starts, and its own icon shows in the notification area.
+  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+  ::ResetEvent(running.get());
+  center_ = Start(program_ + demo::kCenterProgram,
+                  demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+  ASSERT_TRUE(center_);
+  ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
+  ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
+  ASSERT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), centerColour).count >= 60; }))
+      << "the center's icon is not in the notification area";
+  if (CADRELLE_BITS == 32) {
+    // The 32-bit center's companion installs the 64-bit hooks.
+    EXPECT_TRUE(WaitUntil([&] {
+      for (const std::wstring& p : ProcessesFrom(program_))
+        if (p.find(kCompanionProgramFileName) != std::wstring::npos) return true;
+      return false;
+    })) << "the companion stand-in does not run";
+  }
+
+  // The demo programs: a 64-bit one, and in the 32-bit layout a 32-bit one too. Each has the
+  // hook library of its bitness from the program folder loaded, and its window got the rule.
+  std::vector<int> bitnesses{64};
+  if (CADRELLE_BITS == 32) bitnesses.push_back(32);
+  for (int bits : bitnesses) {
+    DemoProgram demo;
+    demo.bits = bits;
+    demo.process = Start((bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
+    ASSERT_TRUE(demo.process);
+    const auto line = demo.process->WaitFor("window ", 30000);
+    ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
+    demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+    const DWORD pid = demo.process->Pid();
+    const std::wstring library = ProgramLibrary(bits);
+    EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
+        << "the " << bits << "-bit demo program has no " << WideToUtf8(library);
+    std::optional<Params> item;
+    EXPECT_TRUE(WaitUntil([&] {
+      item = WindowItemParams(demo.window);
+      return item && (*item)["window_rule_name"] == "Cadrelle demo";
+    })) << "the center's registry item of the demo window: " << Describe(item);
+    demos_.push_back(std::move(demo));
+  }
+  ASSERT_FALSE(HasFailure());
+
+  const int iconsBefore = IconSlots();
+  for (DemoProgram& demo : demos_) {
+    SCOPED_TRACE(std::to_string(demo.bits) + "-bit demo program");
+    // A click on the minimize button hides the window and adds one icon.
+    ::SetForegroundWindow(demo.window);
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitUntil([&] {
+      button = MinimizeButton(demo.window);
+      return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
+    })) << "the minimize button cannot be clicked";
+    Click(button);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); })) << "the window stays visible";
+    testing::ColourFound icon;
+    ASSERT_TRUE(WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
+        << "the window's icon is not in the notification area (" << icon.count << " pixels of its colour)";
+    EXPECT_EQ(IconSlots(), iconsBefore + 1);
+    EXPECT_GE(testing::FindColour(TaskbarRect(), centerColour).count, 60) << "the center's icon went";
+    std::optional<Params> item;
+    EXPECT_TRUE(WaitUntil([&] {
+      item = WindowItemParams(demo.window);
+      return item && item->count("minimize_mode");
+    })) << Describe(item);
+    if (item) {
+      EXPECT_EQ((*item)["minimize_mode"], "tray");
+      EXPECT_EQ((*item)["unhide_caption"], WideToAnsi(demo::kDemoCaption));
+    }
+
+    // A click on that icon shows the window again and removes the icon.
+    Click(icon.Centre());
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(demo.window) != FALSE; })) << "the window stays hidden";
+    EXPECT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count == 0; }))
+        << "the window's icon stays in the notification area";
+    EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore; })) << IconSlots() << " icon slots";
+    EXPECT_TRUE(WaitUntil([&] {
+      item = WindowItemParams(demo.window);
+      return item && !item->count("minimize_mode") && !item->count("unhide_caption") && !item->count("unhide_icon");
+    })) << Describe(item);
+  }
+  ASSERT_FALSE(HasFailure());
+
+  // UNLOAD from another process while the windows are hidden: the library gives each window
+  // back and takes its icon away before it leaves, the center's icon goes, and the center
+  // (with its companion) ends.
+  for (DemoProgram& demo : demos_) {
+    ::SetForegroundWindow(demo.window);
+    POINT button{-1, -1};
+    ASSERT_TRUE(WaitUntil([&] {
+      button = MinimizeButton(demo.window);
+      return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
+    }));
+    Click(button);
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count > 0; }));
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center_->WaitExit(30000), 0u) << "the center did not end";
+  for (DemoProgram& demo : demos_)
+    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(demo.window) != FALSE; }))
+        << demo.bits << "-bit demo window stays hidden";
+  EXPECT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count == 0; }))
+      << "a demo window's icon stays in the notification area";
+  EXPECT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), centerColour).count == 0; }))
+      << "the center's icon stays in the notification area";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesFrom(program_).empty(); }))
+      << "left behind: " << [&] {
+           std::string all;
+           for (const std::wstring& p : ProcessesFrom(program_)) all += WideToUtf8(p) + " ";
+           return all;
+         }();
+  for (DemoProgram& demo : demos_) {
+    ::PostMessageW(demo.window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(demo.process->WaitExit(10000), 0u) << demo.bits << "-bit demo program did not end";
+  }
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+// The whole program runs on the demo's virtual desktop (with a taskbar): a process joins a
+// desktop before it makes its first window, and SendInput reaches the desktop of the thread.
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  cadrelle::demo::ConfigureDesktop(cadrelle::kDesktop, cadrelle::kDesktopSize);
+  HDESK desktop = ::CreateDesktopW(cadrelle::kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  if (!desktop || !::SetThreadDesktop(desktop)) {
+    std::fprintf(stderr, "the demo's virtual desktop could not be joined (error %lu)\n", ::GetLastError());
+    return 1;
+  }
+  cadrelle::StartWatchdog();
+  const int result = RUN_ALL_TESTS();
+  ::SetEvent(cadrelle::g_finished);
+  return result;
+}
