@@ -76,27 +76,34 @@ function(cadrelle_library name)
   target_link_libraries(${name} PUBLIC ${A_LIBS})
 endfunction()
 
-# cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...])
+# cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...] [PREFIX folder])
 # One ctest entry that runs the program under Wine through scripts/wine-run.sh. RESOURCES names
 # what the program shares with others of the same prefix (see docs/build.md), so that a
-# parallel ctest run never runs two holders of one resource at once.
+# parallel ctest run never runs two holders of one resource at once. PREFIX gives the program a
+# Wine prefix of its own instead of the tree's (made on first use).
 function(cadrelle_wine_test name target)
-  cmake_parse_arguments(A "" "" "ARGS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "ARGS;RESOURCES" ${ARGN})
+  set(prefix ${CADRELLE_WINEPREFIX})
+  if(A_PREFIX)
+    set(prefix ${A_PREFIX})
+  endif()
   add_test(NAME ${name} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${target}> ${A_ARGS})
   set_tests_properties(${name} PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 900
-    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${CADRELLE_WINEPREFIX};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
+    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${prefix};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
   if(A_RESOURCES)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCES}")
   endif()
 endfunction()
 
-# cadrelle_test(<name> [SOURCES files...] [LIBS libs...] [DEPENDS targets...] [RESOURCES ...])
+# cadrelle_test(<name> [SOURCES files...] [LIBS libs...] [DEPENDS targets...] [RESOURCES ...]
+#               [PREFIX folder])
 # One GoogleTest executable and one ctest entry that runs it under Wine. Without SOURCES it
 # takes tests/*.cpp of the calling folder. DEPENDS names helper programs the tests start;
-# RESOURCES the shared resources the program uses (cadrelle_wine_test).
+# RESOURCES the shared resources the program uses, PREFIX a Wine prefix of its own
+# (cadrelle_wine_test).
 function(cadrelle_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS;DEPENDS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "PREFIX" "SOURCES;LIBS;DEPENDS;RESOURCES" ${ARGN})
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
@@ -106,7 +113,11 @@ function(cadrelle_test name)
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
-  cadrelle_wine_test(${name}${CADRELLE_BITS} ${name} RESOURCES ${A_RESOURCES})
+  if(A_PREFIX)
+    cadrelle_wine_test(${name}${CADRELLE_BITS} ${name} RESOURCES ${A_RESOURCES} PREFIX ${A_PREFIX})
+  else()
+    cadrelle_wine_test(${name}${CADRELLE_BITS} ${name} RESOURCES ${A_RESOURCES})
+  endif()
 endfunction()
 
 # cadrelle_program(<name> [GUI] SOURCES files... [LIBS libs...])

@@ -1,5 +1,10 @@
 #include "tools/demo/demo_setup.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "center/core/center_balloons.h"
 #include "foundation/base/registry_routines.h"
 #include "support/os/child_process.h"
@@ -27,6 +32,14 @@ bool EnsureFolder(const std::wstring& folder) {
 std::wstring WithBackslash(std::wstring folder) {
   if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
   return folder;
+}
+
+// Whether the two files hold the same bytes.
+bool SameFile(const std::wstring& a, const std::wstring& b) {
+  std::ifstream first(std::filesystem::path(a), std::ios::binary), second(std::filesystem::path(b), std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
 }
 
 std::wstring ErrorText(const wchar_t* what, const std::wstring& path) {
@@ -65,16 +78,23 @@ bool LayOutProgramFolder(const std::vector<ProgramFile>& files, const std::wstri
     return false;
   }
   // Files of another layout would make a different installation (a companion where none
-  // belongs, a second hook library).
+  // belongs, a second hook library). A file that is still in use (a hook library that a
+  // program of an earlier run keeps loaded) stays when it is the one wanted.
   WIN32_FIND_DATAW data;
   HANDLE find = ::FindFirstFileW((target + L"*").c_str(), &data);
   if (find != INVALID_HANDLE_VALUE) {
     do {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ::DeleteFileW((target + data.cFileName).c_str());
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+      const std::wstring name = data.cFileName;
+      const auto wanted = std::find_if(files.begin(), files.end(), [&](const ProgramFile& f) {
+        return ::CompareStringOrdinal(f.name.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL;
+      });
+      if (wanted == files.end() || !SameFile(wanted->source, target + name)) ::DeleteFileW((target + name).c_str());
     } while (::FindNextFileW(find, &data));
     ::FindClose(find);
   }
   for (const ProgramFile& file : files) {
+    if (SameFile(file.source, target + file.name)) continue;
     if (!::CopyFileW(file.source.c_str(), (target + file.name).c_str(), FALSE)) {
       error = ErrorText(L"cannot copy", file.source);
       return false;

@@ -34,8 +34,9 @@ std::vector<ProgramFile> ProgramFiles(int centerBits, const std::wstring& bin32,
 // folder: ...\build\win64\bin\), with a trailing backslash.
 std::wstring TreeBinFolder(int bits);
 
-// Copies the files into the folder (made when missing, emptied of stale files first); false
-// with the reason when a file cannot be copied.
+// Copies the files into the folder (made when missing); other files are removed, and a file
+// that already holds the wanted bytes is left as it is (it may be in use). False with the
+// reason when a file cannot be copied.
 bool LayOutProgramFolder(const std::vector<ProgramFile>& files, const std::wstring& folder, std::wstring& error);
 
 // Makes the folder (when missing) and copies the rule document into it as "WindowRules.ini"

@@ -112,10 +112,12 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // ---- files and folders ------------------------------------------------------------------------
 
-std::wstring TempFolder(const std::wstring& name) {
+// One folder for every run: the demo desktop's taskbar may still hold the hook library of the
+// previous run, and a library of the same name from another folder would stop the center.
+std::wstring DemoRoot() {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + name + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  return std::wstring(temp) + L"cadrelle_demo\\";
 }
 
 void RemoveFolder(const std::wstring& folder) {
@@ -388,7 +390,7 @@ class DemoEndToEnd : public ::testing::Test {
   void SetUp() override {
     bin32_ = demo::TreeBinFolder(32);
     bin64_ = demo::TreeBinFolder(64);
-    root_ = TempFolder(L"cadrelle_demo");
+    root_ = DemoRoot();
     program_ = root_ + L"program\\";
     config_ = root_ + L"config\\";
     ::CreateDirectoryW(root_.c_str(), nullptr);
