@@ -35,6 +35,7 @@
 #include "support/os/product_names.h"
 #include "support/os/system_bindings.h"
 #include "support/os/version_flags.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
@@ -397,31 +398,7 @@ class ShellDesktop {
 };
 
 // The screen of the calling thread's desktop inside the rectangle, as 0x00RRGGBB pixels.
-std::vector<DWORD> Capture(const RECT& area) {
-  const int width = area.right - area.left, height = area.bottom - area.top;
-  std::vector<DWORD> pixels;
-  if (width <= 0 || height <= 0) return pixels;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  win::MemoryDc memory(::CreateCompatibleDC(screen));
-  win::Bitmap bitmap(::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (memory && bitmap && bits) {
-    const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-    ::BitBlt(memory.get(), 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-    ::GdiFlush();
-    pixels.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
-    for (DWORD& p : pixels) p &= 0x00FFFFFF;
-    ::SelectObject(memory.get(), old);
-  }
-  ::ReleaseDC(nullptr, screen);
-  return pixels;
-}
+std::vector<DWORD> Capture(const RECT& area) { return cadrelle::testing::CaptureScreen(area); }
 
 // Where the colour shows inside the rectangle: the count and the first point.
 struct Found {
