@@ -228,6 +228,7 @@ void TSnapWindowAction::BeginSnap(const RECT& rect, bool collectTargets) {
   ::GetCursorPos(&cursor);
   ToSnapCoords(&cursor, 1);
   engine_.Begin(rect, cursor);
+  haveReleaseArea_ = false;
   if (engine_.Settings.SnapToGrid) {
     RECT visible = GetVisibleWindowRect(windowToSnap_);
     ToSnapCoords(reinterpret_cast<POINT*>(&visible), 2);
@@ -308,13 +309,8 @@ void TSnapWindowAction::SnapRect(RECT& rect, bool sizing, TSnapBorderSet sizingB
   if (ModifierKeysMatch(modifierKeys_, false)) return;
   const DWORD position = ::GetMessagePos();
   POINT cursor{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-  RECT area{};
-  if (mdiParent_) {
-    ToSnapCoords(&cursor, 1);
-    ::GetClientRect(mdiParent_, &area);
-  } else {
-    area = MMCGetVirtualScreenRect();
-  }
+  ToSnapCoords(&cursor, 1);
+  const RECT area = ReleaseArea();
   TRects dividers;
   bool useDividers = false;
   if (snapToDividerRects_ && (!mdiParent_ || !Owner())) {
@@ -324,6 +320,18 @@ void TSnapWindowAction::SnapRect(RECT& rect, bool sizing, TSnapBorderSet sizingB
     }
   }
   engine_.Snap(rect, sizing, sizingBorders, cursor, area, useDividers ? &dividers : nullptr);
+}
+
+const RECT& TSnapWindowAction::ReleaseArea() {
+  if (!haveReleaseArea_) {
+    releaseArea_ = RECT{};
+    if (mdiParent_)
+      ::GetClientRect(mdiParent_, &releaseArea_);
+    else
+      releaseArea_ = MMCGetVirtualScreenRect();
+    haveReleaseArea_ = true;
+  }
+  return releaseArea_;
 }
 
 void TSnapWindowAction::OnExitSizeMove() {
@@ -340,6 +348,7 @@ void TSnapWindowAction::OnExitSizeMove() {
     }
   }
   engine_.End();
+  haveReleaseArea_ = false;
   justMoving_ = false;
   HideDividerPreview();
 }

@@ -90,6 +90,9 @@ class TSnapWindowAction : public TMessageHandlerAction,
   void OnSizing(TMessage& message);
   void OnExitSizeMove();
   void BeginSnap(const RECT& rect, bool collectTargets);
+  // The rectangle beyond whose far side a snapped border lets go: the MDI client, else the
+  // virtual screen. Read once per move (the virtual screen costs a walk over the monitors).
+  const RECT& ReleaseArea();
   void CollectTargets();
   // Steps of one WM_MOVING or WM_SIZING: nothing while the suspending modifiers are held.
   void SnapRect(RECT& rect, bool sizing, TSnapBorderSet sizingBorders);
@@ -114,6 +117,8 @@ class TSnapWindowAction : public TMessageHandlerAction,
   HWND windowToSnap_ = nullptr;
   HWND mdiParent_ = nullptr;
   bool justMoving_ = false;
+  RECT releaseArea_{};
+  bool haveReleaseArea_ = false;
   RefPtr<IDesktopDivisionPlugin> division_;
   bool dividerPreviewShown_ = false;
 };

@@ -324,6 +324,179 @@ TEST_F(SnapAction, ARectangleAwayFromEveryLineIsNotWrittenBackAndTheResultStaysU
   EXPECT_TRUE(action->Engine().MonitorsRects.empty());
 }
 
+// The extender that the dispatcher would hold, taken down at the end of the test.
+class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
+ public:
+  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
+    ExclusiveAccess access(*extender);
+    extender->DetachWindow();
+    extender->Unbind();
+    extender->Done();
+  }
+};
+
+// The thread's keyboard state as SetKeyboardState leaves it, for the modifiers test.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    ::GetKeyboardState(saved_);
+    BYTE state[256];
+    std::copy(std::begin(saved_), std::end(saved_), state);
+    for (int key : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_SHIFT, VK_LSHIFT, VK_RSHIFT, VK_MENU, VK_LMENU,
+                    VK_RMENU, VK_LWIN, VK_RWIN})
+      state[key] = 0;
+    for (int key : keys) state[key] = 0x80;
+    ::SetKeyboardState(state);
+  }
+  ~HeldKeys() { ::SetKeyboardState(saved_); }
+
+ private:
+  BYTE saved_[256]{};
+};
+
+// Feeds a move of the window as the screen-edge icon does: the start, then one step.
+struct FedMove {
+  TSnapWindowAction& action;
+  HWND window;
+  LRESULT Step(RECT& rect, UINT message = WM_MOVING, WPARAM wParam = 0) {
+    TMessage m{message, wParam, reinterpret_cast<LPARAM>(&rect), 0};
+    action.BeforeMessage(m);
+    return m.Result;
+  }
+  void Begin() {
+    TMessage down{WM_NCLBUTTONDOWN, HTCAPTION, 0, 0};
+    TMessage enter{WM_ENTERSIZEMOVE, 0, 0, 0};
+    action.BeforeMessage(down);
+    action.BeforeMessage(enter);
+  }
+  void End() {
+    TMessage exit{WM_EXITSIZEMOVE, 0, 0, 0};
+    action.BeforeMessage(exit);
+  }
+};
+
+TEST_F(SnapAction, HoldingExactlyTheModifiersSuspendsSnappingAndSizingMovesOnlyTheDraggedBorder) {
+  win::Window window = MakeWindow(kSnapWindowClass, {300, 300, 400, 400});
+  ASSERT_TRUE(window);
+  const RefPtr<TSnapWindowAction> action = Make("\\snap_to_borders=-1\\modifiers=Ctrl+Shift+0");
+  action->StandaloneUseOn(window.get());
+  const RECT work = MMCGetDesktopMonitorsWorkRects().at(0);
+  const RECT current = [&] {
+    RECT r{};
+    ::GetWindowRect(window.get(), &r);
+    return r;
+  }();
+  const LONG width = current.right - current.left, height = current.bottom - current.top;
+  FedMove move{*action, window.get()};
+  struct Case {
+    std::initializer_list<int> keys;
+    bool snaps;
+  };
+  for (const Case& c : {Case{{VK_CONTROL, VK_LCONTROL, VK_SHIFT, VK_RSHIFT}, false}, Case{{VK_CONTROL, VK_LCONTROL}, true},
+                        Case{{VK_CONTROL, VK_RCONTROL, VK_SHIFT, VK_LSHIFT, VK_MENU, VK_LMENU}, true}, Case{{}, true}}) {
+    HeldKeys held(c.keys);
+    move.Begin();
+    RECT rect{work.left + 7, 300, work.left + 7 + width, 300 + height};
+    move.Step(rect);
+    EXPECT_EQ(rect.left, c.snaps ? work.left : work.left + 7) << c.keys.size() << " keys";
+    move.End();
+  }
+  // Sizing the left border near the work area's left pulls it over; the right border stays.
+  move.Begin();
+  RECT sized{work.left + 12, 300, work.left + 300, 400};
+  EXPECT_EQ(move.Step(sized, WM_SIZING, WMSZ_LEFT), 1);
+  EXPECT_EQ(sized, (RECT{work.left, 300, work.left + 300, 400}));
+  // Sizing the bottom-right corner leaves the left border where it is, near the line or not.
+  move.End();
+  move.Begin();
+  sized = {work.left + 12, 300, work.left + 300, 400};
+  EXPECT_EQ(move.Step(sized, WM_SIZING, WMSZ_BOTTOMRIGHT), 0);
+  EXPECT_EQ(sized, (RECT{work.left + 12, 300, work.left + 300, 400}));
+  move.End();
+}
+
+// An MDI child of this program, extended: it snaps in its client's coordinates to the client
+// area and to its siblings, and the rectangle it hands back is in the message's (screen)
+// coordinates.
+HWND g_mdiClient = nullptr;
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefFrameProcW(window, g_mdiClient, message, wParam, lParam);
+}
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefMDIChildProcW(window, message, wParam, lParam);
+}
+
+RECT ToScreen(HWND from, RECT rect) {
+  ::MapWindowPoints(from, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST_F(SnapAction, AnMdiChildSnapsToItsClientAreaAndToItsSiblings) {
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSW frameClass{};
+  frameClass.lpfnWndProc = &FrameProc;
+  frameClass.hInstance = instance;
+  frameClass.lpszClassName = L"CadrelleSnapMdiFrame";
+  ::RegisterClassW(&frameClass);
+  WNDCLASSW childClass{};
+  childClass.lpfnWndProc = &ChildProc;
+  childClass.hInstance = instance;
+  childClass.lpszClassName = L"CadrelleSnapMdiChild";
+  ::RegisterClassW(&childClass);
+  win::Window frame(::CreateWindowExW(0, frameClass.lpszClassName, L"Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40,
+                                      40, 640, 480, nullptr, nullptr, instance, nullptr));
+  ASSERT_TRUE(frame);
+  CLIENTCREATESTRUCT ccs{};
+  ccs.idFirstChild = 100;
+  RECT client{};
+  ::GetClientRect(frame.get(), &client);
+  g_mdiClient = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, client.right,
+                                  client.bottom, frame.get(), nullptr, instance, &ccs);
+  ASSERT_TRUE(g_mdiClient);
+  ::ShowWindow(frame.get(), SW_SHOWNOACTIVATE);
+  auto makeChild = [&](const wchar_t* title, RECT r) {
+    return ::CreateMDIWindowW(childClass.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top,
+                              r.right - r.left, r.bottom - r.top, g_mdiClient, instance, 0);
+  };
+  const HWND sibling = makeChild(L"Sibling", {20, 20, 140, 200});
+  const HWND moving = makeChild(L"Moving", {220, 60, 370, 160});
+  ASSERT_TRUE(sibling && moving);
+  const TEdges edges = CollectMdiChildEdges(g_mdiClient, moving);
+  ASSERT_EQ(edges.size(), 4u);
+  EXPECT_EQ(edges[0].Edge, (RECT{20, 20, 140, 200}));
+
+  RefPtr<StandInOwner> owner = MakeRef<StandInOwner>();
+  RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(
+      "\\action=SNAPWINDOWACTION{\\name=Snap\\snap_to_borders=-1\\snap_to_windows=-1}", kWindowExtenderType);
+  ASSERT_TRUE(extender);
+  {
+    ExclusiveAccess access(*extender);
+    extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner.get())));
+    extender->Bind();
+    extender->AttachWindow(moving);
+  }
+  const RefPtr<TSnapWindowAction> action =
+      extender.Query<TWindowExtender>()->GetActions()->GetItems(ItemIndex("Snap")).Query<TSnapWindowAction>();
+  ASSERT_TRUE(action && action->IsEnabled());
+  FedMove move{*action, moving};
+  struct Case {
+    RECT proposed;  // client coordinates
+    RECT expected;
+  };
+  // 15 pixels right of the sibling's right edge; 12 pixels from the client's left, below the
+  // sibling; in the open: unchanged.
+  for (const Case& c : {Case{{155, 60, 305, 160}, {140, 60, 290, 160}}, Case{{12, 230, 162, 330}, {0, 230, 150, 330}},
+                        Case{{250, 100, 400, 200}, {250, 100, 400, 200}}}) {
+    move.Begin();
+    RECT rect = ToScreen(g_mdiClient, c.proposed);
+    move.Step(rect);
+    EXPECT_EQ(rect, ToScreen(g_mdiClient, c.expected));
+    move.End();
+  }
+  owner->OnClose(extender, 0);
+  g_mdiClient = nullptr;
+}
+
 // The menus read back from the Win32 menus they make.
 std::vector<std::wstring> ItemsOf(TMenuItem& menu) {
   std::vector<std::wstring> items;
@@ -362,17 +535,6 @@ TEST_F(SnapAction, MenusOfEveryKind) {
   ASSERT_EQ(snap->Count(), 5);
   EXPECT_EQ(snap->Items(3)->Caption(), L"Raster");
 }
-
-// The extender that the dispatcher would hold, taken down at the end of the test.
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-};
 
 // The text of an event-log line as the stand-in center reports it.
 std::string LoggedText(const std::string& line) {

@@ -24,10 +24,12 @@
 //   style <handle>                        -> "styled": toggles its maximize box; a window of
 //                                            class "LaunchUnrealUWindowsClient" then puts its
 //                                            class procedure back as its window procedure
+//   windows <class> <n>                   -> "windows <n>": n more shown windows of 60 by 40
+//                                            pixels, tiled over the screen
 //   place <handle> <l> <t> <r> <b>        -> "placed": the window at that rectangle, on top of
 //                                            the others, not activated
 //   destroy <handle>                      -> "destroyed"
-// A window's WM_EXITSIZEMOVE is reported as "exitsizemove <handle> <l> <t> <r> <b>" with the
+// A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
 //   fence                                 -> "fenced"
 //   exit (also the end of input)
@@ -59,7 +61,9 @@ std::map<std::pair<HWND, UINT>, int> g_seen;
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
-  if (message == WM_EXITSIZEMOVE) {
+  if (message == WM_ENTERSIZEMOVE) {
+    Emit("entersizemove " + HexHandle(window));
+  } else if (message == WM_EXITSIZEMOVE) {
     // Reported once the move loop has placed the window for the last time.
     ::PostMessageW(window, WM_APP + 78, 0, 0);
   } else if (message == WM_APP + 78) {
@@ -185,6 +189,17 @@ void Run(const std::string& line) {
     HWND w = ParseHandle(words[1]);
     ::SetWindowLongPtrW(w, GWL_STYLE, ::GetWindowLongPtrW(w, GWL_STYLE) ^ WS_MAXIMIZEBOX);
     Emit("styled");
+  } else if (verb == "windows" && words.size() >= 3) {
+    static int made = 0;
+    const int n = std::stoi(words[2]);
+    const std::wstring className = Wide(words[1]);
+    for (int i = 0; i < n; ++i, ++made) {
+      HWND w = MakeWindow(className, L"", true);
+      const int column = made % 12, row = (made / 12) % 14;
+      ::SetWindowPos(w, nullptr, 10 + column * 64 + (made / 168) * 7, 10 + row * 42 + (made / 168) * 5, 60, 40,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    Emit("windows " + std::to_string(n));
   } else if (verb == "place" && words.size() >= 6) {
     const int l = std::stoi(words[2]), t = std::stoi(words[3]), r = std::stoi(words[4]), b = std::stoi(words[5]);
     ::SetWindowPos(ParseHandle(words[1]), HWND_TOP, l, t, r - l, b - t, SWP_NOACTIVATE);

@@ -1,0 +1,496 @@
+// Snapping with real mouse and keyboard input (SendInput) in the tests' virtual desktop, where
+// the whole program runs: the action standalone on a window of this program fed as the
+// screen-edge icon feeds it, with windows of another program as targets; attached to windows
+// of a hooked program whose caption is dragged by the system's own move loop.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extension/extender/window_extender.h"
+#include "extension/registration/extension_classes.h"
+#include "extension/snap/edge_collection.h"
+#include "extension/snap/snap_window_action.h"
+#include "support/os/dwm_bindings.h"
+#include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/framework/framework_classes.h"
+#include "hookengine/framework/item_registry.h"
+#include "hookengine/messages/library_messages.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/virtual_desktop.h"
+#include "support/text/hex_text.h"
+#include "support/win/unique_handle.h"
+
+inline bool operator==(const RECT& a, const RECT& b) { return cadrelle::SameRect(a, b); }
+inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
+  return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
+namespace cadrelle::hook {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProgramFolder;
+
+constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
+constexpr char kEventLogLine[] = "notify EventLogger 75 ";
+
+RECT WorkArea() {
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
+RECT WindowRect(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  return rect;
+}
+
+// Pumps this thread's messages until done() holds; false when it did not within a generous
+// guard (for a broken build, not a timing expectation).
+template <class Done>
+bool PumpUntil(Done done, ULONGLONG guardMs = 20000) {
+  const ULONGLONG deadline = ::GetTickCount64() + guardMs;
+  while (!done()) {
+    if (::GetTickCount64() >= deadline) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+  }
+  return true;
+}
+
+// The window takes the foreground (mouse capture counts only in the foreground).
+bool Foreground(HWND window) {
+  ::SetForegroundWindow(window);
+  return PumpUntil([&] { return ::GetForegroundWindow() == window; });
+}
+
+// Real input: the mouse to a pixel of the desktop, its left button.
+void MouseTo(POINT point) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  // The system takes a normalized coordinate n to n * size / 65536 pixels: round up.
+  input.mi.dx = static_cast<LONG>((static_cast<long long>(point.x) * 65536 + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((static_cast<long long>(point.y) * 65536 + height - 1) / height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &input, sizeof(input));
+}
+void LeftButton(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input, sizeof(input));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A window of this program that drags itself as the screen-edge icon does: once the left
+// button moves it tells the action WM_NCLBUTTONDOWN (HTCAPTION) and WM_ENTERSIZEMOVE, for every
+// move it passes its new rectangle as WM_MOVING and takes the corrected one, and on release it
+// passes WM_EXITSIZEMOVE.
+constexpr wchar_t kIconClass[] = L"CadrelleSnapIcon";
+
+struct IconState {
+  RefPtr<TSnapWindowAction> action;
+  bool armed = false;
+  bool moving = false;
+  POINT down{};
+  RECT start{};
+  // The last mouse message handled, and where (screen coordinates).
+  UINT lastMessage = 0;
+  POINT lastPoint{};
+  int mouseMessages = 0;
+};
+IconState g_icon;
+
+LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto feed = [&](UINT msg, WPARAM w, LPARAM l) {
+    TMessage m{msg, w, l, 0};
+    if (g_icon.action) g_icon.action->BeforeMessage(m);
+  };
+  // Where the message happened on the screen (its client coordinates may predate a move of
+  // the window that an earlier message made).
+  const DWORD position = ::GetMessagePos();
+  const POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
+    ++g_icon.mouseMessages;
+    g_icon.lastMessage = message;
+    g_icon.lastPoint = point;
+  }
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      g_icon.armed = true;
+      g_icon.moving = false;
+      g_icon.down = point;
+      g_icon.start = WindowRect(window);
+      ::SetCapture(window);
+      return 0;
+    case WM_MOUSEMOVE:
+      // The button's state in wParam lags behind the press now and then under Wine: the
+      // icon's own armed state decides.
+      if (!g_icon.armed) return 0;
+      if (!g_icon.moving) {
+        // A drag starts once the cursor is more than 5 pixels from where the button went down.
+        if (std::labs(point.x - g_icon.down.x) <= 5 && std::labs(point.y - g_icon.down.y) <= 5) return 0;
+        g_icon.moving = true;
+        feed(WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        feed(WM_ENTERSIZEMOVE, 0, 0);
+      }
+      {
+        RECT rect = g_icon.start;
+        ::OffsetRect(&rect, point.x - g_icon.down.x, point.y - g_icon.down.y);
+        feed(WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
+        ::SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (!g_icon.armed) return 0;
+      g_icon.armed = false;
+      ::ReleaseCapture();
+      if (g_icon.moving) {
+        g_icon.moving = false;
+        feed(WM_EXITSIZEMOVE, 0, 0);
+      }
+      return 0;
+    default:
+      return ::DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// The target program: windows of another process, placed where a test wants them.
+class Target {
+ public:
+  ~Target() {
+    process.Send("exit");
+    process.WaitExit();
+  }
+  bool Start() {
+    if (!process.Start(ProgramFolder() + L"extendtarget.exe", L"\"" + ProgramFolder() + kProbeLibrary + L"\"",
+                       testing::kTestDesktopName))
+      return false;
+    return process.WaitFor("ready ").has_value();
+  }
+  HWND Window(const std::string& windowClass, RECT rect) {
+    const auto line = process.Ask("window " + windowClass + " " + AnsiBytesToHex("Target"), "window ");
+    const HWND window = line ? testing::ParseHandle(line->substr(7)) : nullptr;
+    Place(window, rect);
+    return window;
+  }
+  void Place(HWND window, RECT r) {
+    process.Ask("place " + testing::HexHandle(window) + " " + std::to_string(r.left) + " " + std::to_string(r.top) +
+                    " " + std::to_string(r.right) + " " + std::to_string(r.bottom),
+                "placed");
+  }
+  bool MoveEntered(HWND window) {
+    return process.WaitFor("entersizemove " + testing::HexHandle(window), 20000).has_value();
+  }
+  // The rectangle the window had when its move loop ended.
+  std::optional<RECT> MoveEnded(HWND window) {
+    const auto line = process.WaitFor("exitsizemove " + testing::HexHandle(window), 20000);
+    if (!line) return std::nullopt;
+    RECT r{};
+    if (std::sscanf(line->c_str() + line->find(' ', 13), " %ld %ld %ld %ld", &r.left, &r.top, &r.right, &r.bottom) != 4)
+      return std::nullopt;
+    return r;
+  }
+
+  ChildProcess process;
+};
+
+class StandaloneSnap : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterLibraryMessages();
+    RegisterFrameworkItemClasses();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &IconProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = kIconClass;
+    wc.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    ::RegisterClassW(&wc);
+  }
+  void SetUp() override { ASSERT_TRUE(target_.Start()) << target_.process.Transcript(); }
+  void TearDown() override {
+    g_icon = IconState{};
+    icon_.reset();
+  }
+
+  // The icon window at the rectangle, with the action made from the parameters.
+  void MakeIcon(const std::string& params, RECT rect) {
+    icon_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kIconClass, L"icon", WS_POPUP | WS_BORDER, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(icon_);
+    ::ShowWindow(icon_.get(), SW_SHOW);
+    ASSERT_TRUE(Foreground(icon_.get()));
+    g_icon.action = TAbstractObject::Create<TSnapWindowAction>(params);
+    g_icon.action->StandaloneUseOn(icon_.get());
+    ASSERT_TRUE(g_icon.action->IsEnabled());
+  }
+  // Input, then this thread handles it: the message of that input at that point.
+  static bool Handled(UINT message, POINT point) {
+    return g_icon.lastMessage == message && g_icon.lastPoint.x == point.x && g_icon.lastPoint.y == point.y;
+  }
+  // Wine under Xvfb now and then drops the first move after a button press, or lets the X
+  // server's pointer report a pixel beside it: the move is given again (a bounded number of
+  // times) until the window has handled it at that point.
+  void Mouse(POINT point) {
+    POINT cursor{};
+    if (::GetCursorPos(&cursor) && cursor.x == point.x && cursor.y == point.y && g_icon.lastPoint.x == point.x &&
+        g_icon.lastPoint.y == point.y)
+      return;  // there already: no move to make
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      MouseTo(point);
+      if (PumpUntil([&] { return Handled(WM_MOUSEMOVE, point); }, 1000)) return;
+    }
+    FAIL() << "no move to " << point.x << "," << point.y << "; last " << std::hex << g_icon.lastMessage << std::dec
+           << " at " << g_icon.lastPoint.x << "," << g_icon.lastPoint.y;
+  }
+  // The button goes down at the point (again when the system placed it elsewhere).
+  void Press(POINT point) {
+    ASSERT_TRUE(Foreground(icon_.get()));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Mouse(point);
+      const int before = g_icon.mouseMessages;
+      LeftButton(true);
+      if (PumpUntil([&] { return g_icon.mouseMessages > before && g_icon.lastMessage == WM_LBUTTONDOWN; }, 2000) &&
+          g_icon.down.x == point.x && g_icon.down.y == point.y)
+        return;
+      LeftButton(false);
+      PumpUntil([&] { return !g_icon.armed; }, 2000);
+    }
+    FAIL() << "the button did not go down at " << point.x << "," << point.y;
+  }
+  void Release() {
+    LeftButton(false);
+    ASSERT_TRUE(PumpUntil([&] { return !g_icon.armed && g_icon.lastMessage == WM_LBUTTONUP; }));
+  }
+  // A drag of the icon: pressed at its point, then the cursor moved by each offset in turn;
+  // the icon's left edge after each step.
+  std::vector<LONG> Drag(POINT grip, const std::vector<POINT>& to) {
+    std::vector<LONG> lefts;
+    Press(grip);
+    for (const POINT& p : to) {
+      Mouse(p);
+      lefts.push_back(WindowRect(icon_.get()).left);
+    }
+    Release();
+    return lefts;
+  }
+  HWND Icon() const { return icon_.get(); }
+
+  Target target_;
+  win::Window icon_;
+};
+
+// The icon is wide and every step short enough that the cursor stays over it: under Wine in
+// the tests' desktop a window's capture does not reliably take the mouse of a program that
+// moves its window itself.
+TEST_F(StandaloneSnap, TheEdgeIconsSettingsPullOntoAWorkAreaBorderHoldAndLetGo) {
+  const RECT work = WorkArea();
+  // No other window near the left border.
+  MakeIcon("\\snap_to_borders=-1\\snap_to_windows=-1\\snap_margin=10",
+           {work.left + 200, work.top + 200, work.left + 460, work.top + 260});
+  const LONG x0 = work.left + 430, y = work.top + 230;
+  // The drag starts 6 pixels on (the icon's threshold). 7 pixels from the border: on it; 7
+  // further: kept; 10 back from where it snapped: kept; 11 back: the icon follows the cursor
+  // again with the size of the start.
+  const std::vector<LONG> lefts =
+      Drag({x0, y}, {{x0 - 6, y}, {x0 - 193, y}, {x0 - 200, y}, {x0 - 183, y}, {x0 - 182, y}});
+  ASSERT_EQ(lefts.size(), 5u);
+  EXPECT_EQ(std::vector<LONG>(lefts.begin(), lefts.begin() + 4),
+            (std::vector<LONG>{work.left + 194, work.left, work.left, work.left}));
+  // At the distance from the cursor that the icon had when the move began: the cursor was
+  // then between the press point and the step that started the drag.
+  EXPECT_GE(lefts[4], work.left + 18);
+  EXPECT_LE(lefts[4], work.left + 24);
+  const RECT end = WindowRect(Icon());
+  EXPECT_EQ(end.right - end.left, 260);
+  EXPECT_TRUE(g_icon.action->Engine().WindowsEdges.empty());
+}
+
+TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
+  const RECT work = WorkArea();
+  const LONG ox = work.left, oy = work.top;
+  const HWND other = target_.Window("CadrelleSnapOther", {ox + 100, oy + 100, ox + 300, oy + 400});
+  ASSERT_TRUE(other);
+  MakeIcon("\\snap_to_windows=-1", {ox + 450, oy + 150, ox + 650, oy + 210});
+  const POINT grip{ox + 600, oy + 180};
+  // The left border 20 pixels right of the other window's right edge lands on it.
+  EXPECT_EQ(Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}), (std::vector<LONG>{ox + 430, ox + 300}));
+
+  // A third window covers that edge where the icon passes.
+  ::SetWindowPos(Icon(), nullptr, ox + 450, oy + 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const HWND cover = target_.Window("CadrelleSnapCover", {ox + 260, oy + 80, ox + 360, oy + 320});
+  ASSERT_TRUE(cover);
+  // What the other window's visible region leaves of its right edge beside the icon's band:
+  // the covered part attracts nothing where the region leaves it out. Wine does not clip a
+  // top-level window's region by the windows above it (README.md); the action follows the
+  // region either way.
+  bool covered = true;
+  for (const TEdge& edge : CollectTopLevelEdges(Icon(), nullptr))
+    if (edge.Wnd == other && edge.Side == sbRight && edge.Edge.top < oy + 210 && edge.Edge.bottom > oy + 150)
+      covered = false;
+  RecordProperty("covered_edge_hidden_in_region", covered ? 1 : 0);
+  EXPECT_EQ(Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}),
+            (std::vector<LONG>{ox + 430, covered ? ox + 320 : ox + 300}));
+  // Below the cover the edge is visible and attracts.
+  ::SetWindowPos(Icon(), nullptr, ox + 450, oy + 345, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Drag({ox + 600, oy + 375}, {{ox + 580, oy + 375}, {ox + 470, oy + 375}}),
+            (std::vector<LONG>{ox + 430, ox + 300}));
+}
+
+TEST_F(StandaloneSnap, FromInsideTheInnerSidesAttractToo) {
+  const RECT work = WorkArea();
+  const LONG ox = work.left, oy = work.top;
+  // Wide enough that its right edge stays out of reach.
+  ASSERT_TRUE(target_.Window("CadrelleSnapOther", {ox + 100, oy + 100, ox + 600, oy + 400}));
+  MakeIcon("\\snap_to_windows=-1", {ox + 200, oy + 200, ox + 400, oy + 260});
+  // The left border 20 pixels inside the window's left edge: outside only it stays there.
+  EXPECT_EQ(Drag({ox + 380, oy + 230}, {{ox + 370, oy + 230}, {ox + 300, oy + 230}}),
+            (std::vector<LONG>{ox + 190, ox + 120}));
+  // From inside it lands on that edge.
+  g_icon.action->ExecuteMenuCommand("from_inside", nullptr, TMenuKind::mkCaptionButton);
+  ASSERT_TRUE(g_icon.action->Settings().FromInside);
+  ::SetWindowPos(Icon(), nullptr, ox + 200, oy + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_EQ(Drag({ox + 380, oy + 230}, {{ox + 370, oy + 230}, {ox + 300, oy + 230}}),
+            (std::vector<LONG>{ox + 190, ox + 100}));
+}
+
+TEST_F(StandaloneSnap, TheGridMovesTheCursorOntoItAndTheWindowInWholeUnits) {
+  const RECT work = WorkArea();
+  const LONG ox = work.left, oy = work.top;
+  MakeIcon("\\snap_to_grid=-1\\snap_to_divider_rects=0", {ox + 33, oy + 100, ox + 233, oy + 160});
+  // Screen coordinates: the grid counts from the screen's origin. The drag starts at x 47.
+  Press({55, 120});
+  Mouse({47, 120});
+  // The action put the cursor on the grid point it counts from. (Whether the cursor stays
+  // there is Wine's affair: under Xvfb the X server's echo of an earlier pointer move may put
+  // it back, so the test reads the point the action moved it to.)
+  EXPECT_EQ(g_icon.action->Engine().GridCursorPos().x, 40);
+  EXPECT_EQ(g_icon.action->Engine().GridCursorPos().y, 120);
+  const LONG aligned = WindowRect(Icon()).left;
+  EXPECT_EQ(aligned, (ox + 33) - (ox + 33) % 20);
+  Mouse({59, 120});
+  EXPECT_EQ(WindowRect(Icon()).left, aligned);
+  Mouse({60, 120});
+  EXPECT_EQ(WindowRect(Icon()).left, aligned + 20);
+  Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drags by the system's own move loop: the button goes down at a point; once the window's
+// thread is in its move loop (whose capture then takes the mouse), the cursor moves (a first
+// short move, then the real one) and the button comes up again.
+template <class Entered>
+void SystemDrag(POINT from, POINT to, Entered waitEntered) {
+  MouseTo(from);
+  LeftButton(true);
+  waitEntered();
+  MouseTo(POINT{from.x + (to.x > from.x ? 2 : -2), from.y});
+  MouseTo(to);
+  LeftButton(false);
+}
+
+// A point of a window's caption, in screen coordinates.
+POINT CaptionPoint(HWND window) {
+  const RECT r = WindowRect(window);
+  return POINT{(r.left + r.right) / 2,
+               r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+}
+
+// The stand-in center that publishes the rule and receives the log lines.
+class Center {
+ public:
+  // On the tests' desktop, with its display table (the hooked program's work areas come from
+  // it, as from the center's).
+  bool Start() {
+    return process.Start(ProgramFolder() + L"messenger_test_host.exe", L"", testing::kTestDesktopName) &&
+           process.WaitFor("ready ") && process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
+           process.Ask("eventlog 1", "eventlog") && process.Ask("monitors 1", "monitors ");
+  }
+  bool Publish(const std::string& ruleName, const std::string& windowClass, const std::string& text) {
+    const auto line = process.Ask("publishraw " + AnsiBytesToHex(ruleName) + " " + AnsiBytesToHex(windowClass) + " " +
+                                      AnsiBytesToHex(text),
+                                  "publish");
+    return line && line->rfind("published ", 0) == 0;
+  }
+  // The next event-log line without the sender's ids.
+  std::string NextLogLine() {
+    const auto line = process.WaitFor(kEventLogLine, 20000);
+    if (!line) return "no line";
+    std::string text = line->substr(std::string(kEventLogLine).size());
+    for (int i = 0; i < 2; ++i) text.erase(std::min(text.size(), text.find_last_of(' ')));
+    return text.size() > 18 ? text.substr(18) : text;
+  }
+
+  ChildProcess process;
+};
+
+constexpr char kSnapTargetClass[] = "CadrelleSnapTarget";
+
+class AttachedSnap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish("Snapping", kSnapTargetClass,
+                                "\\window_rule_name=" + AnsiBytesToHex("Snapping") +
+                                    "\\action=SNAPWINDOWACTION{\\name=Snap\\snap_to_borders=-1}"))
+        << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
+    ASSERT_TRUE(target_.process.WaitFor("probe command 33", 20000)) << target_.process.Transcript();
+  }
+  // A window of the rule, extended.
+  HWND Extended(RECT rect) {
+    const HWND window = target_.Window(kSnapTargetClass, rect);
+    const std::string attached = center_.NextLogLine();
+    EXPECT_NE(attached.find(";TWindowExtender;AttachWindow;"), std::string::npos) << attached;
+    return window;
+  }
+  std::string LogLine(HWND window, const std::string& event) {
+    char handle[16];
+    std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
+    return std::string("Snapping;") + kSnapTargetClass + ";" + handle + ";TSnapWindowAction;" + event;
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_{kProbeLibrary};
+  Target target_;
+};
+
+// The published table gives each monitor's whole rectangle as its work area.
+RECT MonitorArea() {
+  MONITORINFO info{sizeof(info)};
+  ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+  return info.rcMonitor;
+}
+
+TEST_F(AttachedSnap, ACaptionDragSnapsToTheWorkAreaAndTheMovesEndIsLogged) {
+  const RECT work = MonitorArea();
+  const HWND window = Extended({work.left + 200, work.top + 200, work.left + 440, work.top + 360});
+  ASSERT_TRUE(window);
+  const POINT grip = CaptionPoint(window);
+  // The left border 15 pixels from the work area's left.
+  SystemDrag(grip, {grip.x - 185, grip.y}, [&] { EXPECT_TRUE(target_.MoveEntered(window)); });
+  const auto moved = target_.MoveEnded(window);
+  ASSERT_TRUE(moved) << target_.process.Transcript();
+  EXPECT_EQ(*moved, (RECT{work.left, work.top + 200, work.left + 240, work.top + 360}));
+  EXPECT_EQ(center_.NextLogLine(), LogLine(window, "SNAPBORDER_ON;WM_EXITSIZEMOVE.ToDesktop;\\border=left"));
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
