@@ -228,17 +228,18 @@ class StandaloneSnap : public ::testing::Test {
     icon_.reset();
   }
 
-  // The icon window at the rectangle, with the action made from the parameters.
-  void MakeIcon(const std::string& params, RECT rect) {
+  // The icon window at the rectangle, with the action made from the parameters; false when it
+  // could not be made or take the foreground.
+  bool MakeIcon(const std::string& params, RECT rect) {
+    g_icon = IconState{};
     icon_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kIconClass, L"icon", WS_POPUP | WS_BORDER, rect.left, rect.top,
                                   rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
                                   ::GetModuleHandleW(nullptr), nullptr));
-    ASSERT_TRUE(icon_);
+    if (!icon_) return false;
     ::ShowWindow(icon_.get(), SW_SHOW);
-    ASSERT_TRUE(Foreground(icon_.get()));
     g_icon.action = TAbstractObject::Create<TSnapWindowAction>(params);
     g_icon.action->StandaloneUseOn(icon_.get());
-    ASSERT_TRUE(g_icon.action->IsEnabled());
+    return g_icon.action->IsEnabled() && Foreground(icon_.get());
   }
   // Input, then this thread handles it: the message of that input at that point.
   static bool Handled(UINT message, POINT point) {
@@ -247,48 +248,79 @@ class StandaloneSnap : public ::testing::Test {
   // Wine under Xvfb now and then drops the first move after a button press, or lets the X
   // server's pointer report a pixel beside it: the move is given again (a bounded number of
   // times) until the window has handled it at that point.
-  void Mouse(POINT point) {
+  bool Mouse(POINT point) {
     POINT cursor{};
     if (::GetCursorPos(&cursor) && cursor.x == point.x && cursor.y == point.y && g_icon.lastPoint.x == point.x &&
         g_icon.lastPoint.y == point.y)
-      return;  // there already: no move to make
+      return true;  // there already: no move to make
     for (int attempt = 0; attempt < 5; ++attempt) {
       MouseTo(point);
-      if (PumpUntil([&] { return Handled(WM_MOUSEMOVE, point); }, 1000)) return;
+      if (PumpUntil([&] { return Handled(WM_MOUSEMOVE, point); }, 1000)) return true;
     }
-    FAIL() << "no move to " << point.x << "," << point.y << "; last " << std::hex << g_icon.lastMessage << std::dec
-           << " at " << g_icon.lastPoint.x << "," << g_icon.lastPoint.y;
+    return false;
   }
   // The button goes down at the point (again when the system placed it elsewhere).
-  void Press(POINT point) {
-    ASSERT_TRUE(Foreground(icon_.get()));
+  bool Press(POINT point) {
     for (int attempt = 0; attempt < 3; ++attempt) {
-      Mouse(point);
+      if (!Foreground(icon_.get()) || !Mouse(point)) continue;
       const int before = g_icon.mouseMessages;
       LeftButton(true);
       if (PumpUntil([&] { return g_icon.mouseMessages > before && g_icon.lastMessage == WM_LBUTTONDOWN; }, 2000) &&
           g_icon.down.x == point.x && g_icon.down.y == point.y)
-        return;
+        return true;
       LeftButton(false);
       PumpUntil([&] { return !g_icon.armed; }, 2000);
     }
-    FAIL() << "the button did not go down at " << point.x << "," << point.y;
+    return false;
   }
-  void Release() {
-    LeftButton(false);
-    ASSERT_TRUE(PumpUntil([&] { return !g_icon.armed && g_icon.lastMessage == WM_LBUTTONUP; }));
+  // The button comes up where the cursor last was (given again when the release went to
+  // another window: the X server's echo of an earlier move may have put the cursor there).
+  bool Release() {
+    const POINT at = g_icon.lastPoint;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      LeftButton(false);
+      if (PumpUntil([&] { return !g_icon.armed && g_icon.lastMessage == WM_LBUTTONUP; }, 2000)) return true;
+      MouseTo(at);
+      PumpUntil([&] { return Handled(WM_MOUSEMOVE, at); }, 1000);
+    }
+    return false;
   }
-  // A drag of the icon: pressed at its point, then the cursor moved by each offset in turn;
-  // the icon's left edge after each step.
+  // A drag of the icon: pressed at its point, then the cursor moved to each point in turn;
+  // the icon's left edge after each step; empty when the input did not go through.
   std::vector<LONG> Drag(POINT grip, const std::vector<POINT>& to) {
     std::vector<LONG> lefts;
-    Press(grip);
+    if (!Press(grip)) return {};
     for (const POINT& p : to) {
-      Mouse(p);
+      if (!Mouse(p)) {
+        Release();
+        return {};
+      }
       lefts.push_back(WindowRect(icon_.get()).left);
     }
-    Release();
+    if (!Release()) return {};
     return lefts;
+  }
+  // Runs a scenario until it gives the expected outcome, at most three times: under Wine in the
+  // tests' desktop a pointer move may come back as an echo of an earlier one and move the icon
+  // a step that the test never made. The snapping itself is deterministic, so a fault in it
+  // fails every attempt. The scenario answers what differed, empty when nothing did.
+  template <class Scenario>
+  void Attempts(Scenario scenario) {
+    std::string differed;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      differed = scenario();
+      if (differed.empty()) return;
+      Release();
+    }
+    ADD_FAILURE() << differed;
+  }
+  static std::string Lefts(const std::vector<LONG>& values) {
+    std::string text = "{";
+    for (LONG v : values) text += " " + std::to_string(v);
+    return text + " }";
+  }
+  static std::string Compare(const char* what, const std::vector<LONG>& got, const std::vector<LONG>& expected) {
+    return got == expected ? std::string() : std::string(what) + ": " + Lefts(got) + " instead of " + Lefts(expected);
   }
   HWND Icon() const { return icon_.get(); }
 
@@ -301,25 +333,28 @@ class StandaloneSnap : public ::testing::Test {
 // moves its window itself.
 TEST_F(StandaloneSnap, TheEdgeIconsSettingsPullOntoAWorkAreaBorderHoldAndLetGo) {
   const RECT work = WorkArea();
-  // No other window near the left border.
-  MakeIcon("\\snap_to_borders=-1\\snap_to_windows=-1\\snap_margin=10",
-           {work.left + 200, work.top + 200, work.left + 460, work.top + 260});
   const LONG x0 = work.left + 430, y = work.top + 230;
-  // The drag starts 6 pixels on (the icon's threshold). 7 pixels from the border: on it; 7
-  // further: kept; 10 back from where it snapped: kept; 11 back: the icon follows the cursor
-  // again with the size of the start.
-  const std::vector<LONG> lefts =
-      Drag({x0, y}, {{x0 - 6, y}, {x0 - 193, y}, {x0 - 200, y}, {x0 - 183, y}, {x0 - 182, y}});
-  ASSERT_EQ(lefts.size(), 5u);
-  EXPECT_EQ(std::vector<LONG>(lefts.begin(), lefts.begin() + 4),
-            (std::vector<LONG>{work.left + 194, work.left, work.left, work.left}));
-  // At the distance from the cursor that the icon had when the move began: the cursor was
-  // then between the press point and the step that started the drag.
-  EXPECT_GE(lefts[4], work.left + 18);
-  EXPECT_LE(lefts[4], work.left + 24);
-  const RECT end = WindowRect(Icon());
-  EXPECT_EQ(end.right - end.left, 260);
-  EXPECT_TRUE(g_icon.action->Engine().WindowsEdges.empty());
+  Attempts([&]() -> std::string {
+    // No other window near the left border.
+    if (!MakeIcon("\\snap_to_borders=-1\\snap_to_windows=-1\\snap_margin=10",
+                  {work.left + 200, work.top + 200, work.left + 460, work.top + 260}))
+      return "no icon";
+    // The drag starts 6 pixels on (the icon's threshold). 7 pixels from the border: on it; 7
+    // further: kept; 10 back from where it snapped: kept; 11 back: the icon follows the cursor
+    // again with the size of the start.
+    const std::vector<LONG> lefts =
+        Drag({x0, y}, {{x0 - 6, y}, {x0 - 193, y}, {x0 - 200, y}, {x0 - 183, y}, {x0 - 182, y}});
+    if (lefts.size() != 5) return "the drag's input did not go through";
+    std::string differed = Compare("snapped and held", std::vector<LONG>(lefts.begin(), lefts.begin() + 4),
+                                   {work.left + 194, work.left, work.left, work.left});
+    // At the distance from the cursor that the icon had when the move began: the cursor was
+    // then between the press point and the step that started the drag.
+    if (lefts[4] < work.left + 18 || lefts[4] > work.left + 24) differed += " let go at " + std::to_string(lefts[4]);
+    const RECT end = WindowRect(Icon());
+    if (end.right - end.left != 260) differed += " width " + std::to_string(end.right - end.left);
+    if (!g_icon.action->Engine().WindowsEdges.empty()) differed += " edges kept after the move";
+    return differed;
+  });
 }
 
 TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
@@ -327,13 +362,15 @@ TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
   const LONG ox = work.left, oy = work.top;
   const HWND other = target_.Window("CadrelleSnapOther", {ox + 100, oy + 100, ox + 300, oy + 400});
   ASSERT_TRUE(other);
-  MakeIcon("\\snap_to_windows=-1", {ox + 450, oy + 150, ox + 650, oy + 210});
   const POINT grip{ox + 600, oy + 180};
+  const RECT iconRect{ox + 450, oy + 150, ox + 650, oy + 210};
   // The left border 20 pixels right of the other window's right edge lands on it.
-  EXPECT_EQ(Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}), (std::vector<LONG>{ox + 430, ox + 300}));
+  Attempts([&]() -> std::string {
+    if (!MakeIcon("\\snap_to_windows=-1", iconRect)) return "no icon";
+    return Compare("open edge", Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}), {ox + 430, ox + 300});
+  });
 
   // A third window covers that edge where the icon passes.
-  ::SetWindowPos(Icon(), nullptr, ox + 450, oy + 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const HWND cover = target_.Window("CadrelleSnapCover", {ox + 260, oy + 80, ox + 360, oy + 320});
   ASSERT_TRUE(cover);
   // What the other window's visible region leaves of its right edge beside the icon's band:
@@ -341,16 +378,21 @@ TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
   // top-level window's region by the windows above it (README.md); the action follows the
   // region either way.
   bool covered = true;
-  for (const TEdge& edge : CollectTopLevelEdges(Icon(), nullptr))
+  for (const TEdge& edge : CollectTopLevelEdges(nullptr, nullptr))
     if (edge.Wnd == other && edge.Side == sbRight && edge.Edge.top < oy + 210 && edge.Edge.bottom > oy + 150)
       covered = false;
   RecordProperty("covered_edge_hidden_in_region", covered ? 1 : 0);
-  EXPECT_EQ(Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}),
-            (std::vector<LONG>{ox + 430, covered ? ox + 320 : ox + 300}));
+  Attempts([&]() -> std::string {
+    if (!MakeIcon("\\snap_to_windows=-1", iconRect)) return "no icon";
+    return Compare("covered edge", Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}),
+                   {ox + 430, covered ? ox + 320 : ox + 300});
+  });
   // Below the cover the edge is visible and attracts.
-  ::SetWindowPos(Icon(), nullptr, ox + 450, oy + 345, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(Drag({ox + 600, oy + 375}, {{ox + 580, oy + 375}, {ox + 470, oy + 375}}),
-            (std::vector<LONG>{ox + 430, ox + 300}));
+  Attempts([&]() -> std::string {
+    if (!MakeIcon("\\snap_to_windows=-1", {ox + 450, oy + 345, ox + 650, oy + 405})) return "no icon";
+    return Compare("edge below the cover", Drag({ox + 600, oy + 375}, {{ox + 580, oy + 375}, {ox + 470, oy + 375}}),
+                   {ox + 430, ox + 300});
+  });
 }
 
 TEST_F(StandaloneSnap, FromInsideTheInnerSidesAttractToo) {
@@ -358,37 +400,44 @@ TEST_F(StandaloneSnap, FromInsideTheInnerSidesAttractToo) {
   const LONG ox = work.left, oy = work.top;
   // Wide enough that its right edge stays out of reach.
   ASSERT_TRUE(target_.Window("CadrelleSnapOther", {ox + 100, oy + 100, ox + 600, oy + 400}));
-  MakeIcon("\\snap_to_windows=-1", {ox + 200, oy + 200, ox + 400, oy + 260});
-  // The left border 20 pixels inside the window's left edge: outside only it stays there.
-  EXPECT_EQ(Drag({ox + 380, oy + 230}, {{ox + 370, oy + 230}, {ox + 300, oy + 230}}),
-            (std::vector<LONG>{ox + 190, ox + 120}));
-  // From inside it lands on that edge.
-  g_icon.action->ExecuteMenuCommand("from_inside", nullptr, TMenuKind::mkCaptionButton);
-  ASSERT_TRUE(g_icon.action->Settings().FromInside);
-  ::SetWindowPos(Icon(), nullptr, ox + 200, oy + 200, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  EXPECT_EQ(Drag({ox + 380, oy + 230}, {{ox + 370, oy + 230}, {ox + 300, oy + 230}}),
-            (std::vector<LONG>{ox + 190, ox + 100}));
+  for (const bool inside : {false, true}) {
+    // The left border 20 pixels inside the window's left edge: outside only it stays there,
+    // from inside it lands on that edge.
+    Attempts([&]() -> std::string {
+      if (!MakeIcon(std::string("\\snap_to_windows=-1\\from_inside=") + (inside ? "-1" : "0"),
+                    {ox + 200, oy + 200, ox + 400, oy + 260}))
+        return "no icon";
+      return Compare(inside ? "from inside" : "outside only",
+                     Drag({ox + 380, oy + 230}, {{ox + 370, oy + 230}, {ox + 300, oy + 230}}),
+                     {ox + 190, inside ? ox + 100 : ox + 120});
+    });
+  }
 }
 
 TEST_F(StandaloneSnap, TheGridMovesTheCursorOntoItAndTheWindowInWholeUnits) {
   const RECT work = WorkArea();
   const LONG ox = work.left, oy = work.top;
-  MakeIcon("\\snap_to_grid=-1\\snap_to_divider_rects=0", {ox + 33, oy + 100, ox + 233, oy + 160});
-  // Screen coordinates: the grid counts from the screen's origin. The drag starts at x 47.
-  Press({55, 120});
-  Mouse({47, 120});
-  // The action put the cursor on the grid point it counts from. (Whether the cursor stays
-  // there is Wine's affair: under Xvfb the X server's echo of an earlier pointer move may put
-  // it back, so the test reads the point the action moved it to.)
-  EXPECT_EQ(g_icon.action->Engine().GridCursorPos().x, 40);
-  EXPECT_EQ(g_icon.action->Engine().GridCursorPos().y, 120);
-  const LONG aligned = WindowRect(Icon()).left;
-  EXPECT_EQ(aligned, (ox + 33) - (ox + 33) % 20);
-  Mouse({59, 120});
-  EXPECT_EQ(WindowRect(Icon()).left, aligned);
-  Mouse({60, 120});
-  EXPECT_EQ(WindowRect(Icon()).left, aligned + 20);
-  Release();
+  const LONG aligned = (ox + 33) - (ox + 33) % 20;
+  Attempts([&]() -> std::string {
+    if (!MakeIcon("\\snap_to_grid=-1\\snap_to_divider_rects=0", {ox + 33, oy + 100, ox + 233, oy + 160}))
+      return "no icon";
+    // Screen coordinates: the grid counts from the screen's origin. The drag starts at x 47.
+    // The action puts the cursor on the grid point it counts from (whether the cursor stays
+    // there is Wine's affair: under Xvfb the X server's echo of an earlier pointer move may put
+    // it back, so the test reads the point the action moved it to).
+    if (!Press({55, 120}) || !Mouse({47, 120})) return "the drag's input did not go through";
+    const POINT gridCursor = g_icon.action->Engine().GridCursorPos();
+    std::vector<LONG> lefts{WindowRect(Icon()).left};
+    for (const LONG x : {59, 60}) {
+      if (!Mouse({x, 120})) return "the drag's input did not go through";
+      lefts.push_back(WindowRect(Icon()).left);
+    }
+    Release();
+    std::string differed = Compare("grid steps", lefts, {aligned, aligned, aligned + 20});
+    if (gridCursor.x != 40 || gridCursor.y != 120)
+      differed += " cursor put at " + std::to_string(gridCursor.x) + "," + std::to_string(gridCursor.y);
+    return differed;
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
