@@ -194,7 +194,7 @@ void Run(const std::string& line) {
     const int n = std::stoi(words[2]);
     const std::wstring className = Wide(words[1]);
     for (int i = 0; i < n; ++i, ++made) {
-      HWND w = MakeWindow(className, L"", true);
+      HWND w = MakeWindow(className, L"", {});
       const int column = made % 12, row = (made / 12) % 14;
       ::SetWindowPos(w, nullptr, 10 + column * 64 + (made / 168) * 7, 10 + row * 42 + (made / 168) * 5, 60, 40,
                      SWP_NOZORDER | SWP_NOACTIVATE);
