@@ -19,6 +19,10 @@ inline constexpr UINT kExecuteMenuCommandMessage = 34369;  // wParam: command of
 // Work the messenger's receivers handed over (reloads): run it on the window's thread, which
 // owns the object tree.
 inline constexpr UINT kRunDeferredWorkMessage = 33790;
+// Posted by the plug-ins to themselves: register the hot keys again (after the options
+// changed), and look again whether the preview service should run.
+inline constexpr UINT kHotkeysRegisterMessage = 34118;
+inline constexpr UINT kPreviewStateMessage = 34168;
 
 // Commands (WM_COMMAND; the whole wParam is the command).
 inline constexpr WPARAM kCommandClose = 1000;

@@ -2,7 +2,9 @@
 
 #include <mutex>
 
+#include "center/plugins/hotkeys_plugin.h"
 #include "center/plugins/plugin.h"
+#include "center/plugins/preview_service_plugin.h"
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
 #include "center/plugins/window_registry_plugin.h"
@@ -17,6 +19,8 @@ void RegisterCenterPluginClasses() {
     RegisterObjectClass(ClassRef<TRuleDispatcherPlugin>, "RuleDispatcherPlugin");
     RegisterObjectClass(ClassRef<TWindowRegistryPlugin>, "WindowRegistryPlugin");
     RegisterObjectClass(ClassRef<TUnhideWindowPlugin>, "UnhideWindowPlugin");
+    RegisterObjectClass(ClassRef<THotkeysPlugin>, "HotkeysPlugin");
+    RegisterObjectClass(ClassRef<TPreviewServicePlugin>, "PreviewServicePlugin");
   });
 }
 
