@@ -89,6 +89,27 @@ void DrawWindowIcon(HDC dc, const RECT& rect, HWND window) {
                DI_NORMAL | DI_NOMIRROR);
 }
 
+BOOL CALLBACK PreviewEveryWindow(HWND window, LPARAM service) {
+  if (IsPreviewableWindow(window)) reinterpret_cast<IPreviewService*>(service)->GetOrCreatePreview(window);
+  return TRUE;
+}
+
+struct OwnedPreviewSearch {
+  IPreviewService* service;
+  HWND owner;
+  DWORD processId;
+  RefPtr<IWindowPreviewItem> found;
+};
+
+BOOL CALLBACK FindOwnedPreview(HWND candidate, LPARAM data) {
+  auto& search = *reinterpret_cast<OwnedPreviewSearch*>(data);
+  if (!::IsWindowVisible(candidate) || !IsOwnedBy(candidate, search.owner) ||
+      !IsWindowOfProcess(candidate, search.processId))
+    return TRUE;
+  search.found = search.service->FindPreview(candidate);
+  return search.found ? FALSE : TRUE;
+}
+
 }  // namespace
 
 RefPtr<IPreviewService> CurrentPreviewService() {
@@ -117,7 +138,7 @@ void TPreviewServicePlugin::SetOwner(IBOMObjectOwner* owner) {
 
 void TPreviewServicePlugin::ClearOwner() {
   ClearCurrentService(this);
-  StopService();
+  StopPreviewService();
   if (const RefPtr<ICCApplication> application = Application()) {
     if (subscribed_) {
       if (const auto subscriptions = application.Query<ICCSubscriptions>()) subscriptions->Unsubscribe(this);
@@ -178,9 +199,9 @@ void TPreviewServicePlugin::UpdateState() {
   }
   const bool active = IsCenterRunning() && on && OSFlags().IsWinXPOrGreater && !DwmIsCompositionEnabledDyn();
   if (active) {
-    StartService();
+    StartPreviewService();
   } else {
-    StopService();
+    StopPreviewService();
   }
 }
 
@@ -189,7 +210,7 @@ RefPtr<IGCCollection> TPreviewServicePlugin::Previews() {
   return previews_;
 }
 
-void TPreviewServicePlugin::StartService() {
+void TPreviewServicePlugin::StartPreviewService() {
   if (serviceWindow_) return;
   RefPtr<IGCCollection> previews = Previews();
   if (!previews) {
@@ -210,16 +231,11 @@ void TPreviewServicePlugin::StartService() {
     if (!ChangeWindowMessageFilterExDyn(serviceWindow_, message, MSGFLT_ALLOW, nullptr))
       ChangeWindowMessageFilterDyn(message, MSGFLT_ADD);
   }
-  ::EnumWindows(
-      [](HWND window, LPARAM self) -> BOOL {
-        if (IsPreviewableWindow(window)) reinterpret_cast<TPreviewServicePlugin*>(self)->GetOrCreatePreview(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(this));
+  ::EnumWindows(&PreviewEveryWindow, reinterpret_cast<LPARAM>(static_cast<IPreviewService*>(this)));
   InstallWinEventHooks();
 }
 
-void TPreviewServicePlugin::StopService() {
+void TPreviewServicePlugin::StopPreviewService() {
   hook::DestroyUtilityWindow(serviceWindow_);
   RemoveWinEventHooks();
   RefPtr<IGCCollection> previews;
@@ -303,22 +319,8 @@ RefPtr<IWindowPreviewItem> TPreviewServicePlugin::FindPreviewForWindow(HWND wind
   if (popup != base) {
     if (auto item = FindPreview(base)) return item;
   }
-  struct Search {
-    TPreviewServicePlugin* self;
-    HWND owner;
-    DWORD processId;
-    RefPtr<IWindowPreviewItem> found;
-  } search{this, base, processId, nullptr};
-  ::EnumWindows(
-      [](HWND candidate, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        if (!::IsWindowVisible(candidate) || !IsOwnedBy(candidate, s.owner) ||
-            !IsWindowOfProcess(candidate, s.processId))
-          return TRUE;
-        s.found = s.self->FindPreview(candidate);
-        return s.found ? FALSE : TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  OwnedPreviewSearch search{static_cast<IPreviewService*>(this), base, processId, nullptr};
+  ::EnumWindows(&FindOwnedPreview, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

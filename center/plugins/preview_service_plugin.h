@@ -73,8 +73,8 @@ class TPreviewServicePlugin : public TPlugin,
 
   // Runs the service when the center runs, the option "Enabled" is on and composition is off.
   void UpdateState();
-  void StartService();
-  void StopService();
+  void StartPreviewService();
+  void StopPreviewService();
 
   bool IsActive() const noexcept { return serviceWindow_ != nullptr; }
   HWND ServiceWindow() const noexcept { return serviceWindow_; }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -18,6 +19,10 @@
 #include "center/core/handler_window_ids.h"
 #include "center/core/hook_library_conflict.h"
 #include "center/core/hook_library_host.h"
+#include "center/plugins/preview_service_plugin.h"
+#include "center/tests/helpers/hotkey_input.h"
+#include "center/tests/helpers/painted_window.h"
+#include "center/tests/helpers/pump.h"
 #include "center/tests/helpers/window_params_query.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "foundation/app/app_routines.h"
@@ -43,6 +48,7 @@ constexpr DWORD kStartMs = 30000;
 constexpr UINT kProbeFenceMessage = WM_APP + 50;
 constexpr UINT kProbeRestartMessage = WM_APP + 51;
 constexpr wchar_t kCommandCenterKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
+constexpr wchar_t kPreviewServiceKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center\\Plugins\\PreviewService";
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // ---- registry --------------------------------------------------------------------------------
@@ -67,6 +73,7 @@ const RegistryValue kTouchedValues[] = {
     {HKEY_LOCAL_MACHINE, kRunKey, L"Cadrelle"},
     {HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"},
     {HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation"},
+    {HKEY_CURRENT_USER, kPreviewServiceKey, L"Enabled"},
 };
 
 // The value as "<type>:<bytes>", or "" when it does not exist.
@@ -627,6 +634,104 @@ TEST_F(CenterProgram, ANormalRunAnswersNoWindowRegistryQuery) {
   StartCenter();
   ASSERT_TRUE(WaitRunning());
   EXPECT_EQ(QueryWindowParam(::GetDesktopWindow(), "window_rule_name", 2000), "<no answer>");
+}
+
+// ---- the hot-keys and preview service plug-ins of the real center ------------------------------
+
+// The user's hot keys as options.ini holds them: differences from the built-in items.
+void WriteHotkeyOptions(const std::wstring& folder, const std::string& toggle, const std::string& configure,
+                        const std::string& unhide) {
+  std::ofstream out{std::filesystem::path(folder + L"options.ini"), std::ios::binary | std::ios::trunc};
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<Options template=\"OptionsPredefinedStructure\"><content><Options name=\"HotKeys\"><content>"
+         "<object name=\"AltMinimize\" hotkey=\"0\"/><object name=\"ReapplyRule\" hotkey=\"0\"/>"
+         "<object name=\"RunConfigurator\" hotkey=\""
+      << configure << "\"/><object name=\"ShowUnhideMenu\" hotkey=\"" << unhide
+      << "\"/><object name=\"ToggleCenter\" Enabled=\"-1\" hotkey=\"" << toggle
+      << "\"/></content></Options></content></Options>\n";
+}
+
+TEST_F(CenterProgram, HotKeysSuspendResumeAndConfigureAndFollowAnOptionsReload) {
+  win::Handle started(::CreateEventW(nullptr, FALSE, FALSE, L"Local\\CadrelleTestConfigStarted"));
+  WriteHotkeyOptions(config_, "Ctrl+Alt+120", "Ctrl+Alt+121", "Ctrl+Alt+122");
+  ChildProcess& center = StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  ASSERT_FALSE(testing::IsFree("Ctrl+Alt+120")) << "the center holds ToggleCenter";
+  ASSERT_FALSE(testing::IsFree("Ctrl+Alt+122")) << "the center holds ShowUnhideMenu";
+
+  // ToggleCenter suspends, and pressed while suspended resumes.
+  testing::PressCtrlAlt(VK_F9);
+  ASSERT_TRUE(testing::PumpUntil([&] { return !IsRunningEventSet(); }, kStartMs));
+  testing::PressCtrlAlt(VK_F9);
+  ASSERT_TRUE(WaitRunning());
+
+  // RunConfigurator starts the configuration program with the main window's context.
+  ::DeleteFileW((programs_ + L"config_started.txt").c_str());
+  testing::PressCtrlAlt(VK_F10);
+  ASSERT_EQ(::WaitForSingleObject(started.get(), kStartMs), WAIT_OBJECT_0);
+  EXPECT_THAT(ReadFile(programs_ + L"config_started.txt"), HasSubstr("args -ui_context \\MainWindowName=main_wnd"));
+  ::DeleteFileW((programs_ + L"config_started.txt").c_str());
+
+  // After the options are applied the new combination works and the old one is free.
+  WriteHotkeyOptions(config_, "Ctrl+Alt+123", "0", "Ctrl+Alt+122");
+  auto requester = StartRequester();
+  EXPECT_TRUE(requester->Ask("send - 4 1", "reply ").has_value());
+  ASSERT_TRUE(testing::PumpUntil([] { return testing::IsFree("Ctrl+Alt+120"); }, kStartMs));
+  EXPECT_TRUE(testing::IsFree("Ctrl+Alt+121"));
+  EXPECT_FALSE(testing::IsFree("Ctrl+Alt+123"));
+  testing::PressCtrlAlt(VK_F12);
+  ASSERT_TRUE(testing::PumpUntil([&] { return !IsRunningEventSet(); }, kStartMs));
+  testing::PressCtrlAlt(VK_F12);
+  ASSERT_TRUE(WaitRunning());
+
+  // The center's atoms go with it.
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  for (const char* text : {"Ctrl+Alt+120", "Ctrl+Alt+121", "Ctrl+Alt+122", "Ctrl+Alt+123"})
+    EXPECT_EQ(::GlobalFindAtomW(HotkeyAtomName(text).c_str()), 0) << text;
+}
+
+TEST_F(CenterProgram, TheRealCenterServesPreviewRequestsOfAnotherProcess) {
+  WriteDword(HKEY_CURRENT_USER, kPreviewServiceKey, L"Enabled", 1);
+  StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  HWND service = nullptr;
+  ASSERT_TRUE(testing::PumpUntil([&] {
+    service = ::FindWindowExA(HWND_MESSAGE, nullptr, kPreviewServiceWindowClass, nullptr);
+    return service != nullptr;
+  }, kStartMs));
+  const auto send = [&](UINT message, HWND source, HWND preview = nullptr) {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(service, message, reinterpret_cast<WPARAM>(source), reinterpret_cast<LPARAM>(preview),
+                          SMTO_ABORTIFHUNG, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  };
+
+  testing::PaintedWindow source(L"CadrelleProgramPreviewSource", 200, 100);
+  win::Window preview = testing::PreviewWindow(200, 50);
+  send(kPreviewSetWindow, source.get(), preview.get());
+  send(kPreviewRequestUpdate, source.get());
+  ASSERT_TRUE(testing::PumpUntil([&] { return send(kPreviewGetSize, source.get()) == MAKELONG(200, 100); },
+                                 kStartMs))
+      << std::hex << send(kPreviewGetSize, source.get());
+  EXPECT_EQ(send(kPreviewHasSize, source.get()), 1);
+  // The size of a valid capture came back: the center captured our window. Under Wine a
+  // device context does not cross processes (the capture brings no WM_PRINT here, and what
+  // the center draws into our window does not reach our process's copy of it), so the picture
+  // and the paint are checked on their pixels in-process (preview_service_test.cpp); here the
+  // service answers the paint.
+  EXPECT_EQ(send(kPreviewPaint, source.get(), preview.get()), 1);
+  win::Window empty(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(send(kPreviewGetSize, empty.get()), MAKELONG(50, 40));
+  EXPECT_EQ(send(kPreviewHasSize, empty.get()), 0);
+  // Another process's window is never painted into ours.
+  EXPECT_EQ(send(kPreviewPaint, HandlerWindow(), preview.get()), 0);
+
+  // Suspended, the center offers no service.
+  EXPECT_EQ(RunVerb(L"SUSPEND"), 0u);
+  EXPECT_TRUE(testing::PumpUntil([] {
+    return ::FindWindowExA(HWND_MESSAGE, nullptr, kPreviewServiceWindowClass, nullptr) == nullptr;
+  }, kStartMs));
 }
 
 }  // namespace

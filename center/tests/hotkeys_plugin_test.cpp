@@ -19,6 +19,8 @@
 #include "center/plugins/hotkeys_plugin.h"
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/window_registry_plugin.h"
+#include "center/tests/helpers/hotkey_input.h"
+#include "center/tests/helpers/pump.h"
 #include "center/tests/plugin_test_app.h"
 #include "model/options/hotkey_probe.h"
 #include "model/options/options_registration.h"
@@ -33,6 +35,10 @@
 namespace cadrelle::center {
 namespace {
 
+using cadrelle::testing::IsFree;
+using cadrelle::testing::PressCtrlAlt;
+using cadrelle::testing::PumpPosted;
+using cadrelle::testing::PumpUntil;
 using cadrelle::testing::TPluginTestApp;
 
 // Keys nobody else on the test desktop uses: Ctrl+Alt+F9 to F12.
@@ -83,58 +89,9 @@ class CommandRecorder : public RefCounted<ICCWindowMessageListener> {
   }
 };
 
-// Pumps the thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<long long>(left.count(), 50)), QS_ALLINPUT);
-  }
-}
 
-// Everything posted to the thread so far has been handled.
-void PumpPosted() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-}
-
-void Key(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  ::SendInput(1, &input, sizeof input);
-}
-
-// Ctrl+Alt+key, pressed and released.
-void PressCtrlAlt(WORD key) {
-  Key(VK_CONTROL, false);
-  Key(VK_MENU, false);
-  Key(key, false);
-  Key(key, true);
-  Key(VK_MENU, true);
-  Key(VK_CONTROL, true);
-}
 
 bool AtomExists(const std::string& text) { return ::GlobalFindAtomW(HotkeyAtomName(text).c_str()) != 0; }
-
-// Whether another window can have the combination now.
-bool IsFree(const std::string& text) {
-  const std::uint32_t hotKey = TextToHotKey(text);
-  if (!::RegisterHotKey(nullptr, 0x3FFF, HotKeyFlagsToModifiers(hotKey), hotKey & 0xFFFF)) return false;
-  ::UnregisterHotKey(nullptr, 0x3FFF);
-  return true;
-}
 
 class Hotkeys : public ::testing::Test {
  protected:
