@@ -80,17 +80,20 @@ endfunction()
 # One ctest entry that runs the program under Wine through scripts/wine-run.sh. RESOURCES names
 # what the program shares with others of the same prefix (see docs/build.md), so that a
 # parallel ctest run never runs two holders of one resource at once. PREFIX gives the program a
-# Wine prefix of its own instead of the tree's (made on first use).
+# Wine prefix of its own instead of the tree's (made on first use), and so a Wine session of its
+# own that starts and ends with the program (CADRELLE_OWN_PREFIX, scripts/wine-run.sh).
 function(cadrelle_wine_test name target)
   cmake_parse_arguments(A "" "PREFIX" "ARGS;RESOURCES" ${ARGN})
   set(prefix ${CADRELLE_WINEPREFIX})
+  set(own 0)
   if(A_PREFIX)
     set(prefix ${A_PREFIX})
+    set(own 1)
   endif()
   add_test(NAME ${name} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${target}> ${A_ARGS})
   set_tests_properties(${name} PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 900
-    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${prefix};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
+    ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${prefix};CADRELLE_OWN_PREFIX=${own};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
   if(A_RESOURCES)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCES}")
   endif()

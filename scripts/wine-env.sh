@@ -102,8 +102,11 @@ cadrelle_decide_bitness() {
   fi
 }
 
-# Creates the prefix once (wineboot -i), serialised between concurrent callers.
-cadrelle_wine_prefix() {
+# Where new prefixes are copied from: one fresh prefix per checkout, never run in itself.
+CADRELLE_PREFIX_TEMPLATE=${CADRELLE_PREFIX_TEMPLATE:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build/wineprefix-template}
+
+# Makes a fresh prefix in place (wineboot -i), serialised between concurrent callers.
+cadrelle_wineboot_prefix() {
   local prefix=$1
   [ -f "$prefix/system.reg" ] && return 0
   mkdir -p "$(dirname "$prefix")"
@@ -113,6 +116,30 @@ cadrelle_wine_prefix() {
       echo "wine: creating prefix $prefix" >&2
       WINEPREFIX=$prefix /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
       WINEPREFIX=$prefix wineserver -w
+    fi
+  ) 9>"$prefix.lock"
+  [ -f "$prefix/system.reg" ]
+}
+
+# Creates the prefix once, serialised between concurrent callers. Tree, test and run prefixes
+# are copies of the template (a copy takes seconds, wineboot -i most of a minute, and a checkout
+# has several prefixes); a folder that is there without a registry is finished in place.
+cadrelle_wine_prefix() {
+  local prefix=$1 template=$CADRELLE_PREFIX_TEMPLATE
+  [ -f "$prefix/system.reg" ] && return 0
+  if [ -e "$prefix" ] || [ "$prefix" = "$template" ] || ! cadrelle_wineboot_prefix "$template"; then
+    cadrelle_wineboot_prefix "$prefix"
+    return
+  fi
+  mkdir -p "$(dirname "$prefix")"
+  (
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      echo "wine: creating prefix $prefix (a copy of $template)" >&2
+      rm -rf "$prefix.copy"
+      # The file "wineserver" names the session's folder in /tmp: the copy gets its own.
+      cp -a --reflink=auto "$template" "$prefix.copy" && rm -f "$prefix.copy/wineserver" &&
+        mv -T "$prefix.copy" "$prefix"
     fi
   ) 9>"$prefix.lock"
   [ -f "$prefix/system.reg" ]

@@ -42,6 +42,12 @@ fi
 
 loader=$(cadrelle_wine_loader "$bits")
 cadrelle_wine_prefix "$WINEPREFIX" || exit 1
+# A prefix of the program's own (CADRELLE_OWN_PREFIX=1, cadrelle_test PREFIX) holds one Wine
+# session per run: whatever still runs in it is left from a run that was interrupted (the
+# programs a killed test started) and is ended first, and nothing the program started outlives
+# it.
+own=${CADRELLE_OWN_PREFIX:-0}
+[ "$own" = 1 ] && cadrelle_stop_wineserver "$WINEPREFIX"
 cd "$(dirname "$exe")"
 # Wine's service processes outlive the program and inherit its standard handles; ctest would
 # wait for them to close a pipe. Collect the output in a file instead.
@@ -49,6 +55,7 @@ out=$(mktemp)
 "$loader" "$exe" "$@" </dev/null >"$out" 2>&1
 rc=$?
 cat "$out"
+[ "$own" = 1 ] && cadrelle_stop_wineserver "$WINEPREFIX"
 
 if [ -n "$result" ]; then
   # GoogleTest's closing summary: "[  PASSED  ] N tests.", "[  SKIPPED ] N tests, listed

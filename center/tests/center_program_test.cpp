@@ -1,7 +1,11 @@
 // The center program as a whole: the real CadrelleCenter.exe (and the same program with probe
 // plug-ins, center_probe_host) run from folders of their own, next to a probe hook library and
 // the requester, one of the system's own programs. Each test gives the center a fresh
-// configuration folder; the registry values the center and its verbs write are put back.
+// configuration folder and starts without the registry values the center and its verbs write.
+//
+// The program runs in a Wine prefix of its own (center/CMakeLists.txt): nothing else there needs
+// the product's registry keys or its folder, so the set-up removes whatever a run that was
+// interrupted left behind instead of keeping it.
 #include <windows.h>
 
 #include <gmock/gmock.h>
@@ -59,7 +63,7 @@ struct RegistryValue {
   const wchar_t* name;
 };
 
-// Every value the center and its verbs write in these tests.
+// Every value the center and its verbs write in these tests, besides the product's own keys.
 const RegistryValue kTouchedValues[] = {
     {HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown"},
     {HKEY_CURRENT_USER, kCommandCenterKey, L"BaloonShown"},
@@ -76,18 +80,7 @@ const RegistryValue kTouchedValues[] = {
     {HKEY_CURRENT_USER, kPreviewServiceKey, L"Enabled"},
 };
 
-// The value as "<type>:<bytes>", or "" when it does not exist.
-std::string ReadRaw(const RegistryValue& v) {
-  DWORD type = 0, size = 0;
-  if (::RegGetValueW(v.root, v.key, v.name, RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, &size) != ERROR_SUCCESS)
-    return {};
-  std::string bytes(size, '\0');
-  if (::RegGetValueW(v.root, v.key, v.name, RRF_RT_ANY | RRF_NOEXPAND, &type, bytes.data(), &size) != ERROR_SUCCESS)
-    return {};
-  bytes.resize(size);
-  return std::to_string(type) + ":" + bytes;
-}
-
+// Writes the value from "<type>:<bytes>"; "" deletes it.
 void WriteRaw(const RegistryValue& v, const std::string& raw) {
   HKEY key = nullptr;
   if (raw.empty()) {
@@ -124,10 +117,17 @@ void WriteDword(HKEY root, const wchar_t* key, const wchar_t* name, DWORD value)
 
 // ---- folders ---------------------------------------------------------------------------------
 
-std::wstring TempFolder(const std::wstring& name) {
+// Every folder of a run sits in one, the same in every run, so that the next run removes what
+// an interrupted one left.
+std::wstring RunRoot() {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + name + L"_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+  return std::wstring(temp) + L"cadrelle_center_tests\\";
+}
+
+std::wstring TempFolder(const std::wstring& name) {
+  const std::wstring folder = RunRoot() + name + L"\\";
+  ::CreateDirectoryW(RunRoot().c_str(), nullptr);
   ::CreateDirectoryW(folder.c_str(), nullptr);
   return folder;
 }
@@ -189,31 +189,35 @@ std::wstring MakeProgramFolder(const std::wstring& name, const wchar_t* hookLibr
   return folder;
 }
 
+// The state a run starts from and leaves: no product keys, none of the values above, no folders.
+void RemoveWhatRunsLeave() {
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) ::RegDeleteTreeW(root, kRegistryRoot);
+  for (const auto& value : kTouchedValues) WriteRaw(value, {});
+  RemoveFolder(RunRoot());
+}
+
 // ---- the fixture -----------------------------------------------------------------------------
 
 class CenterProgram : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    for (const auto& value : kTouchedValues) saved_.push_back(ReadRaw(value));
-    programs_ = MakeProgramFolder(L"cadrelle_center", L"probehooks.dll");
-    failing_ = MakeProgramFolder(L"cadrelle_center_failing", L"failhooks.dll");
+    RemoveWhatRunsLeave();
+    programs_ = MakeProgramFolder(L"center", L"probehooks.dll");
+    failing_ = MakeProgramFolder(L"center_failing", L"failhooks.dll");
   }
-  static void TearDownTestSuite() {
-    for (std::size_t i = 0; i < saved_.size(); ++i) WriteRaw(kTouchedValues[i], saved_[i]);
-    RemoveFolder(programs_);
-    RemoveFolder(failing_);
-  }
+  static void TearDownTestSuite() { RemoveWhatRunsLeave(); }
 
   void SetUp() override {
     // A hook library of our name loaded from another folder by a process of the session (the
-    // global hooks of an earlier test program in the same Wine session: Wine never unloads
-    // them from the desktop's processes) makes every center refuse to start with the reboot
-    // warning, as it must: these tests then have nothing to check.
+    // global hooks of another test program in the same Wine session: Wine never unloads them
+    // from the desktop's processes) makes every center refuse to start with the reboot
+    // warning, as it must: these tests then have nothing to check. Their own prefix keeps
+    // other programs out of the session; this remains for a run by hand in a shared one.
     if (FindHookLibraryConflict(programs_ + DefaultHookLibraryLayout().library))
       GTEST_SKIP() << "a process of this session holds the hook library from another folder";
-    for (std::size_t i = 0; i < saved_.size(); ++i) WriteRaw(kTouchedValues[i], saved_[i]);
+    for (const auto& value : kTouchedValues) WriteRaw(value, {});
     WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", 1);
-    config_ = TempFolder(L"cadrelle_config_" + std::to_wstring(++count_));
+    config_ = TempFolder(L"config_" + std::to_wstring(++count_));
     running_.reset(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
     ::ResetEvent(running_.get());
   }
@@ -284,7 +288,6 @@ class CenterProgram : public ::testing::Test {
     return lines;
   }
 
-  static inline std::vector<std::string> saved_;
   static inline std::wstring programs_, failing_;
   static inline int count_ = 0;
   std::wstring config_;
@@ -446,7 +449,7 @@ TEST_F(CenterProgram, ReloadRequestsReachThePluginsInOrder) {
   LinesToFence(probe);
 
   // "C" with a running center: it reloads everything from the other folder and logs there.
-  const std::wstring other = TempFolder(L"cadrelle_config_other");
+  const std::wstring other = TempFolder(L"config_other");
   EXPECT_EQ(RunVerb(L"C \"" + other + L"\""), 0u);
   EXPECT_EQ(LinesToFence(probe), (Lines{"before A 1", "before B 1", "after A 1", "after B 1", "notify A 2 1",
                                         "notify B 2 1"}));
