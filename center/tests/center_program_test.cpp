@@ -255,6 +255,16 @@ class CenterProgram : public ::testing::Test {
     return code;
   }
 
+  // A hook library's messenger client in a process of its own, started once the center runs:
+  // a client that finds no center ends its thread after a few seconds (a later hook call
+  // restarts it), so one started before the center would count on how fast the center starts.
+  std::unique_ptr<ChildProcess> StartMessengerClient() {
+    auto client = std::make_unique<ChildProcess>();
+    EXPECT_TRUE(client->Start(testing::ProgramFolder() + L"messenger_test_client.exe"));
+    EXPECT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
+    return client;
+  }
+
   std::unique_ptr<ChildProcess> StartRequester() {
     auto requester = std::make_unique<ChildProcess>();
     EXPECT_TRUE(requester->Start(programs_ + L"center_requester.exe"));
@@ -518,12 +528,10 @@ TEST_F(CenterProgram, AClickOnTheIconStartsTheConfigurationProgramWithItsContext
 }
 
 TEST_F(CenterProgram, DisplayChangesReachTheClientsAndTheServiceMessageCloses) {
-  auto client = std::make_unique<ChildProcess>();
-  ASSERT_TRUE(client->Start(testing::ProgramFolder() + L"messenger_test_client.exe"));
-  ASSERT_TRUE(client->WaitFor("pid ").has_value());
   ChildProcess& center = StartCenter();
   ASSERT_TRUE(WaitRunning());
-  ASSERT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
+  auto client = StartMessengerClient();
+  ASSERT_FALSE(HasFailure());
   const HWND handler = HandlerWindow();
   // The center's monitor model, made at start, is published for the hook libraries.
   const MonitorTableRead table = ReadMonitorTable(kMonitorDataMappingName);
@@ -584,12 +592,10 @@ std::uint32_t WaitForRulesId(const std::function<bool(std::uint32_t)>& wanted) {
 }
 
 TEST_F(CenterProgram, PublishesItsRulesAndKeepsWhatTheHookLibrariesReport) {
-  auto client = std::make_unique<ChildProcess>();
-  ASSERT_TRUE(client->Start(testing::ProgramFolder() + L"messenger_test_client.exe"));
-  ASSERT_TRUE(client->WaitFor("pid ").has_value());
   ChildProcess& center = Start(L"CadrelleCenter.exe", L"C \"" + config_ + L"\" -test_queries");
   ASSERT_TRUE(WaitRunning());
-  ASSERT_TRUE(client->WaitFor("registered ", kStartMs).has_value()) << client->Transcript();
+  auto client = StartMessengerClient();
+  ASSERT_FALSE(HasFailure());
 
   // Published at start: the folder of the center's program, and rules a reader can walk.
   const ServiceMappingValues first = hook::ReadServiceMapping().value_or(ServiceMappingValues{});
