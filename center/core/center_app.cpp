@@ -9,6 +9,7 @@
 #include "foundation/base/registry_routines.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "model/options/upgrade/config_upgrade.h"
 #include "model/rules/model_base.h"
 #include "model/rules/model_interfaces.h"
 #include "support/objects/class_registry.h"
@@ -115,15 +116,16 @@ void TCCApp::AfterAttach() {
 
 void TCCApp::AfterLoad(IHierStorage* storage) {
   TUIApplication::AfterLoad(storage);
-  // The upgrade runs when one of the loaded files is older than a converter; the converters
-  // come with the configuration upgrade, so until then the test finds none.
-  if (RefPtr<IBOMObject> converters = LoadConfigUpgradeRules()) {
-    for (const RefPtr<IBOMObject>& object : versioned_.Snapshot())
-      if (NeedsUpgradeBy(*converters, *this, *object)) {
-        LogCenterEvent("UpgradeNeeded;" + object->GetName());
-        break;
-      }
+  // Files written by older versions carry their version; the upgrade runs over the whole tree
+  // when one of them is older than a converter. The tree changes in memory only.
+  for (const RefPtr<IBOMObject>& object : versioned_.Snapshot()) {
+    if (NeedsUpgrade(object.get())) {
+      LogCenterEvent("UpgradeNeeded;" + object->GetName());
+      UpgradeConfiguration(this);
+      break;
+    }
   }
+  FreeConfigUpgradeRules();
   versioned_.Clear();
 }
 
@@ -345,7 +347,7 @@ bool TCCApp::NeedsUpgradeByName(std::string_view name) {
 
 bool TCCApp::NeedsUpgrade(IBOMObject* object) {
   if (!object) return false;
-  const RefPtr<IBOMObject> converters = LoadConfigUpgradeRules();
+  const RefPtr<IBOMObject> converters = GetConfigUpgradeRules();
   return converters && NeedsUpgradeBy(*converters, *this, *object);
 }
 

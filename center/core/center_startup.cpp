@@ -19,6 +19,7 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/template_library.h"
 #include "hookengine/subclass/window_procs.h"
+#include "model/options/upgrade/upgrade_registration.h"
 #include "model/options/options_registration.h"
 #include "model/rules/config_versions.h"
 #include "model/rules/model_registration.h"
@@ -95,6 +96,9 @@ void CenterUnitsStart() {
   // creates its "plugins" rows by type name (RegisterCenterPluginClasses of the plug-in frame,
   // center/plugins/; docs/center.md).
   RegisterCenterPluginClasses();
+  // The configuration upgrade's converters and rules; general converters that the center's
+  // dataflow registration has not made yet are added by it, so it comes after that one.
+  RegisterConfigUpgradeClasses();
   // Tests of the whole system read the window registry (docs/center.md, "Reading the window
   // registry from a test"); a normal run has no such receiver.
   EnableWindowRegistryQueries(HasTestQueriesSwitch());

@@ -1,16 +1,9 @@
 #include "center/core/versioned_objects.h"
 
-#include "foundation/app/app_routines.h"
-#include "foundation/objectmodel/bom_object.h"
-#include "foundation/storage/hier_storage.h"
-#include "foundation/storage/storage_path.h"
-#include "support/text/encoding.h"
+#include "model/options/upgrade/config_upgrade.h"
 
 namespace cadrelle::center {
 namespace {
-
-constexpr wchar_t kConfigUpgradeDocument[] = L"res:iniresource/ConfigUpgrade.ini";
-constexpr std::string_view kDefaultVersion = "3.0";
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -21,26 +14,6 @@ bool SameName(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-std::string TextParam(IBOMObject& object, std::string_view name, std::string_view defaultText) {
-  try {
-    Value value;
-    if (!object.FindParam(name, value) || value.IsEmpty()) return std::string(defaultText);
-    return value.ToAnsi();
-  } catch (...) {
-    return std::string(defaultText);
-  }
-}
-
-std::int32_t PackedVersion(const std::string& text) { return VersionTextToInt(AnsiToWide(text), 0); }
-
-bool ConverterIsNewer(IBOMObject& converter, IBOMObject& application, IBOMObject& object) {
-  if (!converter.HasParam("version") || !converter.HasParam("VersionObject")) return false;
-  const std::string path = TextParam(converter, "VersionObject", "");
-  if (path.empty() || application.FindByPath(path).get() != &object) return false;
-  return PackedVersion(TextParam(object, "version", kDefaultVersion)) <
-         PackedVersion(TextParam(converter, "version", kDefaultVersion));
 }
 
 }  // namespace
@@ -87,20 +60,6 @@ bool NeedsUpgradeBy(IBOMObject& converters, IBOMObject& application, IBOMObject&
         if (ConverterIsNewer(*converter, application, object)) return true;
   }
   return false;
-}
-
-RefPtr<IBOMObject> LoadConfigUpgradeRules() {
-  const std::string text = ReadStoragePathAsString(kConfigUpgradeDocument);
-  if (text.empty()) return nullptr;
-  RefPtr<IBOMObject> root = CreateBOMObject("BOMOBJECT");
-  if (!root) return nullptr;
-  try {
-    RefPtr<TXMLStorage> storage = CreateXMLStorage();
-    if (!storage->LoadFromString(text) || !storage->LoadObject(root.Query<IPersistObject>().get())) return nullptr;
-  } catch (...) {
-    return nullptr;
-  }
-  return root;
 }
 
 }  // namespace cadrelle::center

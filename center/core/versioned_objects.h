@@ -27,11 +27,8 @@ class VersionedObjects {
 
 // True when a converter below the root (a content item or child with the params "version"
 // and "VersionObject", the latter a path from the application that leads to the object) has
-// a newer version than the object's "version" (default "3.0"); versions compare packed.
+// a newer version than the object's "version" (default "3.0"); versions compare packed, and a
+// version text that does not parse counts as current (ConverterIsNewer of the upgrade).
 bool NeedsUpgradeBy(IBOMObject& converters, IBOMObject& application, IBOMObject& object);
-
-// The converter document "res:iniresource/ConfigUpgrade.ini" as a plain node; null while the
-// program carries none.
-RefPtr<IBOMObject> LoadConfigUpgradeRules();
 
 }  // namespace cadrelle::center
