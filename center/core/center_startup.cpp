@@ -19,6 +19,7 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/template_library.h"
 #include "hookengine/subclass/window_procs.h"
+#include "model/options/upgrade/config_upgrade.h"
 #include "model/options/upgrade/upgrade_registration.h"
 #include "model/options/options_registration.h"
 #include "model/rules/config_versions.h"
@@ -111,6 +112,7 @@ void CenterUnitsStart() {
 
 void CenterUnitsEnd() {
   ApplicationUnitEnd();
+  FreeConfigUpgradeRules();
   CloseCompanionEvents();
   ReleaseMultiMonitorCenter();
   ReleaseTemplateSet();

@@ -36,9 +36,11 @@
 #include <thread>
 #include <vector>
 
+#include "center/core/center_balloons.h"
 #include "center/core/center_command_line.h"
 #include "center/tests/helpers/window_params_query.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/base/registry_routines.h"
 #include "support/os/child_process.h"
 #include "support/os/hook_library_files.h"
 #include "support/tests/helpers/child_process.h"
@@ -614,6 +616,56 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     ::PostMessageW(demo.window, WM_CLOSE, 0, 0);
     EXPECT_EQ(demo.process->WaitExit(10000), 0u) << demo.bits << "-bit demo program did not end";
   }
+}
+
+
+// An older installation's configuration: the demo rule document and an options document as
+// version 6.0 wrote them. The center upgrades both when it loads them: the option of where the
+// hook library loads from moves into the registry, and the demo window still gets its rule.
+TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
+  const std::wstring centerKey = center::CenterSettingsKey();
+  constexpr wchar_t kForceProgramFolder[] = L"force_ea_in_program_folder";
+  const demo::RegistryValue forceValue{HKEY_CURRENT_USER, centerKey, kForceProgramFolder};
+  const std::string savedForce = ReadRaw(forceValue);
+  RegistryDeleteValue(HKEY_CURRENT_USER, centerKey, kForceProgramFolder);
+  struct Restore {
+    const demo::RegistryValue& value;
+    const std::string& raw;
+    ~Restore() { WriteRaw(value, raw); }
+  } restore{forceValue, savedForce};
+
+  std::string rules = ReadFile(config_ + L"WindowRules.ini");
+  const std::size_t root = rules.find("<BL>");
+  ASSERT_NE(root, std::string::npos);
+  rules.replace(root, 4, "<BL version=\"6.0\">");
+  std::ofstream(WideToUtf8(config_ + L"WindowRules.ini"), std::ios::binary | std::ios::trunc) << rules;
+  std::ofstream(WideToUtf8(config_ + L"options.ini"), std::ios::binary | std::ios::trunc)
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Options version=\"6.0\"><content>"
+         "<Options name=\"General\" force_ea_in_program_folder=\"-1\"/></content></Options>\n";
+
+  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+  ::ResetEvent(running.get());
+  center_ = Start(program_ + demo::kCenterProgram,
+                  demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+  ASSERT_TRUE(center_);
+  ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
+  bool force = false;
+  EXPECT_TRUE(RegistryReadBool(HKEY_CURRENT_USER, centerKey, kForceProgramFolder, force))
+      << "the upgrade did not write " << WideToUtf8(kForceProgramFolder);
+  EXPECT_TRUE(force);
+
+  DemoProgram demo;
+  demo.process = Start(bin64_ + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
+  ASSERT_TRUE(demo.process);
+  const auto line = demo.process->WaitFor("window ", 30000);
+  ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
+  demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+  std::optional<Params> item;
+  EXPECT_TRUE(WaitUntil([&] {
+    item = WindowItemParams(demo.window);
+    return item && (*item)["window_rule_name"] == "Cadrelle demo";
+  })) << "the center's registry item of the demo window: " << Describe(item);
+  demos_.push_back(std::move(demo));
 }
 
 }  // namespace
