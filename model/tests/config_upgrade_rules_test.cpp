@@ -306,6 +306,46 @@ TEST(UpgradeRules, DeletingAndCopyingObjects) {
   EXPECT_EQ(At(*tree, "BL/buttons/Custom", "item_index"), "5");
 }
 
+// The combo agent list belongs to another module of the suite; a stand-in of its stored type
+// carries the agents here.
+class TComboAgentsStandIn : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "COMBOAGENTS";
+    contentItemTag_ = "agent";
+  }
+};
+
+TEST(UpgradeRules, RunMacroLagsBecomeDelayAgents) {
+  EnsureUpgradeClasses();
+  if (!FindObjectClass("COMBOAGENTS")) RegisterObjectClass(ClassRef<TComboAgentsStandIn>, "COMBOAGENTS");
+  RefPtr<IBOMObject> tree = LoadTree(R"(<App><BL><rule><agents type="COMBOAGENTS"><content>
+      <agent name="a0" action_name="Other" item_index="0"/>
+      <agent name="m1" action_name="RunMacro" item_index="1" lag_enabled="-1" lag_interval="250"/>
+      <agent name="m2" action_name="RunMacro" lag_interval="5"/>
+      <agent name="m3" action_name="runmacro" item_index="2" lag_enabled="0" lag_interval="0"/>
+      </content></agents></rule></BL></App>)");
+  Upgrade(Document(ConverterFor(
+              R"(<Rule name="Rule" type="RunMacroSubagentLagParamIntoDelaySubagentObject" TargetObject="BL/rule"/>)")),
+          *tree);
+  const std::string agents = "BL/rule/agents/";
+  EXPECT_EQ(At(*tree, agents + "a0", "item_index"), "0");
+  EXPECT_EQ(At(*tree, agents + "m1", "item_index"), "2");
+  EXPECT_EQ(At(*tree, agents + "m1", "lag_interval"), "<none>");
+  EXPECT_EQ(At(*tree, agents + "m1", "lag_enabled"), "<none>");
+  EXPECT_EQ(At(*tree, agents + "m2", "name"), "<no object>") << "a run-macro agent without a position goes";
+  EXPECT_EQ(At(*tree, agents + "m3", "item_index"), "3");
+  EXPECT_EQ(At(*tree, agents + "m3", "lag_interval"), "<none>");
+  EXPECT_EQ(At(*tree, agents + "agent", "action_name"), "Delay");
+  EXPECT_EQ(At(*tree, agents + "agent", "item_index"), "1");
+  EXPECT_EQ(At(*tree, agents + "agent", "lag_interval"), "250");
+  EXPECT_EQ(At(*tree, agents + "agent", "Enabled"), "-1");
+  EXPECT_EQ(At(*tree, agents + "agent", "lag_enabled"), "-1");
+  EXPECT_EQ(At(*tree, agents + "agent", "native_element"), "-1");
+  EXPECT_EQ(At(*tree, agents + "agent1", "name"), "<no object>") << "a zero lag makes no delay";
+}
+
 TEST(UpgradeRules, RegistryRulesChangeOneSubParam) {
   EnsureUpgradeClasses();
   optionstest::ScratchKey key;

@@ -1,5 +1,6 @@
 #include "model/options/upgrade/upgrade_converters.h"
 
+#include <cctype>
 #include <cwctype>
 
 #include "foundation/objectmodel/bom_params.h"
