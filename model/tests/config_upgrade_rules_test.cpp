@@ -306,6 +306,41 @@ TEST(UpgradeRules, DeletingAndCopyingObjects) {
   EXPECT_EQ(At(*tree, "BL/buttons/Custom", "item_index"), "5");
 }
 
+TEST(UpgradeRules, AddedObjectsAndTheConvertersHandlers) {
+  const std::string converters = Document(ConverterFor(R"(
+      <Rule name="Rule" type="RuleListForBOM" SourcePath=""><content>
+        <Rule name="add1" type="AddObjectRule" TargetObject="BL/list" TargetParam="value" EnsureTargetParamPresence="" SourcePath="BOM:BL/mark"/>
+        <Rule name="add2" type="AddObjectRule" TargetObject="BL/list" TargetParam="value" EnsureTargetParamPresence="" SourcePath="BOM:BL/mark"/>
+        <Rule name="mark" type="SimpleRule" TargetObject="BL" TargetParam="after" EnsureTargetParamPresence="" SourcePath="BOM:BL/mark"/>
+      </content></Rule>)"));
+  const char* tree = R"(<App><BL mark="m"><list><content><object name="Item"/></content></list></BL></App>)";
+
+  // Without handlers: new items of generated names, filled by the SimpleRule step.
+  RefPtr<IBOMObject> plain = LoadTree(tree);
+  Upgrade(converters, *plain);
+  EXPECT_EQ(At(*plain, "BL/list/Item", "value"), "<none>") << "the item that was there";
+  EXPECT_EQ(At(*plain, "BL/list/Item1", "value"), "m");
+  EXPECT_EQ(At(*plain, "BL/list/Item2", "value"), "m");
+  EXPECT_EQ(At(*plain, "BL", "version"), "9.0");
+
+  // An added-object handler that says no takes the item back; a can-continue handler that says
+  // no stops the list and cancels the converter, which then writes no version.
+  RefPtr<IBOMObject> rules = LoadConfigUpgradeRulesFromText(converters);
+  auto converter = rules->FindByPath("c").Query<IConfigConverter>();
+  ASSERT_NE(converter, nullptr);
+  int added = 0, asked = 0;
+  converter->SetAddedObjectHandler([&](IRule*, IBOMObject*) { return ++added > 1; });
+  converter->SetCanContinueHandler([&](IRule*) { return ++asked < 2; });
+  RefPtr<IBOMObject> handled = LoadTree(tree);
+  UpgradeConfigurationWith(*rules, handled.get());
+  EXPECT_EQ(added, 2);
+  EXPECT_EQ(At(*handled, "BL/list/Item1", "value"), "m") << "the first was taken back and its name used again";
+  EXPECT_EQ(At(*handled, "BL/list/Item2", "name"), "<no object>");
+  EXPECT_EQ(At(*handled, "BL", "after"), "<none>") << "the list stopped before its third rule";
+  EXPECT_EQ(At(*handled, "BL", "version"), "<none>");
+  EXPECT_TRUE(ParamBool(*converter, "Canceled", false));
+}
+
 // The combo agent list belongs to another module of the suite; a stand-in of its stored type
 // carries the agents here.
 class TComboAgentsStandIn : public TBOMObject {
