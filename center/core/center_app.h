@@ -105,6 +105,7 @@ class TCCApp : public TUIApplication,
   void Resume() override;
   ICCMenuOwner* CenterMenuOwner() override { return this; }
   int UpdateCheckIntervalDays() override { return settings_.autoUpdateIntervalDays; }
+  void ShowHelp(const std::wstring& topic) override;
   void RunDeferredWork() override;
 
   // --- IMMCenterSubscriber: the process's monitor model was rebuilt (the clients rebuild

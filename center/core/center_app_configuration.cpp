@@ -8,6 +8,7 @@
 #include "center/core/center_app.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/integration/html_help.h"
 #include "support/messenger/wire_format.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
@@ -63,5 +64,7 @@ void TCCApp::SendConfigCommand(const std::string& objectName, const std::string&
   ::SendMessageTimeoutA(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_BLOCK,
                         kConfigCommandTimeoutMs, &answer);
 }
+
+void TCCApp::ShowHelp(const std::wstring& topic) { ShowHelpTopic(HandlerWindow(), topic); }
 
 }  // namespace cadrelle::center

@@ -1,7 +1,10 @@
 #include "center/core/center_command_line.h"
 
+#include <windows.h>
+
 #include <cwctype>
 
+#include "center/core/run_unelevated.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/config_folder.h"
 #include "foundation/base/paths.h"
@@ -18,6 +21,18 @@ constexpr wchar_t kCenterSettingsKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"Cadrelle";
 constexpr wchar_t kCenterProgramFileName[] = L"CadrelleCenter.exe";
+
+// The running program's file (long paths included).
+std::wstring ProgramFilePath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) return path.substr(0, length);
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
 
 std::wstring Upper(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -106,6 +121,8 @@ bool HandleCenterCommandLine(const std::vector<std::wstring>& parameters) {
   } else if (verb == L"U" || verb == L"UN" || verb == L"BACKUP" || verb == L"RESTORE") {
     // The uninstall report, backup and restore come with the event logger and the
     // configuration backup; until then these verbs end the run and start no center.
+  } else if (verb == L"START_CC_IN_MIL") {
+    return RunUnelevated(ProgramFilePath(), L"", ProgramFolder());
   } else if (verb == L"CFL") {
     if (parameter(1).empty()) return false;
     SetConfigFilesLocation(parameter(1), Upper(parameter(2)) == L"-ALL" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER);

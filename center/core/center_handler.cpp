@@ -158,6 +158,15 @@ void CenterHandler::OnCommand(WPARAM command) {
     case kCommandQuickSetup:
       host_.OpenConfiguration(kOpenMainWindowContext, L"", kQuickSetupContext);
       break;
+    case kCommandHelp:
+      host_.ShowHelp(L"");
+      break;
+    case kCommandHelpHideTrayIcon:
+      host_.ShowHelp(kHideTrayIconHelpTopic);
+      break;
+    case kCommandHelpUninstall:
+      host_.ShowHelp(kUninstallHelpTopic);
+      break;
     default:
       break;
   }

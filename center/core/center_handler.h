@@ -56,6 +56,8 @@ class CenterHandlerHost {
   virtual std::wstring PendingNewVersion() { return {}; }
   // Starts the pending setup; false when it did not start.
   virtual bool StartPendingSetup() { return false; }
+  // Opens the help file at the topic (its start when empty).
+  virtual void ShowHelp(const std::wstring& topic) { (void)topic; }
   // Runs the work the messenger's receivers queued for the window's thread.
   virtual void RunDeferredWork() {}
 

@@ -34,6 +34,8 @@ inline constexpr WPARAM kCommandCheckForUpdates = 1017;
 inline constexpr WPARAM kCommandQuickSetup = 10021;
 inline constexpr WPARAM kCommandHelpHideTrayIcon = 10041;
 inline constexpr WPARAM kCommandHelpUninstall = 10042;
+inline constexpr wchar_t kHideTrayIconHelpTopic[] = L"userinterface/opt_general.htm#showtrayicon";
+inline constexpr wchar_t kUninstallHelpTopic[] = L"howto/uninstall.htm";
 
 // The context code by which the configuration program opens its main window in a UI context
 // and restores and raises it.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/base/shell_routines.h"
+#include "foundation/icons/icon_images.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/win/scoped_dc.h"
@@ -87,33 +88,103 @@ HICON LoadFileIcon(std::string_view path) {
       ::LoadImageW(nullptr, AnsiToWide(path).c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
 }
 
-// "\name=library,resource\width=..\height=.." or "library,resource" (without a resource:
-// "#1"); the library is only read as data.
-HICON LoadLibraryIcon(std::string_view value) {
-  std::string name;
+// A library reference: "\name=library,resource\width=..\height=..\index=.." or
+// "library,resource" (without a resource: "#1").
+struct LibraryReference {
+  std::wstring library;
+  ResourceName resource;
   int width = 0;
   int height = 0;
+  int index = -1;
+};
+
+std::optional<LibraryReference> ParseLibraryReference(std::string_view value) {
+  std::string name;
+  LibraryReference reference;
   if (value.size() > 1 && value.front() == '\\') {
     TTwoArrayOfAnsiString rows;
     SplitNameValueList(value, rows, '\\', '=');
-    if (!FindPairValue(rows, "name", name)) return nullptr;
-    width = ToInt(FirstValue(rows, "width"), 0);
-    height = ToInt(FirstValue(rows, "height"), 0);
+    if (!FindPairValue(rows, "name", name)) return std::nullopt;
+    reference.width = ToInt(FirstValue(rows, "width"), 0);
+    reference.height = ToInt(FirstValue(rows, "height"), 0);
+    reference.index = ToInt(FirstValue(rows, "index"), -1);
   } else {
     name = RemoveOuterBraces(value);
   }
   const std::size_t comma = name.find(',');
-  std::wstring library = AnsiToWide(name.substr(0, comma));
-  const ResourceName resource{comma == std::string::npos ? std::wstring(L"#1")
-                                                         : AnsiToWide(name.substr(comma + 1))};
-  if (library.find(L'%') != std::wstring::npos) library = ExpandEnvStr(library);
-  if (library.empty() || width < 0 || height < 0) return nullptr;
+  reference.library = AnsiToWide(name.substr(0, comma));
+  reference.resource.text =
+      comma == std::string::npos ? std::wstring(L"#1") : AnsiToWide(name.substr(comma + 1));
+  if (reference.library.find(L'%') != std::wstring::npos) reference.library = ExpandEnvStr(reference.library);
+  if (reference.library.empty() || reference.width < 0 || reference.height < 0) return std::nullopt;
+  return reference;
+}
+
+// The library is only read as data.
+win::Module LoadDataLibrary(const std::wstring& library) {
   win::Module module(::LoadLibraryExW(library.c_str(), nullptr,
                                       LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
   if (!module) module.reset(::LoadLibraryExW(library.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  return module;
+}
+
+HICON LoadLibraryIcon(std::string_view value) {
+  const std::optional<LibraryReference> reference = ParseLibraryReference(value);
+  if (!reference) return nullptr;
+  win::Module module = LoadDataLibrary(reference->library);
   if (!module) return nullptr;
   // Not shared: the library is freed right after.
-  return static_cast<HICON>(::LoadImageW(module.get(), resource.get(), IMAGE_ICON, width, height, 0));
+  return static_cast<HICON>(::LoadImageW(module.get(), reference->resource.get(), IMAGE_ICON, reference->width,
+                                         reference->height, 0));
+}
+
+// An RCDATA resource read as a BMP file.
+HBITMAP LoadRcDataBitmap(HMODULE module, LPCWSTR name) {
+  HRSRC found = ::FindResourceW(module, name, MAKEINTRESOURCEW(10));
+  if (!found) return nullptr;
+  HGLOBAL loaded = ::LoadResource(module, found);
+  const void* data = loaded ? ::LockResource(loaded) : nullptr;
+  if (!data) return nullptr;
+  return BitmapFromBmpBytes(std::string_view(static_cast<const char*>(data), ::SizeofResource(module, found)));
+}
+
+HBITMAP LoadModuleBitmap(HMODULE module, LPCWSTR name) {
+  if (auto bitmap = static_cast<HBITMAP>(::LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)))
+    return bitmap;
+  return LoadRcDataBitmap(module, name);
+}
+
+HICON IconOfBitmap(HBITMAP bitmap, int width, int height, int index) {
+  win::Bitmap owned(bitmap);
+  if (!owned) return nullptr;
+  return CreateIconFromBitmap(owned.get(), width, height, index, kBottomLeftTransparent);
+}
+
+HICON LoadLibraryBitmap(std::string_view value) {
+  const std::optional<LibraryReference> reference = ParseLibraryReference(value);
+  if (!reference) return nullptr;
+  win::Module module = LoadDataLibrary(reference->library);
+  if (!module) return nullptr;
+  return IconOfBitmap(LoadModuleBitmap(module.get(), reference->resource.get()), reference->width,
+                      reference->height, reference->index);
+}
+
+HICON LoadBitmapFileIcon(std::string_view path) {
+  if (path.empty()) return nullptr;
+  return IconOfBitmap(static_cast<HBITMAP>(::LoadImageW(nullptr, AnsiToWide(path).c_str(), IMAGE_BITMAP, 0, 0,
+                                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION)),
+                      0, 0, -1);
+}
+
+HICON LoadBitmapResourceIcon(std::string_view name) {
+  const ResourceName resource{AnsiToWide(name)};
+  if (resource.text.empty()) return nullptr;
+  return IconOfBitmap(LoadModuleBitmap(::GetModuleHandleW(nullptr), resource.get()), 0, 0, -1);
+}
+
+SkinIconLookup& SkinLookup() {
+  static SkinIconLookup lookup = nullptr;
+  return lookup;
 }
 
 // One loaded value: the icon and whether the cache must destroy it.
@@ -122,6 +193,9 @@ CachedIcon LoadValue(std::string_view type, std::string_view value) {
   if (SameTextAscii(type, "icofile")) return {LoadFileIcon(value), true};
   if (SameTextAscii(type, "dllresource")) return {LoadLibraryIcon(value), true};
   if (SameTextAscii(type, "inline")) return {IconFromInlineHex(value), true};
+  if (SameTextAscii(type, "bmpfile")) return {LoadBitmapFileIcon(value), true};
+  if (SameTextAscii(type, "bmpresource")) return {LoadBitmapResourceIcon(value), true};
+  if (SameTextAscii(type, "dllbitmap")) return {LoadLibraryBitmap(value), true};
   return {};
 }
 
@@ -220,7 +294,25 @@ std::string HexDigitsToBytes(std::string_view hex) {
 
 }  // namespace
 
+HBITMAP BitmapFromBmpBytes(std::string_view data) {
+  const std::string bytes(data);
+  const std::optional<BmpImage> image = ReadBmp(bytes, 0);
+  if (!image) return nullptr;
+  win::WindowDc screen(nullptr);
+  if (!screen) return nullptr;
+  void* bits = nullptr;
+  win::Bitmap bitmap(::CreateDIBSection(screen.get(), image->Info(), DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || !bits) return nullptr;
+  if (::SetDIBits(screen.get(), bitmap.get(), 0, static_cast<UINT>(image->height), image->bits.data(),
+                  image->Info(), DIB_RGB_COLORS) == 0)
+    return nullptr;
+  return bitmap.release();
+}
+
+void SetSkinIconLookup(SkinIconLookup lookup) { SkinLookup() = lookup; }
+
 HICON IconFromInlineHex(std::string_view hex) {
+  if (hex.size() > kMaxInlineIconText) return nullptr;
   const std::string bytes = HexDigitsToBytes(hex);
   const std::optional<BmpImage> colour = ReadBmp(bytes, 0);
   if (!colour) return nullptr;
@@ -257,14 +349,27 @@ HICON LoadIconFromDescription(std::string_view descriptor) {
   IconCache& cache = Cache();
   for (const auto& row : rows) {
     if (!SameTextAscii(row.name, "value")) continue;
+    if (SameTextAscii(type, "skin")) {
+      // Skin images belong to the skin manager and are never converted.
+      if (const SkinIconLookup lookup = SkinLookup())
+        if (HICON icon = lookup(row.value)) return icon;
+      continue;
+    }
     const std::string key =
         FoldAscii("\\type=" + type + "\\value=" + row.value + "\\conversion=" + conversion);
     {
       std::lock_guard<std::mutex> hold(cache.lock);
       if (auto it = cache.icons.find(key); it != cache.icons.end()) return it->second.icon;
     }
-    const CachedIcon loaded = LoadValue(type, row.value);
+    CachedIcon loaded = LoadValue(type, row.value);
     if (!loaded.icon) continue;
+    const bool invert = SameTextAscii(conversion, "invert");
+    if (invert || SameTextAscii(conversion, "grayscale")) {
+      HICON converted = invert ? InvertIconColors(loaded.icon) : GrayscaleIcon(loaded.icon);
+      if (loaded.owned) ::DestroyIcon(loaded.icon);
+      loaded = {converted, true};
+      if (!loaded.icon) continue;
+    }
     std::lock_guard<std::mutex> hold(cache.lock);
     auto [it, added] = cache.icons.emplace(key, loaded);
     if (!added && loaded.owned) ::DestroyIcon(loaded.icon);  // another thread was first

@@ -3,8 +3,11 @@
 // ("\icon={\type=icoresource\value=EmptyIcon}", several "icon" items told apart by their
 // "name"). This is the reading both programs need without the configuration program's skins
 // and visual styles: the types icoresource (an icon resource of the program), icofile,
-// dllresource (an icon resource of a library, loaded as data) and inline (the icon's colour
-// and mask bitmaps as hex digits). Other types give no icon; conversions are not applied.
+// dllresource (an icon resource of a library, loaded as data), inline (the icon's colour and
+// mask bitmaps as hex digits), bmpfile, bmpresource, dllbitmap (bitmaps whose bottom-left
+// pixel is transparent) and skin (an image of the current skin, not cached). The type "theme"
+// gives no icon. The conversions "invert" and "grayscale" apply to the cached types; each
+// conversion is a cache entry of its own.
 //
 // Loaded icons are cached for the life of the process and belong to the cache: callers never
 // destroy them, and their handles stay valid until ClearIconCache.
@@ -27,6 +30,18 @@ std::optional<std::string> SelectNamedIcon(std::string_view description,
 HICON LoadNamedIcon(std::string_view description, std::string_view wantedName, bool fallBack);
 // Destroys the cached icons that the cache owns (program end).
 void ClearIconCache();
+
+// The longest inline text read (hex digits and what stands between them).
+inline constexpr std::size_t kMaxInlineIconText = 8u << 20;
+
+// Images of the current skin by name (type "skin"), answered by the skin manager once there
+// is one; the icons belong to it.
+using SkinIconLookup = HICON (*)(std::string_view imageName);
+void SetSkinIconLookup(SkinIconLookup lookup);
+
+// A BMP file's bytes as a DIB section (the reader of inline icons: every field checked); null
+// when they are no BMP file this reader takes.
+HBITMAP BitmapFromBmpBytes(std::string_view bytes);
 
 // The icon of an "inline" value: the colour and then the mask bitmap, each a whole BMP file,
 // as hex digits (other characters skipped). Null when the bytes are not two such bitmaps of

@@ -1,6 +1,8 @@
 // Icon descriptions: which icon of a description is taken, and the icons themselves, checked
 // on the pixels they draw.
 #include "foundation/icons/icon_descriptions.h"
+#include "foundation/icons/icon_images.h"
+#include "foundation/icons/window_caption_icon.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,103 @@ TEST(IconDescriptions, DescriptionsThatGiveNoIcon) {
   };
   for (const std::string& description : cases)
     EXPECT_EQ(LoadIconFromDescription(description), nullptr) << description.substr(0, 60);
+}
+
+TEST(IconDescriptions, ConversionsAreCachedApartAndDisabledIsNeverAFallBack) {
+  const std::string hex = AnsiBytesToHex(BmpFile(32, 0xFF204080) + BmpFile(1, 0));
+  const std::string plain = "\\icon={\\type=inline\\value=" + hex + "}";
+  const std::string inverted = "\\icon={\\name=Disabled\\type=inline\\value=" + hex + "\\conversion=invert}";
+  const std::string grey = "\\icon={\\name=Grey\\type=inline\\value=" + hex + "\\conversion=Grayscale}";
+  const std::string description = plain + inverted + grey;
+  const HICON original = LoadNamedIcon(description, "", true);
+  const HICON disabled = LoadNamedIcon(description, "Disabled", false);
+  const HICON greyed = LoadNamedIcon(description, "grey", false);
+  ASSERT_TRUE(original && disabled && greyed);
+  EXPECT_NE(original, disabled);
+  EXPECT_NE(disabled, greyed);
+  EXPECT_EQ(LoadNamedIcon(description, "Disabled", false), disabled);  // cached under its conversion
+  EXPECT_EQ(CentrePixel(original), RGB(0x20, 0x40, 0x80));
+  EXPECT_EQ(CentrePixel(disabled), RGB(0xDF, 0xBF, 0x7F));
+  // 0.2126 * 32 + 0.7152 * 64 + 0.0722 * 128 = 61.8
+  EXPECT_EQ(CentrePixel(greyed), RGB(62, 62, 62));
+  // Only an explicit "Disabled" icon counts for the disabled look.
+  EXPECT_EQ(LoadNamedIcon(plain + grey, "Disabled", false), nullptr);
+  // An unknown conversion converts nothing but is an entry of its own.
+  const HICON unknown = LoadIconFromDescription("\\type=inline\\value=" + hex + "\\conversion=sepia");
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_NE(unknown, original);
+  EXPECT_EQ(CentrePixel(unknown), RGB(0x20, 0x40, 0x80));
+}
+
+TEST(IconDescriptions, BitmapsTakeTheirBottomLeftPixelAsTransparent) {
+  // 24-bit, 4 x 2 cells side by side: left cell blue with a magenta bottom-left corner, right
+  // cell green.
+  test::ScratchFolder folder;
+  std::string pixels;
+  for (int row = 0; row < 2; ++row)  // bottom row first
+    for (int x = 0; x < 8; ++x) {
+      const bool corner = row == 0 && x == 0;
+      const std::uint32_t rgb = corner ? 0xFF00FF : x < 4 ? 0x0000FF : 0x00FF00;
+      pixels += static_cast<char>(rgb & 0xFF);
+      pixels += static_cast<char>((rgb >> 8) & 0xFF);
+      pixels += static_cast<char>((rgb >> 16) & 0xFF);
+    }
+  const std::string file = "BM" + Le32(static_cast<std::uint32_t>(54 + pixels.size())) + Le32(0) + Le32(54) +
+                           Le32(40) + Le32(8) + Le32(2) + Le16(1) + Le16(24) + Le32(BI_RGB) +
+                           Le32(static_cast<std::uint32_t>(pixels.size())) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
+                           pixels;
+  const std::wstring path = folder.path() + L"cells.bmp";
+  win::FileHandle out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(out.get(), file.data(), static_cast<DWORD>(file.size()), &written, nullptr));
+  out.reset();
+  const HICON whole = LoadIconFromDescription("\\type=bmpfile\\value={" + WideToAnsi(path) + "}");
+  ASSERT_NE(whole, nullptr);
+  Pixels32 drawn;
+  ASSERT_TRUE(DrawIconPixels(whole, RGB(255, 255, 255), drawn));
+  ASSERT_EQ(drawn.width, 8);
+  EXPECT_EQ(drawn.At(0, 1) & 0xFFFFFF, 0xFFFFFFu);  // the corner shows the background
+  EXPECT_EQ(drawn.At(1, 1) & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(drawn.At(6, 0) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST(IconImages, KeyedAndConvertedIconsKeepTheirShape) {
+  Pixels32 pixels;
+  pixels.width = 4;
+  pixels.height = 4;
+  pixels.argb.assign(16, 0x00FF0000);
+  pixels.argb[5] = pixels.argb[6] = 0x0000FF00;  // the transparent key
+  win::Icon icon(IconFromColourKey(pixels, RGB(0, 255, 0)));
+  ASSERT_TRUE(icon);
+  win::Icon inverted(InvertIconColors(icon.get()));
+  ASSERT_TRUE(inverted);
+  Pixels32 drawn;
+  ASSERT_TRUE(DrawIconPixels(inverted.get(), RGB(1, 2, 3), drawn));
+  EXPECT_EQ(drawn.At(0, 0) & 0xFFFFFF, 0x00FFFFu);  // red inverted
+  EXPECT_EQ(drawn.At(1, 1) & 0xFFFFFF, 0x010203u);  // still transparent
+  EXPECT_EQ(InvertIconColors(nullptr), nullptr);
+}
+
+// The icon a window's caption shows: its own small icon, cut out of the caption drawing.
+TEST(WindowCaptionIcon, TheWindowsOwnIconOrNone) {
+  Pixels32 pixels;
+  pixels.width = 16;
+  pixels.height = 16;
+  pixels.argb.assign(256, 0x00C01010);
+  win::Icon own(IconFromColourKey(pixels, RGB(0, 0, 0)));
+  ASSERT_TRUE(own);
+  win::Window window(::CreateWindowExW(0, L"STATIC", L"caption icon", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr));
+  ASSERT_TRUE(window);
+  ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(own.get()));
+  win::Icon caption(GetWindowCaptionIcon(window.get(), 0, 0));
+  ASSERT_TRUE(caption);
+  Pixels32 drawn;
+  ASSERT_TRUE(DrawIconPixels(caption.get(), RGB(255, 255, 255), drawn));
+  int red = 0;
+  for (std::uint32_t p : drawn.argb) red += (p & 0xFFFFFF) == 0xC01010;
+  EXPECT_GT(red, 64);
+  EXPECT_EQ(GetWindowCaptionIcon(nullptr, 0, 0), nullptr);
 }
 
 }  // namespace

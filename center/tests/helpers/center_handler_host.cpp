@@ -120,6 +120,9 @@ class THandlerHostApp : public TUIApplication, public virtual ICCMenuOwner, publ
     Emit("call open " + std::to_string(context) + " " + (value.empty() ? "-" : WideToUtf8(value)) + " " +
          WideToUtf8(parameter));
   }
+  void ShowHelp(const std::wstring& topic) override {
+    Emit("call help " + (topic.empty() ? std::string("-") : WideToUtf8(topic)));
+  }
   std::wstring PendingNewVersion() override { return pending; }
   bool StartPendingSetup() override {
     Emit("call setup");
