@@ -9,6 +9,7 @@
 #include "center/core/monitor_data.h"
 #include "center/plugins/plugin_registration.h"
 #include "center/plugins/window_registry_query.h"
+#include "foundation/skins/skin_pool.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/config_folder.h"
 #include "foundation/app/single_instance.h"
@@ -104,6 +105,8 @@ void CenterUnitsStart() {
   // registry from a test"); a normal run has no such receiver.
   EnableWindowRegistryQueries(HasTestQueriesSwitch());
   CreateLanguageManager();
+  // The skins of the caption buttons, published with the rules (docs/icons-and-skins.md).
+  CreateCenterSkinPool();
   ProcessSweeper();
   CreateCenterRunningEvent();
   CreateCenterEvents();
@@ -116,6 +119,7 @@ void CenterUnitsEnd() {
   CloseCompanionEvents();
   ReleaseMultiMonitorCenter();
   ReleaseTemplateSet();
+  DestroyCenterSkinPool();
   DestroyLanguageManager();
   FinalizeDeclarations();
   FreeSharedObjectSecurity();
@@ -167,6 +171,7 @@ void RunApplication(const std::wstring& modelFilePath) {
     SetConfigFolder(configFolder);
     if (HandleCenterCommandLine(CenterCommandLineParameters())) break;
     InitApplicationMacros();
+    if (TSkinManagerPool* skins = CenterSkinPool()) skins->DefaultManager().ReloadSkin();
     CallUser32StartupOrdinals();
     restart = RunApplicationPass(modelFilePath);
   } while (restart);

@@ -10,6 +10,7 @@
 #include "foundation/base/process_routines.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/lock/shared_object_security.h"
+#include "foundation/skins/skin_pool.h"
 #include "model/rules/model_message_box.h"
 #include "support/os/product_names.h"
 #include "support/os/version_flags.h"
@@ -212,7 +213,8 @@ void TRuleDispatcherPlugin::WindowMessage(UINT message, WPARAM wParam, LPARAM lP
     if (const HWND window = GetHandlerWindow()) ::SetTimer(window, kThemeChangeTimer, themeDelay_, nullptr);
   } else if (message == WM_TIMER && wParam == kThemeChangeTimer) {
     if (const HWND window = GetHandlerWindow()) ::KillTimer(window, kThemeChangeTimer);
-    // The skin managers refresh themselves here once the center has them.
+    // New colours or a new style: every skin is built again before the rules carry it.
+    if (TSkinManagerPool* skins = CenterSkinPool()) skins->ReloadAll();
     std::string result;
     Notify(kRuleDispatcherThemeTimerCode, {}, result, CenterBroadcastContext());
   } else if (message == ShellHookMessage() && message != 0 && wParam == kShellRedraw) {

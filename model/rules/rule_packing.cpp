@@ -6,6 +6,7 @@
 #if defined(CADRELLE_MODEL_CENTER)
 
 #include "foundation/log/event_log.h"
+#include "foundation/skins/skin_pool.h"
 #include "model/rules/conditions.h"
 #include "model/rules/criteria.h"
 #include "model/rules/default_rule.h"
@@ -31,6 +32,13 @@ std::vector<RefPtr<IPackagedObject>> PackedItems(IBOMObject* list) {
       items.push_back(std::move(packed));
   }
   return items;
+}
+
+// The descriptors of the center's skins (empty outside the center). Publications and skin
+// reloads both run on the main thread, so the size and the packing see the same text.
+std::string PublishedSkinsText() {
+  TSkinManagerPool* pool = CenterSkinPool();
+  return pool ? pool->GetSkinsText() : std::string();
 }
 
 std::size_t SizeOf(const std::vector<RefPtr<IPackagedObject>>& items) {
@@ -155,14 +163,13 @@ void TDorvelWindows::Pack(PackCursor& cursor) {
   const std::vector<RefPtr<IPackagedObject>> children = PackedChildren();
   const std::string globalText = GetGlobalTriggerText();
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::RuleList, packed::kListHeaderSize);
-  // The skin descriptor stays empty until the center has its skin manager.
-  PackStringField(cursor, record, packed::kListSkinField, std::string_view());
+  PackStringField(cursor, record, packed::kListSkinField, PublishedSkinsText());
   PackStringField(cursor, record, packed::kListGlobalTextField, globalText);
   PackChildren(cursor, record, packed::kListChildCountField, children);
 }
 
 std::size_t TDorvelWindows::GetPackedSize() {
-  return packed::kListHeaderSize + PackedStringSize(std::string_view()) +
+  return packed::kListHeaderSize + PackedStringSize(PublishedSkinsText()) +
          PackedStringSize(GetGlobalTriggerText()) + SizeOf(PackedChildren());
 }
 

@@ -2,6 +2,10 @@
 
 #include "model/rules/kind_names.h"
 #include "model/rules/param_values.h"
+#if defined(CADRELLE_MODEL_CENTER)
+#include "foundation/skins/skin_pool.h"
+#include "support/text/encoding.h"
+#endif
 
 namespace cadrelle {
 
@@ -50,6 +54,10 @@ Value TCaptionButtonTrigger::GetDisplayValue(IUIElement*) { return Value(Buttons
 void TCaptionButtonTrigger::SetOwner(IBOMObjectOwner* owner) {
   TTrigger::SetOwner(owner);
   if (ParamBool(*this, "use_default_skin", true)) SetParam("skin", Value(""));
+#if defined(CADRELLE_MODEL_CENTER)
+  // The skin is published with the rules: the pool loads it now.
+  if (TSkinManagerPool* pool = CenterSkinPool()) pool->GetManager(AnsiToWide(ParamText(*this, "skin")));
+#endif
 }
 #endif
 

@@ -32,6 +32,7 @@
 #include "center/plugins/window_registry_plugin.h"
 #include "center/plugins/window_registry_query.h"
 #include "center/tests/plugin_test_app.h"
+#include "foundation/skins/skin_pool.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/messages/declarations.h"
@@ -157,6 +158,8 @@ class Host {
     return "broadcast " + std::to_string(code) + " " + (results.empty() ? "-" : results);
   }
 
+  HWND HandlerWindow() { return app_ ? app_->GetHandlerWindow() : nullptr; }
+
   std::string Suspend(bool suspend) {
     app_->SetRunning(!suspend);
     server_->SetApplicationRunning(!suspend);
@@ -259,6 +262,7 @@ int main() {
   }
   BuildSharedObjectSecurity();
   InitDeclarations(ProgramKind::Center);
+  CreateCenterSkinPool();
   cadrelle::testing::EnsureRuleKinds();
   optionstest::EnsureOptionClasses();
   EnableWindowRegistryQueries(true);
@@ -312,6 +316,10 @@ int main() {
         } else if (verb == "republish" && words.size() >= 4) {
           Emit(host.Republish(std::stoi(words[1]), cadrelle::testing::FromHex(words[2]),
                               cadrelle::testing::FromHex(words[3])));
+        } else if (verb == "syscolor") {
+          // The system's colours changed: the rule dispatcher rebuilds the skins and publishes.
+          ::SendMessageW(host.HandlerWindow(), WM_SYSCOLORCHANGE, 0, 0);
+          Emit("syscolor");
         } else if (verb == "close") {
           Emit(host.Close());
         } else if (verb == "exit") {
@@ -326,6 +334,7 @@ int main() {
     }
   }
   host.Stop();
+  DestroyCenterSkinPool();
   ::RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
   ::RegDeleteTreeA(HKEY_CURRENT_USER, userKey.c_str());
   return 0;

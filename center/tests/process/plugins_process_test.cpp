@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "center/plugins/rule_dispatcher_plugin.h"
@@ -147,6 +150,51 @@ TEST(PluginsAcrossProcesses, TheServiceBlockNamesRulesThatAReaderMatches) {
   // Closing withdraws.
   host.Ask("close", "closed");
   EXPECT_EQ(Service().rulesId, 0u);
+}
+
+// The skins' descriptors: (name, descriptor) pairs of the center's skin pool.
+std::vector<std::pair<std::string, std::string>> PackedPairs(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::size_t pos = 0;
+  std::string name;
+  std::string value;
+  while (pos < text.size() && UnpackAnsiString(text, pos, name) && UnpackAnsiString(text, pos, value))
+    pairs.emplace_back(name, value);
+  return pairs;
+}
+
+TEST(PluginsAcrossProcesses, TheRulesCarryTheSkinDescriptorsAndAColourChangeRebuildsThem) {
+  PluginHost host;
+  ASSERT_TRUE(host.Start(Bl(Rule("Probe rule", "CadrellePluginProbe")))) << host.process.Transcript();
+  const ServiceMappingValues first = Service();
+  std::string skins;
+  {
+    hook::TMappingWrapper rules(first.rulesId);
+    ASSERT_TRUE(rules.Valid());
+    skins = hook::GetRulesSkin(rules);
+  }
+  const auto managers = PackedPairs(skins);
+  ASSERT_FALSE(managers.empty());
+  EXPECT_EQ(managers[0].first, "") << "the default skin comes first, unnamed";
+  const auto images = PackedPairs(managers[0].second);
+  std::vector<std::string> names;
+  for (const auto& [name, record] : images) names.push_back(name);
+  for (const char* wanted : {"MINTOTRAY", "RULESETTINGS_SMALL", "CAPTIONBUTTONBACKGROUND_HOT_TIGHT"})
+    EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
+
+  // New system colours: the skins are built again (new icons) and published anew.
+  ASSERT_EQ(host.Ask("syscolor", "syscolor"), "syscolor");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (Service().rulesId == first.rulesId && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const ServiceMappingValues second = Service();
+  ASSERT_NE(second.rulesId, first.rulesId);
+  hook::TMappingWrapper rules(second.rulesId);
+  ASSERT_TRUE(rules.Valid());
+  const std::string rebuilt = hook::GetRulesSkin(rules);
+  EXPECT_NE(rebuilt, skins);
+  EXPECT_EQ(PackedPairs(PackedPairs(rebuilt)[0].second).size(), images.size());
+  host.Ask("close", "closed");
 }
 
 TEST(PluginsAcrossProcesses, RuleEventsAndHiddenWindowsReachTheRegistry) {
