@@ -14,6 +14,7 @@ packages=(
   wine wine64 wine32:i386 xvfb xauth
   libz-mingw-w64-dev ccache cmake make dpkg-dev googletest
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 zip unzip
+  openssl osslsigncode
 )
 
 missing=()

@@ -106,6 +106,8 @@ class TCCApp : public TUIApplication,
   ICCMenuOwner* CenterMenuOwner() override { return this; }
   int UpdateCheckIntervalDays() override { return settings_.autoUpdateIntervalDays; }
   void ShowHelp(const std::wstring& topic) override;
+  std::wstring PendingNewVersion() override;
+  bool StartPendingSetup() override;
   void RunDeferredWork() override;
 
   // --- IMMCenterSubscriber: the process's monitor model was rebuilt (the clients rebuild

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "center/core/center_app.h"
+#include "center/core/pending_update.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/integration/html_help.h"
@@ -66,5 +67,11 @@ void TCCApp::SendConfigCommand(const std::string& objectName, const std::string&
 }
 
 void TCCApp::ShowHelp(const std::wstring& topic) { ShowHelpTopic(HandlerWindow(), topic); }
+
+std::wstring TCCApp::PendingNewVersion() { return PendingUpdate().version; }
+
+// The click on the new-version balloon: the setup installs interactively and starts the
+// center again afterwards.
+bool TCCApp::StartPendingSetup() { return RunPendingSetup(false, true); }
 
 }  // namespace cadrelle::center

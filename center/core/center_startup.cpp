@@ -1,3 +1,4 @@
+#include "center/core/pending_update.h"
 #include "center/core/center_startup.h"
 
 #include "center/collections/gc_thread.h"
@@ -31,6 +32,7 @@
 #include "support/os/system_bindings.h"
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
+#include "ui/core/dataflow/dataflow_registration.h"
 
 namespace cadrelle::center {
 namespace {
@@ -94,6 +96,8 @@ void CenterUnitsStart() {
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();
   RegisterOptionsClasses();
+  // The converter rules of the configuration upgrade run on the center's dataflow set.
+  RegisterCenterDataflowClasses();
   // The plug-in classes are registered here, before the first pass loads center.ini and
   // creates its "plugins" rows by type name (RegisterCenterPluginClasses of the plug-in frame,
   // center/plugins/; docs/center.md).
@@ -170,6 +174,8 @@ void RunApplication(const std::wstring& modelFilePath) {
     // folder is never used for documents.
     SetConfigFolder(configFolder);
     if (HandleCenterCommandLine(CenterCommandLineParameters())) break;
+    // A newer version downloaded earlier installs at the logon, instead of this center.
+    if (FindPendingUpdate() && StartedByLogon() && RunPendingSetup(true, true)) break;
     InitApplicationMacros();
     if (TSkinManagerPool* skins = CenterSkinPool()) skins->DefaultManager().ReloadSkin();
     CallUser32StartupOrdinals();

@@ -30,6 +30,7 @@
 #include "center/tests/helpers/window_params_query.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/update/setup_files.h"
 #include "support/display/monitor_table.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
@@ -385,6 +386,34 @@ TEST_F(CenterProgram, UnknownVerbsAndALocationWithoutValueStartTheCenter) {
     EXPECT_EQ(center.WaitExit(kStartMs), 0u);
   }
   EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Finished"), 2) << Log();
+}
+
+// Started by the logon (the Run value names this program file) with a newer verified setup
+// waiting: the setup runs very silently and starts the center afterwards; this center ends.
+TEST_F(CenterProgram, AtALogonStartAPendingSetupStartsInsteadOfTheCenter) {
+  const std::wstring updates = GetUpdatesFolder();
+  ASSERT_FALSE(updates.empty());
+  const std::filesystem::path folder = std::filesystem::path(updates) / L"8.15.2";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(testing::ProgramFolder() + L"fake_setup_8_15_2.exe", folder / kSetupFileName,
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(folder / L"ran.txt");
+  const std::wstring run = L"\"" + programs_ + L"CadrelleCenter.exe\"";
+  WriteRaw({HKEY_CURRENT_USER, kRunKey, L"Cadrelle"},
+           std::to_string(REG_SZ) + ":" +
+               std::string(reinterpret_cast<const char*>(run.c_str()), (run.size() + 1) * sizeof(wchar_t)));
+  ChildProcess& center = StartCenter();
+  EXPECT_EQ(center.WaitExit(kStartMs), 0u);
+  EXPECT_FALSE(IsRunningEventSet());
+  std::string switches;
+  for (const DWORD start = ::GetTickCount(); ::GetTickCount() - start < kStartMs; ::Sleep(50)) {
+    if (!std::filesystem::exists(folder / L"ran.txt")) continue;
+    switches = ReadFile((folder / L"ran.txt").wstring());
+    break;
+  }
+  EXPECT_THAT(switches, HasSubstr("/SP- /noicons /verysilent /AlwaysRunCC"));
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(CenterProgram, AFailingHookLibraryEndsTheCenterAfterItsTeardown) {

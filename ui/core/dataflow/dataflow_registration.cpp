@@ -61,4 +61,47 @@ void RegisterDataflowClasses() {
   SetAutoExecRunner(&RunAutoExecDataflows);
 }
 
+namespace {
+
+void RegisterIfAbsent(TAbstractClass cls, std::string_view name) {
+  if (!FindObjectClass(name)) RegisterObjectClass(cls, name);
+}
+
+}  // namespace
+
+void RegisterCenterDataflowClasses() {
+  RegisterIfAbsent(ClassRef<TUIDirectCopy>, "direct_copy");
+  RegisterIfAbsent(ClassRef<TUIIfEqual>, "if_equal");
+  RegisterIfAbsent(ClassRef<TUIIfUnequal>, "if_unequal");
+  RegisterIfAbsent(ClassRef<TUIElementRequest>, "uielement_request");
+  RegisterIfAbsent(ClassRef<TUIHotKey>, "convert_hotkey");
+  RegisterIfAbsent(ClassRef<TUIUncondSet>, "uncond_set");
+  RegisterIfAbsent(ClassRef<TUIAlterSource>, "alter_source");
+  RegisterIfAbsent(ClassRef<TUIBitTest>, "bittest");
+  RegisterIfAbsent(ClassRef<TUIBitSet>, "bitset");
+  RegisterIfAbsent(ClassRef<TUIMLExpandString>, "expand_string");
+  RegisterIfAbsent(ClassRef<TUIStrToHex>, "str_to_hex");
+  RegisterIfAbsent(ClassRef<TUILocalizedSwitch>, "localized_switch");
+  RegisterIfAbsent(ClassRef<TUIFilePath>, "file_path");
+  RegisterIfAbsent(ClassRef<TUIDuration>, "duration");
+  RegisterIfAbsent(ClassRef<TUIHasNotParam>, "has_not_param");
+  RegisterIfAbsent(ClassRef<TUIHasParam>, "has_param");
+  RegisterIfAbsent(ClassRef<TUIOSVersionCheck>, "os_version_check");
+  RegisterIfAbsent(ClassRef<TUICheckToSet>, "check_to_set");
+  RegisterIfAbsent(ClassRef<TUIScale>, "scale");
+  RegisterIfAbsent(ClassRef<TUITokenFilter>, "token_filter");
+  RegisterIfAbsent(ClassRef<TUIDataflow>, "dataflow");
+  RegisterIfAbsent(ClassRef<TUIDataflowAny>, "dataflow_any");
+  RegisterIfAbsent(ClassRef<TUIElementReader>, "reader");
+  RegisterIfAbsent(ClassRef<TUIElementReaderDefault>, "reader_default");
+  RegisterIfAbsent(ClassRef<TUIElementReaderAccum>, "reader_accum");
+  RegisterIfAbsent(ClassRef<TUIElementReaders>, "readers");
+  RegisterIfAbsent(ClassRef<TUIElementWriter>, "writer");
+  RegisterIfAbsent(ClassRef<TUIElementWriterDefault>, "writer_default");
+  RegisterIfAbsent(ClassRef<TUIElementWriterSum>, "writer_sum");
+  RegisterIfAbsent(ClassRef<TUIElementWriterStrSum>, "writer_strsum");
+  RegisterIfAbsent(ClassRef<TUIElementWriters>, "writers");
+  SetAutoExecRunner(&RunAutoExecDataflows);
+}
+
 }  // namespace cadrelle

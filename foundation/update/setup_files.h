@@ -1,0 +1,24 @@
+#pragma once
+// The setup programs of this product that the update check downloads and the center starts.
+#include <string>
+
+namespace cadrelle {
+
+inline constexpr wchar_t kSetupFileName[] = L"kzrsetup.exe";
+
+// The folder the downloaded setups wait in, one subfolder per version text: "Updates\" below
+// the product's common data folder (with a trailing backslash); empty when there is none.
+std::wstring GetUpdatesFolder();
+std::wstring GetUpdateSetupPath(const std::wstring& version);
+
+// The file carries a signature the system accepts and its version block names this product
+// and its maker (case ignored).
+bool IsProductSetupFile(const std::wstring& path);
+// The version text of the setup's version block (ProductVersion, else FileVersion).
+std::wstring GetSetupVersionText(const std::wstring& path);
+
+// The setup's switches: silent or very silent, the center started afterwards on request, and
+// the program folder to install into (unless a debugger watches this program).
+std::wstring GetSetupCommandLine(bool verySilent, bool alwaysRunCenter);
+
+}  // namespace cadrelle
