@@ -1,6 +1,7 @@
 #include "extension/registration/extension_classes.h"
 
 #include "extension/actions/alt_minimize_action.h"
+#include "extension/captionbuttons/icon_manager_pool.h"
 #include "extension/extender/window_extender.h"
 #include "extension/triggers/inactivate_trigger.h"
 #include "extension/triggers/message_agent.h"
@@ -22,6 +23,8 @@ void RegisterExtensionItemClasses() {
     RegisterItemClass(ClassRef<TEAWMNCHitTestMessageTrigger>, kNCHitTestMessageTriggerType);
     RegisterItemClass(ClassRef<TEAWMInactivateWindowMessageAgent>, kInactivateWindowMessageAgentType);
     RegisterItemClass(ClassRef<TEAWMInactivateWindowMessageTrigger>, kInactivateWindowMessageTriggerType);
+    // The rule dispatcher makes the process's caption-button icon pool.
+    UseIconManagerPool();
     return true;
   }();
   (void)registered;

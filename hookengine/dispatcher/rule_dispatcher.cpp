@@ -9,6 +9,7 @@
 #include "hookengine/detection/offer_window.h"
 #include "hookengine/detection/top_level_window.h"
 #include "hookengine/detection/window_tests.h"
+#include "hookengine/dispatcher/icon_pool.h"
 #include "hookengine/dispatcher/rule_properties.h"
 #include "hookengine/entry/hook_procs.h"
 #include "hookengine/entry/host_process.h"
@@ -19,6 +20,7 @@
 #include "hookengine/rules/program_folder.h"
 #include "hookengine/threads/thread_hook_list.h"
 #include "support/os/host_switches.h"
+#include "support/os/version_flags.h"
 #include "support/os/product_names.h"
 #include "support/regex/pcre_library.h"
 #include "support/text/encoding.h"
@@ -77,6 +79,14 @@ void TRuleDispatcher::Initialize() {
   PublishThreadHookList(hookList_);
   SetThreadDetachProcedure(&UnhookCurrentThread);
   ownFileName_ = OwnExecutableName();
+  iconPool_ = CreateIconPool();
+}
+
+void TRuleDispatcher::ReleaseIconPool(bool stopGdiplus) {
+  RefPtr<IIconPoolControl> pool = std::move(iconPool_);
+  if (!pool) return;
+  if (stopGdiplus) pool->ShutdownGdiPlus();
+  WithdrawIconPool(pool.get());
 }
 
 // ---- the center's mappings ---------------------------------------------------------------
@@ -167,6 +177,7 @@ void TRuleDispatcher::Done() {
   // The compiled patterns went with the rules mapping above.
   UnloadPcreLibrary();
   CloseServiceMapping();
+  ReleaseIconPool(true);
   TAbstractPlugin::Done();
 }
 
@@ -174,6 +185,7 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
   TAbstractPlugin::OnMessageFromServer(commandCode, commandData);
   switch (commandCode) {
     case kCommandRulesRepublished: {
+      if (!iconPool_) iconPool_ = CreateIconPool();
       OpenRulesMapping();
       const RefPtr<TMappingWrapper> rules = Rules();
       if (rules && rules->Valid() && active_) RecheckAllWindows();
@@ -227,6 +239,9 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
       CloseServiceMapping();
       SetThreadDetachProcedure(nullptr);
       if (hookList_) hookList_->Clear();
+      // Before Windows 7 a console program's console belongs to another process: its pool is
+      // left alone.
+      if (iconPool_ && (OSFlags().IsWin7OrGreater || !::GetConsoleWindow())) ReleaseIconPool(true);
       break;
     default:
       break;

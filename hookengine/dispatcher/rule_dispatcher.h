@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "hookengine/dispatcher/icon_pool.h"
 #include "hookengine/dispatcher/process_hook.h"
 #include "hookengine/dispatcher/window_extenders.h"
 #include "hookengine/dispatcher/window_registry.h"
@@ -115,6 +116,8 @@ class TRuleDispatcher : public TAbstractPlugin,
   void Deactivate();
   // Under the extenders lock.
   void PublishExtenderCount();
+  // The icon pool is no longer the process's; with stopGdiplus its GDI+ use ends first.
+  void ReleaseIconPool(bool stopGdiplus);
 
   win::CriticalSection extendersLock_;
   TWindowExtenders extenders_;
@@ -130,6 +133,8 @@ class TRuleDispatcher : public TAbstractPlugin,
   // The executable of this process as the rules see it, read once.
   std::string ownFileName_;
   std::atomic<unsigned> registrations_{0};
+  // The caption buttons' icon sets (none in a build without the window extension).
+  RefPtr<IIconPoolControl> iconPool_;
 };
 
 }  // namespace cadrelle::hook
