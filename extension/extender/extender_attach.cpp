@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "extension/extender/extender_internals.h"
 #include "extension/extender/noninvasive_windows.h"
 #include "extension/extender/ole_menu_patch.h"
 #include "extension/extender/window_extender.h"
@@ -80,6 +81,7 @@ void TWindowExtender::AttachWindow(HWND window) {
   AttachParts(*actions_, window);
   AttachParts(*triggers_, window);
   ServeWindow(window);
+  if (isApplicationFrameWindow_) SubclassAppFrameInputSink();
   ::PostMessageW(window, Messages().ServiceMessage, service::ExtenderAttached, 0);
 }
 
@@ -142,7 +144,10 @@ void TWindowExtender::DetachWindow() {
   timers_.Clear();
   checkExtenderTimer_ = nullptr;
   colorizationChangeTimer_ = nullptr;
+  menuBarTimer_ = nullptr;
+  menuBarRecheckTimer_ = nullptr;
   if (serviceWindow_) DestroyUtilityWindow(serviceWindow_);
+  UnsubclassAppFrameInputSink();
   // The thunk stays in the window as a forwarder. A call of the window procedure that is still
   // running (a release carried out while it is nested, or a take-down from another thread) may
   // be inside the hook's CallOldProc: then the hook object lives on with the extender.
@@ -153,9 +158,19 @@ void TWindowExtender::DetachWindow() {
     else
       hook_.reset();
   }
+  DestroySizeMoveTooltip();
   DetachParts(*triggers_);
   DetachParts(*actions_);
   if (const RefPtr<IWindowPart> part = toolbox_.Query<IWindowPart>(); part && part->IsAttached()) part->DetachWindow();
+  // Children that parts left subclassed are let go on the window's thread, while it is known.
+  {
+    win::CriticalSectionLock lock(subclassedWindowsLock_);
+    while (!subclassedWindows_.empty()) UnsubclassChildWindow(subclassedWindows_.back().first, nullptr);
+    menuBarHandlers_.clear();
+    menuBarSubscriptionEnabled_ = false;
+    menuBarWindow_ = nullptr;
+  }
+  RestoreImmersiveIcons();
   // The non-invasive mark stays on the window.
   window_ = nullptr;
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "extension/extender/colour_scheme_change.h"
+#include "extension/extender/extender_internals.h"
 #include "extension/extender/window_extender.h"
 #include "hookengine/detection/top_level_window.h"
 #include "hookengine/dispatcher/process_hook.h"
@@ -24,20 +25,8 @@ constexpr int kMaxDetachTries = 50;
 // A burst of colour-scheme changes gives one notice this long after the last.
 constexpr unsigned kColourChangeDelay = 300;
 
-// The thread's DPI context while the extender works, and the thread's last error: when it
-// was 0, the extender's own work leaves it 0, so a window procedure that reads it after a
-// call is not misled.
-class PerMonitorDpiScope {
- public:
-  PerMonitorDpiScope() noexcept { EnterPerMonitorV2Dpi(&previous_); }
-  ~PerMonitorDpiScope() { RestoreThreadDpiContext(previous_); }
-  PerMonitorDpiScope(const PerMonitorDpiScope&) = delete;
-  PerMonitorDpiScope& operator=(const PerMonitorDpiScope&) = delete;
-
- private:
-  DPI_AWARENESS_CONTEXT previous_ = nullptr;
-};
-
+// The thread's last error: when it was 0, the extender's own work leaves it 0, so a window
+// procedure that reads it after a call is not misled.
 class LastErrorScope {
  public:
   LastErrorScope() noexcept : wasZero_(::GetLastError() == 0) {}
@@ -163,6 +152,12 @@ void TWindowExtender::AfterMessage(TMessage& message, bool beforeHandled) {
 
 bool TWindowExtender::OwnBeforeMessage(TMessage& message) {
   switch (message.Msg) {
+    case WM_DESTROY:
+      DestroySizeMoveTooltip();
+      return false;
+    case WM_SETTEXT:
+      if (isApplicationFrameWindow_ && !immersiveIconsInitialized_) UpdateImmersiveIcons();
+      return false;
     case WM_STYLECHANGED:
       // This browser's frame turns into a child of another frame: its rule is checked again.
       if (windowClassName_ == L"IEFrame" && !IsTopLevelAppWindow(GetWnd())) ReapplyRule();
@@ -178,7 +173,9 @@ bool TWindowExtender::OwnBeforeMessage(TMessage& message) {
       break;
   }
   if (message.Msg != Messages().ServiceMessage) return false;
-  if (message.WParam == service::SetCursor) {
+  if (message.WParam == service::ExtenderAttached || message.WParam == service::RefreshFrameColours) {
+    if (isApplicationFrameWindow_) UpdateImmersiveIcons();
+  } else if (message.WParam == service::SetCursor) {
     ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(message.LParam)));
   } else if (message.WParam == service::ReleaseWindow) {
     OnReleaseRequest(message);

@@ -2,6 +2,8 @@
 // window (the window itself: extender_attach.cpp).
 #include "extension/extender/window_extender.h"
 
+#include "extension/extender/extender_internals.h"
+
 #include "hookengine/framework/item_from_text.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/part_lifecycle.h"
@@ -24,6 +26,13 @@ TWindowExtender::TWindowExtender() : actions_(MakeRef<TEAActions>()), triggers_(
 TWindowExtender::~TWindowExtender() {
   // Normally Done detached it; an extender dropped while still on its window lets it go here.
   try {
+    sizeMoveTooltip_.reset();
+    {
+      win::CriticalSectionLock lock(subclassedWindowsLock_);
+      subclassedWindows_.clear();
+      retiredChildHooks_.clear();
+      menuBarHandlers_.clear();
+    }
     hook_.reset();
     retiredHook_.reset();
     timers_.SetWindowHandle(nullptr);

@@ -33,6 +33,7 @@
 namespace cadrelle::hook {
 
 class TWHook;
+class TSizeMoveTooltip;
 
 class TWindowExtender : public TAbstractItem,
                         public virtual IWindowExtender,
@@ -40,6 +41,7 @@ class TWindowExtender : public TAbstractItem,
                         public IWindowHandler,
                         public IMessageHandler,
                         public IMMCenterSubscriber,
+                        public IChildMessageHandler,
                         public messenger::ServerMessageRedirector {
  public:
   TWindowExtender();
@@ -101,13 +103,13 @@ class TWindowExtender : public TAbstractItem,
   HWND GetServiceWnd() override { return serviceWindow_; }
   void Office2007SubclassingSubscribe(const RefPtr<IOffice2007MenuBarMessageHandler>& handler) override;
   void Office2007SubclassingUnsubscribe(const IOffice2007MenuBarMessageHandler* handler) override;
-  HWND GetOffice2007MenuBarWnd() override { return nullptr; }
+  HWND GetOffice2007MenuBarWnd() override { return menuBarWindow_; }
   void RegisterSpecialAgent(const RefPtr<IAgent>& agent, std::uintptr_t id) override;
   void UnregisterSpecialAgent(const IAgent* agent) override;
   RefPtr<IAgent> GetSpecialAgent(std::uintptr_t id) override;
   void ShowSizeMoveTooltip(int index, std::wstring_view caption) override;
   void HideSizeMoveTooltip(int index) override { ShowSizeMoveTooltip(index, {}); }
-  HWND GetSizeMoveTooltipWindow() override { return nullptr; }
+  HWND GetSizeMoveTooltipWindow() override;
   HICON GetSpecialIcon(std::string_view name) override;
   RefPtr<IToolbox> GetToolbox() override { return toolbox_; }
   void ResetHook() override;
@@ -125,10 +127,23 @@ class TWindowExtender : public TAbstractItem,
   void OnMessageFromServer(HWND receiverWnd, const std::wstring& receiver, std::int32_t commandCode,
                            const std::string& commandData) override;
 
+  // IChildMessageHandler: the extender's own handling of the children it subclassed for
+  // itself (the caption menu bar, an application frame's input window).
+  bool BeforeChildMessage(HWND child, TMessage& message) override;
+  void AfterChildMessage(HWND child, TMessage& message, bool beforeHandled) override;
+
   // The window is served through the thread hooks (it carries the non-invasive mark).
   bool IsNoninvasive() const noexcept { return noninvasive_; }
   // The timer of the colour-scheme debounce, once made (nullptr before and after the window).
   const TTimer* ColorizationChangeTimer() const noexcept { return colorizationChangeTimer_; }
+  // Children subclassed now, and the registrations of one.
+  std::size_t SubclassedChildCount();
+  std::size_t ChildHandlerCount(HWND child);
+  // The input window of an application frame that the extender subclassed, or none.
+  HWND AppFrameInputSinkWindow() const noexcept { return appFrameInputSinkWnd_; }
+  // Menu-bar search attempts left (0 once it gave up) and whether a search is under way.
+  int MenuBarSearchAttemptsLeft() const noexcept { return menuBarTimerHitsLeft_; }
+  bool MenuBarSearching() const noexcept;
 
  protected:
   void Initialize() override;
@@ -153,6 +168,24 @@ class TWindowExtender : public TAbstractItem,
   void StartAliveCheck();
   void CheckExtenderTimerNotify(TTimer& timer);
   void OnColourSchemeChanged();
+
+  // Children (child_windows.cpp). The procedure of every subclassed child.
+  void ChildWndProc(HWND child, WindowMessage& message);
+  struct ChildRecord;
+  ChildRecord* FindChildRecord(HWND child);
+  void SubclassAppFrameInputSink();
+  void UnsubclassAppFrameInputSink();
+  bool InputSinkBeforeMessage(HWND child, TMessage& message, bool& handled);
+  // Caption menu bar (caption_menu_bar.cpp).
+  void StartOffice2007MenuBarSearch();
+  void RestartOffice2007MenuBarSearch();
+  void Office2007TimerNotify();
+  void Office2007RecheckTimerNotify();
+  void UnsubclassOffice2007MenuBar();
+  // Packaged applications' icons (immersive_icons.cpp).
+  void UpdateImmersiveIcons();
+  void RestoreImmersiveIcons();
+  void DestroySizeMoveTooltip();
 
   RefPtr<TEAActions> actions_;
   RefPtr<TEATriggers> triggers_;
@@ -192,6 +225,32 @@ class TWindowExtender : public TAbstractItem,
   TTimer* colorizationChangeTimer_ = nullptr;
   RECT targetRectForDpiChange_{};
   bool targetRectForDpiChangeValid_ = false;
+
+  // Subclassed children, keyed by handle. The lock is held across each child message and is
+  // re-entrant for the window's thread. A record removed while a child message runs keeps its
+  // hook (unhooked) until the outermost child message ends: that message may be inside it.
+  win::CriticalSection subclassedWindowsLock_;
+  std::vector<std::pair<HWND, std::unique_ptr<ChildRecord>>> subclassedWindows_;
+  std::vector<std::unique_ptr<TWHook>> retiredChildHooks_;
+  int childNesting_ = 0;
+  // The caption menu bar (guarded by the same lock).
+  std::vector<RefPtr<IOffice2007MenuBarMessageHandler>> menuBarHandlers_;
+  bool menuBarSubscriptionEnabled_ = false;
+  HWND menuBarWindow_ = nullptr;
+  TTimer* menuBarTimer_ = nullptr;
+  int menuBarTimerHitsLeft_ = 0;
+  TTimer* menuBarRecheckTimer_ = nullptr;
+  DWORD menuBarFullRecheckTime_ = 0;
+  // An application frame's input window and the last button press seen on it.
+  HWND appFrameInputSinkWnd_ = nullptr;
+  UINT inputSinkButtonDownMsg_ = 0;
+  DWORD inputSinkButtonDownTime_ = 0;
+  std::unique_ptr<TSizeMoveTooltip> sizeMoveTooltip_;
+  // Packaged applications' icons: those the extender made, and the program's own, given back
+  // at detach.
+  bool immersiveIconsInitialized_ = false;
+  struct ImmersiveIconState;
+  std::unique_ptr<ImmersiveIconState> immersiveIcons_;
 };
 
 }  // namespace cadrelle::hook

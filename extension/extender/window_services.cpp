@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "extension/extender/extender_internals.h"
 #include "extension/extender/window_extender.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/subclass/window_hook.h"
@@ -225,13 +226,20 @@ void TWindowExtender::SetTargetRectForDPIChange(const RECT& rect) {
   targetRectForDpiChangeValid_ = true;
 }
 
-// ---- services of child windows, the caption menu bar and the size-move tooltip -------------
-// Not provided by this extender yet: they answer none.
+// ---- the size-move tooltip (children and the menu bar: child_windows.cpp, caption_menu_bar.cpp)
 
-void TWindowExtender::SubclassChildWindow(HWND, const RefPtr<IChildMessageHandler>&) {}
-void TWindowExtender::UnsubclassChildWindow(HWND, const IChildMessageHandler*) {}
-void TWindowExtender::Office2007SubclassingSubscribe(const RefPtr<IOffice2007MenuBarMessageHandler>&) {}
-void TWindowExtender::Office2007SubclassingUnsubscribe(const IOffice2007MenuBarMessageHandler*) {}
-void TWindowExtender::ShowSizeMoveTooltip(int, std::wstring_view) {}
+void TWindowExtender::ShowSizeMoveTooltip(int index, std::wstring_view caption) {
+  const HWND window = GetWnd();
+  if (!window) return;
+  if (!sizeMoveTooltip_) {
+    if (caption.empty()) return;
+    sizeMoveTooltip_ = std::make_unique<TSizeMoveTooltip>(window);
+  }
+  sizeMoveTooltip_->Show(index, caption);
+}
+
+HWND TWindowExtender::GetSizeMoveTooltipWindow() { return sizeMoveTooltip_ ? sizeMoveTooltip_->Window() : nullptr; }
+
+void TWindowExtender::DestroySizeMoveTooltip() { sizeMoveTooltip_.reset(); }
 
 }  // namespace cadrelle::hook

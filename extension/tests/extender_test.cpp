@@ -4,14 +4,18 @@
 // extender, the window services, the colour-scheme notice and the alive check of its
 // subclassing with its event-log lines.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "extension/extender/caption_menu_bar.h"
 #include "extension/extender/colour_scheme_change.h"
 #include "extension/extender/noninvasive_windows.h"
 #include "extension/extender/ole_menu_patch.h"
@@ -582,6 +586,307 @@ TEST_F(Extender, AWindowThatDropsItsSubclassingIsHookedAgainFourTimesThenLogged)
   // The first subclassing and the four after it.
   EXPECT_EQ(replaced, 5);
   center.Ask("close", "closed");
+}
+
+
+// ---- child windows, the caption menu bar and the size-move tooltip --------------------------
+
+std::map<UINT, int> g_childSeen;
+
+LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_childSeen[message];
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void RegisterChildClass(const wchar_t* name) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &ChildProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = name;
+  ::RegisterClassW(&wc);
+}
+
+// A child handler that logs what it sees of the watched message and of WM_DESTROY.
+class LoggingChildHandler : public RefCounted<IOffice2007MenuBarMessageHandler> {
+ public:
+  LoggingChildHandler(std::vector<std::string>& log, std::string name, bool consume)
+      : log_(log), name_(std::move(name)), consume_(consume) {}
+  bool BeforeChildMessage(HWND, TMessage& message) override {
+    if (!Logged(message.Msg)) return false;
+    log_.push_back("before " + name_ + Suffix(message.Msg));
+    return consume_;
+  }
+  void AfterChildMessage(HWND, TMessage& message, bool beforeHandled) override {
+    if (Logged(message.Msg)) log_.push_back("after " + name_ + Suffix(message.Msg) + (beforeHandled ? " 1" : " 0"));
+  }
+  void WindowSubclassed() override { log_.push_back("subclassed " + name_); }
+
+ private:
+  static bool Logged(UINT msg) { return msg == kWatchedMessage || msg == WM_DESTROY; }
+  static std::string Suffix(UINT msg) { return msg == WM_DESTROY ? " destroy" : ""; }
+  std::vector<std::string>& log_;
+  std::string name_;
+  bool consume_;
+};
+
+constexpr wchar_t kPlainChildClass[] = L"CadrelleCaptionChild";
+
+TEST_F(Extender, ChildHandlersSeeTheChildsMessagesAroundItsOwnProcedure) {
+  std::vector<std::string> log;  // outlives the handlers
+  RegisterChildClass(kPlainChildClass);
+  const RefPtr<TWindowExtender> extender = Extend("");
+  ASSERT_TRUE(extender);
+  HWND child = ::CreateWindowExW(0, kPlainChildClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, W(), nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+  ASSERT_TRUE(child);
+  const auto first = MakeRef<LoggingChildHandler>(log, "1", true);
+  const auto second = MakeRef<LoggingChildHandler>(log, "2", false);
+  extender->SubclassChildWindow(child, first);
+  extender->SubclassChildWindow(child, second);
+  extender->SubclassChildWindow(child, nullptr);
+  EXPECT_EQ(extender->SubclassedChildCount(), 1u);
+  EXPECT_EQ(extender->ChildHandlerCount(child), 2u);
+  g_childSeen.clear();
+  ::SendMessageW(child, kWatchedMessage, 0, 0);
+  // The first consumed it: the child's procedure did not see it; the after-handlers ran last
+  // to first.
+  EXPECT_EQ(g_childSeen[kWatchedMessage], 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 1", "before 2", "after 2 1", "after 1 1"}));
+
+  // Destroyed while subclassed: the handlers see WM_DESTROY, then the child is let go.
+  log.clear();
+  ::DestroyWindow(child);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 1 destroy", "before 2 destroy", "after 2 destroy 1",
+                                           "after 1 destroy 1"}));
+  EXPECT_EQ(extender->SubclassedChildCount(), 0u);
+
+  // The last registration goes first; the child is unsubclassed with its last handler, and its
+  // procedure is its own again.
+  child = ::CreateWindowExW(0, kPlainChildClass, L"", WS_CHILD, 0, 0, 50, 20, W(), nullptr,
+                            ::GetModuleHandleW(nullptr), nullptr);
+  extender->SubclassChildWindow(child, second);
+  extender->SubclassChildWindow(child, first);
+  extender->SubclassChildWindow(child, second);
+  extender->UnsubclassChildWindow(child, second.get());
+  log.clear();
+  ::SendMessageW(child, kWatchedMessage, 0, 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"before 2", "before 1", "after 1 1", "after 2 1"}));
+  extender->UnsubclassChildWindow(child, first.get());
+  extender->UnsubclassChildWindow(child, second.get());
+  EXPECT_EQ(extender->SubclassedChildCount(), 0u);
+  log.clear();
+  g_childSeen.clear();
+  ::SendMessageW(child, kWatchedMessage, 0, 0);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(g_childSeen[kWatchedMessage], 1);
+  ::DestroyWindow(child);
+
+  // A child of another thread is not subclassed: the lock held across its procedure could
+  // deadlock the two threads.
+  std::atomic<HWND> foreign{nullptr};
+  std::atomic<bool> checked{false}, done{false};
+  std::thread other([&] {
+    foreign = ::CreateWindowExW(WS_EX_NOPARENTNOTIFY, kPlainChildClass, L"", WS_CHILD, 0, 0, 10, 10, W(), nullptr,
+                                ::GetModuleHandleW(nullptr), nullptr);
+    while (!checked) ::SwitchToThread();
+    ::DestroyWindow(foreign);
+    done = true;
+  });
+  // This thread answers what the other one sends its window meanwhile.
+  const bool made = PumpUntil([&] { return foreign.load() != nullptr; });
+  if (made) {
+    extender->SubclassChildWindow(foreign, first);
+    EXPECT_EQ(extender->SubclassedChildCount(), 0u);
+  }
+  checked = true;
+  PumpUntil([&] { return done.load(); });
+  other.join();
+  EXPECT_TRUE(made);
+}
+
+// A child of the window at this height in screen coordinates.
+HWND ChildAtScreenTop(HWND parent, const wchar_t* className, LONG screenTop) {
+  POINT origin{0, 0};
+  ::ClientToScreen(parent, &origin);
+  return ::CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE, 10, screenTop - origin.y, 120, 30, parent,
+                           nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST_F(Extender, CaptionMenuBarsAreTheRibbonChildrenAtTheCaptionsTop) {
+  for (const wchar_t* name : {L"NetUIHWND", L"GXWINDOW", L"BCGPRibbonBar:Main", L"TAdvToolBarPager"})
+    RegisterChildClass(name);
+  RegisterChildClass(kPlainChildClass);
+  EXPECT_EQ(MenuBarShift(true, 144), 2);
+  EXPECT_EQ(MenuBarShift(true, 96), 0);
+  EXPECT_EQ(MenuBarShift(false, 144), 0);
+  const MenuBarSearch base = NewMenuBarSearch(W());
+  ASSERT_GT(base.clientTop, base.windowTop);
+  struct Case {
+    const wchar_t* className;
+    LONG top;  // screen top of the child's client area
+    int shift;
+    bool mso;
+    bool found;
+  } cases[] = {
+      // Office ribbons at the window's top: only with mso.dll loaded or without a shift.
+      {L"NetUIHWND", base.windowTop, 2, false, false},
+      {L"NetUIHWND", base.windowTop, 2, true, true},
+      {L"NetUIHWND", base.windowTop, 0, false, true},
+      // At 144 DPI (shift 2) a ribbon two pixels above the client top.
+      {L"NetUIHWND", base.clientTop - 2, 2, false, true},
+      {L"NetUIHWND", base.clientTop - 1, 2, false, false},
+      {L"NetUIHWND", base.clientTop, 0, false, true},
+      // Other vendors' ribbons within 4 pixels of the window's top, measured at (4, 0).
+      {L"GXWINDOW", base.windowTop + 5, 0, false, false},
+      {L"GXWINDOW", base.windowTop + 4, 0, false, true},
+      {L"BCGPRibbonBar:Main", base.windowTop - 3, 0, false, true},
+      // Measured at (-1, -1).
+      {L"TAdvToolBarPager", base.clientTop + 1, 0, false, true},
+      {L"TAdvToolBarPager", base.clientTop, 0, false, false},
+      {kPlainChildClass, base.windowTop, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    win::Window child(ChildAtScreenTop(W(), c.className, c.top));
+    ASSERT_TRUE(child);
+    MenuBarSearch search = base;
+    search.shift = c.shift;
+    EXPECT_EQ(IsCaptionMenuBarWindow(child.get(), search, c.mso), c.found)
+        << WideToAnsi(c.className) << " at " << c.top - base.windowTop << " shift " << c.shift << " mso " << c.mso;
+    EXPECT_EQ(search.found, c.found ? child.get() : nullptr);
+  }
+}
+
+class CaptionMenuBar : public Extender {
+ protected:
+  void SetUp() override {
+    Extender::SetUp();
+    RegisterChildClass(L"NetUIHWND");
+    SetMenuBarSearchTimingForTests({20, 30, 20, 2000});
+    SetMenuBarAttemptObserverForTests([this](HWND window, unsigned interval) {
+      if (window == W()) attempts_.push_back(interval);
+    });
+  }
+  void TearDown() override {
+    Extender::TearDown();
+    SetMenuBarAttemptObserverForTests(nullptr);
+    SetMenuBarSearchTimingForTests({});
+  }
+  std::vector<std::string> log_;
+  std::vector<unsigned> attempts_;
+};
+
+TEST_F(CaptionMenuBar, WithoutAMenuBarTheSearchGivesUpAfterTwentyAttempts) {
+  const RefPtr<TWindowExtender> extender = Extend("");
+  ASSERT_TRUE(extender);
+  const auto handler = MakeRef<LoggingChildHandler>(log_, "H", false);
+  extender->Office2007SubclassingSubscribe(handler);
+  EXPECT_TRUE(extender->MenuBarSearching());
+  ASSERT_TRUE(PumpUntil([&] { return !extender->MenuBarSearching(); }));
+  std::vector<unsigned> expected(20, 30);
+  expected[0] = 20;
+  EXPECT_EQ(attempts_, expected);
+  EXPECT_EQ(extender->MenuBarSearchAttemptsLeft(), 0);
+  EXPECT_EQ(extender->GetOffice2007MenuBarWnd(), nullptr);
+  EXPECT_TRUE(log_.empty());
+  extender->Office2007SubclassingUnsubscribe(handler.get());
+}
+
+TEST_F(CaptionMenuBar, AFoundMenuBarIsSubclassedForItsHandlersAndSearchedAgainWhenItGoes) {
+  const RefPtr<TWindowExtender> extender = Extend("");
+  ASSERT_TRUE(extender);
+  // Only a visible menu bar is taken.
+  ::ShowWindow(W(), SW_SHOWNOACTIVATE);
+  const MenuBarSearch base = NewMenuBarSearch(W());
+  HWND ribbon = ChildAtScreenTop(W(), L"NetUIHWND", base.clientTop);
+  ASSERT_TRUE(ribbon);
+  const auto first = MakeRef<LoggingChildHandler>(log_, "1", false);
+  const auto second = MakeRef<LoggingChildHandler>(log_, "2", false);
+  extender->Office2007SubclassingSubscribe(first);
+  extender->Office2007SubclassingSubscribe(second);
+  ASSERT_TRUE(PumpUntil([&] { return extender->GetOffice2007MenuBarWnd() != nullptr; }));
+  EXPECT_EQ(extender->GetOffice2007MenuBarWnd(), ribbon);
+  EXPECT_EQ(attempts_, std::vector<unsigned>{20});
+  EXPECT_EQ(log_, (std::vector<std::string>{"subclassed 1", "subclassed 2"}));
+  log_.clear();
+  ::SendMessageW(ribbon, kWatchedMessage, 0, 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"before 1", "before 2", "after 1 0", "after 2 0"}));
+
+  // The ribbon goes: the re-check starts a new search at once.
+  ::DestroyWindow(ribbon);
+  ASSERT_TRUE(PumpUntil([&] { return attempts_.size() >= 2; }));
+  EXPECT_EQ(attempts_[1], 20u);
+  EXPECT_EQ(extender->GetOffice2007MenuBarWnd(), nullptr);
+  EXPECT_EQ(extender->SubclassedChildCount(), 0u);
+
+  // A new ribbon is found; the last handler to leave lets it go and stops.
+  ribbon = ChildAtScreenTop(W(), L"NetUIHWND", base.clientTop);
+  ASSERT_TRUE(PumpUntil([&] { return extender->GetOffice2007MenuBarWnd() == ribbon; }));
+  extender->Office2007SubclassingUnsubscribe(first.get());
+  EXPECT_EQ(extender->GetOffice2007MenuBarWnd(), ribbon);
+  extender->Office2007SubclassingUnsubscribe(second.get());
+  EXPECT_EQ(extender->GetOffice2007MenuBarWnd(), nullptr);
+  EXPECT_EQ(extender->SubclassedChildCount(), 0u);
+  EXPECT_FALSE(extender->MenuBarSearching());
+}
+
+// The text a tracking tooltip shows for the window's tool.
+std::wstring TooltipText(HWND tooltip, HWND window) {
+  wchar_t text[128] = {};
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof(info);
+  info.hwnd = window;
+  info.uId = reinterpret_cast<UINT_PTR>(window);
+  info.lpszText = text;
+  ::SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&info));
+  return text;
+}
+
+TEST_F(Extender, TheSizeMoveTooltipShowsItsLinesBesideTheCursorInsideTheWorkArea) {
+  const RefPtr<TWindowExtender> extender = Extend("");
+  ASSERT_TRUE(extender);
+  RECT work{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  ASSERT_TRUE(::SetCursorPos(work.left + 100, work.top + 100));
+  extender->HideSizeMoveTooltip(0);
+  EXPECT_EQ(extender->GetSizeMoveTooltipWindow(), nullptr);
+  extender->ShowSizeMoveTooltip(0, L"A");
+  const HWND tooltip = extender->GetSizeMoveTooltipWindow();
+  ASSERT_TRUE(tooltip);
+  EXPECT_TRUE(::IsWindowVisible(tooltip));
+  EXPECT_EQ(TooltipText(tooltip, W()), L"A");
+  extender->ShowSizeMoveTooltip(1, L"B");
+  EXPECT_EQ(TooltipText(tooltip, W()), L"A\r\nB");
+  RECT r{};
+  ::GetWindowRect(tooltip, &r);
+  EXPECT_GE(r.top, work.top + 100 + 10);  // below the cursor
+
+  // At the right edge it moves left; at the bottom it goes above the cursor.
+  ASSERT_TRUE(::SetCursorPos(work.right - 3, work.top + 100));
+  extender->ShowSizeMoveTooltip(1, L"B2");
+  ::GetWindowRect(tooltip, &r);
+  EXPECT_LE(r.right, work.right);
+  EXPECT_LT(r.left, work.right - 3 - (r.right - r.left) / 2);
+  ASSERT_TRUE(::SetCursorPos(work.left + 100, work.bottom - 3));
+  extender->ShowSizeMoveTooltip(1, L"B3");
+  ::GetWindowRect(tooltip, &r);
+  EXPECT_LT(r.top, work.bottom - 3);
+  EXPECT_LE(r.bottom, work.bottom);
+
+  extender->HideSizeMoveTooltip(0);
+  EXPECT_EQ(TooltipText(tooltip, W()), L"B3");
+  extender->HideSizeMoveTooltip(1);
+  EXPECT_EQ(extender->GetSizeMoveTooltipWindow(), nullptr);
+  EXPECT_FALSE(::IsWindow(tooltip));
+}
+
+TEST_F(Extender, TheSizeMoveTooltipGoesWithTheWindow) {
+  const RefPtr<TWindowExtender> extender = Extend("");
+  ASSERT_TRUE(extender);
+  extender->ShowSizeMoveTooltip(1, L"only");
+  const HWND tooltip = extender->GetSizeMoveTooltipWindow();
+  ASSERT_TRUE(tooltip);
+  window_.reset();
+  EXPECT_FALSE(::IsWindow(tooltip));
 }
 
 }  // namespace
