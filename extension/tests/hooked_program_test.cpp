@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,12 @@ class Center {
     const auto line = process.Ask("publishraw " + Hex(ruleName) + " " + Hex(windowClass) + " " +
                                       Hex(ProbeRuleText(ruleName, actionPairs)),
                                   "publish");
+    return line && line->rfind("published ", 0) == 0;
+  }
+  // One rule of the given text matched by the window class.
+  bool PublishText(const std::string& ruleName, const std::string& windowClass, const std::string& text) {
+    const auto line =
+        process.Ask("publishraw " + Hex(ruleName) + " " + Hex(windowClass) + " " + Hex(text), "publish");
     return line && line->rfind("published ", 0) == 0;
   }
   void SendTo(DWORD pid, const std::string& receiver, int code) {
@@ -123,6 +130,14 @@ class ExtendersInAHookedProgram : public ::testing::Test {
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
   }
+  // The same with a rule of its own text.
+  void RunText(const wchar_t* runAs, const std::string& windowClass, const std::string& ruleName,
+               const std::string& text) {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.PublishText(ruleName, windowClass, text)) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
+  }
   static LRESULT AskExtended(HWND window) {
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutW(window, ::RegisterWindowMessageW(kServiceMessageName), 10, 0, SMTO_NORMAL, 5000, &answer);
@@ -188,6 +203,67 @@ TEST_F(ExtendersInAHookedProgram, AWinboxWindowIsServedThroughTheThreadHooks) {
   // which runs all the same.
   EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=1 error=0");
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"before T1", "before T2", "after T1 1", "after T2 1"}));
+}
+
+// Wine reports the version a program asks for in its settings.
+class ScopedAppVersion {
+ public:
+  ScopedAppVersion(const wchar_t* exeName, const wchar_t* version)
+      : key_(std::wstring(L"Software\\Wine\\AppDefaults\\") + exeName) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), L"Version", REG_SZ, version,
+                      static_cast<DWORD>((std::wcslen(version) + 1) * sizeof(wchar_t)));
+  }
+  ~ScopedAppVersion() { ::RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
+  ScopedAppVersion(const ScopedAppVersion&) = delete;
+  ScopedAppVersion& operator=(const ScopedAppVersion&) = delete;
+
+ private:
+  std::wstring key_;
+};
+
+// The frame of a packaged application in its host (run as Windows 10): presses on its input
+// window over the caption are the caption's double clicks for the rule's parts, and the frame
+// shows the package's icons (Wine has no packages: the default icon) while the program's own
+// icons stay alive and come back when the extender goes.
+TEST_F(ExtendersInAHookedProgram, AnApplicationFramesInputWindowGivesCaptionDoubleClicks) {
+  const wchar_t kHost[] = L"applicationframehost.exe";
+  const ScopedAppVersion win10(kHost, L"win10");
+  const std::string frame = "ApplicationFrameWindow";
+  const std::string text = "\\window_rule_name=" + Hex("Frame") + "\\trigger=PROBETRIGGER{\\name=D\\watch=" +
+                           std::to_string(WM_NCLBUTTONDBLCLK) + "\\wparam=" + std::to_string(HTCAPTION) +
+                           "\\consume=1}";
+  ASSERT_NO_FATAL_FAILURE(RunText(kHost, frame, "Frame", text));
+  const auto made = target_.process.Ask("window " + frame + " " + Hex("Frame") + " hidden colour=ff0000", "window ");
+  ASSERT_TRUE(made);
+  const HWND window = testing::ParseHandle(made->substr(7));
+  const auto child = target_.process.Ask("child " + testing::HexHandle(window) + " ApplicationFrameInputSinkWindow 0 0 200 100",
+                                         "child ");
+  ASSERT_TRUE(child);
+  const HWND sink = testing::ParseHandle(child->substr(6));
+  ASSERT_TRUE(sink);
+  target_.Do("show", window, "shown");
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Frame", frame)) << center_.process.Transcript();
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.ProbeLines(), std::vector<std::string>{"attach D"});
+  EXPECT_EQ(target_.Do("icons", window, "icons "), "icons big=other small=other ownvalid=1");
+
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(window, &r));
+  ASSERT_TRUE(::SetCursorPos(r.left + (r.right - r.left) / 3, r.top + 2 * ::GetSystemMetrics(SM_CYFRAME) + 2));
+  const std::string press = " " + std::to_string(WM_LBUTTONDOWN);
+  // The first press reaches the input window; the second is the caption's double click, which
+  // the trigger consumed; a third one right after is swallowed.
+  EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=1 error=0");
+  EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=0 error=0");
+  EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=0 error=0");
+  EXPECT_EQ(target_.ProbeLines(), std::vector<std::string>{"before D"});
+
+  // The center went away: the extender gives the window its own icons back.
+  center_.process.Ask("suspend", "suspended");
+  ASSERT_TRUE(target_.process.WaitFor("probe command 3", 20000)) << target_.process.Transcript();
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.Do("icons", window, "icons "), "icons big=own small=own ownvalid=1");
+  EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=1 error=0");
 }
 
 // This host's own timers on its windows start at low ids: the extender's start at 100 (they

@@ -29,6 +29,13 @@
 //   place <handle> <l> <t> <r> <b>        -> "placed": the window at that rectangle, on top of
 //                                            the others, not activated
 //   destroy <handle>                      -> "destroyed"
+//   child <parent> <class> <x> <y> <w> <h> -> "child <handle>": a visible child window at that
+//                                            place of the parent's client area, whose class
+//                                            procedure counts its messages as above
+//   icons <handle>                        -> "icons big=<own|other|none> small=<...> ownvalid=<0|1>":
+//                                            the window's icons against those the "colour"
+//                                            option or the icon verb gave it, and whether those
+//                                            are still icons
 // A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
 //   fence                                 -> "fenced"
@@ -113,12 +120,35 @@ HICON SolidIcon(int size, COLORREF colour) {
   return icon;
 }
 
+// The icons the program gave each window (small, big).
+std::map<HWND, std::pair<HICON, HICON>> g_ownIcons;
+
 void SetIcons(HWND window, const std::string& rrggbb) {
   const auto rgb = std::stoul(rrggbb, nullptr, 16);
   const COLORREF colour = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
   // The window keeps its icons for its life; a test program's few icons are not freed.
-  ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(SolidIcon(16, colour)));
-  ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(SolidIcon(32, colour)));
+  const HICON small = SolidIcon(16, colour);
+  const HICON big = SolidIcon(32, colour);
+  g_ownIcons[window] = {small, big};
+  ::SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  ::SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+}
+
+std::string IconState(HWND window) {
+  const auto own = g_ownIcons[window];
+  const auto describe = [&](WPARAM kind, HICON mine) -> std::string {
+    const auto icon = reinterpret_cast<HICON>(::SendMessageW(window, WM_GETICON, kind, 0));
+    return !icon ? "none" : icon == mine ? "own" : "other";
+  };
+  const auto valid = [](HICON icon) {
+    ICONINFO info{};
+    if (!icon || !::GetIconInfo(icon, &info)) return false;
+    if (info.hbmColor) ::DeleteObject(info.hbmColor);
+    if (info.hbmMask) ::DeleteObject(info.hbmMask);
+    return true;
+  };
+  return "icons big=" + describe(ICON_BIG, own.second) + " small=" + describe(ICON_SMALL, own.first) +
+         " ownvalid=" + (valid(own.first) && valid(own.second) ? "1" : "0");
 }
 
 HWND MakeWindow(const std::wstring& className, const std::wstring& caption, const std::vector<std::string>& options) {
@@ -207,6 +237,19 @@ void Run(const std::string& line) {
   } else if (verb == "destroy" && words.size() >= 2) {
     ::DestroyWindow(ParseHandle(words[1]));
     Emit("destroyed");
+  } else if (verb == "child" && words.size() >= 7) {
+    const std::wstring className = Wide(words[2]);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &CountingProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = className.c_str();
+    ::RegisterClassW(&wc);
+    HWND child = ::CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE, std::stoi(words[3]),
+                                   std::stoi(words[4]), std::stoi(words[5]), std::stoi(words[6]),
+                                   ParseHandle(words[1]), nullptr, wc.hInstance, nullptr);
+    Emit("child " + HexHandle(child));
+  } else if (verb == "icons" && words.size() >= 2) {
+    Emit(IconState(ParseHandle(words[1])));
   } else if (verb == "fence") {
     Emit("fenced");
   } else {
