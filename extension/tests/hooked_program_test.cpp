@@ -84,7 +84,7 @@ class Target {
       ::RemoveDirectoryW(folder_.c_str());
     }
   }
-  bool Start(const wchar_t* runAs = nullptr) {
+  bool Start(const wchar_t* runAs = nullptr, const std::wstring& options = L"") {
     std::wstring exe = ProgramFolder() + L"extendtarget.exe";
     if (runAs) {
       wchar_t temp[MAX_PATH];
@@ -95,7 +95,7 @@ class Target {
       if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
       exe = copy_;
     }
-    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"")) return false;
+    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"" + options)) return false;
     // Registered with the center: the attach lines reach it from here on.
     return process.WaitFor("ready ") && process.WaitFor("probe command 33");
   }
@@ -132,11 +132,11 @@ class ExtendersInAHookedProgram : public ::testing::Test {
   }
   // The same with a rule of its own text.
   void RunText(const wchar_t* runAs, const std::string& windowClass, const std::string& ruleName,
-               const std::string& text) {
+               const std::string& text, const std::wstring& options = L"") {
     ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
     ASSERT_TRUE(center_.PublishText(ruleName, windowClass, text)) << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
-    ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
+    ASSERT_TRUE(target_.Start(runAs, options)) << target_.process.Transcript();
   }
   static LRESULT AskExtended(HWND window) {
     DWORD_PTR answer = 0;
@@ -264,6 +264,96 @@ TEST_F(ExtendersInAHookedProgram, AnApplicationFramesInputWindowGivesCaptionDoub
   target_.process.Ask("fence", "fenced");
   EXPECT_EQ(target_.Do("icons", window, "icons "), "icons big=own small=own ownvalid=1");
   EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=1 error=0");
+}
+
+// The screen's DPI as the programs started while it lives read it.
+class ScopedScreenDpi {
+ public:
+  explicit ScopedScreenDpi(DWORD dpi) {
+    DWORD size = sizeof(previous_);
+    had_ = ::RegGetValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", RRF_RT_REG_DWORD, nullptr, &previous_, &size) ==
+           ERROR_SUCCESS;
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &dpi, sizeof(dpi));
+  }
+  ~ScopedScreenDpi() {
+    if (had_)
+      ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels", REG_DWORD, &previous_, sizeof(previous_));
+    else
+      ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"LogPixels");
+  }
+  ScopedScreenDpi(const ScopedScreenDpi&) = delete;
+  ScopedScreenDpi& operator=(const ScopedScreenDpi&) = delete;
+
+ private:
+  static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+  DWORD previous_ = 0;
+  bool had_ = false;
+};
+
+// At 144 DPI on Windows 10 an Office ribbon may start two pixels above the client area; one at
+// the window's very top is the menu bar only in a host with mso.dll loaded.
+class CaptionMenuBarInAHookedProgram : public ExtendersInAHookedProgram,
+                                       public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CaptionMenuBarInAHookedProgram, ARibbonAtTheWindowsTopCountsOnlyInOffice) {
+  const bool mso = GetParam();
+  const wchar_t kHost[] = L"officeapp.exe";
+  const ScopedAppVersion win10(kHost, L"win10");
+  const std::string frame = "CadrelleOfficeFrame";
+  const std::string text = "\\window_rule_name=" + Hex("Office") + "\\trigger=PROBETRIGGER{\\name=M\\menubar=1}";
+  std::wstring options = L" dpiaware";
+  if (mso) options += L" \"preload=" + ProgramFolder() + L"mso.dll\"";
+  {
+    const ScopedScreenDpi dpi(144);
+    ASSERT_NO_FATAL_FAILURE(RunText(kHost, frame, "Office", text, options));
+  }
+  const auto made = target_.process.Ask("window " + frame + " " + Hex("Office") + " hidden", "window ");
+  ASSERT_TRUE(made);
+  const HWND window = testing::ParseHandle(made->substr(7));
+  // The ribbon at the window's top is made first and looked at first; the one two pixels above
+  // the client area is taken when the first is not.
+  const auto top = target_.process.Ask("child " + testing::HexHandle(window) + " NetUIHWND 0 w0 200 30", "child ");
+  const auto below = target_.process.Ask("child " + testing::HexHandle(window) + " NetUIHWND 0 -2 200 30", "child ");
+  ASSERT_TRUE(below && top);
+  target_.Do("show", window, "shown");
+  const auto subclassed = target_.process.WaitFor("probe subclassed M ", 20000);
+  ASSERT_TRUE(subclassed) << target_.process.Transcript();
+  EXPECT_EQ(subclassed->substr(std::string("probe subclassed M ").size()), (mso ? *top : *below).substr(6));
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutMso, CaptionMenuBarInAHookedProgram, ::testing::Bool());
+
+// A ribbon child that covers the caption (found by the menu-bar search of the frame-click
+// trigger): presses on it while the cursor is over the caption are the caption's presses for
+// the caption's mouse agents.
+TEST_F(ExtendersInAHookedProgram, CaptionMouseAgentsFireOverARibbonChild) {
+  const std::string frame = "CadrelleRibbonFrame";
+  const std::string text = "\\window_rule_name=" + Hex("Ribbon") +
+                           "\\action=PROBEACTION{\\name=A}\\trigger=WMNCHITTESTMESSAGETRIGGER{\\name=T"
+                           "\\agent={\\name=Right\\action_name=A\\action_kind=concrete\\operation_name=RUN}}";
+  ASSERT_NO_FATAL_FAILURE(RunText(nullptr, frame, "Ribbon", text));
+  const HWND window = target_.Window(frame, "Ribbon");
+  ASSERT_TRUE(window);
+  const auto child = target_.process.Ask("child " + testing::HexHandle(window) + " NetUIHWND 0 0 200 30", "child ");
+  ASSERT_TRUE(child);
+  const HWND ribbon = testing::ParseHandle(child->substr(6));
+  EXPECT_EQ(center_.NextLogLine(), Attached(window, "Ribbon", frame)) << center_.process.Transcript();
+  RECT r{};
+  ASSERT_TRUE(::GetWindowRect(window, &r));
+  ASSERT_TRUE(::SetCursorPos(r.left + 60, r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2));
+  // The search takes the ribbon within its first attempts; until then its presses are its own.
+  const std::string down = " " + std::to_string(WM_RBUTTONDOWN);
+  const std::string up = " " + std::to_string(WM_RBUTTONUP);
+  bool applied = false;
+  const DWORD deadline = ::GetTickCount() + 10000;
+  while (!applied && ::GetTickCount() < deadline) {
+    target_.Do("send", ribbon, "sent ", down);
+    target_.Do("send", ribbon, "sent ", up);
+    applied = target_.process.WaitFor("probe apply A Right", 300).has_value();
+  }
+  EXPECT_TRUE(applied) << target_.process.Transcript();
+  // Taken by the agent: the ribbon's own procedure no longer sees the press.
+  EXPECT_EQ(target_.Do("send", ribbon, "sent ", down), "sent result=0 seen=0 error=0");
 }
 
 // This host's own timers on its windows start at low ids: the extender's start at 100 (they

@@ -31,7 +31,8 @@
 //   destroy <handle>                      -> "destroyed"
 //   child <parent> <class> <x> <y> <w> <h> -> "child <handle>": a visible child window at that
 //                                            place of the parent's client area, whose class
-//                                            procedure counts its messages as above
+//                                            procedure counts its messages as above; y "w<n>"
+//                                            puts its top n pixels below the parent's window top
 //   icons <handle>                        -> "icons big=<own|other|none> small=<...> ownvalid=<0|1>":
 //                                            the window's icons against those the "colour"
 //                                            option or the icon verb gave it, and whether those
@@ -244,9 +245,19 @@ void Run(const std::string& line) {
     wc.hInstance = ::GetModuleHandleW(nullptr);
     wc.lpszClassName = className.c_str();
     ::RegisterClassW(&wc);
-    HWND child = ::CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE, std::stoi(words[3]),
-                                   std::stoi(words[4]), std::stoi(words[5]), std::stoi(words[6]),
-                                   ParseHandle(words[1]), nullptr, wc.hInstance, nullptr);
+    HWND parent = ParseHandle(words[1]);
+    int y = 0;
+    if (words[4][0] == 'w') {
+      RECT bounds{};
+      ::GetWindowRect(parent, &bounds);
+      POINT origin{0, 0};
+      ::ClientToScreen(parent, &origin);
+      y = bounds.top + std::stoi(words[4].substr(1)) - origin.y;
+    } else {
+      y = std::stoi(words[4]);
+    }
+    HWND child = ::CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE, std::stoi(words[3]), y,
+                                   std::stoi(words[5]), std::stoi(words[6]), parent, nullptr, wc.hInstance, nullptr);
     Emit("child " + HexHandle(child));
   } else if (verb == "icons" && words.size() >= 2) {
     Emit(IconState(ParseHandle(words[1])));
@@ -271,6 +282,20 @@ void ReadCommands() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 2) return 2;
+  // Options after the probe library: "dpiaware" (per-monitor aware, so coordinates are the
+  // screen's pixels) and "preload=<library>" (loaded before the probe).
+  for (int i = 2; i < argc; ++i) {
+    const std::wstring option = argv[i];
+    if (option == L"dpiaware") {
+      using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+      if (const auto set = reinterpret_cast<SetContext>(
+              ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")))
+        set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    } else if (option.rfind(L"preload=", 0) == 0 && !::LoadLibraryW(option.substr(8).c_str())) {
+      Emit("no-preload");
+      return 4;
+    }
+  }
   g_mainThread = ::GetCurrentThreadId();
   MSG msg;
   ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);

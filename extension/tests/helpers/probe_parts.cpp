@@ -8,6 +8,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/operation.h"
 #include "hookengine/framework/trigger.h"
+#include "support/tests/helpers/line_io.h"
 #include "support/timers/window_timers.h"
 
 namespace cadrelle::hook::probe {
@@ -41,17 +42,27 @@ void Report(const std::string& text) {
 
 namespace {
 
-class ProbeTrigger : public TEATrigger {
+class ProbeTrigger : public TEATrigger, public IOffice2007MenuBarMessageHandler {
  public:
   ~ProbeTrigger() override { Report("freed " + GetName()); }
 
   void AttachWindow() override {
     TEATrigger::AttachWindow();
     Report("attach " + GetName());
+    if (const RefPtr<IWindowHandler> handler = GetWindowHandler(); handler && menuBar_)
+      handler->Office2007SubclassingSubscribe(RefPtr<IOffice2007MenuBarMessageHandler>(this));
   }
   void DetachWindow() override {
     Report("detach " + GetName());
+    if (const RefPtr<IWindowHandler> handler = GetWindowHandler(); handler && menuBar_)
+      handler->Office2007SubclassingUnsubscribe(this);
     TEATrigger::DetachWindow();
+  }
+  bool BeforeChildMessage(HWND, TMessage&) override { return false; }
+  void AfterChildMessage(HWND, TMessage&, bool) override {}
+  void WindowSubclassed() override {
+    const RefPtr<IWindowHandler> handler = GetWindowHandler();
+    Report("subclassed " + GetName() + " " + cadrelle::testing::HexHandle(handler ? handler->GetOffice2007MenuBarWnd() : nullptr));
   }
   bool BeforeMessage(TMessage& message) override {
     if (!Watched(message)) return false;
@@ -79,6 +90,8 @@ class ProbeTrigger : public TEATrigger {
       consume_ = value == "1";
     else if (name == "spoil")
       spoil_ = value == "1";
+    else if (name == "menubar")
+      menuBar_ = value == "1";
     else
       TEATrigger::InitParam(name, value);
   }
@@ -95,6 +108,7 @@ class ProbeTrigger : public TEATrigger {
   int wParam_ = -1;
   bool consume_ = false;
   bool spoil_ = false;
+  bool menuBar_ = false;  // wants the caption menu bar
 };
 
 class ProbeAction : public TEAAction {

@@ -4,7 +4,8 @@
 //   PROBETRIGGER  a trigger that reports what it sees of the watched message (parameter
 //                 "watch", a message number; WM_APP + 9 by default): "before <name>" and
 //                 "after <name> <1|0>" (whether the message was consumed before the window's
-//                 procedure); with "wparam" only the watched message with that wParam. "consume=1" consumes the watched message; "spoil=1" leaves the
+//                 procedure); with "wparam" only the watched message with that wParam. "consume=1" consumes the watched message; "menubar=1" subscribes to the
+//                 caption menu bar and reports "subclassed <name> <menu bar handle>"; "spoil=1" leaves the
 //                 thread's last error set after each of its calls. It also reports "attach
 //                 <name>", "detach <name>" and "freed <name>".
 //   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
