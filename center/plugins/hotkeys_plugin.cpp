@@ -23,7 +23,9 @@ constexpr UINT kRuleQueryTimeoutMs = 100;
 
 UINT ServiceMessage() {
   const UINT message = GetSuiteNames().serviceMessage;
-  return message ? message : ::RegisterWindowMessageW(kServiceMessageName);
+  if (message) return message;
+  static const UINT registered = ::RegisterWindowMessageW(kServiceMessageName);
+  return registered;
 }
 
 }  // namespace
@@ -161,13 +163,16 @@ bool THotkeysPlugin::IsRuleWindow(HWND window) {
 void THotkeysPlugin::HotkeyPressed(ATOM id) {
   const Registration* registration = Find(id);
   if (!registration) return;
+  // Held: starting a program may pump messages, and a re-registration among them empties the
+  // list.
+  const RefPtr<IBOMObject> item = registration->item;
   if (IsCenterRunning()) {
     const HWND target = GetActiveTopWindow();
     if (IsRuleWindow(target)) {
       ::PostMessageW(target, ServiceMessage(), kServiceHotkeyPressed, static_cast<LPARAM>(id));
-    } else if (OptionText(*registration->item, "action_name", "") == "ShellExecute") {
+    } else if (OptionText(*item, "action_name", "") == "ShellExecute") {
       // A program that cannot be started is ignored.
-      RunHotkeyProgram(*registration->item, target);
+      RunHotkeyProgram(*item, target);
     }
   }
   // Copied: a command may change the options and so the lists.

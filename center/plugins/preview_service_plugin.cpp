@@ -44,7 +44,9 @@ void ClearCurrentService(const IPreviewService* service) {
 
 UINT WinEventMessage() {
   const UINT message = GetSuiteNames().winEventMessage;
-  return message ? message : ::RegisterWindowMessageW(kWinEventMessageName);
+  if (message) return message;
+  static const UINT registered = ::RegisterWindowMessageW(kWinEventMessageName);
+  return registered;
 }
 
 std::int32_t KeyOf(HWND window) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window)); }

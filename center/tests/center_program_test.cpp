@@ -765,6 +765,13 @@ TEST_F(CenterProgram, TheRealCenterServesPreviewRequestsOfAnotherProcess) {
   // Another process's window is never painted into ours.
   EXPECT_EQ(send(kPreviewPaint, HandlerWindow(), preview.get()), 0);
 
+  // The end of a move in another process reaches the center's out-of-context WinEvent hook
+  // (so under Wine too): a window it has not captured yet is captured 2 seconds later.
+  testing::PaintedWindow later(L"CadrelleProgramPreviewLater", 120, 60);
+  EXPECT_NE(send(kPreviewGetSize, later.get()), MAKELONG(120, 60)) << "the bordered window's placement is larger";
+  ::NotifyWinEvent(EVENT_SYSTEM_MOVESIZEEND, later.get(), OBJID_WINDOW, CHILDID_SELF);
+  EXPECT_TRUE(testing::PumpUntil([&] { return send(kPreviewGetSize, later.get()) == MAKELONG(120, 60); }, kStartMs));
+
   // Suspended, the center offers no service.
   EXPECT_EQ(RunVerb(L"SUSPEND"), 0u);
   EXPECT_TRUE(testing::PumpUntil([] {

@@ -165,6 +165,17 @@ TEST_F(Hotkeys, EnabledItemsRegisterOnceForEachHotKeyAndPressesSendTheirCommands
   EXPECT_FALSE(AtomExists(kKeyD));
 }
 
+TEST_F(Hotkeys, WinKeyCombinationsReachTheCenterToo) {
+  Load({{"WithWin", "Win+120", true, 3001}});
+  recorder_->commands.clear();
+  testing::SendKey(VK_LWIN, false);
+  testing::SendKey(VK_F9, false);
+  testing::SendKey(VK_F9, true);
+  testing::SendKey(VK_LWIN, true);
+  EXPECT_TRUE(PumpUntil([&] { return !recorder_->commands.empty(); }, 3000));
+  EXPECT_EQ(recorder_->commands, (std::vector<WPARAM>{3001}));
+}
+
 TEST_F(Hotkeys, ADisabledListRegistersNothing) {
   Load({{"First", kKeyA, true, 2001}}, false);
   EXPECT_TRUE(Plugin()->RegisteredHotkeys().empty());

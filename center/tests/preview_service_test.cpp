@@ -229,5 +229,23 @@ TEST_F(PreviewService, WindowsTheHookLibrariesSawAppearAreCapturedAfterTheDelay)
   EXPECT_TRUE(PumpUntil([&] { return source.prints > before; }));
 }
 
+TEST_F(PreviewService, TheEndOfAMoveOrARestoreSchedulesACapture) {
+  PaintedWindow source(L"CadrellePreviewSource", 100, 60);
+  ASSERT_TRUE(Capture(source));
+  for (const DWORD event : {DWORD{EVENT_SYSTEM_MOVESIZEEND}, DWORD{EVENT_SYSTEM_MINIMIZEEND}}) {
+    const int before = source.prints;
+    // An event about a part of the window is not the window's.
+    ::NotifyWinEvent(event, source.get(), OBJID_CLIENT, CHILDID_SELF);
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(source.prints, before);
+    ::NotifyWinEvent(event, source.get(), OBJID_WINDOW, CHILDID_SELF);
+    EXPECT_TRUE(PumpUntil([&] { return source.prints > before; })) << event;
+  }
+  // Not while the center is suspended.
+  app_->SetRunning(false);
+  app_->Broadcast(kBroadcastSuspended);
+  EXPECT_FALSE(Plugin()->IsActive());
+}
+
 }  // namespace
 }  // namespace cadrelle::center
