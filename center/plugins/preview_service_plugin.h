@@ -18,19 +18,20 @@
 #include "center/plugins/plugin.h"
 #include "center/plugins/window_preview_item.h"
 #include "hookengine/subclass/window_method.h"
+#include "support/windows/preview_service_protocol.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
 
-inline constexpr char kPreviewServiceWindowClass[] = "kzr_PreviewServiceWindow";
+inline constexpr const char* kPreviewServiceWindowClass = preview_service::kWindowClass;
 
-// Messages of the service window; wParam is the source window.
-inline constexpr UINT kPreviewSetWindow = 34179;     // lParam: the preview window to repaint after captures
-inline constexpr UINT kPreviewClearWindow = 34180;   // no preview window any more
-inline constexpr UINT kPreviewRequestUpdate = 34181; // lParam 1: the last active popup's preview
-inline constexpr UINT kPreviewPaint = 34182;         // lParam: the preview window to paint; answers 1
-inline constexpr UINT kPreviewGetSize = 34183;       // width | height << 16
-inline constexpr UINT kPreviewHasSize = 34184;       // 1, or 0 without preview and normal size
+// Messages of the service window (support/windows/preview_service_protocol.h).
+inline constexpr UINT kPreviewSetWindow = preview_service::kSetPreviewWindow;
+inline constexpr UINT kPreviewClearWindow = preview_service::kClearPreviewWindow;
+inline constexpr UINT kPreviewRequestUpdate = preview_service::kRequestUpdate;
+inline constexpr UINT kPreviewPaint = preview_service::kPaint;
+inline constexpr UINT kPreviewGetSize = preview_service::kGetSize;
+inline constexpr UINT kPreviewHasSize = preview_service::kHasSize;
 
 // The delay of ScheduleUpdate that stands for the service's delay after a window event.
 inline constexpr UINT kPreviewEventDelay = 0xFFFFFFFF;
