@@ -216,22 +216,18 @@ bool TMultiMonitorCenter::GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) co
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const {
-  rect = RECT{};
-  return NearestRect(GetDesktopMonitorsRects(), point, rect);
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForPoint(monitors, monitors, point, rect);
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const {
-  rect = RECT{};
-  return BestRectForRect(GetDesktopMonitorsRects(), source, rect);
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForRect(monitors, monitors, source, rect);
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const {
-  RECT windowRect{};
-  if (!window || !::GetWindowRect(window, &windowRect)) {
-    rect = RECT{};
-    return false;
-  }
-  return GetDesktopMonitorRectForRect(windowRect, rect);
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForWindow(monitors, monitors, window, rect);
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const {
@@ -243,25 +239,20 @@ bool TMultiMonitorCenter::GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect
 
 bool TMultiMonitorCenter::GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const {
   const auto picture = Current();
-  const int i = NearestRectIndex(picture->DesktopRects(&TDisplayDeviceObject::monitorRect), point);
-  rect = i < 0 ? RECT{} : picture->Desktop(i).workRect;
-  return i >= 0;
+  return MonitorAreaForPoint(picture->DesktopRects(&TDisplayDeviceObject::monitorRect),
+                             picture->DesktopRects(&TDisplayDeviceObject::workRect), point, rect);
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const {
   const auto picture = Current();
-  const int i = BestRectIndexForRect(picture->DesktopRects(&TDisplayDeviceObject::monitorRect), source);
-  rect = i < 0 ? RECT{} : picture->Desktop(i).workRect;
-  return i >= 0;
+  return MonitorAreaForRect(picture->DesktopRects(&TDisplayDeviceObject::monitorRect),
+                            picture->DesktopRects(&TDisplayDeviceObject::workRect), source, rect);
 }
 
 bool TMultiMonitorCenter::GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const {
-  RECT windowRect{};
-  if (!window || !::GetWindowRect(window, &windowRect)) {
-    rect = RECT{};
-    return false;
-  }
-  return GetDesktopMonitorWorkRectForRect(windowRect, rect);
+  const auto picture = Current();
+  return MonitorAreaForWindow(picture->DesktopRects(&TDisplayDeviceObject::monitorRect),
+                              picture->DesktopRects(&TDisplayDeviceObject::workRect), window, rect);
 }
 
 TRects TMultiMonitorCenter::GetDesktopMonitorsRects() const {

@@ -185,23 +185,18 @@ bool TMultiMonitorCenterClient::GetDesktopMonitorRect(HMONITOR monitor, RECT& re
 }
 
 bool TMultiMonitorCenterClient::GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const {
-  rect = RECT{};
-  return NearestRect(GetDesktopMonitorsRects(), point, rect);
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForPoint(monitors, monitors, point, rect);
 }
 
-bool TMultiMonitorCenterClient::GetDesktopMonitorRectForRect(const RECT& source,
-                                                             RECT& rect) const {
-  rect = RECT{};
-  return BestRectForRect(GetDesktopMonitorsRects(), source, rect);
+bool TMultiMonitorCenterClient::GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const {
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForRect(monitors, monitors, source, rect);
 }
 
 bool TMultiMonitorCenterClient::GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const {
-  RECT windowRect{};
-  if (!window || !::GetWindowRect(window, &windowRect)) {
-    rect = RECT{};
-    return false;
-  }
-  return GetDesktopMonitorRectForRect(windowRect, rect);
+  const TRects monitors = GetDesktopMonitorsRects();
+  return MonitorAreaForWindow(monitors, monitors, window, rect);
 }
 
 bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const {
@@ -213,29 +208,20 @@ bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRect(HMONITOR monitor, RECT
 
 bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const {
   const auto picture = Current();
-  const int index =
-      NearestRectIndex(picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect), point);
-  rect = index < 0 ? RECT{} : picture->Desktop(index).monitorVirtualWorkRect;
-  return index >= 0;
+  return MonitorAreaForPoint(picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect),
+                             picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualWorkRect), point, rect);
 }
 
-bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForRect(const RECT& source,
-                                                                 RECT& rect) const {
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const {
   const auto picture = Current();
-  const int index = BestRectIndexForRect(
-      picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect), source);
-  rect = index < 0 ? RECT{} : picture->Desktop(index).monitorVirtualWorkRect;
-  return index >= 0;
+  return MonitorAreaForRect(picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect),
+                            picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualWorkRect), source, rect);
 }
 
-bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForWindow(HWND window,
-                                                                   RECT& rect) const {
-  RECT windowRect{};
-  if (!window || !::GetWindowRect(window, &windowRect)) {
-    rect = RECT{};
-    return false;
-  }
-  return GetDesktopMonitorWorkRectForRect(windowRect, rect);
+bool TMultiMonitorCenterClient::GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const {
+  const auto picture = Current();
+  return MonitorAreaForWindow(picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualRect),
+                              picture->DesktopRects(&TDisplayDeviceClientObject::monitorVirtualWorkRect), window, rect);
 }
 
 TRects TMultiMonitorCenterClient::GetDesktopMonitorsRects() const {

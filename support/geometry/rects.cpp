@@ -99,6 +99,33 @@ bool BestRectForRect(const TRects& rects, const TRect& rect, TRect& result) {
   return true;
 }
 
+namespace {
+
+bool AreaAt(const TRects& areas, int index, TRect& result) {
+  const bool found = index >= 0 && static_cast<std::size_t>(index) < areas.size();
+  result = found ? areas[static_cast<std::size_t>(index)] : TRect{};
+  return found;
+}
+
+}  // namespace
+
+bool MonitorAreaForPoint(const TRects& monitors, const TRects& areas, const TPoint& point, TRect& result) {
+  return AreaAt(areas, NearestRectIndex(monitors, point), result);
+}
+
+bool MonitorAreaForRect(const TRects& monitors, const TRects& areas, const TRect& rect, TRect& result) {
+  return AreaAt(areas, BestRectIndexForRect(monitors, rect), result);
+}
+
+bool MonitorAreaForWindow(const TRects& monitors, const TRects& areas, HWND window, TRect& result) {
+  TRect windowRect{};
+  if (!window || !::GetWindowRect(window, &windowRect)) {
+    result = TRect{};
+    return false;
+  }
+  return MonitorAreaForRect(monitors, areas, windowRect, result);
+}
+
 bool MoveRectInside(const TRect& bounds, TRect& rect) {
   const TRect before = rect;
   if (rect.right > bounds.right) ::OffsetRect(&rect, bounds.right - rect.right, 0);

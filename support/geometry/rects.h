@@ -39,6 +39,13 @@ bool NearestRect(const TRects& rects, const TPoint& point, TRect& result);
 int BestRectIndexForRect(const TRects& rects, const TRect& rect);
 bool BestRectForRect(const TRects& rects, const TRect& rect, TRect& result);
 
+// The monitor (of monitors) that the point, the rectangle or the window falls on, chosen as
+// above, and its entry of areas: the same list, or the monitors' work areas in the same order.
+// False, with an empty result, when there is no monitor or the window has no rectangle.
+bool MonitorAreaForPoint(const TRects& monitors, const TRects& areas, const TPoint& point, TRect& result);
+bool MonitorAreaForRect(const TRects& monitors, const TRects& areas, const TRect& rect, TRect& result);
+bool MonitorAreaForWindow(const TRects& monitors, const TRects& areas, HWND window, TRect& result);
+
 // Shifts the rectangle into the bounds: right and bottom edges first, then left and top, so
 // a rectangle larger than the bounds ends on their left and top edges. True when it moved.
 bool MoveRectInside(const TRect& bounds, TRect& rect);
