@@ -17,6 +17,7 @@
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/program_copy.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook {
@@ -79,22 +80,10 @@ class Target {
   ~Target() {
     process.Send("exit");
     process.WaitExit();
-    if (!copy_.empty()) {
-      ::DeleteFileW(copy_.c_str());
-      ::RemoveDirectoryW(folder_.c_str());
-    }
   }
   bool Start(const wchar_t* runAs = nullptr, const std::wstring& options = L"") {
     std::wstring exe = ProgramFolder() + L"extendtarget.exe";
-    if (runAs) {
-      wchar_t temp[MAX_PATH];
-      ::GetTempPathW(MAX_PATH, temp);
-      folder_ = std::wstring(temp) + L"cadrelle-extend-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-      ::CreateDirectoryW(folder_.c_str(), nullptr);
-      copy_ = folder_ + runAs;
-      if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
-      exe = copy_;
-    }
+    if (runAs && (exe = copy_.Make(exe, runAs, L"extend")).empty()) return false;
     if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"" + options)) return false;
     // Registered with the center: the attach lines reach it from here on.
     return process.WaitFor("ready ") && process.WaitFor("probe command 33");
@@ -118,7 +107,8 @@ class Target {
   ChildProcess process;
 
  private:
-  std::wstring folder_, copy_;
+  // Removed after the destructor's body has ended the program.
+  testing::ProgramCopy copy_;
 };
 
 class ExtendersInAHookedProgram : public ::testing::Test {

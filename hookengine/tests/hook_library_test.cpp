@@ -11,6 +11,7 @@
 #include "hookengine/storage/process_storage.h"
 #include "support/os/child_process.h"
 #include "support/os/product_names.h"
+#include "support/tests/helpers/program_copy.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::hook {
@@ -104,24 +105,14 @@ TEST(HookLibrary, DetectionModesFollowTheExecutableName) {
 // decides per host name); removed again at the end.
 class RenamedHelper {
  public:
-  RenamedHelper(const wchar_t* helper, const wchar_t* name) {
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    folder_ = std::wstring(temp) + L"cadrelle-host-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-    ::CreateDirectoryW(folder_.c_str(), nullptr);
-    path_ = folder_ + name;
-    copied_ = ::CopyFileW((ExecutableFolder() + helper).c_str(), path_.c_str(), FALSE) != 0;
-  }
-  ~RenamedHelper() {
-    ::DeleteFileW(path_.c_str());
-    ::RemoveDirectoryW(folder_.c_str());
-  }
-  bool Copied() const { return copied_; }
+  RenamedHelper(const wchar_t* helper, const wchar_t* name)
+      : path_(copy_.Make(ExecutableFolder() + helper, name, L"host")) {}
+  bool Copied() const { return !path_.empty(); }
   ProcessResult Run(const std::wstring& args) const { return RunProcess(QuoteArgument(path_) + L" " + args, 30000); }
 
  private:
-  std::wstring folder_, path_;
-  bool copied_ = false;
+  testing::ProgramCopy copy_;
+  std::wstring path_;
 };
 
 std::wstring LibraryArgument() { return QuoteArgument(ExecutableFolder() + kLibrary); }

@@ -13,6 +13,7 @@
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/program_copy.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook {
@@ -75,22 +76,10 @@ class Target {
   ~Target() {
     process.Send("exit");
     process.WaitExit();
-    if (!copy_.empty()) {
-      ::DeleteFileW(copy_.c_str());
-      ::RemoveDirectoryW(folder_.c_str());
-    }
   }
   bool Start(const wchar_t* runAs = nullptr) {
     std::wstring exe = ProgramFolder() + L"detecttarget.exe";
-    if (runAs) {
-      wchar_t temp[MAX_PATH];
-      ::GetTempPathW(MAX_PATH, temp);
-      folder_ = std::wstring(temp) + L"cadrelle-detect-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
-      ::CreateDirectoryW(folder_.c_str(), nullptr);
-      copy_ = folder_ + runAs;
-      if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
-      exe = copy_;
-    }
+    if (runAs && (exe = copy_.Make(exe, runAs, L"detect")).empty()) return false;
     if (!process.Start(exe, L"\"" + ProgramFolder() + testing::kProbeLibrary + L"\"")) return false;
     const auto ready = process.WaitFor("ready ");
     if (!ready) return false;
@@ -116,7 +105,8 @@ class Target {
   std::string version;
 
  private:
-  std::wstring folder_, copy_;
+  // Removed after the destructor's body has ended the program.
+  testing::ProgramCopy copy_;
 };
 
 // The event's sender, rule type and rule name.
