@@ -42,6 +42,7 @@
 #include "support/os/product_names.h"
 #include "support/os/system_bindings.h"
 #include "support/os/version_flags.h"
+#include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
@@ -52,7 +53,6 @@ using cadrelle::testing::Emit;
 
 namespace {
 
-constexpr UINT kCommand = WM_APP + 1;
 
 std::string Hex(unsigned value) {
   char text[16];
@@ -144,23 +144,6 @@ class MonitorWatcher : public RefCounted<IMMCenterSubscriber> {
     Emit(reason == mmcutAllInfo ? "call rebuild" : "call refresh");
   }
 };
-
-std::mutex g_lock;
-std::deque<std::string> g_commands;
-
-DWORD WINAPI ReadCommands(void* mainThread) {
-  const DWORD thread = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(mainThread));
-  std::string line;
-  while (testing::ReadLine(line)) {
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_commands.push_back(line);
-    }
-    ::PostThreadMessageW(thread, kCommand, 0, 0);
-  }
-  ::PostThreadMessageW(thread, WM_QUIT, 0, 0);
-  return 0;
-}
 
 UINT ParseHex(const std::string& text) { return static_cast<UINT>(std::stoul(text, nullptr, 16)); }
 
@@ -265,31 +248,9 @@ int main(int argc, char** argv) {
   }
   host.app->handler.Attach(host.app->HandlerWindow());
 
-  MSG msg;
-  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the reader posts
-  win::Handle reader(::CreateThread(nullptr, 0, &ReadCommands,
-                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(::GetCurrentThreadId())), 0,
-                                 nullptr));
-  Emit("ready " + std::to_string(::GetCurrentProcessId()) + " " + testing::HexHandle(host.app->HandlerWindow()));
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == kCommand) {
-      std::string line;
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_commands.empty()) continue;
-        line = std::move(g_commands.front());
-        g_commands.pop_front();
-      }
-      try {
-        host.Run(line);
-      } catch (const std::exception& e) {
-        Emit(std::string("error ") + e.what());
-      }
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+  testing::RunCommandLoop(
+      "ready " + std::to_string(::GetCurrentProcessId()) + " " + testing::HexHandle(host.app->HandlerWindow()),
+      [&](const std::string& line) { host.Run(line); });
   Emit("loop ended");
   host.app->handler.Detach();
   host.app->DestroyHandlerWindow();

@@ -20,6 +20,7 @@
 
 #include "foundation/base/paths.h"
 #include "foundation/messenger/config_messenger_client.h"
+#include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
@@ -29,7 +30,6 @@ using cadrelle::testing::Emit;
 
 namespace {
 
-constexpr UINT kCommand = WM_APP + 1;
 
 std::string Hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -86,23 +86,6 @@ int PlayConfigurationProgram() {
   return 0;
 }
 
-std::mutex g_lock;
-std::deque<std::string> g_commands;
-
-DWORD WINAPI ReadCommands(void* mainThread) {
-  const DWORD thread = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(mainThread));
-  std::string line;
-  while (testing::ReadLine(line)) {
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_commands.push_back(line);
-    }
-    ::PostThreadMessageW(thread, kCommand, 0, 0);
-  }
-  ::PostThreadMessageW(thread, WM_QUIT, 0, 0);
-  return 0;
-}
-
 HWND ParseWindow(const std::string& text) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(text, nullptr, 16)));
 }
@@ -144,26 +127,6 @@ int main() {
   if (::CompareStringOrdinal(name.c_str(), -1, L"CadrelleConfig.exe", -1, TRUE) == CSTR_EQUAL)
     return PlayConfigurationProgram();
 
-  MSG msg;
-  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
-  HANDLE reader = ::CreateThread(nullptr, 0, &ReadCommands,
-                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(::GetCurrentThreadId())), 0,
-                                 nullptr);
-  Emit("pid " + std::to_string(::GetCurrentProcessId()));
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == kCommand) {
-      std::string line;
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_commands.empty()) continue;
-        line = std::move(g_commands.front());
-        g_commands.pop_front();
-      }
-      Run(line);
-      continue;
-    }
-    ::DispatchMessageW(&msg);
-  }
-  ::CloseHandle(reader);
+  testing::RunCommandLoop("pid " + std::to_string(::GetCurrentProcessId()), Run);
   return 0;
 }

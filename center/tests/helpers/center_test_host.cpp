@@ -28,6 +28,7 @@
 #include "center/core/hook_library_host.h"
 #include "center/core/ui_application.h"
 #include "foundation/messages/declarations.h"
+#include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
 #include "model/rules/model_message_box.h"
 #include "support/os/child_process.h"
@@ -39,7 +40,6 @@ using cadrelle::testing::Emit;
 
 namespace {
 
-constexpr UINT kCommand = WM_APP + 1;
 // Answered by the handler window with the host's process id.
 constexpr UINT kWhoAreYou = WM_APP + 7;
 
@@ -63,23 +63,6 @@ int AnswerBox(const std::wstring& text, const std::wstring&, unsigned type) {
   std::snprintf(flags, sizeof flags, "%x", type);
   Emit(std::string("box ") + flags + " " + WideToUtf8(text));
   return g_answer;
-}
-
-std::mutex g_lock;
-std::deque<std::string> g_commands;
-
-DWORD WINAPI ReadCommands(void* mainThread) {
-  const DWORD thread = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(mainThread));
-  std::string line;
-  while (testing::ReadLine(line)) {
-    {
-      std::lock_guard<std::mutex> lock(g_lock);
-      g_commands.push_back(line);
-    }
-    ::PostThreadMessageW(thread, kCommand, 0, 0);
-  }
-  ::PostThreadMessageW(thread, WM_QUIT, 0, 0);
-  return 0;
 }
 
 std::wstring Rest(const std::string& line, size_t words) {
@@ -173,31 +156,8 @@ int main() {
   SetModelMessageBox(&AnswerBox);
   CreateCompanionEvents();
   Host host;
-  MSG msg;
-  ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the reader posts
-  win::Handle reader(::CreateThread(nullptr, 0, &ReadCommands,
-                                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(::GetCurrentThreadId())), 0,
-                                    nullptr));
-  Emit("ready " + std::to_string(::GetCurrentProcessId()));
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == kCommand) {
-      std::string line;
-      {
-        std::lock_guard<std::mutex> lock(g_lock);
-        if (g_commands.empty()) continue;
-        line = std::move(g_commands.front());
-        g_commands.pop_front();
-      }
-      try {
-        host.Run(line);
-      } catch (const std::exception& e) {
-        Emit(std::string("error ") + e.what());
-      }
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
+  testing::RunCommandLoop("ready " + std::to_string(::GetCurrentProcessId()),
+                          [&](const std::string& line) { host.Run(line); });
   host.hooks.reset();
   host.app->DestroyHandlerWindow();
   CloseCompanionEvents();
