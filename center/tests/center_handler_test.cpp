@@ -38,6 +38,7 @@
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 
@@ -369,15 +370,7 @@ TEST_F(CenterHandlerWindow, AClickOnTheNewVersionBalloonStartsThePendingSetupUnl
 class ShellDesktop {
  public:
   ShellDesktop() {
-    HKEY key = nullptr;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
-                          KEY_SET_VALUE, nullptr, &key, nullptr) == ERROR_SUCCESS) {
-      static const wchar_t kSize[] = L"800x600";
-      ::RegSetValueExW(key, L"CadrelleShellTests", 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize), sizeof kSize);
-      const DWORD on = 1;
-      ::RegSetKeyValueW(key, L"CadrelleShellTests", L"EnableShell", REG_DWORD, &on, sizeof on);
-      ::RegCloseKey(key);
-    }
+    testing::ConfigureTestDesktop(L"CadrelleShellTests", true);
     desktop_ = ::CreateDesktopW(L"CadrelleShellTests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
   }
   ~ShellDesktop() {
@@ -400,48 +393,8 @@ class ShellDesktop {
   HDESK desktop_ = nullptr;
 };
 
-// The screen of the calling thread's desktop inside the rectangle, as 0x00RRGGBB pixels.
-std::vector<DWORD> Capture(const RECT& area) { return cadrelle::testing::CaptureScreen(area); }
-
-// Where the colour shows inside the rectangle: the count and the first point.
-struct Found {
-  int count = 0;
-  POINT first{-1, -1};
-};
-Found FindColour(const RECT& area, DWORD colour) {
-  Found found;
-  const std::vector<DWORD> pixels = Capture(area);
-  const int width = area.right - area.left;
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    if (pixels[i] != colour) continue;
-    if (found.count++ == 0) found.first = {area.left + static_cast<LONG>(i % width), area.top + static_cast<LONG>(i / width)};
-  }
-  return found;
-}
-
-// The body colour of the program's icon at the notification area's size.
-DWORD IconBodyColour(const std::wstring& program) {
-  win::Module module(::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-  if (!module) return 0xFFFFFFFF;
-  win::Icon icon(static_cast<HICON>(::LoadImageW(module.get(), L"MAINICON", IMAGE_ICON, 16, 16, 0)));
-  if (!icon) return 0xFFFFFFFF;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 16;
-  info.bmiHeader.biHeight = -16;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  win::MemoryDc memory(::CreateCompatibleDC(nullptr));
-  win::Bitmap bitmap(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-  ::DrawIconEx(memory.get(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
-  ::GdiFlush();
-  // Below the window picture, left of the tray bar.
-  const DWORD colour = static_cast<const DWORD*>(bits)[10 * 16 + 2] & 0x00FFFFFF;
-  ::SelectObject(memory.get(), old);
-  return colour;
-}
+using testing::ColourFound;
+using testing::FindColour;
 
 // Waits for the condition, asking again every few milliseconds: only the shell's own timing
 // (drawing, tool tips) can make it true.
@@ -474,7 +427,7 @@ TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBallo
   ShellDesktop desktop;
   ASSERT_TRUE(desktop);
   HostRegistry registry("tray");
-  const DWORD body = IconBodyColour(testing::ProgramFolder() + L"center_handler_host.exe");
+  const DWORD body = testing::ProgramIconBodyColour(testing::ProgramFolder() + L"center_handler_host.exe");
   ASSERT_NE(body, 0xFFFFFFFFu);
   HandlerHost host;
   ASSERT_TRUE(host.Start(registry, Utf8ToWide(kShellDesktop))) << host.Transcript();
@@ -489,7 +442,7 @@ TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBallo
     EXPECT_EQ(FindColour(area, body).count, 0);
 
     EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
-    Found icon;
+    ColourFound icon;
     ASSERT_TRUE(Eventually([&] { return (icon = FindColour(area, body)).count >= 60; })) << icon.count;
 
     // Its tip, under the mouse.

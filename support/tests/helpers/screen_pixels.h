@@ -43,9 +43,11 @@ inline std::vector<DWORD> CaptureScreen(const RECT& area) {
   return pixels;
 }
 
-// Where a colour shows inside the rectangle: how often, and the middle of its bounding box.
+// Where a colour shows inside the rectangle: how often, the first pixel of it (row by row), and
+// the middle of its bounding box.
 struct ColourFound {
   int count = 0;
+  POINT first{-1, -1};
   RECT bounds{};
   POINT Centre() const { return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2}; }
 };
@@ -58,6 +60,7 @@ inline ColourFound FindColour(const RECT& area, DWORD colour) {
     if (pixels[i] != colour) continue;
     const LONG x = area.left + static_cast<LONG>(i % width), y = area.top + static_cast<LONG>(i / width);
     if (found.count++ == 0) {
+      found.first = {x, y};
       found.bounds = {x, y, x + 1, y + 1};
     } else {
       found.bounds.left = std::min(found.bounds.left, x);
@@ -67,6 +70,33 @@ inline ColourFound FindColour(const RECT& area, DWORD colour) {
     }
   }
   return found;
+}
+
+// The body colour of the program's main icon drawn at the notification area's size (a pixel
+// left of the middle, inside the window picture of the project's icons): what a test looks for
+// on the taskbar. 0xFFFFFFFF when the icon cannot be read.
+inline DWORD ProgramIconBodyColour(const std::wstring& program) {
+  win::Module module(::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  if (!module) return 0xFFFFFFFF;
+  win::Icon icon(static_cast<HICON>(::LoadImageW(module.get(), L"MAINICON", IMAGE_ICON, 16, 16, 0)));
+  if (!icon) return 0xFFFFFFFF;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = 16;
+  info.bmiHeader.biHeight = -16;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::MemoryDc memory(::CreateCompatibleDC(nullptr));
+  win::Bitmap bitmap(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!memory || !bitmap || !bits) return 0xFFFFFFFF;
+  const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+  ::DrawIconEx(memory.get(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
+  ::GdiFlush();
+  // Below the window picture, left of the tray bar.
+  const DWORD colour = static_cast<const DWORD*>(bits)[10 * 16 + 2] & 0x00FFFFFF;
+  ::SelectObject(memory.get(), old);
+  return colour;
 }
 
 // Writes the whole screen of the calling thread's desktop as a 24-bit BMP file.

@@ -18,11 +18,9 @@ inline constexpr wchar_t kTestDesktopName[] = L"CadrelleTests";
 // programs that test notification-area icons; helpers they start run there too.
 inline constexpr wchar_t kShellTestDesktopName[] = L"CadrelleShellDesktopTests";
 
-// Attaches the calling thread (which has no window yet) to the tests' virtual desktop of 800 by
-// 600 pixels (with the taskbar when withShell); false when the desktop cannot be made or
-// joined.
-inline bool JoinTestDesktop(const wchar_t* name = kTestDesktopName, bool withShell = false) {
-  // Wine makes a desktop a virtual desktop of the size configured for its name.
+// Configures the desktop of the name as a virtual desktop of 800 by 600 pixels (with the taskbar
+// when withShell): Wine makes a desktop a virtual desktop of the size configured for its name.
+inline void ConfigureTestDesktop(const wchar_t* name, bool withShell) {
   HKEY key = nullptr;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0, KEY_SET_VALUE,
                         nullptr, &key, nullptr) == ERROR_SUCCESS) {
@@ -34,6 +32,13 @@ inline bool JoinTestDesktop(const wchar_t* name = kTestDesktopName, bool withShe
     }
     ::RegCloseKey(key);
   }
+}
+
+// Attaches the calling thread (which has no window yet) to the tests' virtual desktop of 800 by
+// 600 pixels (with the taskbar when withShell); false when the desktop cannot be made or
+// joined.
+inline bool JoinTestDesktop(const wchar_t* name = kTestDesktopName, bool withShell = false) {
+  ConfigureTestDesktop(name, withShell);
   // The handle stays open for the life of the process: the desktop must outlive its windows.
   HDESK desktop = ::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
   return desktop && ::SetThreadDesktop(desktop);

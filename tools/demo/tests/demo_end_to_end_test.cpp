@@ -235,30 +235,6 @@ RECT TaskbarRect() {
   return area;
 }
 
-// The body colour of the program's icon at the notification area's size (a pixel left of the
-// middle, inside the window picture of the center's icon).
-DWORD IconBodyColour(const std::wstring& program) {
-  win::Module module(::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-  if (!module) return 0xFFFFFFFF;
-  win::Icon icon(static_cast<HICON>(::LoadImageW(module.get(), L"MAINICON", IMAGE_ICON, 16, 16, 0)));
-  if (!icon) return 0xFFFFFFFF;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 16;
-  info.bmiHeader.biHeight = -16;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  win::MemoryDc memory(::CreateCompatibleDC(nullptr));
-  win::Bitmap bitmap(::CreateDIBSection(memory.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
-  ::DrawIconEx(memory.get(), 0, 0, icon.get(), 16, 16, 0, nullptr, DI_NORMAL);
-  ::GdiFlush();
-  const DWORD colour = static_cast<const DWORD*>(bits)[10 * 16 + 2] & 0x00FFFFFF;
-  ::SelectObject(memory.get(), old);
-  return colour;
-}
-
 // The icons of the notification area: the slots, from the taskbar's right edge, that show more
 // than one colour (an empty slot is the taskbar's plain face).
 int IconSlots() {
@@ -496,7 +472,7 @@ class DemoEndToEnd : public ::testing::Test {
 };
 
 TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
-  const DWORD centerColour = IconBodyColour(program_ + demo::kCenterProgram);
+  const DWORD centerColour = testing::ProgramIconBodyColour(program_ + demo::kCenterProgram);
   ASSERT_NE(centerColour, 0xFFFFFFFFu) << "the center's program icon cannot be read";
 
   // The center starts, and its own icon shows in the notification area.
