@@ -68,6 +68,17 @@ class MinimizeToTray : public ::testing::Test {
   bool IconGone(DWORD colour) {
     return Eventually([&] { return taskbar_.Pixels(colour) == 0; });
   }
+  // A new window of the class with icons of the colour, minimized behind its icon: null
+  // (with the failure said) unless the center heard of it and the icon shows.
+  HWND HiddenWindow(const std::string& windowClass, const std::string& caption, DWORD colour) {
+    const HWND window = ExtendedWindow(windowClass, caption, colour);
+    EXPECT_TRUE(window) << center_.process.Transcript();
+    if (!window) return nullptr;
+    Minimize(window);
+    EXPECT_EQ(center_.NextUnhide(), Hidden(window, caption));
+    EXPECT_TRUE(IconShown(colour));
+    return ::testing::Test::HasFailure() ? nullptr : window;
+  }
   static std::string Hidden(HWND window, const std::string& caption) {
     return "16 " + HexHandle(window) + " tray " + Hex(caption);
   }
@@ -105,11 +116,8 @@ TEST_F(MinimizeToTray, TheMinimizeCommandHidesTheWindowBehindAnIconWhoseClickBri
 }
 
 TEST_F(MinimizeToTray, InDoubleClickModeOnlyADoubleClickBringsTheWindowBack) {
-  const HWND window = ExtendedWindow(kDouble, "Double", kBlue);
-  ASSERT_TRUE(window) << center_.process.Transcript();
-  Minimize(window);
-  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Double"));
-  ASSERT_TRUE(IconShown(kBlue));
+  const HWND window = HiddenWindow(kDouble, "Double", kBlue);
+  ASSERT_TRUE(window);
   taskbar_.Click(0);
   target_.process.Ask("fence", "fenced");
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
@@ -152,11 +160,8 @@ TEST_F(MinimizeToTray, TwoHiddenWindowsOfOneProgramHaveTheirOwnIcons) {
 }
 
 TEST_F(MinimizeToTray, AHiddenWindowsCaptionAndIconChangesReachItsIcon) {
-  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
-  ASSERT_TRUE(window) << center_.process.Transcript();
-  Minimize(window);
-  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
-  ASSERT_TRUE(IconShown(kRed));
+  const HWND window = HiddenWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window);
 
   // A long caption: the tip keeps its first 127 characters.
   std::string caption;
@@ -180,11 +185,8 @@ TEST_F(MinimizeToTray, AHiddenWindowsCaptionAndIconChangesReachItsIcon) {
 }
 
 TEST_F(MinimizeToTray, ANewTaskbarGetsTheIconAgain) {
-  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
-  ASSERT_TRUE(window) << center_.process.Transcript();
-  Minimize(window);
-  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
-  ASSERT_TRUE(IconShown(kRed));
+  const HWND window = HiddenWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window);
   // As if the taskbar had been made anew without the icon.
   NOTIFYICONDATAW gone{};
   gone.cbSize = sizeof gone;
@@ -262,11 +264,8 @@ TEST_F(MinimizeToTray, TheProgramShowingItsHiddenWindowEndsTheHiddenStateUnlessP
 }
 
 TEST_F(MinimizeToTray, AHiddenWindowComesBackWhenItsRuleGoes) {
-  const HWND window = ExtendedWindow(kPlain, "Plain", kRed);
-  ASSERT_TRUE(window) << center_.process.Transcript();
-  Minimize(window);
-  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Plain"));
-  ASSERT_TRUE(IconShown(kRed));
+  const HWND window = HiddenWindow(kPlain, "Plain", kRed);
+  ASSERT_TRUE(window);
   ASSERT_TRUE(center_.Publish({{"Other", "CadrelleTrayNobody", MinimizeToTrayRule("")}}));
   center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2);
   EXPECT_EQ(center_.NextUnhide(), Restored(window));
