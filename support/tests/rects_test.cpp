@@ -81,6 +81,30 @@ TEST(Rects, BestRectIndexForRect) {
   EXPECT_TRUE(RectIs(r, 100, 0, 200, 100));
 }
 
+// The chosen monitor's entry of a parallel list (its work area): an empty result where no
+// monitor or no entry is.
+TEST(Rects, MonitorAreaOfThePointRectangleOrWindow) {
+  const TRects monitors{MakeRect(0, 0, 100, 100), MakeRect(100, 0, 200, 100)};
+  const TRects work{MakeRect(0, 0, 100, 90), MakeRect(100, 0, 200, 80)};
+  TRect r = MakeRect(1, 2, 3, 4);
+  ASSERT_TRUE(MonitorAreaForPoint(monitors, work, {150, 50}, r));
+  EXPECT_TRUE(RectIs(r, 100, 0, 200, 80));
+  ASSERT_TRUE(MonitorAreaForRect(monitors, work, MakeRect(10, 95, 60, 150), r));
+  EXPECT_TRUE(RectIs(r, 0, 0, 100, 90));
+  ASSERT_TRUE(MonitorAreaForRect(monitors, monitors, MakeRect(160, 10, 260, 60), r));
+  EXPECT_TRUE(RectIs(r, 100, 0, 200, 100));
+
+  r = MakeRect(1, 2, 3, 4);
+  EXPECT_FALSE(MonitorAreaForPoint({}, {}, {0, 0}, r));
+  EXPECT_TRUE(RectIs(r, 0, 0, 0, 0));
+  r = MakeRect(1, 2, 3, 4);
+  EXPECT_FALSE(MonitorAreaForRect(monitors, {work[0]}, MakeRect(150, 0, 160, 10), r));
+  EXPECT_TRUE(RectIs(r, 0, 0, 0, 0));
+  r = MakeRect(1, 2, 3, 4);
+  EXPECT_FALSE(MonitorAreaForWindow(monitors, work, nullptr, r));
+  EXPECT_TRUE(RectIs(r, 0, 0, 0, 0));
+}
+
 TEST(Rects, MoveRectInside) {
   const TRect bounds = MakeRect(0, 0, 100, 100);
   struct Case {
