@@ -10,6 +10,7 @@
 
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
+#include "hookengine/tests/extender_fixture.h"
 #include "hookengine/tests/test_parts.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
@@ -20,25 +21,8 @@ namespace {
 using test::TestAction;
 using test::TestExtender;
 
-class Actions : public ::testing::Test {
+class Actions : public test::ExtenderTest {
  protected:
-  void SetUp() override {
-    test::RegisterTestParts();
-    test::SetJournal(&journal_);
-  }
-  void TearDown() override {
-    if (extender_) extender_->TearDown();
-    extender_.reset();
-    test::SetJournal(nullptr);
-  }
-
-  // An extender from the rule text, built and attached.
-  void Build(const std::string& text) {
-    extender_ = CreateObjectOfClassAs<TestExtender>(text, "TESTEXTENDER");
-    ASSERT_TRUE(extender_);
-    extender_->Build();
-    journal_.calls.clear();
-  }
   RefPtr<IAction> Action(const char* name = "Act") { return extender_->Action<IAction>(name); }
   RefPtr<IAgent> Agent(const char* trigger, const char* agent) {
     return extender_->Trigger<ITrigger>(trigger)->GetAgents()->GetItems(ItemIndex(agent));
@@ -46,9 +30,6 @@ class Actions : public ::testing::Test {
   static std::string Name(const RefPtr<IOperation>& operation) {
     return operation ? operation->GetName() : std::string("nil");
   }
-
-  test::PartJournal journal_;
-  RefPtr<TestExtender> extender_;
 };
 
 TEST_F(Actions, ExecutingAnOperationMakesTheOneAfterItNextAndTheAgentItsContext) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "hookengine/framework/item_registry.h"
+#include "hookengine/tests/extender_fixture.h"
 #include "hookengine/tests/test_parts.h"
 
 namespace cadrelle::hook {
@@ -96,29 +97,11 @@ TEST(Agents, ACloneKeepsCaptionsAndValuesThatTheDescriptorWouldCut) {
                                      "\\edge={ x }\\more=1");
 }
 
-class AgentsInATrigger : public ::testing::Test {
+class AgentsInATrigger : public test::ExtenderTest {
  protected:
-  void SetUp() override {
-    test::RegisterTestParts();
-    test::SetJournal(&journal_);
-  }
-  void TearDown() override {
-    if (extender_) extender_->TearDown();
-    extender_.reset();
-    test::SetJournal(nullptr);
-  }
-  void Build(const std::string& text) {
-    extender_ = CreateObjectOfClassAs<TestExtender>(text, "TESTEXTENDER");
-    ASSERT_TRUE(extender_);
-    extender_->Build();
-    journal_.Clear();
-  }
   RefPtr<IAgent> Agent(const char* name) {
     return extender_->Trigger<ITrigger>("T")->GetAgents()->GetItems(ItemIndex(name));
   }
-
-  test::PartJournal journal_;
-  RefPtr<TestExtender> extender_;
 };
 
 TEST_F(AgentsInATrigger, EachKindDoesItsOwnThingWithTheNamedAction) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "hookengine/framework/item_registry.h"
+#include "hookengine/tests/extender_fixture.h"
 #include "hookengine/tests/test_parts.h"
 
 namespace cadrelle::hook {
@@ -17,23 +18,8 @@ namespace {
 using test::TestExtender;
 using test::TestTrigger;
 
-class Triggers : public ::testing::Test {
+class Triggers : public test::ExtenderTest {
  protected:
-  void SetUp() override {
-    test::RegisterTestParts();
-    test::SetJournal(&journal_);
-  }
-  void TearDown() override {
-    if (extender_) extender_->TearDown();
-    extender_.reset();
-    test::SetJournal(nullptr);
-  }
-  void Build(const std::string& text) {
-    extender_ = CreateObjectOfClassAs<TestExtender>(text, "TESTEXTENDER");
-    ASSERT_TRUE(extender_);
-    extender_->Build();
-    journal_.Clear();
-  }
   RefPtr<TestTrigger> Trigger(const char* name = "T") { return extender_->Trigger<TestTrigger>(name); }
   int Count(const std::string& call) const {
     return static_cast<int>(std::count(journal_.calls.begin(), journal_.calls.end(), call));
@@ -42,9 +28,6 @@ class Triggers : public ::testing::Test {
   bool WaitFor(const std::string& call, int times = 1) {
     return TestExtender::PumpUntil([&] { return Count(call) >= times; });
   }
-
-  test::PartJournal journal_;
-  RefPtr<TestExtender> extender_;
 };
 
 std::string Lagged(const char* name, int lag) {
