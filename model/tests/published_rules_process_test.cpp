@@ -130,21 +130,7 @@ std::optional<Matched> Match(ChildProcess& probe, const std::string& window) {
   return m;
 }
 
-std::string Rule(std::string_view name, std::string_view criteria) {
-  return "<window_rule name=\"" + std::string(name) +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
-         std::string(criteria) + "</content></criterions></condition></content></conditions></window_rule>";
-}
-std::string Class(std::string_view text) {
-  return "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-std::string File(std::string_view text) {
-  return "<criterion name=\"WINDOWFILENAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-std::string Caption(std::string_view text, int mode) {
-  return "<criterion name=\"WINDOWCAPTIONCRITERION\" Enabled=\"-1\" exact_search=\"" + std::to_string(mode) +
-         "\" criterion_text=\"" + std::string(text) + "\"/>";
-}
+using namespace testing::rulexml;
 
 constexpr int kNone = static_cast<int>(hook::TRuleType::rtNone);
 constexpr int kDefault = static_cast<int>(hook::TRuleType::rtDefault);

@@ -29,24 +29,7 @@
 namespace cadrelle {
 namespace {
 
-// A rule whose "DefaultCondition" criteria are the given XML, over the template's (class and
-// file criteria enabled with empty texts, the caption criterion off).
-std::string Rule(std::string_view name, std::string_view criteria) {
-  return "<window_rule name=\"" + std::string(name) +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
-         std::string(criteria) + "</content></criterions></condition></content></conditions></window_rule>";
-}
-
-std::string Class(std::string_view text) {
-  return "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-std::string File(std::string_view text) {
-  return "<criterion name=\"WINDOWFILENAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-std::string Caption(std::string_view text, int mode) {
-  return "<criterion name=\"WINDOWCAPTIONCRITERION\" Enabled=\"-1\" exact_search=\"" + std::to_string(mode) +
-         "\" criterion_text=\"" + std::string(text) + "\"/>";
-}
+using namespace testing::rulexml;
 
 constexpr std::string_view kDisabledDefaultRule =
     R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/>)";
