@@ -35,6 +35,7 @@
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
@@ -133,24 +134,6 @@ std::wstring TempFolder(const std::wstring& name) {
   return folder;
 }
 
-void RemoveFolder(const std::wstring& folder) {
-  if (folder.empty()) return;  // never the current folder
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveFolder(folder + name + L"\\");
-      else
-        ::DeleteFileW((folder + name).c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(folder.c_str());
-}
-
 std::string ReadFile(const std::wstring& path) {
   std::ifstream in(WideToUtf8(path), std::ios::binary);
   std::ostringstream text;
@@ -194,7 +177,7 @@ std::wstring MakeProgramFolder(const std::wstring& name, const wchar_t* hookLibr
 void RemoveWhatRunsLeave() {
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) ::RegDeleteTreeW(root, kRegistryRoot);
   for (const auto& value : kTouchedValues) WriteRaw(value, {});
-  RemoveFolder(RunRoot());
+  testing::RemoveFolderTree(RunRoot());
 }
 
 // ---- the fixture -----------------------------------------------------------------------------
@@ -230,7 +213,7 @@ class CenterProgram : public ::testing::Test {
       }
     }
     processes_.clear();
-    if (!config_.empty()) RemoveFolder(config_);  // none after a skip
+    if (!config_.empty()) testing::RemoveFolderTree(config_);  // none after a skip
   }
 
   ChildProcess& Start(const std::wstring& program, const std::wstring& arguments,
@@ -502,7 +485,7 @@ TEST_F(CenterProgram, ReloadRequestsReachThePluginsInOrder) {
   const std::string failure = "ControlCenter;TCCApp;Exception;probe A failed;NotifyBroadcastSubscribers;2;A";
   EXPECT_EQ(Occurrences(Log(), failure), 3) << Log();
   EXPECT_EQ(Occurrences(Log(other), failure), 1) << Log(other);
-  RemoveFolder(other);
+  testing::RemoveFolderTree(other);
 }
 
 TEST_F(CenterProgram, ARestartRunsTheWholePassAgainInTheSameProcess) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/tests/helpers/folder_tree.h"
+
 namespace cadrelle::optionstest {
 
 inline std::wstring UniqueName(const std::wstring& stem) {
@@ -26,24 +28,6 @@ class ScratchKey {
   std::wstring path_;
 };
 
-inline void RemoveFolderTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveFolderTree(folder + name + L"\\");
-      } else {
-        ::DeleteFileW((folder + name).c_str());
-      }
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(folder.c_str());
-}
-
 // A fresh folder under the temporary folder, with a trailing backslash.
 class ScratchFolder {
  public:
@@ -55,7 +39,7 @@ class ScratchFolder {
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() { RemoveFolderTree(path_); }
+  ~ScratchFolder() { testing::RemoveFolderTree(path_); }
   const std::wstring& path() const { return path_; }
 
  private:

@@ -44,6 +44,7 @@
 #include "support/os/child_process.h"
 #include "support/os/hook_library_files.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
@@ -120,23 +121,6 @@ std::wstring DemoRoot() {
   wchar_t temp[MAX_PATH] = {};
   ::GetTempPathW(MAX_PATH, temp);
   return std::wstring(temp) + L"cadrelle_demo\\";
-}
-
-void RemoveFolder(const std::wstring& folder) {
-  WIN32_FIND_DATAW data;
-  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = data.cFileName;
-      if (name == L"." || name == L"..") continue;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveFolder(folder + name + L"\\");
-      else
-        ::DeleteFileW((folder + name).c_str());
-    } while (::FindNextFileW(find, &data));
-    ::FindClose(find);
-  }
-  ::RemoveDirectoryW(folder.c_str());
 }
 
 std::string ReadFile(const std::wstring& path) {
@@ -399,7 +383,7 @@ class DemoEndToEnd : public ::testing::Test {
     WaitUntil([&] { return ProcessesFrom(program_).empty(); }, 10s);
     demos_.clear();
     center_.reset();
-    RemoveFolder(root_);
+    testing::RemoveFolderTree(root_);
   }
 
   // A screenshot of the virtual desktop, its windows and the center's logs, in the output.
