@@ -11,23 +11,13 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/recording_sender.h"
 
 namespace cadrelle::center {
 namespace {
 
 using testing::ChildProcess;
-
-struct RecordingSender : messenger::MessageSender {
-  void OnMessageProcessed(std::int32_t code, std::uintptr_t dataId,
-                          const std::string& result) override {
-    events.push_back("processed " + std::to_string(code) + " " + std::to_string(dataId) + " " +
-                     result);
-  }
-  void OnSendMessageFailed(std::int32_t code, std::uintptr_t dataId) override {
-    events.push_back("failed " + std::to_string(code) + " " + std::to_string(dataId));
-  }
-  std::vector<std::string> events;
-};
+using testing::RecordingSender;
 
 // Pumps this thread's messages until the condition holds or the time is up.
 template <class Condition>

@@ -8,21 +8,12 @@
 
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/messenger/wire_format.h"
+#include "support/tests/helpers/recording_sender.h"
 
 namespace cadrelle {
 namespace {
 
-struct RecordingSender : messenger::MessageSender {
-  void OnMessageProcessed(std::int32_t code, std::uintptr_t dataId,
-                          const std::string& result) override {
-    events.push_back("processed " + std::to_string(code) + " " + std::to_string(dataId) + " " +
-                     result);
-  }
-  void OnSendMessageFailed(std::int32_t code, std::uintptr_t dataId) override {
-    events.push_back("failed " + std::to_string(code) + " " + std::to_string(dataId));
-  }
-  std::vector<std::string> events;
-};
+using testing::RecordingSender;
 
 void PumpFor(DWORD ms) {
   const DWORD start = ::GetTickCount();
