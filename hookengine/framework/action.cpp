@@ -119,6 +119,11 @@ void TEAAction::SelectOperation(std::string_view operationName, const RefPtr<IAg
   UpdateOperationInfo(currentOperation_, context);
 }
 
+void TEAAction::SetCurrentAndNextOperation(std::string_view current, std::string_view next) {
+  currentOperation_ = operations_->GetItems(ItemIndex(current));
+  nextOperation_ = operations_->GetItems(ItemIndex(next));
+}
+
 bool TEAAction::ApplyHoverEffect(std::string_view operationName, const RefPtr<IAgent>& context) {
   RefPtr<IAction> self(this);
   hoverOperationName_.clear();

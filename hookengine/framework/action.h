@@ -117,6 +117,9 @@ class TEAAction : public TAbstractItem, public virtual IAction {
   // Makes the operation current and the one after it (cyclically) next; both nil for a name
   // the action lacks.
   virtual void SelectOperation(std::string_view operationName, const RefPtr<IAgent>& context);
+  // Sets the current and the next operation by name (nil for a name the action lacks), for an
+  // action whose next operation is not the one after its current.
+  void SetCurrentAndNextOperation(std::string_view current, std::string_view next);
   // Keeps the window rectangle (screen coordinates).
   virtual void StoreWindowPos();
   // Applies the kept rectangle (what the flags ask) and forgets it; answers whether one was

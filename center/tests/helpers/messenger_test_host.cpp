@@ -5,7 +5,8 @@
 // "publishraw" followed by the hex of name, class criterion and parameter text of each rule ->
 // "published <id>", "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
 // service mapping) and reports the rule events of the hook libraries as "ruleevent <code> <window>
-// <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>".
+// <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>", and the
+// rule requests that reach "RuleDispatcher" as "rulerequest ..." (RuleRequestHandler).
 // "monitortable" reads the center's display table as another process finds it; "monitors <n>"
 // builds (then rebuilds) the center's monitor model over n made-up displays, the first one named
 // and placed as this desktop's first monitor, and publishes it as the center does.
@@ -231,6 +232,27 @@ class UnhideHandler : public MessageHandler {
   }
 };
 
+// The center's receiver of rule requests (5 new rule, 6 modify rule, 13 exclude the window):
+// reports "rulerequest <code> <window> <sender pid> <hex of the file name> <hex of the class>
+// <hex of the caption>" ("-" for an empty text), or "rulerequest <code> malformed".
+class RuleRequestHandler : public MessageHandler {
+ public:
+  int Notify(std::int32_t code, const std::string& data, std::string& result, const RequestContext& context) override {
+    result = "1";
+    TWindowInfo window;
+    std::size_t position = 0;
+    if (!UnpackWindowInfo(data, position, window) || position != data.size()) {
+      Emit("rulerequest " + std::to_string(code) + " malformed");
+      return kNotifyHandled;
+    }
+    const auto hex = [](const std::string& text) { return text.empty() ? std::string("-") : AnsiBytesToHex(text); };
+    Emit("rulerequest " + std::to_string(code) + " " + testing::HexHandle(window.Wnd) + " " +
+         std::to_string(context.senderProcessId) + " " + hex(window.FileName) + " " + hex(window.WindowClass) + " " +
+         hex(window.WindowCaption));
+    return kNotifyHandled;
+  }
+};
+
 // Acts on the window named in the data only when it belongs to the sender.
 class WindowOpHandler : public MessageHandler {
  public:
@@ -336,6 +358,7 @@ int main() {
   server.RegisterHandler("WindowOp", std::make_shared<WindowOpHandler>());
   server.RegisterHandler("EventLogger", std::make_shared<NamedHandler>("EventLogger"));
   server.RegisterHandler("UnhideWindow", std::make_shared<UnhideHandler>());
+  server.RegisterHandler("RuleDispatcher", std::make_shared<RuleRequestHandler>());
   HandlerAccess control;
   control.ownProgramCodes = {2, 3, 12};
   server.RegisterHandler("", std::make_shared<DefaultHandler>(), control);

@@ -7,7 +7,16 @@
 //   window <class> <caption hex> [options] -> "window <handle>": a top-level window whose class
 //                                            procedure counts the messages it receives; options:
 //                                            "hidden", "nominbox" (no minimize box), "owner=<handle>",
-//                                            "colour=<rrggbb>" (its icons in that colour)
+//                                            "colour=<rrggbb>" (its icons in that colour),
+//                                            "rebuildmenu" (its system menu is emptied and made
+//                                            anew whenever it opens, as chrome.exe does)
+// The items of an open system menu are reported once per opening, when the menu is idle for
+// the first time, as "menuopen <handle> <items>" (items as for "sysmenu").
+//   sysmenu <handle>                      -> "sysmenu <items>": the window's system menu, items
+//                                            separated by "|", each "-", its caption, or
+//                                            "[caption]" for a submenu; "(gray)" after a grayed one
+//   seen <handle> <message>               -> "seen <n>": calls of the class procedure with it
+//   zoomed <handle>                       -> "zoomed <0|1>"
 //   icon <handle> <rrggbb>                -> "iconset": new small and large icons of that colour
 //   settext <handle> <caption hex>        -> "textset"
 //   show <handle>                         -> "shown": ShowWindow SW_SHOW, as the program would
@@ -66,9 +75,51 @@ constexpr UINT kCommand = WM_APP + 77;
 DWORD g_mainThread = 0;
 // Calls of the class procedure per window and message.
 std::map<std::pair<HWND, UINT>, int> g_seen;
+// Windows whose system menu is made anew when it opens; windows whose open menu was reported.
+std::map<HWND, bool> g_rebuildMenu, g_menuReported;
+
+std::string MenuText(HMENU menu) {
+  std::string text;
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    wchar_t caption[128] = {};
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU | MIIM_STRING;
+    info.dwTypeData = caption;
+    info.cch = 127;
+    ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
+    std::string item;
+    if (info.fType & MFT_SEPARATOR) {
+      item = "-";
+    } else {
+      char ansi[256] = {};
+      ::WideCharToMultiByte(CP_ACP, 0, caption, -1, ansi, sizeof(ansi), nullptr, nullptr);
+      item = ansi;
+    }
+    if (info.hSubMenu) item = "[" + item + "]";
+    if (info.fState & MFS_GRAYED) item += "(gray)";
+    text += (i ? "|" : "") + item;
+  }
+  return text;
+}
+
+void RebuildSystemMenu(HMENU menu) {
+  while (::GetMenuItemCount(menu) > 0) ::DeleteMenu(menu, 0, MF_BYPOSITION);
+  ::AppendMenuW(menu, MF_STRING, SC_RESTORE, L"Restore");
+  ::AppendMenuW(menu, MF_STRING, SC_MINIMIZE, L"Minimize");
+  ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(menu, MF_STRING, SC_CLOSE, L"Close");
+}
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
+  if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(window, FALSE)) {
+    g_menuReported[window] = false;
+    if (g_rebuildMenu[window]) RebuildSystemMenu(reinterpret_cast<HMENU>(wParam));
+  } else if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !g_menuReported[window]) {
+    g_menuReported[window] = true;
+    Emit("menuopen " + HexHandle(window) + " " + MenuText(::GetSystemMenu(window, FALSE)));
+  }
   if (message == WM_ENTERSIZEMOVE) {
     Emit("entersizemove " + HexHandle(window));
   } else if (message == WM_EXITSIZEMOVE) {
@@ -159,6 +210,7 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
   wc.lpszClassName = className.c_str();
   ::RegisterClassW(&wc);  // fails harmlessly for a class made before
   bool show = true;
+  bool rebuildMenu = false;
   DWORD style = WS_OVERLAPPEDWINDOW;
   HWND owner = nullptr;
   std::string colour;
@@ -167,9 +219,11 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
     if (option == "nominbox") style &= ~WS_MINIMIZEBOX;
     if (option.rfind("owner=", 0) == 0) owner = ParseHandle(option.substr(6));
     if (option.rfind("colour=", 0) == 0) colour = option.substr(7);
+    if (option == "rebuildmenu") rebuildMenu = true;
   }
   HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), style, 40, 40, 240, 160, owner, nullptr,
                                   wc.hInstance, nullptr);
+  if (window && rebuildMenu) g_rebuildMenu[window] = true;
   if (window && !colour.empty()) SetIcons(window, colour);
   if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
   return window;
@@ -261,6 +315,12 @@ void Run(const std::string& line) {
     Emit("child " + HexHandle(child));
   } else if (verb == "icons" && words.size() >= 2) {
     Emit(IconState(ParseHandle(words[1])));
+  } else if (verb == "sysmenu" && words.size() >= 2) {
+    Emit("sysmenu " + MenuText(::GetSystemMenu(ParseHandle(words[1]), FALSE)));
+  } else if (verb == "seen" && words.size() >= 3) {
+    Emit("seen " + std::to_string(g_seen[{ParseHandle(words[1]), static_cast<UINT>(std::stoul(words[2], nullptr, 0))}]));
+  } else if (verb == "zoomed" && words.size() >= 2) {
+    Emit(std::string("zoomed ") + (::IsZoomed(ParseHandle(words[1])) ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
   } else {

@@ -1,11 +1,14 @@
 #include "extension/tests/helpers/probe_parts.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "extension/actions/taskbar_action.h"
 #include "extension/snap/snap_window_action.h"
 #include "hookengine/framework/action.h"
 #include "hookengine/framework/item_registry.h"
+#include "hookengine/framework/menu_text.h"
 #include "hookengine/framework/operation.h"
 #include "hookengine/framework/trigger.h"
 #include "support/tests/helpers/line_io.h"
@@ -129,10 +132,24 @@ class ProbeAction : public TEAAction {
   }
 
  protected:
+  bool HasMenuOfKind(TMenuKind kind, const RefPtr<IAgent>&) override {
+    return !menu_.empty() && kind == TMenuKind::mkNormal;
+  }
+  std::string GetMenuStructure(TMenuKind kind, const RefPtr<IAgent>& context) override {
+    if (!HasMenuOfKind(kind, context)) return {};
+    return MenuItemPair(MakeMenuItemText("probe_" + GetName(), menu_, true, false, true));
+  }
+  bool ExecuteMenuCommand(std::string_view command, const RefPtr<IAgent>& context, TMenuKind kind) override {
+    if (TEAAction::ExecuteMenuCommand(command, context, kind)) return true;
+    Report("menu " + GetName() + " " + std::string(command));
+    return ExecuteOperation("RUN", context);
+  }
   void AddOperations() override { AddOperation(NewOperation("RUN", "", "", "Run", 0)); }
   void InitParam(const std::string& name, const std::string& value) override {
     if (name == "timer")
       timer_ = value == "1";
+    else if (name == "menu")
+      menu_ = value;
     else
       TEAAction::InitParam(name, value);
   }
@@ -143,7 +160,32 @@ class ProbeAction : public TEAAction {
 
  private:
   bool timer_ = false;
+  std::string menu_;
 };
+
+std::string HandleText(HWND window) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
+  return text;
+}
+
+// The real taskbar calls, each reported with its result.
+bool RecordedDeleteTab(HWND window) noexcept {
+  const bool result = DefaultTaskbarTabCalls().deleteTab(window);
+  try {
+    Report("taskbar delete " + HandleText(window) + (result ? " 1" : " 0"));
+  } catch (...) {
+  }
+  return result;
+}
+bool RecordedAddTab(HWND window) noexcept {
+  const bool result = DefaultTaskbarTabCalls().addTab(window);
+  try {
+    Report("taskbar add " + HandleText(window) + (result ? " 1" : " 0"));
+  } catch (...) {
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -156,6 +198,7 @@ void RegisterProbeParts() {
     RegisterItemClass(ClassRef<ProbeAction>, "PROBEACTION");
     // No rule text of the system names the snap action; the tests attach it by this name.
     RegisterItemClass(ClassRef<TSnapWindowAction>, kSnapWindowActionTestType);
+    SetTaskbarTabCalls({&RecordedDeleteTab, &RecordedAddTab});
     return true;
   }();
   (void)registered;

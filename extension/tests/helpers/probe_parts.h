@@ -11,8 +11,12 @@
 //   PROBEACTION   an action with one operation ("RUN") that reports "attach <name>", "detach
 //                 <name>", "freed <name>" and, when it runs, "apply <name> <agent name or ->"; with
 //                 "timer=1" it makes a timer of the window's services when it attaches and
-//                 reports "timer <name> <id>".
+//                 reports "timer <name> <id>"; with "menu=<caption>" its window-menu description is
+//                 one item "probe_<name>" of that caption, whose command reports "menu <name>
+//                 <command>" and runs "RUN".
 //   SNAPWINDOWACTION  the snap action (extension/snap/), which no rule text of the system names.
+// The taskbar calls of the taskbar action are reported as "taskbar delete|add <window> <1|0>"
+// (the real call's result).
 // Reports go to the sink as lines "probe <text>".
 #include <windows.h>
 

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cwchar>
 #include <functional>
 #include <optional>
 #include <string>
@@ -72,15 +73,38 @@ class Center {
   ChildProcess process;
 };
 
+// The target program, optionally as a copy under another name (the library decides host
+// switches by the name) that Wine runs as the Windows version given ("win7", "win10").
 class Target {
  public:
   ~Target() {
     process.Send("exit");
     process.WaitExit();
+    if (!copy_.empty()) {
+      ::DeleteFileW(copy_.c_str());
+      ::RemoveDirectoryW(folder_.c_str());
+    }
+    if (!versionKey_.empty()) ::RegDeleteTreeW(HKEY_CURRENT_USER, versionKey_.c_str());
   }
-  bool Start() {
-    if (!process.Start(ProgramFolder() + L"extendtarget.exe", L"\"" + ProgramFolder() + L"extendprobe.dll\"",
-                       testing::kShellTestDesktopName))
+  bool Start(const wchar_t* runAs = nullptr, const wchar_t* windowsVersion = nullptr) {
+    std::wstring exe = ProgramFolder() + L"extendtarget.exe";
+    if (runAs) {
+      wchar_t temp[MAX_PATH];
+      ::GetTempPathW(MAX_PATH, temp);
+      folder_ = std::wstring(temp) + L"cadrelle-target-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+      ::CreateDirectoryW(folder_.c_str(), nullptr);
+      copy_ = folder_ + runAs;
+      if (!::CopyFileW(exe.c_str(), copy_.c_str(), FALSE)) return false;
+      exe = copy_;
+      if (windowsVersion) {
+        versionKey_ = std::wstring(L"Software\\Wine\\AppDefaults\\") + runAs;
+        const DWORD bytes = static_cast<DWORD>((std::wcslen(windowsVersion) + 1) * sizeof(wchar_t));
+        if (::RegSetKeyValueW(HKEY_CURRENT_USER, versionKey_.c_str(), L"Version", REG_SZ, windowsVersion, bytes) !=
+            ERROR_SUCCESS)
+          return false;
+      }
+    }
+    if (!process.Start(exe, L"\"" + ProgramFolder() + L"extendprobe.dll\"", testing::kShellTestDesktopName))
       return false;
     return process.WaitFor("ready ") && process.WaitFor("probe command 33", 20000);
   }
@@ -90,6 +114,8 @@ class Target {
                                   "window ");
     return line ? testing::ParseHandle(line->substr(7)) : nullptr;
   }
+  // The window's system menu ("sysmenu" of extendtarget).
+  std::string SystemMenu(HWND window) { return Do("sysmenu", window, "sysmenu ").substr(8); }
   std::string Do(const std::string& command, HWND window, const std::string& answer, const std::string& extra = "") {
     return process.Ask(command + " " + testing::HexHandle(window) + extra, answer).value_or("no answer");
   }
@@ -102,6 +128,9 @@ class Target {
   }
 
   ChildProcess process;
+
+ private:
+  std::wstring folder_, copy_, versionKey_;
 };
 
 // Waits for the condition, asking again every few milliseconds: only the shell's own timing

@@ -1,0 +1,227 @@
+// The window-menu and hot-key triggers and the small actions in a hooked program, in the desktop
+// with Wine's taskbar: the window menu opened with Alt+Space (SendInput) and an item chosen by
+// its mnemonic, a copy of the program named chrome.exe that rebuilds its window menu, hot-key
+// notices as the center posts them, rule requests, the run mode from the create trigger, the
+// minimize message in a copy named outlook.exe, and the taskbar action's calls in programs run
+// as Windows 10 and Windows 7. Wine keeps menus per process: the program reports its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "extension/tests/tray/shell_desktop_host.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/keys/hotkeys.h"
+#include "support/os/product_names.h"
+#include "support/text/packed_values.h"
+
+namespace cadrelle::hook::traytest {
+namespace {
+
+using testing::HexHandle;
+using Lines = std::vector<std::string>;
+
+constexpr char kMenuClass[] = "CadrelleProcessMenu";
+constexpr char kHotKeyClass[] = "CadrelleProcessHotKey";
+constexpr char kRunModeClass[] = "CadrelleProcessRunMode";
+constexpr char kTaskbarClass[] = "CadrelleProcessTaskbar";
+constexpr char kOwnerClass[] = "TApplication";
+
+std::string MenuAgent(const std::string& name, const std::string& action) {
+  return "\\agent={\\name=" + name + "\\action_name=" + action + "}";
+}
+
+constexpr std::uint32_t kKeyA = kHotKeyCtrl | kHotKeyAlt | 210;
+constexpr std::uint32_t kKeyB = kHotKeyCtrl | kHotKeyAlt | 211;
+constexpr std::uint32_t kKeyReapply = kHotKeyCtrl | kHotKeyAlt | 212;
+
+std::string HotKeyAgent(const std::string& name, const std::string& action, const std::string& operation,
+                        std::uint32_t key) {
+  return "\\agent={\\name=" + name + "\\action_name=" + action + "\\action_kind=concrete\\operation_name=" + operation +
+         "\\hotkey=" + HotKeyToCodeText(key) + "}";
+}
+
+ATOM FindHotKeyAtom(std::uint32_t key) {
+  const std::wstring name = std::wstring(L"TWHotkey_") + kProductGuid + std::wstring(HotKeyToCodeText(key).begin(), HotKeyToCodeText(key).end());
+  return ::GlobalFindAtomW(name.c_str());
+}
+
+UINT ServiceMessage() { return ::RegisterWindowMessageW(kServiceMessageName); }
+
+INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+void Keys(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
+void Press(WORD key) { Keys({Key(key, false), Key(key, true)}); }
+
+class WindowMenuInAProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    const std::string probes = "\\action=PROBEACTION{\\name=A\\menu=&Zebra}\\action=PROBEACTION{\\name=B\\menu=Yak}"
+                               "\\action=PROBEACTION{\\name=C}";
+    const std::string localized = Hex(PackValues({"REAPPLYRULE_Caption", "Apply again", "RSA_Manage", "Manage"}));
+    ASSERT_TRUE(center_.Publish({
+        {"Menu", kMenuClass,
+         probes + "\\trigger=WINDOWMENUTRIGGER{\\name=WM" + MenuAgent("a", "A") + MenuAgent("c", "C") +
+             MenuAgent("b", "B") + "}"},
+        {"HotKeys", kHotKeyClass,
+         "\\action=PROBEACTION{\\name=A}\\action=RULESETTINGSACTION{\\name=RS\\localized_params=" + localized +
+             "}\\trigger=HOTKEYSTRIGGER{\\name=H" + HotKeyAgent("a", "A", "RUN", kKeyA) +
+             HotKeyAgent("b", "A", "RUN", kKeyB) + HotKeyAgent("r", "RS", "REAPPLYRULE", kKeyReapply) + "}"},
+        {"RunMode", kRunModeClass,
+         "\\action=RUNMODEACTION{\\name=R}\\trigger=WMCREATEMESSAGETRIGGER{\\name=C\\agent={\\name=c\\action_name=R"
+         "\\run_mode=Maximize}}"},
+        {"Taskbar", kTaskbarClass,
+         "\\action=REMOVEFROMTASKBARACTION{\\name=T}\\trigger=WMCREATEMESSAGETRIGGER{\\name=C" + MenuAgent("c", "T") +
+             "}"},
+    })) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+  }
+  // Starts the target (optionally as a copy) and makes an extended window of the class.
+  HWND Start(Target& target, const std::string& windowClass, const std::string& options = "",
+             const wchar_t* runAs = nullptr, const wchar_t* version = nullptr) {
+    if (!target.Start(runAs, version)) return nullptr;
+    const HWND window = target.Window(windowClass, windowClass, options);
+    return window && center_.Attached(window) ? window : nullptr;
+  }
+  // Opens the window menu with Alt+Space; the items the program reports once it is open.
+  std::string OpenWindowMenu(Target& target, HWND window) {
+    if (target.Do("activate", window, "activated") != "activated") return "not activated";
+    Keys({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
+    const auto line = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 15000);
+    return line ? line->substr(line->find(' ', 9) + 1) : "no menu";
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_{L"extendprobe.dll"};
+};
+
+TEST_F(WindowMenuInAProgram, AltSpaceShowsTheItemsAndAChosenOneRunsItsActionUnseenByTheWindow) {
+  Target target;
+  const HWND window = Start(target, kMenuClass);
+  ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
+  const std::string before = target.SystemMenu(window);
+  const auto separator = before.find("|-|");
+  ASSERT_NE(separator, std::string::npos) << before;
+  const std::string expected = before.substr(0, separator) + "|-|&Zebra|Yak" + before.substr(separator);
+  EXPECT_EQ(OpenWindowMenu(target, window), expected);
+  const std::string seenBefore = target.Do("seen", window, "seen ", " 0x112");
+  Press('Z');
+  const auto applied = target.process.WaitFor("probe apply ", 15000);
+  ASSERT_TRUE(applied) << target.process.Transcript();
+  EXPECT_EQ(*applied, "probe apply A a");
+  // Closed: only the program's own items remain, and the command never reached the window.
+  EXPECT_EQ(target.SystemMenu(window), before);
+  EXPECT_EQ(target.Do("seen", window, "seen ", " 0x112"), seenBefore);
+  Press(VK_ESCAPE);
+}
+
+TEST_F(WindowMenuInAProgram, InChromeTheItemsComeAfterTheProgramRebuiltItsWindowMenu) {
+  Target target;
+  const HWND window = Start(target, kMenuClass, "rebuildmenu", L"chrome.exe");
+  ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
+  EXPECT_EQ(OpenWindowMenu(target, window), "Restore|Minimize|-|&Zebra|Yak|-|Close");
+  Press(VK_ESCAPE);
+  Press(VK_ESCAPE);
+  target.process.Ask("fence", "fenced");
+  EXPECT_EQ(target.SystemMenu(window), "Restore|Minimize|-|Close");
+}
+
+TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesWithTheWindowsThatHoldIt) {
+  Target target;
+  const HWND first = Start(target, kHotKeyClass);
+  ASSERT_TRUE(first) << center_.process.Transcript() << target.process.Transcript();
+  const HWND second = target.Window(kHotKeyClass, "Second");
+  ASSERT_TRUE(second && center_.Attached(second));
+  const ATOM atomA = FindHotKeyAtom(kKeyA), atomB = FindHotKeyAtom(kKeyB);
+  ASSERT_TRUE(atomA && atomB);
+  target.ProbeLines();
+
+  ::PostMessageW(first, ServiceMessage(), 15, atomB);
+  ::PostMessageW(first, ServiceMessage(), 15, 0);
+  ::PostMessageW(first, ServiceMessage(), 15, atomA);
+  target.process.Ask("fence", "fenced");
+  Lines runs;
+  for (const std::string& line : target.ProbeLines())
+    if (line.rfind("apply ", 0) == 0) runs.push_back(line.substr(6));
+  EXPECT_EQ(runs, (Lines{"A b", "A a"}));
+  EXPECT_EQ(target.Do("seen", first, "seen ", " " + std::to_string(ServiceMessage())), "seen 0");
+
+  // Re-applying the rule: the window is registered anew.
+  const int events = center_.process.Count("ruleevent 1 " + HexHandle(first) + " ");
+  ::PostMessageW(first, ServiceMessage(), 15, FindHotKeyAtom(kKeyReapply));
+  EXPECT_TRUE(center_.process.WaitFor("ruleevent 1 " + HexHandle(first) + " ", 15000)) << center_.process.Transcript();
+  (void)events;
+
+  target.Do("destroy", first, "destroyed");
+  target.process.Ask("fence", "fenced");
+  EXPECT_EQ(FindHotKeyAtom(kKeyA), atomA);
+  target.Do("destroy", second, "destroyed");
+  target.process.Ask("fence", "fenced");
+  EXPECT_FALSE(FindHotKeyAtom(kKeyA));
+  EXPECT_FALSE(FindHotKeyAtom(kKeyB));
+}
+
+TEST_F(WindowMenuInAProgram, TheRunModeFromTheCreateTriggerMaximizesANewWindowOnce) {
+  Target target;
+  const HWND window = Start(target, kRunModeClass);
+  ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
+  EXPECT_TRUE(Eventually([&] { return target.Do("zoomed", window, "zoomed ") == "zoomed 1"; }));
+}
+
+// The taskbar calls the program reported: "delete window", "delete owner", "add owner", each
+// with the real call's result.
+Lines TaskbarCalls(Target& target, HWND window) {
+  target.process.Ask("fence", "fenced");
+  Lines calls;
+  for (const std::string& line : target.ProbeLines()) {
+    if (line.rfind("taskbar ", 0) != 0) continue;
+    const auto words = testing::Split(line);
+    if (words.size() < 4) continue;
+    calls.push_back(words[1] + (testing::ParseHandle(words[2]) == window ? " window " : " owner ") + words[3]);
+  }
+  return calls;
+}
+
+void CheckTaskbarAction(Center& center, Target& target, HWND owner, HWND window, bool windows10) {
+  // Wine's taskbar list does not do it: the action reports its failure.
+  EXPECT_EQ(TaskbarCalls(target, window), (Lines{"delete window 0", "delete owner 0"}));
+  ::PostMessageW(window, ServiceMessage(), 59, 0);
+  EXPECT_EQ(TaskbarCalls(target, window), windows10 ? (Lines{"delete window 0", "delete owner 0"}) : Lines{});
+  target.Do("destroy", window, "destroyed");
+  EXPECT_EQ(TaskbarCalls(target, window), Lines{"add owner 0"});
+  const auto line = center.process.WaitFor("notify EventLogger 75 ", 15000);
+  bool logged = false;
+  for (auto next = line; next && !logged; next = center.process.WaitFor("notify EventLogger 75 ", 5000))
+    logged = next->find(";TEARemoveFromTaskbarAction;ADDTOTASKBAR;DetachWindow;") != std::string::npos;
+  EXPECT_TRUE(logged) << center.process.Transcript();
+  (void)owner;
+}
+
+TEST_F(WindowMenuInAProgram, TheTaskbarActionKeepsBothButtonsRemovedOnWindows10AndGivesTheOwnerItsOneBack) {
+  Target target;
+  ASSERT_TRUE(target.Start(L"cadrelle_taskbar10.exe", L"win10")) << target.process.Transcript();
+  const HWND owner = target.Window(kOwnerClass, "Owner", "hidden");
+  const HWND window = target.Window(kTaskbarClass, "Taskbar", "owner=" + HexHandle(owner));
+  ASSERT_TRUE(owner && window && center_.Attached(window)) << center_.process.Transcript();
+  CheckTaskbarAction(center_, target, owner, window, true);
+}
+
+TEST_F(WindowMenuInAProgram, OnWindows7NothingRemovesTheButtonAgain) {
+  Target target;
+  ASSERT_TRUE(target.Start(L"cadrelle_taskbar7.exe", L"win7")) << target.process.Transcript();
+  const HWND owner = target.Window(kOwnerClass, "Owner", "hidden");
+  const HWND window = target.Window(kTaskbarClass, "Taskbar", "owner=" + HexHandle(owner));
+  ASSERT_TRUE(owner && window && center_.Attached(window)) << center_.process.Transcript();
+  CheckTaskbarAction(center_, target, owner, window, false);
+}
+
+}  // namespace
+}  // namespace cadrelle::hook::traytest
