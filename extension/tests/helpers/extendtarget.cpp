@@ -97,7 +97,8 @@ std::string MenuText(HMENU menu) {
       item = ansi;
     }
     if (info.hSubMenu) item = "[" + item + "]";
-    if (info.fState & MFS_GRAYED) item += "(gray)";
+    // Wine grays the system menu's separators: only items are told apart by it.
+    if ((info.fState & MFS_GRAYED) && !(info.fType & MFT_SEPARATOR)) item += "(gray)";
     text += (i ? "|" : "") + item;
   }
   return text;

@@ -50,6 +50,12 @@ ATOM FindHotKeyAtom(std::uint32_t key) {
 
 UINT ServiceMessage() { return ::RegisterWindowMessageW(kServiceMessageName); }
 
+// The items without their grayed marks (the system grays "Restore" when the menu opens).
+std::string Ungrayed(std::string items) {
+  for (std::size_t at; (at = items.find("(gray)")) != std::string::npos;) items.erase(at, 6);
+  return items;
+}
+
 INPUT Key(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -111,27 +117,28 @@ TEST_F(WindowMenuInAProgram, AltSpaceShowsTheItemsAndAChosenOneRunsItsActionUnse
   const auto separator = before.find("|-|");
   ASSERT_NE(separator, std::string::npos) << before;
   const std::string expected = before.substr(0, separator) + "|-|&Zebra|Yak" + before.substr(separator);
-  EXPECT_EQ(OpenWindowMenu(target, window), expected);
-  const std::string seenBefore = target.Do("seen", window, "seen ", " 0x112");
+  const std::string commands = target.Do("seen", window, "seen ", " 0x112");
+  EXPECT_EQ(Ungrayed(OpenWindowMenu(target, window)), expected);
   Press('Z');
   const auto applied = target.process.WaitFor("probe apply ", 15000);
   ASSERT_TRUE(applied) << target.process.Transcript();
   EXPECT_EQ(*applied, "probe apply A a");
   // Closed: only the program's own items remain, and the command never reached the window.
-  EXPECT_EQ(target.SystemMenu(window), before);
-  EXPECT_EQ(target.Do("seen", window, "seen ", " 0x112"), seenBefore);
-  Press(VK_ESCAPE);
+  EXPECT_EQ(Ungrayed(target.SystemMenu(window)), before);
+  // The window saw one system command: the keyboard's, which opened the menu.
+  EXPECT_EQ(target.Do("seen", window, "seen ", " 0x112"), "seen " + std::to_string(std::stoi(commands.substr(5)) + 1));
 }
 
 TEST_F(WindowMenuInAProgram, InChromeTheItemsComeAfterTheProgramRebuiltItsWindowMenu) {
   Target target;
   const HWND window = Start(target, kMenuClass, "rebuildmenu", L"chrome.exe");
   ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
-  EXPECT_EQ(OpenWindowMenu(target, window), "Restore|Minimize|-|&Zebra|Yak|-|Close");
+  // The system grays "Restore" of a window that is not minimized or maximized.
+  EXPECT_EQ(OpenWindowMenu(target, window), "Restore(gray)|Minimize|-|&Zebra|Yak|-|Close");
   Press(VK_ESCAPE);
   Press(VK_ESCAPE);
   target.process.Ask("fence", "fenced");
-  EXPECT_EQ(target.SystemMenu(window), "Restore|Minimize|-|Close");
+  EXPECT_EQ(target.SystemMenu(window), "Restore(gray)|Minimize|-|Close");
 }
 
 TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesWithTheWindowsThatHoldIt) {
@@ -143,6 +150,8 @@ TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesW
   const ATOM atomA = FindHotKeyAtom(kKeyA), atomB = FindHotKeyAtom(kKeyB);
   ASSERT_TRUE(atomA && atomB);
   target.ProbeLines();
+  const std::string notices = " " + std::to_string(ServiceMessage());
+  const std::string seen = target.Do("seen", first, "seen ", notices);
 
   ::PostMessageW(first, ServiceMessage(), 15, atomB);
   ::PostMessageW(first, ServiceMessage(), 15, 0);
@@ -152,7 +161,8 @@ TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesW
   for (const std::string& line : target.ProbeLines())
     if (line.rfind("apply ", 0) == 0) runs.push_back(line.substr(6));
   EXPECT_EQ(runs, (Lines{"A b", "A a"}));
-  EXPECT_EQ(target.Do("seen", first, "seen ", " " + std::to_string(ServiceMessage())), "seen 0");
+  // The notices are the trigger's, also the one that ran nothing.
+  EXPECT_EQ(target.Do("seen", first, "seen ", notices), seen);
 
   // Re-applying the rule: the window is registered anew.
   const int events = center_.process.Count("ruleevent 1 " + HexHandle(first) + " ");
@@ -176,8 +186,8 @@ TEST_F(WindowMenuInAProgram, TheRunModeFromTheCreateTriggerMaximizesANewWindowOn
   EXPECT_TRUE(Eventually([&] { return target.Do("zoomed", window, "zoomed ") == "zoomed 1"; }));
 }
 
-// The taskbar calls the program reported: "delete window", "delete owner", "add owner", each
-// with the real call's result.
+// The taskbar calls the program reported: "delete window", "delete owner", "add owner". (Their
+// results are the shell's: in this desktop Wine's taskbar carries the list.)
 Lines TaskbarCalls(Target& target, HWND window) {
   target.process.Ask("fence", "fenced");
   Lines calls;
@@ -185,18 +195,17 @@ Lines TaskbarCalls(Target& target, HWND window) {
     if (line.rfind("taskbar ", 0) != 0) continue;
     const auto words = testing::Split(line);
     if (words.size() < 4) continue;
-    calls.push_back(words[1] + (testing::ParseHandle(words[2]) == window ? " window " : " owner ") + words[3]);
+    calls.push_back(words[1] + (testing::ParseHandle(words[2]) == window ? " window" : " owner"));
   }
   return calls;
 }
 
 void CheckTaskbarAction(Center& center, Target& target, HWND owner, HWND window, bool windows10) {
-  // Wine's taskbar list does not do it: the action reports its failure.
-  EXPECT_EQ(TaskbarCalls(target, window), (Lines{"delete window 0", "delete owner 0"}));
+  EXPECT_EQ(TaskbarCalls(target, window), (Lines{"delete window", "delete owner"}));
   ::PostMessageW(window, ServiceMessage(), 59, 0);
-  EXPECT_EQ(TaskbarCalls(target, window), windows10 ? (Lines{"delete window 0", "delete owner 0"}) : Lines{});
+  EXPECT_EQ(TaskbarCalls(target, window), windows10 ? (Lines{"delete window", "delete owner"}) : Lines{});
   target.Do("destroy", window, "destroyed");
-  EXPECT_EQ(TaskbarCalls(target, window), Lines{"add owner 0"});
+  EXPECT_EQ(TaskbarCalls(target, window), Lines{"add owner"});
   const auto line = center.process.WaitFor("notify EventLogger 75 ", 15000);
   bool logged = false;
   for (auto next = line; next && !logged; next = center.process.WaitFor("notify EventLogger 75 ", 5000))
