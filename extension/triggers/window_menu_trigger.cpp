@@ -191,11 +191,18 @@ void TEAWindowMenuTrigger::BuildWindowMenuItems() {
   // A tree whose ids the system menu holds is kept while the next one is made, so the next
   // one gets other ids.
   std::vector<ComponentPtr<TPopupMenu>> collided;
-  for (int attempt = 0;; ++attempt) {
-    innerWindowMenu_ = MakeItemTree();
-    if (!innerWindowMenu_ || attempt == kIdCollisionRetries || !TreeHoldsId(innerWindowMenu_->Items(), systemMenuIds_))
-      break;
-    collided.push_back(std::move(innerWindowMenu_));
+  try {
+    for (int attempt = 0;; ++attempt) {
+      innerWindowMenu_ = MakeItemTree();
+      if (!innerWindowMenu_ || attempt == kIdCollisionRetries ||
+          !TreeHoldsId(innerWindowMenu_->Items(), systemMenuIds_))
+        break;
+      collided.push_back(std::move(innerWindowMenu_));
+    }
+  } catch (...) {
+    // Out of menu ids or memory: the menu opens without the items, the other handlers still
+    // see the message.
+    innerWindowMenu_.reset();
   }
   collided.clear();
   if (!innerWindowMenu_) return;

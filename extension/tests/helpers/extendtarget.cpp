@@ -11,7 +11,8 @@
 //                                            "rebuildmenu" (its system menu is emptied and made
 //                                            anew whenever it opens, as chrome.exe does)
 // The items of an open system menu are reported once per opening, when the menu is idle for
-// the first time, as "menuopen <handle> <items>" (items as for "sysmenu").
+// the first time, as "menuopen <handle> <items>" (items as for "sysmenu"); every popup menu of
+// the program, when it is shown, as "popupopen <items>".
 //   sysmenu <handle>                      -> "sysmenu <items>": the window's system menu, items
 //                                            separated by "|", each "-", its caption, or
 //                                            "[caption]" for a submenu; "(gray)" after a grayed one
@@ -102,6 +103,12 @@ std::string MenuText(HMENU menu) {
     text += (i ? "|" : "") + item;
   }
   return text;
+}
+
+// Reports the items of a popup menu window of this program as it is shown.
+void CALLBACK PopupShown(HWINEVENTHOOK, DWORD, HWND menuWindow, LONG, LONG, DWORD, DWORD) {
+  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  if (menu) Emit("popupopen " + MenuText(menu));
 }
 
 void RebuildSystemMenu(HMENU menu) {
@@ -365,6 +372,8 @@ int wmain(int argc, wchar_t** argv) {
     Emit("no-probe");
     return 3;
   }
+  ::SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPSTART, nullptr, &PopupShown,
+                    ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   Emit("ready " + std::to_string(g_mainThread));
   std::thread reader(ReadCommands);
   // The first message through the hook starts the library's messenger client.

@@ -36,6 +36,8 @@ std::string MenuAgent(const std::string& name, const std::string& action) {
 constexpr std::uint32_t kKeyA = kHotKeyCtrl | kHotKeyAlt | 210;
 constexpr std::uint32_t kKeyB = kHotKeyCtrl | kHotKeyAlt | 211;
 constexpr std::uint32_t kKeyReapply = kHotKeyCtrl | kHotKeyAlt | 212;
+constexpr std::uint32_t kKeyMenu = kHotKeyCtrl | kHotKeyAlt | 213;
+constexpr char kOutlookClass[] = "#32770";
 
 std::string HotKeyAgent(const std::string& name, const std::string& action, const std::string& operation,
                         std::uint32_t key) {
@@ -65,6 +67,16 @@ INPUT Key(WORD key, bool up) {
 }
 void Keys(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 void Press(WORD key) { Keys({Key(key, false), Key(key, true)}); }
+void Mouse(std::vector<DWORD> flags) {
+  std::vector<INPUT> inputs;
+  for (DWORD flag : flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flag;
+    inputs.push_back(input);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
 
 class WindowMenuInAProgram : public ::testing::Test {
  protected:
@@ -72,7 +84,9 @@ class WindowMenuInAProgram : public ::testing::Test {
     ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
     const std::string probes = "\\action=PROBEACTION{\\name=A\\menu=&Zebra}\\action=PROBEACTION{\\name=B\\menu=Yak}"
                                "\\action=PROBEACTION{\\name=C}";
-    const std::string localized = Hex(PackValues({"REAPPLYRULE_Caption", "Apply again", "RSA_Manage", "Manage"}));
+    const std::string localized =
+        Hex(PackValues({"MODIFYRULE_Caption", "Edit rule", "REAPPLYRULE_Caption", "Apply again", "NEWRULE_Caption",
+                        "New rule", "EXCLUDERULE_Caption", "Exclude", "RSA_Manage", "Manage"}));
     ASSERT_TRUE(center_.Publish({
         {"Menu", kMenuClass,
          probes + "\\trigger=WINDOWMENUTRIGGER{\\name=WM" + MenuAgent("a", "A") + MenuAgent("c", "C") +
@@ -80,10 +94,17 @@ class WindowMenuInAProgram : public ::testing::Test {
         {"HotKeys", kHotKeyClass,
          "\\action=PROBEACTION{\\name=A}\\action=RULESETTINGSACTION{\\name=RS\\localized_params=" + localized +
              "}\\trigger=HOTKEYSTRIGGER{\\name=H" + HotKeyAgent("a", "A", "RUN", kKeyA) +
-             HotKeyAgent("b", "A", "RUN", kKeyB) + HotKeyAgent("r", "RS", "REAPPLYRULE", kKeyReapply) + "}"},
+             HotKeyAgent("b", "A", "RUN", kKeyB) + HotKeyAgent("r", "RS", "REAPPLYRULE", kKeyReapply) +
+             "\\agent={\\name=u\\action_name=RS\\action_kind=show_ui\\context=1\\hotkey=" + HotKeyToCodeText(kKeyMenu) +
+             "}}"},
         {"RunMode", kRunModeClass,
          "\\action=RUNMODEACTION{\\name=R}\\trigger=WMCREATEMESSAGETRIGGER{\\name=C\\agent={\\name=c\\action_name=R"
          "\\run_mode=Maximize}}"},
+        // The templates' minimize trigger with the minimize-message action run at creation.
+        {"Outlook", kOutlookClass,
+         "\\action=SENDMINIMIZEMESSAGEACTION{\\name=S}\\action=ALTMINIMIZEACTION{\\name=M}"
+         "\\trigger=SCMINIMIZEMESSAGETRIGGER{\\name=Min\\agent={\\name=m\\action_kind=next\\action_name=M"
+         "\\minimize_mode=tray\\transient=-1}}\\trigger=WMCREATEMESSAGETRIGGER{\\name=C" + MenuAgent("c", "S") + "}"},
         {"Taskbar", kTaskbarClass,
          "\\action=REMOVEFROMTASKBARACTION{\\name=T}\\trigger=WMCREATEMESSAGETRIGGER{\\name=C" + MenuAgent("c", "T") +
              "}"},
@@ -97,12 +118,25 @@ class WindowMenuInAProgram : public ::testing::Test {
     const HWND window = target.Window(windowClass, windowClass, options);
     return window && center_.Attached(window) ? window : nullptr;
   }
-  // Opens the window menu with Alt+Space; the items the program reports once it is open.
-  std::string OpenWindowMenu(Target& target, HWND window) {
+  // Opens the window menu with Alt+Space; the items the program reports once it is open. A
+  // click on the caption first gives the desktop the keyboard; a press that got lost (the
+  // desktop's first input) is given again; presses counts them, and commands is the window's
+  // count of system commands before them.
+  std::string OpenWindowMenu(Target& target, HWND window, int* presses = nullptr, int* commands = nullptr) {
     if (target.Do("activate", window, "activated") != "activated") return "not activated";
-    Keys({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
-    const auto line = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 15000);
-    return line ? line->substr(line->find(' ', 9) + 1) : "no menu";
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ::SetCursorPos(rect.left + 60, rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    target.process.Ask("fence", "fenced");
+    if (commands) *commands = std::stoi(target.Do("seen", window, "seen ", " 0x112").substr(5));
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+      if (presses) *presses = attempt;
+      Keys({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
+      const auto line = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 5000);
+      if (line) return line->substr(line->find(' ', 9) + 1);
+    }
+    return "no menu";
   }
 
   Center center_;
@@ -117,16 +151,19 @@ TEST_F(WindowMenuInAProgram, AltSpaceShowsTheItemsAndAChosenOneRunsItsActionUnse
   const auto separator = before.find("|-|");
   ASSERT_NE(separator, std::string::npos) << before;
   const std::string expected = before.substr(0, separator) + "|-|&Zebra|Yak" + before.substr(separator);
-  const std::string commands = target.Do("seen", window, "seen ", " 0x112");
-  EXPECT_EQ(Ungrayed(OpenWindowMenu(target, window)), expected);
+  int presses = 0, commands = 0;
+  EXPECT_EQ(Ungrayed(OpenWindowMenu(target, window, &presses, &commands)), expected);
   Press('Z');
   const auto applied = target.process.WaitFor("probe apply ", 15000);
   ASSERT_TRUE(applied) << target.process.Transcript();
   EXPECT_EQ(*applied, "probe apply A a");
   // Closed: only the program's own items remain, and the command never reached the window.
   EXPECT_EQ(Ungrayed(target.SystemMenu(window)), before);
-  // The window saw one system command: the keyboard's, which opened the menu.
-  EXPECT_EQ(target.Do("seen", window, "seen ", " 0x112"), "seen " + std::to_string(std::stoi(commands.substr(5)) + 1));
+  // The window saw the system commands of the keyboard (the one that opened the menu, and any
+  // lost before it), not the item's.
+  const int seen = std::stoi(target.Do("seen", window, "seen ", " 0x112").substr(5)) - commands;
+  EXPECT_GE(seen, 1);
+  EXPECT_LE(seen, presses);
 }
 
 TEST_F(WindowMenuInAProgram, InChromeTheItemsComeAfterTheProgramRebuiltItsWindowMenu) {
@@ -184,6 +221,26 @@ TEST_F(WindowMenuInAProgram, TheRunModeFromTheCreateTriggerMaximizesANewWindowOn
   const HWND window = Start(target, kRunModeClass);
   ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
   EXPECT_TRUE(Eventually([&] { return target.Do("zoomed", window, "zoomed ") == "zoomed 1"; }));
+}
+
+// In outlook.exe a message box is minimized without activation and without the minimize
+// command; its minimize trigger still hides it to the notification area.
+TEST_F(WindowMenuInAProgram, InOutlookAMessageBoxIsMinimizedWithoutTheCommandAndItsMinimizeTriggerRuns) {
+  Target target;
+  ASSERT_TRUE(target.Start(L"outlook.exe")) << target.process.Transcript();
+  const HWND other = target.Window("CadrelleProcessOther", "Other");
+  ASSERT_EQ(target.Do("activate", other, "activated"), "activated");
+  // Without a minimize box, as message boxes are: the minimize action hides it without the
+  // program's own minimizing.
+  const HWND box = target.Window(kOutlookClass, "Box", "nominbox");
+  ASSERT_TRUE(box && center_.Attached(box)) << center_.process.Transcript();
+  const std::string hidden = "16 " + testing::HexHandle(box) + " tray";
+  EXPECT_EQ(center_.NextUnhide(15000).substr(0, hidden.size()), hidden);
+  EXPECT_EQ(target.State(box), "state visible=0 iconic=1");
+  // The box's own procedure (this program's class of that name) never saw a system command.
+  EXPECT_EQ(target.Do("seen", box, "seen ", " 1"), "seen 1");
+  EXPECT_EQ(target.Do("seen", box, "seen ", " 0x112"), "seen 0");
+  EXPECT_NE(::GetForegroundWindow(), box);
 }
 
 // The taskbar calls the program reported: "delete window", "delete owner", "add owner". (Their
