@@ -12,7 +12,7 @@
 //                                            anew whenever it opens, as chrome.exe does)
 // The items of an open system menu are reported once per opening, when the menu is idle for
 // the first time, as "menuopen <handle> <items>" (items as for "sysmenu"); every popup menu of
-// the program, when it is shown, as "popupopen <items>".
+// the main thread, once open, as "popupopen <items>".
 //   sysmenu <handle>                      -> "sysmenu <items>": the window's system menu, items
 //                                            separated by "|", each "-", its caption, or
 //                                            "[caption]" for a submenu; "(gray)" after a grayed one
@@ -105,10 +105,20 @@ std::string MenuText(HMENU menu) {
   return text;
 }
 
-// Reports the items of a popup menu window of this program as it is shown.
-void CALLBACK PopupShown(HWINEVENTHOOK, DWORD, HWND menuWindow, LONG, LONG, DWORD, DWORD) {
-  const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-  if (menu) Emit("popupopen " + MenuText(menu));
+// Reports the items of a popup menu of the main thread once it is open: the menu's owner (any
+// window of the thread, the library's message-only windows too) is told the menu is idle.
+HWND g_reportedPopup = nullptr;
+LRESULT CALLBACK PopupIdleHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call && call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU) {
+    const auto menuWindow = reinterpret_cast<HWND>(call->lParam);
+    if (menuWindow && menuWindow != g_reportedPopup) {
+      g_reportedPopup = menuWindow;
+      const auto menu = reinterpret_cast<HMENU>(::SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+      if (menu) Emit("popupopen " + MenuText(menu));
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void RebuildSystemMenu(HMENU menu) {
@@ -372,8 +382,7 @@ int wmain(int argc, wchar_t** argv) {
     Emit("no-probe");
     return 3;
   }
-  ::SetWinEventHook(EVENT_SYSTEM_MENUPOPUPSTART, EVENT_SYSTEM_MENUPOPUPSTART, nullptr, &PopupShown,
-                    ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ::SetWindowsHookExW(WH_CALLWNDPROCRET, &PopupIdleHook, nullptr, g_mainThread);
   Emit("ready " + std::to_string(g_mainThread));
   std::thread reader(ReadCommands);
   // The first message through the hook starts the library's messenger client.

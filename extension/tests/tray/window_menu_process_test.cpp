@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,12 @@ void Mouse(std::vector<DWORD> flags) {
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+// The system commands the window's own procedure saw; -1 without an answer.
+int SystemCommands(Target& target, HWND window) {
+  const std::string answer = target.Do("seen", window, "seen ", " 0x112");
+  return answer.rfind("seen ", 0) == 0 ? std::atoi(answer.c_str() + 5) : -1;
+}
+
 class WindowMenuInAProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,12 +132,14 @@ class WindowMenuInAProgram : public ::testing::Test {
   // count of system commands before them.
   std::string OpenWindowMenu(Target& target, HWND window, int* presses = nullptr, int* commands = nullptr) {
     if (target.Do("activate", window, "activated") != "activated") return "not activated";
+    // In the client area: a press on the caption would start a move loop, which drops the
+    // program's commands.
     RECT rect{};
     ::GetWindowRect(window, &rect);
-    ::SetCursorPos(rect.left + 60, rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2);
+    ::SetCursorPos((rect.left + rect.right) / 2, rect.bottom - 20);
     Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
     target.process.Ask("fence", "fenced");
-    if (commands) *commands = std::stoi(target.Do("seen", window, "seen ", " 0x112").substr(5));
+    if (commands) *commands = SystemCommands(target, window);
     for (int attempt = 1; attempt <= 3; ++attempt) {
       if (presses) *presses = attempt;
       Keys({Key(VK_MENU, false), Key(VK_SPACE, false), Key(VK_SPACE, true), Key(VK_MENU, true)});
@@ -161,7 +171,7 @@ TEST_F(WindowMenuInAProgram, AltSpaceShowsTheItemsAndAChosenOneRunsItsActionUnse
   EXPECT_EQ(Ungrayed(target.SystemMenu(window)), before);
   // The window saw the system commands of the keyboard (the one that opened the menu, and any
   // lost before it), not the item's.
-  const int seen = std::stoi(target.Do("seen", window, "seen ", " 0x112").substr(5)) - commands;
+  const int seen = SystemCommands(target, window) - commands;
   EXPECT_GE(seen, 1);
   EXPECT_LE(seen, presses);
 }
@@ -206,6 +216,19 @@ TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesW
   ::PostMessageW(first, ServiceMessage(), 15, FindHotKeyAtom(kKeyReapply));
   EXPECT_TRUE(center_.process.WaitFor("ruleevent 1 " + HexHandle(first) + " ", 15000)) << center_.process.Transcript();
   (void)events;
+
+  // A show_ui agent shows the rule settings' caption-button menu: no submenu, two separators.
+  ASSERT_EQ(target.Do("activate", first, "activated"), "activated");
+  ::PostMessageW(first, ServiceMessage(), 15, FindHotKeyAtom(kKeyMenu));
+  const auto popup = target.process.WaitFor("popupopen ", 15000);
+  ASSERT_TRUE(popup) << target.process.Transcript();
+  // The menu gives its items their own mnemonics; the hot key of "REAPPLYRULE" follows its
+  // caption (the key 212 has no name).
+  std::string items = popup->substr(10);
+  items.erase(std::remove(items.begin(), items.end(), '&'), items.end());
+  EXPECT_EQ(items, "Edit rule: \"HotKeys\"|Apply again\tCtrl+Alt+|-|New rule|-|Exclude");
+  Press(VK_ESCAPE);
+  target.process.Ask("fence", "fenced");
 
   target.Do("destroy", first, "destroyed");
   target.process.Ask("fence", "fenced");
