@@ -57,10 +57,11 @@ TEAAltMinimizeAction::~TEAAltMinimizeAction() = default;
 
 void TEAAltMinimizeAction::Initialize() {
   trayIcon_ = MakeRef<TTrayIcon>();
+  edgeIcon_ = MakeRef<TEdgeIcon>();
   TMessageHandlerAction::Initialize();
   checkWMShowWindow_ = true;
-  edge_.useLargeIcon = false;
-  edge_.keepOnTop = true;
+  edgeIcon_->SetUseLargeIcon(false);
+  edgeIcon_->SetKeepIconOnTop(true);
 }
 
 void TEAAltMinimizeAction::InitParam(const std::string& name, const std::string& value) {
@@ -68,20 +69,20 @@ void TEAAltMinimizeAction::InitParam(const std::string& name, const std::string&
     trayIcon_->SetPermanentIcon(SameTextAscii(value, "permanent"));
     trayIcon_->SetNoTrayIcon(SameTextAscii(value, "nothing"));
   } else if (name == "edge_icon_mode") {
-    edge_.usePreview = SameTextAscii(value, "preview");
+    edgeIcon_->SetUsePreview(SameTextAscii(value, "preview"));
   } else if (name == "permanent_edge_icon") {
-    edge_.permanent = Flag(value);
+    edgeIcon_->SetPermanentIcon(Flag(value));
   } else if (name == "use_large_icon") {
-    edge_.useLargeIcon = Flag(value);
+    edgeIcon_->SetUseLargeIcon(Flag(value));
   } else if (name == "keep_icon_on_top") {
-    edge_.keepOnTop = Flag(value);
+    edgeIcon_->SetKeepIconOnTop(Flag(value));
   } else if (name == "save_icon_pos") {
-    edge_.savePosition = Flag(value);
+    edgeIcon_->SetSaveIconPosition(Flag(value));
   } else if (name == "prevent_restore") {
     preventRestore_ = Flag(value);
   } else if (name == "use_double_click") {
     trayIcon_->SetUseDoubleClick(Flag(value));
-    if (edgeIcon_) edgeIcon_->SetUseDoubleClick(Flag(value));
+    edgeIcon_->SetUseDoubleClick(Flag(value));
   } else if (name == "use_custom_icon") {
     useCustomIcon_ = Flag(value);
   } else if (name == "new_window_icon") {
@@ -125,7 +126,7 @@ void TEAAltMinimizeAction::AttachWindow() {
   }
   StoreMainWndRect();
   const RefPtr<IIconOwner> self(this);
-  if (edgeIcon_) edgeIcon_->Init(self);
+  edgeIcon_->Init(self);
   trayIcon_->Init(self);
   isWindowActive_ = IsForegroundWindow(Window());
 }
@@ -137,7 +138,7 @@ void TEAAltMinimizeAction::DetachWindow() {
     SetLogContextName("DetachWindow");
     ExecuteOperation(kAltMinimizeOff, nullptr);
   }
-  if (edgeIcon_) edgeIcon_->Done();
+  edgeIcon_->Done();
   trayIcon_->Done();
   customIcon_.reset();
   customIconLarge_.reset();
@@ -150,7 +151,7 @@ void TEAAltMinimizeAction::DetachWindow() {
 
 void TEAAltMinimizeAction::Done() {
   // The icons hold the action as their owner until they are done.
-  if (edgeIcon_) edgeIcon_->Done();
+  edgeIcon_->Done();
   trayIcon_->Done();
   TMessageHandlerAction::Done();
 }
@@ -182,26 +183,28 @@ HICON TEAAltMinimizeAction::GetLargeIcon() {
 void TEAAltMinimizeAction::ReadIconPosition() {
   RefPtr<IWindowHandler> handler = WindowHandler();
   const std::wstring key = handler ? handler->GetRegistryParamsPath() : std::wstring();
-  edge_.left = key.empty() ? kNoIconPosition : ReadRegistryInt(key, kLeftValue, kNoIconPosition);
-  edge_.top = key.empty() ? kNoIconPosition : ReadRegistryInt(key, kTopValue, kNoIconPosition);
-  edge_.transparency = key.empty() ? 0 : ReadRegistryInt(key, kTransparencyValue, 0);
+  edgeIcon_->SetLeft(key.empty() ? kNoIconPosition : ReadRegistryInt(key, kLeftValue, kNoIconPosition));
+  edgeIcon_->SetTop(key.empty() ? kNoIconPosition : ReadRegistryInt(key, kTopValue, kNoIconPosition));
+  edgeIcon_->SetTransparency(key.empty() ? 0 : ReadRegistryInt(key, kTransparencyValue, 0));
 }
 
 void TEAAltMinimizeAction::SaveParamsToRegistry() {
-  if (!edge_.permanent && !edge_.savePosition && edge_.transparency == 0) return;
+  const TEdgeIcon& edge = *edgeIcon_;
+  if (!edge.PermanentIcon() && !edge.SaveIconPosition() && edge.Transparency() == 0) return;
   RefPtr<IWindowHandler> handler = WindowHandler();
   const std::wstring key = handler ? handler->GetRegistryParamsPath() : std::wstring();
   if (key.empty()) return;
   // A failed write is not worth more than the try.
-  if (edge_.left != kNoIconPosition) RegistryWriteString(HKEY_CURRENT_USER, key, kLeftValue, std::to_wstring(edge_.left));
-  if (edge_.top != kNoIconPosition) RegistryWriteString(HKEY_CURRENT_USER, key, kTopValue, std::to_wstring(edge_.top));
-  if (edge_.transparency != 0)
-    RegistryWriteString(HKEY_CURRENT_USER, key, kTransparencyValue, std::to_wstring(edge_.transparency));
+  if (edge.Left() != kNoIconPosition)
+    RegistryWriteString(HKEY_CURRENT_USER, key, kLeftValue, std::to_wstring(edge.Left()));
+  if (edge.Top() != kNoIconPosition) RegistryWriteString(HKEY_CURRENT_USER, key, kTopValue, std::to_wstring(edge.Top()));
+  if (edge.Transparency() != 0)
+    RegistryWriteString(HKEY_CURRENT_USER, key, kTransparencyValue, std::to_wstring(edge.Transparency()));
 }
 
 void TEAAltMinimizeAction::CheckPermanencyState(bool show) {
   trayIcon_->CheckPermanencyState(show);
-  if (edgeIcon_) edgeIcon_->CheckPermanencyState(show);
+  edgeIcon_->CheckPermanencyState(show);
 }
 
 }  // namespace cadrelle::hook

@@ -7,9 +7,9 @@
 // place and transparency per rule in the registry, and tells the center's "UnhideWindow"
 // receiver which windows it hid (16) and restored (17).
 //
-// One action per extended window and rule; it owns its tray icon. The screen-edge icon is not
-// part of this library yet: its options are kept here for it, and a window sent to the edge
-// goes to the notification area meanwhile (a hidden window without an icon would be lost).
+// One action per extended window and rule; it owns its tray icon and its screen-edge icon. A
+// window sent away without a mode that names an icon goes to the notification area (a hidden
+// window without an icon would be lost).
 //
 // Everything runs on the window's thread.
 #include <windows.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "extension/icons/edge_icon.h"
 #include "extension/icons/icon_interfaces.h"
 #include "extension/icons/tray_icon.h"
 #include "extension/parts/part_timer.h"
@@ -34,19 +35,7 @@ inline constexpr char kAltMinimizeActionType[] = "ALTMINIMIZEACTION";
 inline constexpr char kAltMinimizeOn[] = "ALTMINIMIZEON";
 inline constexpr char kAltMinimizeOff[] = "ALTMINIMIZEOFF";
 // An edge icon position that was never set.
-inline constexpr int kNoIconPosition = 2147483647;
-
-// The screen-edge icon's options, as the rule, the menus and the registry give them.
-struct TEdgeIconOptions {
-  int left = kNoIconPosition;
-  int top = kNoIconPosition;
-  int transparency = 0;  // percent
-  bool usePreview = false;
-  bool permanent = false;
-  bool useLargeIcon = false;
-  bool keepOnTop = true;
-  bool savePosition = false;
-};
+inline constexpr int kNoIconPosition = kEdgeIconNoPosition;
 
 class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
  public:
@@ -82,7 +71,7 @@ class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
   void SetIconCaptured(bool value) override;
 
   const TTrayIcon& TrayIcon() const noexcept { return *trayIcon_; }
-  const TEdgeIconOptions& EdgeIconOptions() const noexcept { return edge_; }
+  const TEdgeIcon& EdgeIcon() const noexcept { return *edgeIcon_; }
   bool PreventRestore() const noexcept { return preventRestore_; }
   // The icon context menu being shown (nullptr when none).
   TPopupMenu* IconMenu() const noexcept { return iconMenu_.get(); }
@@ -104,15 +93,14 @@ class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
   void FreeIconMenu();
   void OnIconMenuClick(TComponent& item);
   void OnTraceDeactivateTimer();
-  // Both icons (the edge icon once it exists).
+  // Both icons.
   void CheckPermanencyState(bool show);
   void TellCenter(int code, const std::string& data);
   std::string OptionsMenuText(const RefPtr<IAgent>& context);
   std::string TransparencyItemsText();
 
   RefPtr<TTrayIcon> trayIcon_;
-  RefPtr<IIcon> edgeIcon_;  // none until the screen-edge icon exists
-  TEdgeIconOptions edge_;
+  RefPtr<TEdgeIcon> edgeIcon_;
   bool minimized_ = false;
   int windowState_ = 0;
   bool checkWMShowWindow_ = true;

@@ -71,13 +71,13 @@ bool TEAAltMinimizeAction::ApplyOperation(std::string_view operationName, const 
 }
 
 bool TEAAltMinimizeAction::HideWindow(HWND window, const RefPtr<IAgent>& context, bool special) {
-  // Without an agent, or for a mode whose icon this library does not have, the window would
-  // be hidden with no way back for the user: it goes to the notification area instead. A
-  // notification icon the user switched off stays off.
+  // Without an agent, or for a mode that names no icon, the window would be hidden with no way
+  // back for the user: it goes to the notification area instead. A notification icon the user
+  // switched off stays off.
   std::string mode = "tray";
   if (context) mode = ParamText(context->GetParamValue("minimize_mode", Value("tray")));
   RefPtr<IIcon> icon;
-  if (SameTextAscii(mode, "edge") && edgeIcon_) {
+  if (SameTextAscii(mode, "edge")) {
     icon = edgeIcon_;
     mode = "edge";
   } else {
@@ -144,7 +144,7 @@ void TEAAltMinimizeAction::RestoreWindow(HWND window) {
     }
   }
   if (!trayIcon_->PermanentIcon()) trayIcon_->Hide();
-  if (edgeIcon_ && !edgeIcon_->PermanentIcon()) edgeIcon_->Hide();
+  if (!edgeIcon_->PermanentIcon()) edgeIcon_->Hide();
   TellCenter(kWindowRestored, PackInteger(static_cast<std::int32_t>(PackedHandle(window))));
   minimized_ = false;
 }

@@ -58,7 +58,7 @@ std::string TEAAltMinimizeAction::TransparencyItemsText() {
   for (int n = 0; n <= 90; n += 10) {
     std::string caption = std::to_string(n) + "%";
     if (n == 0) caption += " (" + GetLocalizedParam("CV_Opaque", "") + ")";
-    items += Item(kTransparentPrefix + std::to_string(n), caption, edge_.transparency == n);
+    items += Item(kTransparentPrefix + std::to_string(n), caption, edgeIcon_->Transparency() == n);
   }
   return items;
 }
@@ -79,14 +79,14 @@ std::string TEAAltMinimizeAction::OptionsMenuText(const RefPtr<IAgent>& context)
   text += Separator("AltMinimizeAction_Separator2");
   const std::string modeMenu =
       Submenu("AltMinimizeAction_Edge_SubMenuMode", GetLocalizedParam("AMA_Mode", ""),
-              Item("icon", GetLocalizedParam("AMA_Icon", ""), !edge_.usePreview) +
-                  Item("preview", GetLocalizedParam("AMA_Preview", ""), edge_.usePreview));
+              Item("icon", GetLocalizedParam("AMA_Icon", ""), !edgeIcon_->UsePreview()) +
+                  Item("preview", GetLocalizedParam("AMA_Preview", ""), edgeIcon_->UsePreview()));
   text += Submenu("AltMinimizeAction_Edge_SubMenu", GetLocalizedParam("AMA_ScreenOptionsCaption", ""),
-                  modeMenu + Item("permanent_edge_icon", GetLocalizedParam("AMA_Permanent", ""), edge_.permanent) +
-                      Item("use_large_icon", GetLocalizedParam("AMA_Large", ""), edge_.useLargeIcon) +
-                      Item("keep_icon_on_top", GetLocalizedParam("AMA_OnTop", ""), edge_.keepOnTop) +
-                      Item("save_icon_pos", GetLocalizedParam("AMA_SavePosition", ""), edge_.savePosition,
-                           !edge_.permanent) +
+                  modeMenu + Item("permanent_edge_icon", GetLocalizedParam("AMA_Permanent", ""), edgeIcon_->PermanentIcon()) +
+                      Item("use_large_icon", GetLocalizedParam("AMA_Large", ""), edgeIcon_->UseLargeIcon()) +
+                      Item("keep_icon_on_top", GetLocalizedParam("AMA_OnTop", ""), edgeIcon_->KeepIconOnTop()) +
+                      Item("save_icon_pos", GetLocalizedParam("AMA_SavePosition", ""), edgeIcon_->SaveIconPosition(),
+                           !edgeIcon_->PermanentIcon()) +
                       Separator("AltMinimizeAction_Separator3") +
                       Submenu(kTransparencySubmenu, GetLocalizedParam(kTransparencySubmenu, ""),
                               TransparencyItemsText()));
@@ -140,26 +140,26 @@ bool TEAAltMinimizeAction::ExecuteMenuCommand(std::string_view command, const Re
     trayIcon_->SetNoTrayIcon(true);
     logged = "TRAYICON_MODE_NOICON";
   } else if (command == "icon") {
-    edge_.usePreview = false;
+    edgeIcon_->SetUsePreview(false);
     logged = "EDGEICON_MODE_ICON";
   } else if (command == "preview") {
-    edge_.usePreview = true;
+    edgeIcon_->SetUsePreview(true);
     logged = "EDGEICON_MODE_PREVIEW";
   } else if (command == "permanent_edge_icon") {
-    if (!edge_.permanent) StoreMainWndRect();
-    edge_.permanent = !edge_.permanent;
-    logged = OnOff("EDGEICON_PERMANENT", edge_.permanent);
+    if (!edgeIcon_->PermanentIcon()) StoreMainWndRect();
+    edgeIcon_->SetPermanentIcon(!edgeIcon_->PermanentIcon());
+    logged = OnOff("EDGEICON_PERMANENT", edgeIcon_->PermanentIcon());
   } else if (command == "use_large_icon") {
-    edge_.useLargeIcon = !edge_.useLargeIcon;
-    logged = OnOff("EDGEICON_LARGE", edge_.useLargeIcon);
+    edgeIcon_->SetUseLargeIcon(!edgeIcon_->UseLargeIcon());
+    logged = OnOff("EDGEICON_LARGE", edgeIcon_->UseLargeIcon());
   } else if (command == "keep_icon_on_top") {
-    edge_.keepOnTop = !edge_.keepOnTop;
-    logged = OnOff("EDGEICON_ONTOP", edge_.keepOnTop);
+    edgeIcon_->SetKeepIconOnTop(!edgeIcon_->KeepIconOnTop());
+    logged = OnOff("EDGEICON_ONTOP", edgeIcon_->KeepIconOnTop());
   } else if (command == "save_icon_pos") {
-    edge_.savePosition = !edge_.savePosition;
-    logged = OnOff("EDGEICON_SAVEPOSITION", edge_.savePosition);
+    edgeIcon_->SetSaveIconPosition(!edgeIcon_->SaveIconPosition());
+    logged = OnOff("EDGEICON_SAVEPOSITION", edgeIcon_->SaveIconPosition());
   } else if (command.rfind(kTransparentPrefix, 0) == 0) {
-    edge_.transparency = TransparencyOf(command);
+    edgeIcon_->SetTransparency(TransparencyOf(command));
     logged = std::string(command);
     for (char& c : logged) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   } else {
@@ -213,7 +213,7 @@ void TEAAltMinimizeAction::OnIconMenuClick(TComponent& item) {
     SetLogContextName(LogContextName() + ".Restore");
     ExecuteOperation(kAltMinimizeOff, nullptr);
   } else if (name.rfind(kTransparentPrefix, 0) == 0) {
-    edge_.transparency = TransparencyOf(name);
+    edgeIcon_->SetTransparency(TransparencyOf(name));
     SetLogContextName(LogContextName() + "." + name.substr(std::string_view(kTransparentPrefix).size()));
     LogOperation("SETTRANSPARENCY", nullptr);
   }

@@ -38,7 +38,7 @@ bool TEAAltMinimizeAction::BeforeMessage(TMessage& message) {
     }
   }
   bool handled = trayIcon_->BeforeMessage(message);
-  if (edgeIcon_) handled = edgeIcon_->BeforeMessage(message) || handled;
+  handled = edgeIcon_->BeforeMessage(message) || handled;
   if (handled) return true;
 
   if (IsMinimizeCommand(message)) {
@@ -88,7 +88,7 @@ void TEAAltMinimizeAction::AfterMessage(TMessage& message, bool beforeHandled) {
   if (beforeHandled) return;
   if (message.Msg == WM_SETICON && message.LParam != 0) LoadWindowIcons();
   trayIcon_->AfterMessage(message, beforeHandled);
-  if (edgeIcon_) edgeIcon_->AfterMessage(message, beforeHandled);
+  edgeIcon_->AfterMessage(message, beforeHandled);
   if (message.Msg == WM_SHOWWINDOW && checkWMShowWindow_) {
     CheckPermanencyState(message.WParam != 0);
     if (message.WParam != 0 && minimized_) {

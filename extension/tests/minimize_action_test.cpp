@@ -280,8 +280,8 @@ TEST_F(MinimizeAction, TheMenusShowTheSettingsThatTheirCommandsChange) {
 TEST_F(MinimizeAction, TheScreenEdgeIconsPlaceAndTransparencyStayWithTheRule) {
   TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing");
   ASSERT_TRUE(action);
-  EXPECT_EQ(action->EdgeIconOptions().left, kNoIconPosition);
-  EXPECT_EQ(action->EdgeIconOptions().transparency, 0);
+  EXPECT_EQ(action->EdgeIcon().Left(), kNoIconPosition);
+  EXPECT_EQ(action->EdgeIcon().Transparency(), 0);
   // Nothing to keep: nothing written.
   Release();
   std::wstring text;
@@ -299,9 +299,9 @@ TEST_F(MinimizeAction, TheScreenEdgeIconsPlaceAndTransparencyStayWithTheRule) {
   ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, RuleKey(), L"MinToEdge_IconWndTop", L"3x"));
   action = Extend("\\tray_icon_mode=nothing");
   ASSERT_TRUE(action);
-  EXPECT_EQ(action->EdgeIconOptions().left, -12);
-  EXPECT_EQ(action->EdgeIconOptions().top, kNoIconPosition);
-  EXPECT_EQ(action->EdgeIconOptions().transparency, 40);
+  EXPECT_EQ(action->EdgeIcon().Left(), -12);
+  EXPECT_EQ(action->EdgeIcon().Top(), kNoIconPosition);
+  EXPECT_EQ(action->EdgeIcon().Transparency(), 40);
 }
 
 TEST_F(MinimizeAction, AnExcelGridNeverGetsTheAction) {

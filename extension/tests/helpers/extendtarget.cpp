@@ -50,7 +50,11 @@
 // A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
 //   fence                                 -> "fenced"
+//   drain                                 -> "drained": first handles every message waiting in
+//                                            the queue, the mouse input sent before included
 //   exit (also the end of input)
+// Started without arguments (as a program starts itself again), it only sets the event
+// "CadrelleExtendTargetStartedAgain" when a test made it, and ends.
 #include <windows.h>
 
 #include <map>
@@ -341,6 +345,18 @@ void Run(const std::string& line) {
     Emit(std::string("zoomed ") + (::IsZoomed(ParseHandle(words[1])) ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
+  } else if (verb == "drain") {
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == kCommand && !msg.hwnd) {
+        // A later command waits for its turn.
+        ::PostThreadMessageW(g_mainThread, msg.message, msg.wParam, msg.lParam);
+        break;
+      }
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
+    }
+    Emit("drained");
   } else {
     Emit("unknown " + verb);
   }
@@ -359,7 +375,13 @@ void ReadCommands() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc < 2) return 2;
+  if (argc < 2) {
+    if (HANDLE started = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, L"CadrelleExtendTargetStartedAgain")) {
+      ::SetEvent(started);
+      ::CloseHandle(started);
+    }
+    return 2;
+  }
   // Options after the probe library: "dpiaware" (per-monitor aware, so coordinates are the
   // screen's pixels) and "preload=<library>" (loaded before the probe).
   for (int i = 2; i < argc; ++i) {

@@ -20,7 +20,6 @@ using testing::HexHandle;
 constexpr char kPlain[] = "CadrelleTrayPlain";
 constexpr char kDouble[] = "CadrelleTrayDouble";
 constexpr char kPrevent[] = "CadrelleTrayPrevent";
-constexpr char kEdge[] = "CadrelleTrayEdge";
 
 constexpr DWORD kRed = 0xFF0000;
 constexpr DWORD kBlue = 0x0000FF;
@@ -43,7 +42,6 @@ class MinimizeToTray : public ::testing::Test {
         {"Plain", kPlain, MinimizeToTrayRule("\\tray_icon_mode=toggle")},
         {"Double", kDouble, MinimizeToTrayRule("\\use_double_click=-1")},
         {"Prevent", kPrevent, MinimizeToTrayRule("\\prevent_restore=-1")},
-        {"Edge", kEdge, MinimizeToTrayRule("", "edge")},
     })) << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
@@ -204,18 +202,6 @@ TEST_F(MinimizeToTray, ANewTaskbarGetsTheIconAgain) {
   taskbar_.Click(0);
   EXPECT_EQ(center_.NextUnhide(), Restored(window));
   EXPECT_TRUE(IconGone(kRed));
-}
-
-// A mode whose icon this library lacks would leave the window hidden without a way back: the
-// window goes to the notification area instead.
-TEST_F(MinimizeToTray, AWindowSentToTheScreenEdgeGetsATrayIcon) {
-  const HWND window = ExtendedWindow(kEdge, "Edge", kBlue);
-  ASSERT_TRUE(window) << center_.process.Transcript();
-  Minimize(window);
-  EXPECT_EQ(center_.NextUnhide(), Hidden(window, "Edge"));
-  EXPECT_TRUE(IconShown(kBlue));
-  taskbar_.Click(0);
-  EXPECT_EQ(center_.NextUnhide(), Restored(window));
 }
 
 TEST_F(MinimizeToTray, AWindowWithoutMinimizeBoxTakesItsDisabledOwnersAlong) {

@@ -1,0 +1,394 @@
+// The screen-edge icon in a hooked program: a rule whose minimize-command trigger runs the
+// minimize action in "edge" mode hides the program's window behind an icon window of its own.
+// The mouse works through SendInput; the icon is found by its class and checked on the
+// screen's pixels.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "extension/icons/edge_icon.h"
+#include "extension/tests/tray/shell_desktop_host.h"
+#include "hookengine/tests/helpers/preview_service_standin.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::hook::traytest {
+namespace {
+
+using testing::HexHandle;
+
+constexpr char kAtCursor[] = "CadrelleEdgeCursor";
+constexpr char kSaved[] = "CadrelleEdgeSaved";
+constexpr char kDouble[] = "CadrelleEdgeDouble";
+constexpr char kPreview[] = "CadrelleEdgePreview";
+
+constexpr DWORD kRed = 0xFF0000;
+constexpr DWORD kBlue = 0x0000FF;
+constexpr DWORD kPreviewColour = 0x3399CC;
+// The window extendtarget makes: 240 x 160 at (40, 40).
+constexpr RECT kWindowRect{40, 40, 280, 200};
+
+std::string EdgeRule(const std::string& actionParams) {
+  return "\\action=ALTMINIMIZEACTION{\\name=AltMinimize\\tray_icon_mode=nothing" + actionParams +
+         "}\\trigger=SCMINIMIZEMESSAGETRIGGER{\\name=MinimizeMessage\\agent={\\name=AltMinimize\\action_kind=next"
+         "\\operation_name=\\action_name=AltMinimize\\minimize_mode=edge\\transient=-1}}";
+}
+
+std::wstring RuleKey(const char* rule) {
+  return std::wstring(L"SOFTWARE\\Tarnwell\\Cadrelle\\WindowRules\\") + std::wstring(rule, rule + std::strlen(rule));
+}
+
+std::wstring RegistryText(const char* rule, const wchar_t* value) {
+  wchar_t text[32] = {};
+  DWORD size = sizeof text;
+  if (::RegGetValueW(HKEY_CURRENT_USER, RuleKey(rule).c_str(), value, RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS)
+    return L"none";
+  return text;
+}
+
+// Mouse input of this process, in the desktop the program shares with it.
+void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
+INPUT Button(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+// The cursor on the point, and a move there for the window under it.
+void MouseTo(POINT point) {
+  ::SetCursorPos(point.x, point.y);
+  Send({Button(MOUSEEVENTF_MOVE)});
+}
+void Press() { Send({Button(MOUSEEVENTF_LEFTDOWN)}); }
+void Release() { Send({Button(MOUSEEVENTF_LEFTUP)}); }
+void Click() { Send({Button(MOUSEEVENTF_LEFTDOWN), Button(MOUSEEVENTF_LEFTUP)}); }
+POINT Offset(POINT point, int dx, int dy) { return POINT{point.x + dx, point.y + dy}; }
+
+class EdgeIcon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* rule : {kAtCursor, kSaved, kDouble, kPreview})
+      ::RegDeleteKeyW(HKEY_CURRENT_USER, RuleKey(rule).c_str());
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish({
+        {kAtCursor, kAtCursor, EdgeRule("")},
+        {kSaved, kSaved, EdgeRule("\\save_icon_pos=-1")},
+        {kDouble, kDouble, EdgeRule("\\use_double_click=-1")},
+        {kPreview, kPreview, EdgeRule("\\edge_icon_mode=preview")},
+    })) << center_.process.Transcript();
+    // The center's display table, as the program's monitor client reads it at its start.
+    ASSERT_EQ(center_.process.Ask("monitors 1", "monitors ").value_or(""), "monitors 1 0");
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
+  }
+  void TearDown() override {
+    if (HasFailure()) testing::SaveScreenshot(testing::ProgramFolder() + L"edge_icon_failure.bmp");
+  }
+  HWND ExtendedWindow(const std::string& windowClass, const std::string& caption, DWORD colour) {
+    char rgb[8];
+    std::snprintf(rgb, sizeof(rgb), "%06lX", static_cast<unsigned long>(colour));
+    const HWND window = target_.Window(windowClass, caption, "colour=" + std::string(rgb));
+    return window && center_.Attached(window) ? window : nullptr;
+  }
+  static void Minimize(HWND window) {
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0, SMTO_NORMAL, 10000, &answer);
+  }
+  // The program's visible edge icon.
+  HWND Icon() {
+    HWND icon = nullptr;
+    while ((icon = ::FindWindowExW(nullptr, icon, kEdgeIconClass, nullptr))) {
+      DWORD pid = 0;
+      ::GetWindowThreadProcessId(icon, &pid);
+      if (pid == target_.Pid() && ::IsWindowVisible(icon)) return icon;
+    }
+    return nullptr;
+  }
+  static RECT RectOf(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
+  }
+  static POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+  // Hides the window with the cursor at the point; the icon that stands in for it.
+  HWND HideAt(HWND window, POINT cursor, const std::string& caption) {
+    ::SetCursorPos(cursor.x, cursor.y);
+    Minimize(window);
+    EXPECT_EQ(center_.NextUnhide(), "16 " + HexHandle(window) + " edge " + Hex(caption));
+    HWND icon = nullptr;
+    Eventually([&] { return (icon = Icon()) != nullptr; });
+    return icon;
+  }
+  // Everything the program was sent so far, the mouse input included, has been handled.
+  void Drain() { target_.process.Ask("drain", "drained"); }
+  // A drag of the icon by the offset, as its window receives it: the press at the client
+  // point, one move, the release, each handled in turn. (Under Wine, a window of a program in
+  // the background that moves under the cursor gets moves made up with the points from before
+  // it moved, and its capture does not hold the mouse outside its own windows: SendInput
+  // cannot drag it reliably, so the drag's messages are posted with the cursor elsewhere.)
+  void Drag(HWND icon, POINT offset, bool release = true) {
+    ::SetCursorPos(700, 30);
+    const POINT grip{10, 10};
+    ::PostMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    ::PostMessageW(icon, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + offset.x, grip.y + offset.y));
+    if (release) ::PostMessageW(icon, WM_LBUTTONUP, 0, MAKELPARAM(grip.x, grip.y));
+    Drain();
+  }
+  bool Restored(HWND window) {
+    return center_.NextUnhide() == "17 " + HexHandle(window) && target_.State(window) == "state visible=1 iconic=0";
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_{L"extendprobe.dll"};
+  Target target_;
+};
+
+TEST_F(EdgeIcon, WithoutAStoredPlaceTheIconSitsUnderTheCursorAndAClickBringsTheWindowBackNearIt) {
+  const HWND window = ExtendedWindow(kAtCursor, "At the cursor", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const POINT cursor{400, 300};
+  const HWND icon = HideAt(window, cursor, "At the cursor");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+  // A button face of the small icon size with a border of three pixels, centred on the cursor.
+  const int size = ::GetSystemMetrics(SM_CXSMICON) + 6;
+  const RECT rect = RectOf(icon);
+  EXPECT_EQ(rect.left, cursor.x - size / 2);
+  EXPECT_EQ(rect.top, cursor.y - size / 2);
+  EXPECT_EQ(rect.right - rect.left, size);
+  EXPECT_EQ(rect.bottom - rect.top, size);
+  EXPECT_EQ(::GetWindowLongPtrW(icon, GWL_EXSTYLE) & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST), WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
+  // The window's icon, centred on the face.
+  testing::ColourFound red;
+  ASSERT_TRUE(Eventually([&] { return (red = testing::FindColour(rect, kRed)).count >= 200; }));
+  EXPECT_EQ(red.bounds.left - rect.left, rect.right - red.bounds.right);
+  EXPECT_EQ(red.bounds.top - rect.top, rect.bottom - red.bounds.bottom);
+  EXPECT_EQ(red.bounds.right - red.bounds.left, ::GetSystemMetrics(SM_CXSMICON));
+
+  // Pressed and released 5 pixels away: a click. The window comes back as far from where it
+  // was as the click from where the icon appeared.
+  MouseTo(cursor);
+  Press();
+  MouseTo(Offset(cursor, 5, 0));
+  Release();
+  EXPECT_TRUE(Restored(window));
+  EXPECT_TRUE(Eventually([&] { return !::IsWindow(icon); }));
+  const RECT back = RectOf(window);
+  EXPECT_EQ(back.left, kWindowRect.left + 5);
+  EXPECT_EQ(back.top, kWindowRect.top);
+
+  // Near the screen's left edge the icon is partly off screen.
+  const HWND edgeIcon = HideAt(window, POINT{3, 300}, "At the cursor");
+  ASSERT_TRUE(edgeIcon);
+  EXPECT_EQ(RectOf(edgeIcon).left, 3 - size / 2);
+  // Closing the icon window (as a task switcher would) brings the window back.
+  ::PostMessageW(edgeIcon, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(window));
+  EXPECT_TRUE(Eventually([&] { return !::IsWindow(edgeIcon); }));
+}
+
+TEST_F(EdgeIcon, AKeptPlaceStartsBesideTheWindowADragMovesAndSnapsTheIconAndIsSaved) {
+  const HWND window = ExtendedWindow(kSaved, "Saved", kBlue);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{600, 400}, "Saved");
+  ASSERT_TRUE(icon);
+  // At the right edge of the window's last rectangle, vertically centred.
+  const int size = ::GetSystemMetrics(SM_CXSMICON) + 6;
+  RECT rect = RectOf(icon);
+  EXPECT_EQ(rect.left, kWindowRect.right - size);
+  EXPECT_EQ(rect.top, kWindowRect.top + (kWindowRect.bottom - kWindowRect.top - size) / 2);
+
+  // Six pixels: a drag, whose release leaves the window hidden.
+  Drag(icon, POINT{6, 0}, false);
+  EXPECT_EQ(RectOf(icon).left, rect.left + 6);
+  ::PostMessageW(icon, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  Drain();
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+  EXPECT_TRUE(::IsWindowVisible(icon));
+  // The place is saved a second after the last step of the drag.
+  EXPECT_TRUE(Eventually([&] { return RegistryText(kSaved, L"MinToEdge_IconWndLeft") == std::to_wstring(rect.left + 6); }));
+  EXPECT_TRUE(Eventually([&] { return RegistryText(kSaved, L"MinToEdge_IconWndTop") == std::to_wstring(rect.top); }));
+
+  // Dragged to 7 pixels from the work area's left border, it snaps onto it.
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  rect = RectOf(icon);
+  Drag(icon, POINT{work.left + 7 - rect.left, 0});
+  EXPECT_EQ(RectOf(icon).left, work.left);
+  EXPECT_TRUE(Eventually([&] { return RegistryText(kSaved, L"MinToEdge_IconWndLeft") == std::to_wstring(work.left); }));
+
+  // A work area that changed: an icon outside it comes back inside.
+  ::SetWindowPos(icon, nullptr, work.right - 5, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Drain();
+  EXPECT_EQ(RectOf(icon).left, work.right - 5);
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(window, ::RegisterWindowMessageW(kServiceMessageName), 41, 0, SMTO_NORMAL, 5000, &answer);
+  EXPECT_EQ(RectOf(icon).left, work.right - size);
+  EXPECT_EQ(RectOf(icon).top, 300);
+
+  // A kept place: the window comes back where it was, not near the icon.
+  ::PostMessageW(icon, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(window));
+  EXPECT_EQ(RectOf(window).left, kWindowRect.left);
+}
+
+TEST_F(EdgeIcon, InDoubleClickModeOnlyADoubleClickBringsTheWindowBackAndInSingleClickModeADoubleClickDoesNot) {
+  const HWND doubled = ExtendedWindow(kDouble, "Double", kBlue);
+  ASSERT_TRUE(doubled) << center_.process.Transcript();
+  const HWND icon = HideAt(doubled, POINT{500, 300}, "Double");
+  ASSERT_TRUE(icon);
+  MouseTo(Centre(RectOf(icon)));
+  Click();
+  Drain();
+  EXPECT_EQ(target_.State(doubled), "state visible=0 iconic=1");
+  EXPECT_TRUE(::IsWindowVisible(icon));
+  // Apart from the first click by more than the double-click time.
+  ::Sleep(::GetDoubleClickTime() + 50);
+  Click();
+  Click();
+  EXPECT_TRUE(Restored(doubled));
+
+  const HWND single = ExtendedWindow(kAtCursor, "Single", kRed);
+  ASSERT_TRUE(single) << center_.process.Transcript();
+  const HWND singleIcon = HideAt(single, POINT{500, 300}, "Single");
+  ASSERT_TRUE(singleIcon);
+  const POINT inside{5, 5};
+  ::PostMessageW(singleIcon, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(inside.x, inside.y));
+  Drain();
+  EXPECT_EQ(target_.State(single), "state visible=0 iconic=1");
+  ::PostMessageW(singleIcon, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(single));
+}
+
+TEST_F(EdgeIcon, TheIconFollowsTheCaptionGoesWhenHiddenByOthersAndAMiddleClickStartsTheProgramAgain) {
+  const HWND window = ExtendedWindow(kAtCursor, "Caption", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{400, 200}, "Caption");
+  ASSERT_TRUE(icon);
+  // A new caption of the hidden window becomes the icon's tip.
+  EXPECT_EQ(target_.Do("settext", window, "textset", " " + Hex("New caption")), "textset");
+  const POINT centre = Centre(RectOf(icon));
+  MouseTo(Offset(centre, -2, 0));
+  MouseTo(centre);
+  EXPECT_TRUE(Eventually([&] {
+    for (const std::wstring& shown : VisibleToolTips())
+      if (shown == L"New caption") return true;
+    return false;
+  }));
+
+  // The middle button starts the program once more.
+  win::Handle started(::CreateEventW(nullptr, TRUE, FALSE, L"CadrelleExtendTargetStartedAgain"));
+  ASSERT_TRUE(started);
+  MouseTo(centre);
+  Send({Button(MOUSEEVENTF_MIDDLEDOWN), Button(MOUSEEVENTF_MIDDLEUP)});
+  EXPECT_EQ(::WaitForSingleObject(started.get(), 20000), WAIT_OBJECT_0);
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+
+  // Another program hiding the icon window removes the icon.
+  ::ShowWindow(icon, SW_HIDE);
+  EXPECT_TRUE(Eventually([&] { return !::IsWindow(icon); }));
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+}
+
+TEST_F(EdgeIcon, TransparencyChosenInTheContextMenuMakesTheIconLayered) {
+  const HWND window = ExtendedWindow(kAtCursor, "Transparent", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{300, 250}, "Transparent");
+  ASSERT_TRUE(icon);
+  EXPECT_FALSE(::GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_LAYERED);
+  MouseTo(Centre(RectOf(icon)));
+  Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)});
+  ASSERT_TRUE(Eventually([] {
+    HWND menu = nullptr;
+    while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)))
+      if (::IsWindowVisible(menu)) return true;
+    return false;
+  }));
+  // Restore, Close, a separator and the transparency submenu: the last item, then its
+  // fourth entry (30 %).
+  auto key = [](WORD vk) {
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_KEYBOARD;
+    down.ki.wVk = up.ki.wVk = vk;
+    up.ki.dwFlags = KEYEVENTF_KEYUP;
+    Send({down, up});
+  };
+  for (WORD vk : {VK_UP, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) key(vk);
+  BYTE alpha = 0;
+  EXPECT_TRUE(Eventually([&] {
+    COLORREF keyColour = 0;
+    DWORD flags = 0;
+    return (::GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+           ::GetLayeredWindowAttributes(icon, &keyColour, &alpha, &flags) && alpha == (100 - 30) * 255 / 100;
+  })) << static_cast<int>(alpha);
+  ::PostMessageW(icon, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(window));
+}
+
+TEST_F(EdgeIcon, AFileDraggedOverTheIconBringsTheWindowUp) {
+  const HWND window = ExtendedWindow(kAtCursor, "Drop", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{450, 350}, "Drop");
+  ASSERT_TRUE(icon);
+  const POINT centre = Centre(RectOf(icon));
+  ::SetCursorPos(100, 500);
+  ChildProcess drag;
+  ASSERT_TRUE(drag.Start(ProgramFolder() + L"dragsource.exe",
+                         std::to_wstring(centre.x) + L" " + std::to_wstring(centre.y) + L" " +
+                             std::wstring(HexHandle(window).begin(), HexHandle(window).end()),
+                         testing::kShellTestDesktopName));
+  EXPECT_TRUE(Restored(window)) << drag.Transcript();
+  const auto line = drag.WaitFor("dragged ", 20000);
+  ASSERT_TRUE(line) << drag.Transcript();
+  EXPECT_EQ(line->substr(line->size() - 1), "1");
+  EXPECT_TRUE(Eventually([&] { return !::IsWindow(icon); }));
+}
+
+TEST_F(EdgeIcon, APreviewIconShowsTheServicesPictureAndWithoutTheServiceTheWindowsIcon) {
+  const HWND plain = ExtendedWindow(kPreview, "No service", kRed);
+  ASSERT_TRUE(plain) << center_.process.Transcript();
+  // No service: the icon of the window instead.
+  const HWND iconOnly = HideAt(plain, POINT{300, 300}, "No service");
+  ASSERT_TRUE(iconOnly);
+  const int size = ::GetSystemMetrics(SM_CXSMICON) + 6;
+  EXPECT_EQ(RectOf(iconOnly).right - RectOf(iconOnly).left, size);
+  ::PostMessageW(iconOnly, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(plain));
+
+  testing::PreviewServiceStandIn service(RGB(0x33, 0x99, 0xCC));
+  ASSERT_TRUE(service.Window());
+  const HWND window = ExtendedWindow(kPreview, "Preview", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{400, 300}, "Preview");
+  ASSERT_TRUE(icon);
+  // The service's 1600 x 900 fitted into the minimized width, in a dialog frame.
+  const int limit = ::GetSystemMetrics(SM_CXMINIMIZED);
+  const int height = (limit * 9 + 8) / 16;
+  RECT client{};
+  ::GetClientRect(icon, &client);
+  EXPECT_EQ(client.right, limit);
+  EXPECT_NEAR(client.bottom, height, 1);
+  EXPECT_TRUE(::GetWindowLongPtrW(icon, GWL_STYLE) & WS_DLGFRAME);
+  const RECT rect = RectOf(icon);
+  // Under Wine a picture painted by another process lasts until the icon's process draws its
+  // frame again: the test asks for repaints of the client area until the picture shows.
+  EXPECT_TRUE(Eventually([&] {
+    ::InvalidateRect(icon, nullptr, FALSE);
+    return testing::FindColour(rect, kPreviewColour).count >= limit * height * 9 / 10;
+  })) << testing::FindColour(rect, kPreviewColour).count << " paints " << service.Paints();
+  EXPECT_FALSE(service.Prepared().empty());
+  // Its place is its window's corner, not its client area's: no drift.
+  ::PostMessageW(icon, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(Restored(window));
+}
+
+}  // namespace
+}  // namespace cadrelle::hook::traytest
