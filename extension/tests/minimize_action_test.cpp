@@ -1,18 +1,21 @@
 // The minimize action and its notification-area calls in this process, on windows of the test
 // program extended as the rule dispatcher extends them: the notification record of this build,
 // the thread's disabled windows, hiding without an icon, the menus and their commands, the
-// screen-edge icon's registry values and the windows the action leaves alone. (Icons in the
+// screen-edge icon's registry values, the windows the action leaves alone, and the edge icon's
+// sizes and its OLE set-up on threads with and without COM. (Icons in the
 // taskbar are tested in extension_tray_tests, in a desktop with Wine's taskbar.)
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "extension/actions/alt_minimize_action.h"
 #include "extension/actions/thread_windows.h"
 #include "extension/extender/window_extender.h"
+#include "extension/icons/edge_icon.h"
 #include "extension/icons/notify_icon.h"
 #include "extension/registration/extension_classes.h"
 #include "foundation/base/registry_routines.h"
@@ -316,6 +319,81 @@ TEST_F(MinimizeAction, AnExcelGridNeverGetsTheAction) {
   ASSERT_TRUE(action);
   EXPECT_FALSE(action->IsAttached());
   Release();
+}
+
+// --- The screen-edge icon on its own ---
+
+// An owner that only answers: no window of its own, a window rectangle, the stock icon.
+class QuietOwner : public RefCounted<IIconOwner> {
+ public:
+  HWND MainWnd() override { return nullptr; }
+  RECT MainWndRect() override { return RECT{60, 60, 260, 210}; }
+  int MainWndState() override { return 0; }
+  void IconicModeOn(std::string_view) override {}
+  void IconicModeOff() override {}
+  bool IsIconic() override { return true; }
+  void PopupMenu(int, int, bool) override {}
+  void LeftMouseClick(std::string_view, bool) override {}
+  HICON GetIcon() override { return ::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)); }
+  HICON GetLargeIcon() override { return ::CopyIcon(::LoadIconW(nullptr, IDI_APPLICATION)); }
+  void SaveParamsToRegistry() override {}
+  void SetIconCaptured(bool) override {}
+};
+
+TEST(EdgeIconSettings, TheIconSizeFollowsTheLargeIconSettingAndTopmostReadsBack) {
+  const RefPtr<TEdgeIcon> icon = MakeRef<TEdgeIcon>();
+  EXPECT_TRUE(icon->UseLargeIcon());
+  EXPECT_EQ(icon->Width(), ::GetSystemMetrics(SM_CXICON) + 6);
+  EXPECT_EQ(icon->Left(), kEdgeIconNoPosition);
+  icon->SetUseLargeIcon(false);
+  EXPECT_EQ(icon->Width(), ::GetSystemMetrics(SM_CXSMICON) + 6);
+  EXPECT_EQ(icon->Height(), ::GetSystemMetrics(SM_CYSMICON) + 6);
+  EXPECT_EQ(icon->PreviewSizeFactor(), 1);
+  icon->SetUseLargeIcon(true);
+  EXPECT_EQ(icon->PreviewSizeFactor(), 2);
+  icon->SetKeepIconOnTop(true);
+  EXPECT_TRUE(icon->KeepIconOnTop());
+  icon->SetKeepIconOnTop(false);
+  EXPECT_FALSE(icon->KeepIconOnTop());
+}
+
+// What a thread's COM set-up is after an edge icon came and went on it, and whether the icon
+// window took drops meanwhile.
+struct OleOutcome {
+  bool dropTarget = false;
+  HRESULT laterMultithreaded = E_FAIL;  // CoInitializeEx(multithreaded) after the icon
+};
+
+OleOutcome IconOnThread(bool multithreadedBefore) {
+  OleOutcome outcome;
+  std::thread([&] {
+    if (multithreadedBefore) ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+      const RefPtr<TEdgeIcon> icon = MakeRef<TEdgeIcon>();
+      icon->SetSaveIconPosition(true);
+      icon->Init(MakeRef<QuietOwner>());
+      icon->Show();
+      if (icon->Window()) outcome.dropTarget = ::GetPropW(icon->Window(), L"OleDropTargetInterface") != nullptr;
+      icon->Done();
+    }
+    outcome.laterMultithreaded = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    if (SUCCEEDED(outcome.laterMultithreaded)) ::CoUninitialize();
+    if (multithreadedBefore) ::CoUninitialize();
+  }).join();
+  return outcome;
+}
+
+TEST(EdgeIconOle, AThreadWithoutComGetsOleForTheIconAndLosesItAfterwards) {
+  const OleOutcome outcome = IconOnThread(false);
+  EXPECT_TRUE(outcome.dropTarget);
+  EXPECT_EQ(outcome.laterMultithreaded, S_OK);
+}
+
+TEST(EdgeIconOle, AThreadInTheMultithreadedApartmentKeepsItAndTheIconTakesNoDrops) {
+  const OleOutcome outcome = IconOnThread(true);
+  EXPECT_FALSE(outcome.dropTarget);
+  // Still initialised by the thread's own call: the icon undid nothing.
+  EXPECT_EQ(outcome.laterMultithreaded, S_FALSE);
 }
 
 }  // namespace
