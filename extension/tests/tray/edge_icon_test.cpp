@@ -62,10 +62,32 @@ INPUT Button(DWORD flags) {
   input.mi.dwFlags = flags;
   return input;
 }
-// The cursor on the point, and a move there for the window under it.
+// The cursor to the point as the mouse moves it: absolute input (the screen is 0 to 65535,
+// rounded up so that Wine's rounding down lands on the pixel), which moves the X pointer too,
+// where Wine reads the cursor's place from once it has not moved for a while. The desktop's
+// thread turns the X server's motion events back into input late, so that for a moment the
+// cursor is back at its former place: the move is made again once the desktop has answered a
+// message (it has read those events by then), until the cursor stays.
+void MoveInput(POINT point) {
+  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT move = Button(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  move.mi.dx = (point.x * 65536 + width - 1) / width;
+  move.mi.dy = (point.y * 65536 + height - 1) / height;
+  Send({move});
+}
 void MouseTo(POINT point) {
-  ::SetCursorPos(point.x, point.y);
-  Send({Button(MOUSEEVENTF_MOVE)});
+  for (int round = 0; round < 2; ++round) {
+    MoveInput(point);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+  }
+  Eventually([&] {
+    POINT now{};
+    ::GetCursorPos(&now);
+    if (now.x == point.x && now.y == point.y) return true;
+    MoveInput(point);
+    return false;
+  });
 }
 void Press() { Send({Button(MOUSEEVENTF_LEFTDOWN)}); }
 void Release() { Send({Button(MOUSEEVENTF_LEFTUP)}); }
@@ -120,7 +142,7 @@ class EdgeIcon : public ::testing::Test {
   static POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
   // Hides the window with the cursor at the point; the icon that stands in for it.
   HWND HideAt(HWND window, POINT cursor, const std::string& caption) {
-    ::SetCursorPos(cursor.x, cursor.y);
+    MouseTo(cursor);
     Minimize(window);
     EXPECT_EQ(center_.NextUnhide(), "16 " + HexHandle(window) + " edge " + Hex(caption));
     HWND icon = nullptr;
@@ -135,7 +157,7 @@ class EdgeIcon : public ::testing::Test {
   // it moved, and its capture does not hold the mouse outside its own windows: SendInput
   // cannot drag it reliably, so the drag's messages are posted with the cursor elsewhere.)
   void Drag(HWND icon, POINT offset, bool release = true) {
-    ::SetCursorPos(700, 30);
+    MouseTo(POINT{700, 30});
     const POINT grip{10, 10};
     ::PostMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
     ::PostMessageW(icon, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grip.x + offset.x, grip.y + offset.y));
@@ -184,15 +206,19 @@ TEST_F(EdgeIcon, WithoutAStoredPlaceTheIconSitsUnderTheCursorAndAClickBringsTheW
   const RECT back = RectOf(window);
   EXPECT_EQ(back.left, kWindowRect.left + 5);
   EXPECT_EQ(back.top, kWindowRect.top);
+}
 
-  // Near the screen's left edge the icon is partly off screen.
-  const HWND edgeIcon = HideAt(window, POINT{3, 300}, "At the cursor");
-  ASSERT_TRUE(edgeIcon);
-  EXPECT_EQ(RectOf(edgeIcon).left, 3 - size / 2);
+TEST_F(EdgeIcon, UnderTheCursorAlsoPartlyOffScreenAndClosingTheIconBringsTheWindowBack) {
+  const HWND window = ExtendedWindow(kAtCursor, "Off screen", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const int size = ::GetSystemMetrics(SM_CXSMICON) + 6;
+  const HWND icon = HideAt(window, POINT{3, 300}, "Off screen");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(RectOf(icon).left, 3 - size / 2);
   // Closing the icon window (as a task switcher would) brings the window back.
-  ::PostMessageW(edgeIcon, WM_CLOSE, 0, 0);
+  ::PostMessageW(icon, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Restored(window));
-  EXPECT_TRUE(Eventually([&] { return !::IsWindow(edgeIcon); }));
+  EXPECT_TRUE(Eventually([&] { return !::IsWindow(icon); }));
 }
 
 TEST_F(EdgeIcon, AKeptPlaceStartsBesideTheWindowADragMovesAndSnapsTheIconAndIsSaved) {
@@ -250,8 +276,8 @@ TEST_F(EdgeIcon, InDoubleClickModeOnlyADoubleClickBringsTheWindowBackAndInSingle
   Drain();
   EXPECT_EQ(target_.State(doubled), "state visible=0 iconic=1");
   EXPECT_TRUE(::IsWindowVisible(icon));
-  // Apart from the first click by more than the double-click time.
-  ::Sleep(::GetDoubleClickTime() + 50);
+  // Away from the first click by more than a double click may be: a new pair.
+  MouseTo(Offset(Centre(RectOf(icon)), 6, 0));
   Click();
   Click();
   EXPECT_TRUE(Restored(doubled));
@@ -339,7 +365,7 @@ TEST_F(EdgeIcon, AFileDraggedOverTheIconBringsTheWindowUp) {
   const HWND icon = HideAt(window, POINT{450, 350}, "Drop");
   ASSERT_TRUE(icon);
   const POINT centre = Centre(RectOf(icon));
-  ::SetCursorPos(100, 500);
+  MouseTo(POINT{100, 500});
   ChildProcess drag;
   ASSERT_TRUE(drag.Start(ProgramFolder() + L"dragsource.exe",
                          std::to_wstring(centre.x) + L" " + std::to_wstring(centre.y) + L" " +
