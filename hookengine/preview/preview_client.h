@@ -15,18 +15,28 @@
 #include <functional>
 
 #include "hookengine/subclass/window_method.h"
+#include "support/windows/preview_service_protocol.h"
 
 namespace cadrelle::hook {
 
 inline constexpr wchar_t kPreviewServiceClass[] = L"kzr_PreviewServiceWindow";
 
-// Messages to the preview service (wParam the source window) and the forwarded mouse message.
 namespace preview {
-inline constexpr UINT Prepare = 0x8585;     // lParam 1: use the source's last active popup
-inline constexpr UINT Paint = 0x8586;       // lParam the preview window to paint into
-inline constexpr UINT Size = 0x8587;        // answer: width low 16 bits, height high 16 bits
-inline constexpr UINT SizeNormal = 0x8588;  // answer: low byte 1 when the source's size is normal
-inline constexpr UINT Forwarded = 0x8579;   // to the owner: wParam the mouse message, lParam the id
+constexpr bool SameClassName(const wchar_t* wide, const char* narrow) {
+  for (; *wide || *narrow; ++wide, ++narrow) {
+    if (*wide != static_cast<wchar_t>(*narrow)) return false;
+  }
+  return true;
+}
+static_assert(SameClassName(kPreviewServiceClass, preview_service::kWindowClass));
+
+// Messages to the preview service (wParam the source window; support/windows/
+// preview_service_protocol.h) and the forwarded mouse message.
+inline constexpr UINT Prepare = preview_service::kRequestUpdate;  // lParam 1: the source's last active popup
+inline constexpr UINT Paint = preview_service::kPaint;            // lParam the preview window to paint into
+inline constexpr UINT Size = preview_service::kGetSize;           // answer: width low 16 bits, height high 16 bits
+inline constexpr UINT SizeNormal = preview_service::kHasSize;     // answer: low byte 1 when the size is normal
+inline constexpr UINT Forwarded = 0x8579;  // to the owner: wParam the mouse message, lParam the id
 inline constexpr DWORD kServiceTimeoutMs = 1000;
 }  // namespace preview
 
