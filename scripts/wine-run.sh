@@ -51,9 +51,16 @@ own=${CADRELLE_OWN_PREFIX:-0}
 cd "$(dirname "$exe")"
 # Wine's service processes outlive the program and inherit its standard handles; ctest would
 # wait for them to close a pipe. Collect the output in a file instead.
+# The program ends itself before ctest's own timeout would kill this script with the output
+# unprinted: a program still running after CADRELLE_PROGRAM_TIMEOUT seconds is ended and what it
+# wrote is shown (each test program also ends a single hung case itself, naming it).
 out=$(mktemp)
-"$loader" "$exe" "$@" </dev/null >"$out" 2>&1
+limit=${CADRELLE_PROGRAM_TIMEOUT:-840}
+timeout -k 20 "$limit" "$loader" "$exe" "$@" </dev/null >"$out" 2>&1
 rc=$?
+if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
+  printf '\n[ TIMEOUT  ] %s still ran after %s s and was ended\n' "$name" "$limit" >>"$out"
+fi
 cat "$out"
 [ "$own" = 1 ] && cadrelle_stop_wineserver "$WINEPREFIX"
 
@@ -63,6 +70,9 @@ if [ -n "$result" ]; then
   # is the line after "...: Skipped" in the case's own output.
   tr -d '\r' <"$out" | awk -v rc="$rc" '
     /^\[ RUN      \] / { current = $4; reason = ""; next }
+    /^\[       OK \] / { ok++; next }
+    /^\[  HUNG    \] / { hung = $4; next }
+    /^\[ TIMEOUT  \] / { timedout = 1; next }
     /: Skipped$/ { getline; reason = $0; next }
     /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { why[$4] = reason; next }
     /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; summary = 1; next }
@@ -72,6 +82,11 @@ if [ -n "$result" ]; then
     /^\[  FAILED  \] [^ ]+$/ { fails[++nfails] = $4; next }
     END {
       if (!summary) {  # not a GoogleTest program, or it ended before its summary
+        if (hung != "") { print "passed " ok + 0; print "failed 1"; print "fail " hung " (hung: ended by the case watchdog)"; exit }
+        if (timedout) {
+          print "passed " ok + 0; print "failed 1"
+          print "fail " (current != "" ? current " (running when the program timed out)" : "program timed out"); exit
+        }
         if (rc == 0) { print "passed 1" } else { print "failed 1"; print "fail exit code " rc " without a summary" }
         exit
       }
