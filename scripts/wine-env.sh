@@ -115,10 +115,23 @@ cadrelle_wineboot_prefix() {
     if [ ! -f "$prefix/system.reg" ]; then
       echo "wine: creating prefix $prefix" >&2
       WINEPREFIX=$prefix /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+      cadrelle_quiet_crashes "$prefix"
       WINEPREFIX=$prefix wineserver -w
     fi
   ) 9>"$prefix.lock"
   [ -f "$prefix/system.reg" ]
+}
+
+# A program that crashes under Wine starts winedbg, which by default shows a crash dialog and
+# waits for a click that never comes under Xvfb: the crashed program, and the test waiting for
+# it, would hang until ctest's timeout with the output lost. Without the dialog winedbg prints
+# the backtrace to the program's own output and lets it end. Set once per prefix (a copied
+# prefix inherits it from its template).
+cadrelle_quiet_crashes() {
+  local prefix=$1
+  grep -q '"ShowCrashDialog"=dword:00000000' "$prefix/user.reg" 2>/dev/null && return 0
+  WINEPREFIX=$prefix /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+    /d 0 /f >/dev/null 2>&1
 }
 
 # Creates the prefix once, serialised between concurrent callers. Tree, test and run prefixes
@@ -126,7 +139,7 @@ cadrelle_wineboot_prefix() {
 # has several prefixes); a folder that is there without a registry is finished in place.
 cadrelle_wine_prefix() {
   local prefix=$1 template=$CADRELLE_PREFIX_TEMPLATE
-  [ -f "$prefix/system.reg" ] && return 0
+  if [ -f "$prefix/system.reg" ]; then cadrelle_quiet_crashes "$prefix"; return 0; fi
   if [ -e "$prefix" ] || [ "$prefix" = "$template" ] || ! cadrelle_wineboot_prefix "$template"; then
     cadrelle_wineboot_prefix "$prefix"
     return
