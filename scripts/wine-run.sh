@@ -64,7 +64,10 @@ fi
 cat "$out"
 [ "$own" = 1 ] && cadrelle_stop_wineserver "$WINEPREFIX"
 
-if [ -n "$result" ]; then
+# The summary is read also without a results folder: a crash or a hang fails the run even where
+# Wine ended the program with exit code 0.
+summary=$(mktemp)
+{
   # GoogleTest's closing summary: "[  PASSED  ] N tests.", "[  SKIPPED ] N tests, listed
   # below:", "[  FAILED  ] N tests, listed below:" and one line per case; the reason of a skip
   # is the line after "...: Skipped" in the case's own output.
@@ -73,6 +76,7 @@ if [ -n "$result" ]; then
     /^\[       OK \] / { ok++; next }
     /^\[  HUNG    \] / { hung = $4; next }
     /^\[ TIMEOUT  \] / { timedout = 1; next }
+    /^Unhandled exception: / { if (!crashed) crashed = (current != "" ? current : "the program"); next }
     /: Skipped$/ { getline; reason = $0; next }
     /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { why[$4] = reason; next }
     /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; summary = 1; next }
@@ -81,6 +85,9 @@ if [ -n "$result" ]; then
     /^\[  SKIPPED \] [^ ]+$/ { skips[++nskips] = $4; next }
     /^\[  FAILED  \] [^ ]+$/ { fails[++nfails] = $4; next }
     END {
+      if (crashed) {  # winedbg printed a backtrace above: a process of this run crashed
+        print "passed " ok + 0; print "failed 1"; print "fail " crashed " (crashed: see the backtrace in its output)"; exit
+      }
       if (!summary) {  # not a GoogleTest program, or it ended before its summary
         if (hung != "") { print "passed " ok + 0; print "failed 1"; print "fail " hung " (hung: ended by the case watchdog)"; exit }
         if (timedout) {
@@ -96,7 +103,9 @@ if [ -n "$result" ]; then
       print "skipped " skipped + 0
       for (i = 1; i <= nskips; i++) print "skip " skips[i] (why[skips[i]] != "" ? ": " why[skips[i]] : "")
       for (i = 1; i <= nfails; i++) print "fail " fails[i]
-    }' >"$result"
-fi
-rm -f "$out"
+    }' >"$summary"
+}
+if [ "$rc" = 0 ] && ! grep -q '^failed 0$' "$summary" && grep -q '^failed ' "$summary"; then rc=1; fi
+[ -n "$result" ] && cp "$summary" "$result"
+rm -f "$out" "$summary"
 exit $rc

@@ -108,7 +108,9 @@ Lines Inserted(Lines items, int position, const Lines& more) {
 // The rule dispatcher as far as the extenders need it: it takes them down when asked.
 class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
  public:
-  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
+  void OnClose(const RefPtr<IWindowExtender>& closing, int) override {
+    // The caller's reference may be an element of held: keep the extender alive past the erase.
+    const RefPtr<IWindowExtender> extender = closing;
     held.erase(std::remove(held.begin(), held.end(), extender), held.end());
     ExclusiveAccess access(*extender);
     extender->DetachWindow();
@@ -145,7 +147,10 @@ class WindowParts : public ::testing::Test {
     g_grayOnOpen = false;
   }
   void TearDown() override {
-    while (!owner_->held.empty()) owner_->OnClose(owner_->held.back(), kUnregRecheck);
+    while (!owner_->held.empty()) {
+      const RefPtr<IWindowExtender> last = owner_->held.back();
+      owner_->OnClose(last, kUnregRecheck);
+    }
     for (HWND w : windows_) ::ShowWindow(w, SW_HIDE);
     ::ShowWindow(W(), SW_HIDE);
     window_.reset();
