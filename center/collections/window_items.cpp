@@ -90,3 +90,15 @@ std::vector<std::pair<std::string, std::string>> TWindowParamsItem::GetParams() 
 }
 
 }  // namespace cadrelle::center
+
+namespace cadrelle::center {
+
+bool TWindowParamsItem::UseParam(const std::string& name, const std::function<void(const std::string& value)>& use) {
+  Guard guard(lock_);
+  const auto found = Find(name);
+  if (found == params_.end()) return false;
+  use(found->second);
+  return true;
+}
+
+}  // namespace cadrelle::center

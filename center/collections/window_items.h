@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,10 @@ class IWindowParamsItem : public virtual ISimpleWindowItem {
   virtual bool TakeParam(const std::string& name, std::string& value) = 0;
   // Every param, in the order they were first set.
   virtual std::vector<std::pair<std::string, std::string>> GetParams() = 0;
+  // Runs use with the stored text while the item's lock is held (a resource the param names
+  // cannot be taken and freed meanwhile); false, use not run, when the name does not exist.
+  // use must not call the item again.
+  virtual bool UseParam(const std::string& name, const std::function<void(const std::string& value)>& use) = 0;
 };
 
 // Alive while its window exists.
@@ -65,6 +70,7 @@ class TWindowParamsItem : public RefCounted<IWindowParamsItem> {
   bool ExchangeParam(const std::string& name, const std::string& value, std::string& previous) override;
   bool TakeParam(const std::string& name, std::string& value) override;
   std::vector<std::pair<std::string, std::string>> GetParams() override;
+  bool UseParam(const std::string& name, const std::function<void(const std::string& value)>& use) override;
 
  private:
   std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name);

@@ -41,6 +41,25 @@ void CenterHandler::RemoveMenuOwner(const ICCMenuOwner* owner) {
 
 bool CenterHandler::BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent) {
   if (!manager) return false;
+  ICCMenuOwner* self = host_.CenterMenuOwner();
+  if (kind != kMergedCenterMenuKind) {
+    // "Info": help, how-to topics, the update check and About.
+    if (TMenuItem* info = manager->AddItem(parent, Text(L"AppCCMenu_Info", L"Info"), 0, nullptr)) {
+      AddCommand(*manager, info, self, L"AppCCMenu_HelpContent", L"Help", kCommandHelp,
+                 "\\type=icoresource\\value=HelpHelp");
+      if (TMenuItem* howTo = manager->AddItem(info, Text(L"AppCCMenu_HelpHowTo", L"How to"), 0, nullptr)) {
+        AddCommand(*manager, howTo, self, L"AppCCMenu_HideTrayIcon", L"Hide this icon", kCommandHelpHideTrayIcon,
+                   nullptr);
+        AddCommand(*manager, howTo, self, L"AppCCMenu_Uninstall", L"Uninstall %appname%", kCommandHelpUninstall,
+                   nullptr);
+      }
+      AddCommand(*manager, info, self, L"AppCCMenu_CheckForUpdates", L"Check for updates", kCommandCheckForUpdates,
+                 nullptr);
+      AddCommand(*manager, info, self, L"AppCCMenu_About", L"About...", kCommandAbout,
+                 "\\type=icoresource\\value=MainIcon");
+    }
+    manager->AddItem(parent, L"-", 0, nullptr);
+  }
   // The owners' groups, each closed by a separator. An owner may register or leave while the
   // menu is built.
   const std::vector<RefPtr<ICCMenuOwner>> owners = menuOwners_;
@@ -48,7 +67,6 @@ bool CenterHandler::BuildMenu(int kind, int extra, ICCMenuManager* manager, TMen
     if (owner->BuildMenu(kind, extra, manager, parent)) manager->AddItem(parent, L"-", 0, nullptr);
   }
   if (kind == kMergedCenterMenuKind) return true;
-  ICCMenuOwner* self = host_.CenterMenuOwner();
   AddCommand(*manager, parent, self, L"AppCCMenu_QuickSetup", L"Quick setup...", kCommandQuickSetup, nullptr);
   TMenuItem* toggle =
       host_.IsRunning()

@@ -5,6 +5,7 @@
 #include "center/core/center_app.h"
 #include "center/core/center_command_line.h"
 #include "center/core/center_menu_build.h"
+#include "foundation/menus/themed_menus.h"
 #include "center/core/center_security.h"
 #include "center/core/companion_events.h"
 #include "center/core/monitor_data.h"
@@ -91,6 +92,8 @@ void CenterUnitsStart() {
   RegisterMessengerNames();
   InitDeclarations(ProgramKind::Center);
   UseCenterMenuBuild();
+  // Menus drawn after the visual style and the DPI of the monitor they open on.
+  UseThemedMenus();
   RegisterObjectModelClasses(ObjectModelHost::Center);
   RegisterRuleModelClasses();
   RegisterRuleRootClasses();

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "center/plugins/hotkeys_plugin.h"
+#include "center/plugins/menu_manager_plugin.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/preview_service_plugin.h"
 #include "center/plugins/rule_dispatcher_plugin.h"
@@ -19,6 +20,7 @@ void RegisterCenterPluginClasses() {
     RegisterObjectClass(ClassRef<TRuleDispatcherPlugin>, "RuleDispatcherPlugin");
     RegisterObjectClass(ClassRef<TWindowRegistryPlugin>, "WindowRegistryPlugin");
     RegisterObjectClass(ClassRef<TUnhideWindowPlugin>, "UnhideWindowPlugin");
+    RegisterObjectClass(ClassRef<TMenuManagerPlugin>, "MenuManagerPlugin");
     RegisterObjectClass(ClassRef<THotkeysPlugin>, "HotkeysPlugin");
     RegisterObjectClass(ClassRef<TPreviewServicePlugin>, "PreviewServicePlugin");
   });

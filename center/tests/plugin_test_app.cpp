@@ -51,9 +51,12 @@ void TPluginTestApp::MakeWindow(const wchar_t* windowClass) {
   window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, windowClass, L"Cadrelle", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               wc.hInstance, nullptr);
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  // Only the menus of the center's handler are used; the window keeps its own procedure.
+  handler_.Attach(window_);
 }
 
 TPluginTestApp::~TPluginTestApp() {
+  handler_.Detach();
   if (window_) {
     ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     ::DestroyWindow(window_);
@@ -63,6 +66,7 @@ TPluginTestApp::~TPluginTestApp() {
 LRESULT CALLBACK TPluginTestApp::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* app = reinterpret_cast<TPluginTestApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
   LRESULT result = ::DefWindowProcW(window, message, wParam, lParam);
+  if (app && message == WM_COMMAND) app->commands.push_back(wParam);
   if (app && message != WM_DESTROY && message != WM_NCDESTROY) app->listeners_.Notify(message, wParam, lParam, result);
   return result;
 }
@@ -90,6 +94,10 @@ void TPluginTestApp::AddWindowMessageListener(RefPtr<ICCWindowMessageListener> l
 
 void TPluginTestApp::RemoveWindowMessageListener(const ICCWindowMessageListener* listener) {
   listeners_.Remove(listener);
+}
+
+RefPtr<ICCMenuManager> TPluginTestApp::GetMenuManager() {
+  return FindByPath("plugins/MenuManager").Query<ICCMenuManager>();
 }
 
 RefPtr<ICCPlugin> TPluginTestApp::GetPlugin(std::string_view name) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "center/core/center_handler.h"
 #include "center/core/center_interfaces.h"
 #include "center/core/window_message_listener.h"
 #include "foundation/objectmodel/bom_object.h"
@@ -26,13 +27,18 @@ using center::ICCMessageHandler;
 using center::ICCWindowMessageListener;
 using center::ICCPlugin;
 using center::ICCMenuManager;
+using center::ICCMenuOwner;
+using center::ICCMenuOwnerRegistry;
 using center::RequestContext;
 using center::WindowMessageListeners;
 
 class TPluginTestApp : public TBOMObject,
                        public virtual ICCApplication,
                        public virtual ICCSubscriptions,
-                       public virtual ICCMessageHandler {
+                       public virtual ICCMessageHandler,
+                       public virtual ICCMenuOwnerRegistry,
+                       public virtual ICCMenuOwner,
+                       public center::CenterHandlerHost {
  public:
   // Registers the object-model classes (unless someone did), "plugins" and the plug-ins.
   static void RegisterClasses();
@@ -60,7 +66,30 @@ class TPluginTestApp : public TBOMObject,
   void SendConfigCommand(const std::string&, const std::string&, const std::string&) override {}
   void StartNewVersionBalloonTimer() override {}
   RefPtr<ICCPlugin> GetPlugin(std::string_view name) override;
-  RefPtr<ICCMenuManager> GetMenuManager() override { return nullptr; }
+  RefPtr<ICCMenuManager> GetMenuManager() override;
+
+  // --- ICCMenuOwnerRegistry, ICCMenuOwner: the center's menus, built by the center's handler
+  // (its items' commands reach the window as WM_COMMAND, recorded in commands) ---
+  void AddMenuOwner(RefPtr<ICCMenuOwner> owner) override { handler_.AddMenuOwner(std::move(owner)); }
+  void RemoveMenuOwner(const ICCMenuOwner* owner) override { handler_.RemoveMenuOwner(owner); }
+  bool BuildMenu(int kind, int extra, ICCMenuManager* manager, TMenuItem* parent) override {
+    return handler_.BuildMenu(kind, extra, manager, parent);
+  }
+  void ExecuteCommand(int kind, int extra, int command) override { handler_.ExecuteCommand(kind, extra, command); }
+  center::CenterHandler& Handler() { return handler_; }
+
+  // --- CenterHandlerHost ---
+  bool IsAttached() override { return TBOMObject::IsAttached(); }
+  bool IsStarted() override { return true; }
+  bool IsBusy() override { return false; }
+  bool IsMessengerAccepting() override { return true; }
+  bool TrayIconEnabled() override { return false; }
+  bool OpenOnDoubleClick() override { return false; }
+  DWORD_PTR ShellAffinityMask() override { return 0; }
+  void Close() override {}
+  void Suspend() override {}
+  void Resume() override {}
+  ICCMenuOwner* CenterMenuOwner() override { return this; }
 
   // --- ICCSubscriptions ---
   void Subscribe(RefPtr<ICCMessageHandler> handler) override;
@@ -81,6 +110,8 @@ class TPluginTestApp : public TBOMObject,
   // "<context hex> <value bytes as hex> <parameter>" of every OpenConfiguration.
   std::vector<std::string> openedConfigurations;
   std::function<void(const std::string&)> onOpenConfiguration;
+  // The WM_COMMAND ids the handler window received, in order (its thread only).
+  std::vector<WPARAM> commands;
   // Every request that reaches the default receiver, before the subscribers see it (set
   // before the messenger server serves).
   std::function<void(std::int32_t code, const std::string& data)> onRequest;
@@ -96,6 +127,7 @@ class TPluginTestApp : public TBOMObject,
 
   HWND window_ = nullptr;
   DWORD mainThread_ = 0;
+  center::CenterHandler handler_{*this};
   std::atomic<bool> running_{false};
   WindowMessageListeners listeners_;
   win::CriticalSection subscriberLock_;

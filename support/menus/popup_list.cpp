@@ -244,6 +244,15 @@ TPopupList* PopupList() noexcept {
   return g_list.get();
 }
 
+void InstallPopupList(std::unique_ptr<TPopupList> list) noexcept {
+  {
+    InstanceLock lock;
+    if (g_finalized) return;
+    std::swap(list, g_list);
+  }
+  // The previous list goes outside the lock (its windows are destroyed).
+}
+
 void FinalizeMenus() noexcept {
   std::unique_ptr<TPopupList> list;
   {

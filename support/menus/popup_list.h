@@ -8,6 +8,7 @@
 // the thread that receives it; the list itself is changed under its lock.
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "support/menus/menu_message.h"
@@ -40,9 +41,10 @@ class TPopupList {
 
  protected:
   virtual void WndProc(HWND window, MenuMessage& message);
+  // The popups made by the calling thread, in creation order (a copy taken under the lock).
+  std::vector<TPopupMenu*> ThisThreadsPopups() const;
 
  private:
-  std::vector<TPopupMenu*> ThisThreadsPopups() const;
 
   mutable win::CriticalSection lock_;
   std::vector<TPopupMenu*> popups_;  // in creation order
@@ -54,5 +56,8 @@ class TPopupList {
 TPopupList* PopupList() noexcept;
 // Frees the list (the module unloads); popups destroyed later leave no trace.
 void FinalizeMenus() noexcept;
+// Makes the list the process's list, freeing the previous one (a program that draws its menus
+// in a style of its own, before its first popup). Nothing once FinalizeMenus ran.
+void InstallPopupList(std::unique_ptr<TPopupList> list) noexcept;
 
 }  // namespace cadrelle
