@@ -12,6 +12,7 @@
 #include "center/plugins/menu_manager_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
 #include "center/plugins/window_registry_plugin.h"
+#include "center/tests/helpers/menu_description.h"
 #include "center/tests/plugin_test_app.h"
 #include "support/graphics/image_list.h"
 #include "support/keys/shortcut_text.h"
@@ -83,22 +84,6 @@ win::Window MakeWindow(const wchar_t* caption) {
 std::string Hidden(HWND window, const std::string& mode, const std::wstring& caption) {
   std::string wide(reinterpret_cast<const char*>(caption.data()), caption.size() * sizeof(wchar_t));
   return PackValues({PackedHandle(window), mode, wide});
-}
-
-// The items below a menu item: caption as shown, "(off)" when disabled, " [wide]" for a wide
-// caption, " <shortcut>" when it has one, sub-items in braces.
-std::wstring Describe(const TMenuItem& parent) {
-  std::wstring text;
-  for (int i = 0; i < parent.Count(); ++i) {
-    const TMenuItem* item = parent.Items(i);
-    if (i > 0) text += L"|";
-    text += item->ShownCaption();
-    if (!item->Enabled()) text += L"(off)";
-    if (item->WideString()) text += L" [wide]";
-    if (item->ShortCut()) text += L" <" + ShortCutToText(item->ShortCut()) + L">";
-    if (item->Count() > 0) text += L"{" + Describe(*item) + L"}";
-  }
-  return text;
 }
 
 class MenuManager : public ::testing::Test {
@@ -247,13 +232,13 @@ TEST_F(MenuManager, TheUnhideMenuListsTrayThenEdgeWindows) {
   ASSERT_TRUE(Manager()->BuildMenu(unhide.get(), kUnhideMenuKind, true, 1009));
   // Captions are held with their ampersands doubled (shown as one).
   const std::wstring wideHeld = L"\x0416\x0443\x043A && \x65E5\x672C";
-  EXPECT_EQ(Describe(*Root()), L"Unhide all|-|Tray && window|-|" + wideHeld + L" [wide]");
+  EXPECT_EQ(cadrelle::testing::DescribeMenuItems(*Root()), L"Unhide all|-|Tray && window|-|" + wideHeld + L" [wide]");
   // Each window item shows the window's icon.
   EXPECT_EQ(Manager()->CurrentMenu()->Images()->Count(), 2);
 
   // In the notification-area menu: an "Unhide" sub-menu with the hot key's text.
   ASSERT_TRUE(Manager()->BuildMenu(app_.get(), kTrayMenuKind, true, 0));
-  const std::wstring menu = Describe(*Root());
+  const std::wstring menu = cadrelle::testing::DescribeMenuItems(*Root());
   EXPECT_NE(menu.find(L"|Unhide <Win+H>{Unhide all|-|Tray && window|-|" + wideHeld + L" [wide]}|-|"), std::wstring::npos)
       << menu;
 
@@ -279,8 +264,8 @@ TEST_F(MenuManager, TheUnhideMenuListsTrayThenEdgeWindows) {
   edge.reset();
   Registry()->Collection()->Collect();
   ASSERT_TRUE(Manager()->BuildMenu(app_.get(), kTrayMenuKind, true, 0));
-  EXPECT_NE(Describe(*Root()).find(L"|Unhide(off) <Win+H>{Unhide all(off)|-}|"), std::wstring::npos)
-      << Describe(*Root());
+  EXPECT_NE(cadrelle::testing::DescribeMenuItems(*Root()).find(L"|Unhide(off) <Win+H>{Unhide all(off)|-}|"), std::wstring::npos)
+      << cadrelle::testing::DescribeMenuItems(*Root());
 
   // Not running: no unhide items at all.
   app_->SetRunning(false);

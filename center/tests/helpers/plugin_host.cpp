@@ -16,6 +16,15 @@
 //                                            then the time from broadcast 2 (publication and
 //                                            command 2 to the clients) until n rule events
 //                                            naming the rule came back; "republish-timeout"
+//   menu <kind> <extra>                  -> "menu <hex of the UTF-8 description>" of the menu the
+//                                            menu manager builds (kind 2: the unhide plug-in's,
+//                                            else the application's), "menu -" when empty
+//                                            (center/tests/helpers/menu_description.h)
+//   command <id>                         -> "posted": WM_COMMAND id posted to the handler window
+//                                            (1009 opens the unhide menu at the cursor; send no
+//                                            lines while a menu is open: its loop may drop the
+//                                            notice of a line, which then waits for the next)
+//   logged <hex of a text>               -> "logged <0|1>": whether the event log holds the text
 //   close                                -> "closed": broadcast 3, server gone
 //   exit (also the end of input)
 // and reports on its own: "added <window>" / "removed <window>" for the window registry, and
@@ -27,14 +36,19 @@
 #include <string>
 #include <thread>
 
+#include "center/core/center_menu_build.h"
 #include "center/messenger/center_server.h"
+#include "center/plugins/menu_manager_plugin.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/window_registry_plugin.h"
 #include "center/plugins/window_registry_query.h"
+#include "center/tests/helpers/menu_description.h"
 #include "center/tests/plugin_test_app.h"
 #include "foundation/skins/skin_pool.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/lock/shared_object_security.h"
+#include "foundation/log/event_log.h"
+#include "foundation/menus/themed_menus.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/object_routines.h"
 #include "model/rules/rule_root.h"
@@ -43,6 +57,8 @@
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/text/encoding.h"
+#include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/window_info.h"
@@ -93,6 +109,7 @@ std::string Document(const std::string& bl) {
          "<plugins><content>"
          "<plugin name=\"RuleDispatcher\" type=\"RuleDispatcherPlugin\"/>"
          "<plugin name=\"WindowRegistry\" type=\"WindowRegistryPlugin\"/>"
+         "<plugin name=\"MenuManager\" type=\"MenuManagerPlugin\"/>"
          "<plugin name=\"UnhideWindow\" type=\"UnhideWindowPlugin\"/>"
          "</content></plugins>" +
          (bl.empty() ? std::string("<BL/>") : bl) + "</App>";
@@ -221,6 +238,31 @@ class Host {
     return "republished " + std::to_string(static_cast<long long>(us));
   }
 
+  std::string Menu(int kind, int extra) {
+    const RefPtr<TMenuManagerPlugin> manager = app_->FindByPath("plugins/MenuManager").Query<TMenuManagerPlugin>();
+    const RefPtr<ICCMenuOwner> owner = kind == kUnhideMenuKind
+                                           ? app_->FindByPath("plugins/UnhideWindow").Query<ICCMenuOwner>()
+                                           : RefPtr<ICCMenuOwner>(app_.get());
+    if (!manager || !owner) return "menu-failed";
+    if (!manager->BuildMenu(owner.get(), kind, true, extra)) return "menu -";
+    return "menu " + AnsiBytesToHex(WideToUtf8(cadrelle::testing::DescribeMenuItems(*manager->CurrentMenu()->Items())));
+  }
+
+  std::string Command(WPARAM id) {
+    ::PostMessageW(HandlerWindow(), WM_COMMAND, id, 0);
+    return "posted";
+  }
+
+  static std::string Logged(const std::string& text) {
+    win::Handle file(::CreateFileW(EventLogFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr));
+    std::string content;
+    char buffer[4096];
+    DWORD read = 0;
+    while (file && ::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+    return std::string("logged ") + (content.find(text) != std::string::npos ? "1" : "0");
+  }
+
   std::string Close() {
     app_->SetRunning(false);
     server_->SayGoodbye(true);
@@ -262,6 +304,9 @@ int main() {
   }
   BuildSharedObjectSecurity();
   InitDeclarations(ProgramKind::Center);
+  // The center's menus: wide captions, popups with windows of their own, themed drawing.
+  UseCenterMenuBuild();
+  UseThemedMenus();
   CreateCenterSkinPool();
   cadrelle::testing::EnsureRuleKinds();
   optionstest::EnsureOptionClasses();
@@ -320,6 +365,12 @@ int main() {
           // The system's colours changed: the rule dispatcher rebuilds the skins and publishes.
           ::SendMessageW(host.HandlerWindow(), WM_SYSCOLORCHANGE, 0, 0);
           Emit("syscolor");
+        } else if (verb == "menu" && words.size() >= 3) {
+          Emit(host.Menu(std::stoi(words[1]), std::stoi(words[2])));
+        } else if (verb == "command" && words.size() >= 2) {
+          Emit(host.Command(static_cast<WPARAM>(std::stoul(words[1]))));
+        } else if (verb == "logged" && words.size() >= 2) {
+          Emit(Host::Logged(cadrelle::testing::FromHex(words[1])));
         } else if (verb == "close") {
           Emit(host.Close());
         } else if (verb == "exit") {
