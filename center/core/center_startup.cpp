@@ -5,7 +5,7 @@
 #include "center/core/center_app.h"
 #include "center/core/center_command_line.h"
 #include "center/core/center_menu_build.h"
-#include "foundation/menus/themed_menus.h"
+#include "foundation/integration/themed_menus.h"
 #include "center/core/center_security.h"
 #include "center/core/companion_events.h"
 #include "center/core/monitor_data.h"

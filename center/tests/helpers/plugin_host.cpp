@@ -48,7 +48,7 @@
 #include "foundation/app/single_instance.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/log/event_log.h"
-#include "foundation/menus/themed_menus.h"
+#include "foundation/integration/themed_menus.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/object_routines.h"
 #include "model/rules/rule_root.h"

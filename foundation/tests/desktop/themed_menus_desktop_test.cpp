@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/menus/themed_menus.h"
+#include "foundation/integration/themed_menus.h"
 #include "support/graphics/image_list.h"
 #include "support/menus/popup_menu.h"
 #include "support/tests/graphics_test_support.h"

@@ -1,4 +1,4 @@
-#include "foundation/menus/themed_menus.h"
+#include "foundation/integration/themed_menus.h"
 
 #include <windowsx.h>
 
