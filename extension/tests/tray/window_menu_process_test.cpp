@@ -1,9 +1,10 @@
 // The window-menu and hot-key triggers and the small actions in a hooked program, in the desktop
 // with Wine's taskbar: the window menu opened with Alt+Space (SendInput) and an item chosen by
-// its mnemonic, a copy of the program named chrome.exe that rebuilds its window menu, hot-key
-// notices as the center posts them, rule requests, the run mode from the create trigger, the
-// minimize message in a copy named outlook.exe, and the taskbar action's calls in programs run
-// as Windows 10 and Windows 7. Wine keeps menus per process: the program reports its own.
+// its mnemonic, a copy of the program named chrome.exe that rebuilds its window menu, a right
+// click on the ribbon of a copy named foxit reader.exe, hot-key notices as the center posts
+// them, rule requests, the run mode from the create trigger, the minimize message in a copy
+// named outlook.exe, and the taskbar action's calls in programs run as Windows 10 and Windows 7.
+// Wine keeps menus per process: the program reports its own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ using testing::HexHandle;
 using Lines = std::vector<std::string>;
 
 constexpr char kMenuClass[] = "CadrelleProcessMenu";
+constexpr char kRibbonClass[] = "CadrelleProcessRibbon";
 constexpr char kHotKeyClass[] = "CadrelleProcessHotKey";
 constexpr char kRunModeClass[] = "CadrelleProcessRunMode";
 constexpr char kTaskbarClass[] = "CadrelleProcessTaskbar";
@@ -99,6 +101,10 @@ class WindowMenuInAProgram : public ::testing::Test {
         {"Menu", kMenuClass,
          probes + "\\trigger=WINDOWMENUTRIGGER{\\name=WM" + MenuAgent("a", "A") + MenuAgent("c", "C") +
              MenuAgent("b", "B") + "}"},
+        // The probe trigger reports when the caption menu-bar search has subclassed the ribbon.
+        {"Ribbon", kRibbonClass,
+         probes + "\\trigger=WINDOWMENUTRIGGER{\\name=WM" + MenuAgent("a", "A") + MenuAgent("b", "B") +
+             "}\\trigger=PROBETRIGGER{\\name=P\\menubar=1}"},
         {"HotKeys", kHotKeyClass,
          "\\action=PROBEACTION{\\name=A}\\action=RULESETTINGSACTION{\\name=RS\\localized_params=" + localized +
              "}\\trigger=HOTKEYSTRIGGER{\\name=H" + HotKeyAgent("a", "A", "RUN", kKeyA) +
@@ -126,19 +132,23 @@ class WindowMenuInAProgram : public ::testing::Test {
     const HWND window = target.Window(windowClass, windowClass, options);
     return window && center_.Attached(window) ? window : nullptr;
   }
+  // Activates the window and clicks into it, which gives the desktop the keyboard.
+  static bool ClickToActivate(Target& target, HWND window) {
+    if (target.Do("activate", window, "activated") != "activated") return false;
+    // At the bottom of the client area: a press on the caption would start a move loop, which
+    // drops the program's commands.
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ::SetCursorPos((rect.left + rect.right) / 2, rect.bottom - 20);
+    Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    return target.process.Ask("fence", "fenced").has_value();
+  }
   // Opens the window menu with Alt+Space; the items the program reports once it is open. A
   // click on the caption first gives the desktop the keyboard; a press that got lost (the
   // desktop's first input) is given again; presses counts them, and commands is the window's
   // count of system commands before them.
   std::string OpenWindowMenu(Target& target, HWND window, int* presses = nullptr, int* commands = nullptr) {
-    if (target.Do("activate", window, "activated") != "activated") return "not activated";
-    // In the client area: a press on the caption would start a move loop, which drops the
-    // program's commands.
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    ::SetCursorPos((rect.left + rect.right) / 2, rect.bottom - 20);
-    Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
-    target.process.Ask("fence", "fenced");
+    if (!ClickToActivate(target, window)) return "not activated";
     if (commands) *commands = SystemCommands(target, window);
     for (int attempt = 1; attempt <= 3; ++attempt) {
       if (presses) *presses = attempt;
@@ -186,6 +196,41 @@ TEST_F(WindowMenuInAProgram, InChromeTheItemsComeAfterTheProgramRebuiltItsWindow
   Press(VK_ESCAPE);
   target.process.Ask("fence", "fenced");
   EXPECT_EQ(target.SystemMenu(window), "Restore(gray)|Minimize|-|Close");
+}
+
+// A program that draws its caption with a ribbon child (foxit reader.exe): the window-menu
+// trigger takes the ribbon's context menu (found by the caption menu-bar search, which a probe
+// trigger of the rule reports) and opens the window menu at the cursor, with the rule's items.
+TEST_F(WindowMenuInAProgram, InFoxitReaderARightClickOnTheRibbonOpensTheWindowMenuWithTheItems) {
+  Target target;
+  const HWND window = Start(target, kRibbonClass, "", L"foxit reader.exe");
+  ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
+  const auto child = target.process.Ask("child " + HexHandle(window) + " NetUIHWND 0 0 200 30", "child ");
+  ASSERT_TRUE(child) << target.process.Transcript();
+  const HWND ribbon = testing::ParseHandle(child->substr(6));
+  const auto subclassed = target.process.WaitFor("probe subclassed P ", 30000);
+  ASSERT_TRUE(subclassed) << target.process.Transcript();
+  ASSERT_EQ(subclassed->substr(19), HexHandle(ribbon));
+  const std::string before = target.SystemMenu(window);
+  const auto separator = before.find("|-|");
+  ASSERT_NE(separator, std::string::npos) << before;
+  const std::string expected = before.substr(0, separator) + "|-|&Zebra|Yak" + before.substr(separator);
+
+  ASSERT_TRUE(ClickToActivate(target, window));
+  POINT point{100, 15};
+  ASSERT_TRUE(::ClientToScreen(window, &point));
+  ::SetCursorPos(point.x, point.y);
+  Mouse({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+  const auto open = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 15000);
+  ASSERT_TRUE(open) << target.process.Transcript();
+  EXPECT_EQ(Ungrayed(open->substr(open->find(' ', 9) + 1)), expected);
+  Press('Z');
+  const auto applied = target.process.WaitFor("probe apply ", 15000);
+  ASSERT_TRUE(applied) << target.process.Transcript();
+  EXPECT_EQ(*applied, "probe apply A a");
+  // The ribbon never saw its context menu, and the menu closed with the program's own items.
+  EXPECT_EQ(target.Do("seen", ribbon, "seen ", " 0x7b"), "seen 0");
+  EXPECT_EQ(Ungrayed(target.SystemMenu(window)), before);
 }
 
 TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesWithTheWindowsThatHoldIt) {
