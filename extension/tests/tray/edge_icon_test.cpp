@@ -62,33 +62,6 @@ INPUT Button(DWORD flags) {
   input.mi.dwFlags = flags;
   return input;
 }
-// The cursor to the point as the mouse moves it: absolute input (the screen is 0 to 65535,
-// rounded up so that Wine's rounding down lands on the pixel), which moves the X pointer too,
-// where Wine reads the cursor's place from once it has not moved for a while. The desktop's
-// thread turns the X server's motion events back into input late, so that for a moment the
-// cursor is back at its former place: the move is made again once the desktop has answered a
-// message (it has read those events by then), until the cursor stays.
-void MoveInput(POINT point) {
-  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move = Button(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
-  move.mi.dx = (point.x * 65536 + width - 1) / width;
-  move.mi.dy = (point.y * 65536 + height - 1) / height;
-  Send({move});
-}
-void MouseTo(POINT point) {
-  for (int round = 0; round < 2; ++round) {
-    MoveInput(point);
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-  }
-  Eventually([&] {
-    POINT now{};
-    ::GetCursorPos(&now);
-    if (now.x == point.x && now.y == point.y) return true;
-    MoveInput(point);
-    return false;
-  });
-}
 void Press() { Send({Button(MOUSEEVENTF_LEFTDOWN)}); }
 void Release() { Send({Button(MOUSEEVENTF_LEFTUP)}); }
 void Click() { Send({Button(MOUSEEVENTF_LEFTDOWN), Button(MOUSEEVENTF_LEFTUP)}); }

@@ -139,7 +139,7 @@ class WindowMenuInAProgram : public ::testing::Test {
     // drops the program's commands.
     RECT rect{};
     ::GetWindowRect(window, &rect);
-    ::SetCursorPos((rect.left + rect.right) / 2, rect.bottom - 20);
+    MouseTo(POINT{(rect.left + rect.right) / 2, rect.bottom - 20});
     Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
     return target.process.Ask("fence", "fenced").has_value();
   }
@@ -219,7 +219,7 @@ TEST_F(WindowMenuInAProgram, InFoxitReaderARightClickOnTheRibbonOpensTheWindowMe
   ASSERT_TRUE(ClickToActivate(target, window));
   POINT point{100, 15};
   ASSERT_TRUE(::ClientToScreen(window, &point));
-  ::SetCursorPos(point.x, point.y);
+  MouseTo(point);
   Mouse({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
   const auto open = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 15000);
   ASSERT_TRUE(open) << target.process.Transcript();
