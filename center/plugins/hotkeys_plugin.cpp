@@ -1,5 +1,7 @@
 #include "center/plugins/hotkeys_plugin.h"
 
+#include <algorithm>
+
 #include "center/core/handler_window_ids.h"
 #include "center/plugins/hotkey_program.h"
 #include "center/plugins/rule_dispatcher_plugin.h"
@@ -76,11 +78,19 @@ void THotkeysPlugin::WindowMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&
 }
 
 void THotkeysPlugin::RegisterHotkeys() {
-  UnregisterHotkeys();
   const HWND window = GetHandlerWindow();
-  if (!window) return;
-  const RefPtr<IHotkeysSourceList> sources = FindByPath(kHotKeysPath).Query<IHotkeysSourceList>();
-  if (!sources) return;
+  const RefPtr<IHotkeysSourceList> sources =
+      window ? FindByPath(kHotKeysPath).Query<IHotkeysSourceList>() : RefPtr<IHotkeysSourceList>();
+  if (!sources) {
+    UnregisterHotkeys();
+    return;
+  }
+  // The pass replaces the registrations without a gap: a combination that stays is never let go
+  // (another program could take it in between), and those that go are let go only once the new
+  // ones are taken. Their ids are the atoms of their texts, so a kept one keeps its id.
+  std::vector<Registration> previous = std::move(registered_);
+  registered_.clear();
+  commands_.clear();
   // Every GlobalAddAtom is matched by one GlobalDeleteAtom: a registration keeps its
   // reference until it is unregistered, every other reference goes at the end of the pass (a
   // failed hot key's atom stays taken until then, so no later hot key of this pass gets its
@@ -102,8 +112,16 @@ void THotkeysPlugin::RegisterHotkeys() {
       const ATOM id = ::GlobalAddAtomW(HotkeyAtomName(text).c_str());
       if (id == 0) continue;
       bool active = Find(id) != nullptr;
+      const auto kept = std::find_if(previous.begin(), previous.end(),
+                                     [id](const Registration& registration) { return registration.id == id; });
       if (active) {
         release.push_back(id);  // the registration holds its own reference
+      } else if (kept != previous.end()) {
+        // Still registered from before, with its own reference.
+        release.push_back(id);
+        registered_.push_back({id, text, item});
+        previous.erase(kept);
+        active = true;
       } else {
         const std::uint32_t hotKey = TextToHotKey(text);
         const UINT key = hotKey & 0xFFFF;
@@ -127,6 +145,10 @@ void THotkeysPlugin::RegisterHotkeys() {
         item->AddParam(handle, idValue, 0);
       }
     }
+  }
+  for (auto it = previous.rbegin(); it != previous.rend(); ++it) {
+    ::UnregisterHotKey(window, it->id);
+    ::GlobalDeleteAtom(it->id);
   }
   for (const ATOM id : release) ::GlobalDeleteAtom(id);
 }

@@ -32,9 +32,10 @@ class THotkeysPlugin : public TPlugin, public virtual ICCWindowMessageListener {
   // --- ICCWindowMessageListener: WM_HOTKEY and the posted re-registration ---
   void WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  // From scratch: every enabled item of every enabled source with a hot key other than "0"
-  // and no compatibility mode. One registration (and one atom reference) per hot-key text;
-  // the command ids of all its items are kept in item order.
+  // Every enabled item of every enabled source with a hot key other than "0" and no
+  // compatibility mode. One registration (and one atom reference) per hot-key text; the
+  // command ids of all its items are kept in item order. A combination registered before stays
+  // registered throughout; those no item wants any more are let go at the end.
   void RegisterHotkeys();
   void UnregisterHotkeys();
   // A press of the hot key with that id, as WM_HOTKEY brings it.

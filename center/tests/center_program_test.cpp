@@ -695,12 +695,15 @@ TEST_F(CenterProgram, HotKeysSuspendResumeAndConfigureAndFollowAnOptionsReload) 
   EXPECT_THAT(ReadFile(programs_ + L"config_started.txt"), HasSubstr("args -ui_context \\MainWindowName=main_wnd"));
   ::DeleteFileW((programs_ + L"config_started.txt").c_str());
 
-  // After the options are applied the new combination works and the old one is free.
+  // After the options are applied the new combination works and the old ones are free. The
+  // center lets the old ones go only once the new ones are taken, so a probe of the new one
+  // (which takes it for a moment) comes after the center took it, never in between.
   WriteHotkeyOptions(config_, "Ctrl+Alt+123", "0", "Ctrl+Alt+122");
   auto requester = StartRequester();
   EXPECT_TRUE(requester->Ask("send - 4 1", "reply ").has_value());
-  ASSERT_TRUE(testing::PumpUntil([] { return testing::IsFree("Ctrl+Alt+120"); }, kStartMs));
-  EXPECT_TRUE(testing::IsFree("Ctrl+Alt+121"));
+  ASSERT_TRUE(testing::PumpUntil(
+      [] { return testing::IsFree("Ctrl+Alt+120") && testing::IsFree("Ctrl+Alt+121"); }, kStartMs));
+  EXPECT_FALSE(testing::IsFree("Ctrl+Alt+122"));
   EXPECT_FALSE(testing::IsFree("Ctrl+Alt+123"));
   testing::PressCtrlAlt(VK_F12);
   ASSERT_TRUE(testing::PumpUntil([&] { return !IsRunningEventSet(); }, kStartMs));

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,12 +206,18 @@ TEST_F(Hotkeys, AfterAChangeOfTheOptionsTheNewCombinationWorksAndTheOldOneIsFree
   EXPECT_FALSE(AtomExists(kKeyA));
   EXPECT_EQ(Press(VK_F10, 1), (std::vector<WPARAM>{1005}));
   EXPECT_TRUE(Press(VK_F9, 0).empty());
+  // The combination that stayed kept its registration and id, and its item's command.
+  const ATOM kept = ::GlobalFindAtomW(HotkeyAtomName(kKeyD).c_str());
+  EXPECT_EQ(OptionItem("Other")->GetParamDef("handle", Value(0)).ToInt32(), kept);
+  EXPECT_EQ(Press(VK_F12, 1), (std::vector<WPARAM>{2001}));
 
   // Settings changed without a reload: registered again at once (posted).
   OptionItem("Toggle")->SetParam("Enabled", Value(false));
   Plugin()->SettingsChanged(false);
   PumpPosted();
   EXPECT_TRUE(IsFree(kKeyB));
+  EXPECT_EQ(Press(VK_F12, 1), (std::vector<WPARAM>{2001}));
+  EXPECT_EQ(Plugin()->RegisteredHotkeys(), (std::map<ATOM, std::string>{{kept, kKeyD}}));
 }
 
 TEST_F(Hotkeys, RegisteringFiftyTimesLeavesNoAtomOnceThePluginIsGone) {
