@@ -95,6 +95,18 @@ void LeftButton(bool down) {
   input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
   ::SendInput(1, &input, sizeof(input));
 }
+// The button at a pixel in one input: the system queues the move there and the button right
+// after it, so no late echo of an earlier move can come between them.
+void LeftButtonAt(bool down, POINT point) {
+  const int width = ::GetSystemMetrics(SM_CXSCREEN);
+  const int height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = static_cast<LONG>((static_cast<long long>(point.x) * 65536 + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((static_cast<long long>(point.y) * 65536 + height - 1) / height);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+  ::SendInput(1, &input, sizeof(input));
+}
 
 // ---------------------------------------------------------------------------------------------
 // A window of this program that drags itself as the screen-edge icon does: once the left
@@ -441,17 +453,36 @@ TEST_F(StandaloneSnap, TheGridMovesTheCursorOntoItAndTheWindowInWholeUnits) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The cursor at a pixel of the desktop before the next button goes down or up, where the
+// window that takes it is another program's. Wine moves the X pointer after the input, and the
+// desktop's thread turns the X server's motion events back into input late: for a moment the
+// cursor can be back at its former place (a press or release then lands there). The move is
+// sent again once the desktop has answered a message (it has read those events by then), and
+// the cursor is waited for where it was put.
+bool MouseSettled(POINT point) {
+  for (int round = 0; round < 2; ++round) {
+    MouseTo(point);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+  }
+  return PumpUntil([&] {
+    POINT now{};
+    return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+  });
+}
+
 // Drags by the system's own move loop: the button goes down at a point; once the window's
 // thread is in its move loop (whose capture then takes the mouse), the cursor moves (a first
-// short move, then the real one) and the button comes up again.
+// short move, then the real one) and the button comes up again, each step once the cursor is
+// where the one before put it; the button's input carries its point too.
 template <class Entered>
 void SystemDrag(POINT from, POINT to, Entered waitEntered) {
-  MouseTo(from);
-  LeftButton(true);
+  EXPECT_TRUE(MouseSettled(from));
+  LeftButtonAt(true, from);
   waitEntered();
-  MouseTo(POINT{from.x + (to.x > from.x ? 2 : -2), from.y});
-  MouseTo(to);
-  LeftButton(false);
+  EXPECT_TRUE(MouseSettled(POINT{from.x + (to.x > from.x ? 2 : -2), from.y}));
+  EXPECT_TRUE(MouseSettled(to));
+  LeftButtonAt(false, to);
 }
 
 // A point of a window's caption, in screen coordinates.
