@@ -24,9 +24,10 @@ namespace {
 constexpr COLORREF kGrey = RGB(192, 192, 192);       // the helper windows' background
 constexpr COLORREF kInverted = RGB(63, 63, 63);      // the same, inverted
 
-// Pumps this thread's messages until the condition holds or five seconds pass.
-bool PumpUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+// Pumps this thread's messages until the condition holds or the time passes (on a busy machine
+// another program's drawing can take seconds).
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -182,26 +183,38 @@ class WindowPicker : public ::testing::Test {
   // the control's own place (moved by a pixel there); the record starts after that.
   void StartDrag() {
     MoveTo(ControlCentre());
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    // With its point: a late echo of an earlier move cannot come between the move and the press.
+    SendMouse(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE, ControlCentre());
     ASSERT_TRUE(PumpUntil([this] { return picker_->Picking() && ::GetCapture() == picker_->Handle(); })) << State();
     const HWND own[] = {picker_->Handle(), host_};
-    MoveTo({ControlCentre().x + 1, ControlCentre().y + 1});
-    ASSERT_TRUE(PumpUntil([&] {
-      return !before_.empty() && (before_.back() == own[0] || before_.back() == own[1]);
-    })) << State();
+    const auto asked = [&] { return !before_.empty() && (before_.back() == own[0] || before_.back() == own[1]); };
+    // Made again when the picker missed it (as in DragOver).
+    for (int attempt = 0; attempt < 3 && !asked(); ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(MoveTo({ControlCentre().x + 1 + attempt % 2, ControlCentre().y + 1}));
+      PumpUntil(asked, std::chrono::seconds(5));
+    }
+    ASSERT_TRUE(asked()) << State();
     before_.clear();
     after_.clear();
   }
 
   // Moves over the target and waits until the picker has asked about the expected window
-  // (the target itself unless given).
+  // (the target itself unless given). The picker reads the cursor when a move message comes:
+  // when the last one came while a late echo had the cursor elsewhere, no later message tells
+  // it the cursor is back, and the move is made again (by a pixel and back: a move to where
+  // the cursor already is makes no message).
   void DragOver(const char* kind, HWND expected = nullptr, POINT offset = {}) {
     if (!expected) expected = Window(kind);
     POINT at = Centre(targets_[kind].rect);
     at.x += offset.x;
     at.y += offset.y;
-    MoveTo(at);
-    ASSERT_TRUE(PumpUntil([&] { return !before_.empty() && before_.back() == expected; })) << kind << State();
+    const auto asked = [&] { return !before_.empty() && before_.back() == expected; };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0) ASSERT_NO_FATAL_FAILURE(MoveTo({at.x + 1, at.y + 1}));
+      ASSERT_NO_FATAL_FAILURE(MoveTo(at));
+      if (PumpUntil(asked, std::chrono::seconds(5))) return;
+    }
+    FAIL() << kind << State();
   }
 
   static HWND Window(const char* kind) { return targets_[kind].window; }
