@@ -47,8 +47,13 @@
 //                                            the window's icons against those the "colour"
 //                                            option or the icon verb gave it, and whether those
 //                                            are still icons
+// A press, release or double click of a mouse button on a window's frame that the main loop
+// takes from the queue (before any window procedure sees it) is reported as "ncbutton <message
+// hex> <handle> <hit test>", so a test knows its input arrived, and as what.
 // A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
+//   keys                                  -> "keys shift=<0|1>": the main thread's state of the key
+//                                            (as of the input it has taken from its queue)
 //   fence                                 -> "fenced"
 //   drain                                 -> "drained": first handles every message waiting in
 //                                            the queue, the mouse input sent before included
@@ -57,6 +62,7 @@
 // "CadrelleExtendTargetStartedAgain" when a test made it, and ends.
 #include <windows.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -343,6 +349,8 @@ void Run(const std::string& line) {
     Emit("seen " + std::to_string(g_seen[{ParseHandle(words[1]), static_cast<UINT>(std::stoul(words[2], nullptr, 0))}]));
   } else if (verb == "zoomed" && words.size() >= 2) {
     Emit(std::string("zoomed ") + (::IsZoomed(ParseHandle(words[1])) ? "1" : "0"));
+  } else if (verb == "keys") {
+    Emit(std::string("keys shift=") + ((::GetKeyState(VK_SHIFT) & 0x8000) ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
   } else if (verb == "drain") {
@@ -414,6 +422,11 @@ int wmain(int argc, wchar_t** argv) {
       std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
       Run(*line);
       continue;
+    }
+    if (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK) {
+      char text[64];
+      std::snprintf(text, sizeof text, "ncbutton %04X ", msg.message);
+      Emit(text + HexHandle(msg.hwnd) + " " + std::to_string(msg.wParam));
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,46 @@ std::string ProbeRule(const std::string& trigger, const std::string& agents) {
 }
 std::string Agent(const std::string& name, const std::string& params = "") {
   return "\\agent={\\name=" + name + "\\action_name=A\\action_kind=concrete\\operation_name=RUN" + params + "}";
+}
+
+// Mouse input of this process, in the desktop the program shares with it. Wine moves the X
+// pointer after the cursor, and the desktop's thread turns the X server's motion events back
+// into input late: for a moment the cursor can be back at an earlier place. The cursor is put
+// again once the desktop has answered a message (it has read those events by then), until it
+// stays where it was put.
+bool MouseAt(POINT point) {
+  for (int round = 0; round < 10; ++round) {
+    ::SetCursorPos(point.x, point.y);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    POINT now{};
+    if (round > 0 && ::GetCursorPos(&now) && now.x == point.x && now.y == point.y) return true;
+  }
+  return false;
+}
+void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
+INPUT Button(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+INPUT Key(WORD key, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = key;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return input;
+}
+void RightClick() { Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)}); }
+// Two clicks stamped with one time: a double click however late the system takes them (on a
+// busy machine the second of two separate inputs can come after the double-click time).
+void RightDoubleClick() {
+  std::vector<INPUT> inputs{Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP),
+                            Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)};
+  const DWORD now = ::GetTickCount();
+  for (INPUT& input : inputs) input.mi.time = now;
+  Send(inputs);
 }
 
 class MessageTriggers : public ::testing::Test {
@@ -65,6 +106,25 @@ class MessageTriggers : public ::testing::Test {
       if (const auto line = target_.process.WaitFor("probe apply ", 200)) runs.push_back(line->substr(12));
     }
     return runs;
+  }
+
+  // Shift down, as the program's thread sees it: keyboard input goes to the foreground
+  // window's thread, so the window is made the foreground first; a press that did not reach
+  // the program (another window took the foreground) is taken back and given again.
+  bool ShiftDownIn(HWND window) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (target_.Do("activate", window, "activated") != "activated") return false;
+      if (!Eventually([&] { return ::GetForegroundWindow() == window; })) continue;
+      Send({Key(VK_SHIFT, false)});
+      if (Eventually([&] { return target_.process.Ask("keys", "keys ") == "keys shift=1"; },
+                     std::chrono::seconds(5)))
+        return true;
+      Send({Key(VK_SHIFT, true)});
+    }
+    return false;
+  }
+  static std::string Foreground() {
+    return "foreground " + HexHandle(::GetForegroundWindow()) + "\n";
   }
 
   Center center_;
@@ -112,57 +172,52 @@ TEST_F(MessageTriggers, TheInactivationTriggerRunsAfterTheActivationChangeAndSpa
   EXPECT_EQ(Runs(), Lines{});
 }
 
-// Mouse input of this process, in the desktop the program shares with it.
-void MouseAt(POINT point) { ::SetCursorPos(point.x, point.y); }
-void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
-INPUT Button(DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  return input;
-}
-INPUT Key(WORD key, bool up) {
-  INPUT input{};
-  input.type = INPUT_KEYBOARD;
-  input.ki.wVk = key;
-  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-  return input;
-}
-void RightClick() { Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)}); }
-
-POINT CaptionPoint(HWND window) {
+POINT CaptionPoint(HWND window, int fromLeft = 60) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  return {rect.left + 60, rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+  return {rect.left + fromLeft, rect.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
 }
 
-// The window menu the program shows, once visible.
-bool WindowMenuShown() {
-  return Eventually([] {
-    HWND menu = nullptr;
-    while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)))
-      if (::IsWindowVisible(menu)) return true;
-    return false;
-  });
+LRESULT HitTest(HWND window, POINT point) {
+  DWORD_PTR hit = 0;
+  ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y), SMTO_NORMAL, 5000, &hit);
+  return static_cast<LRESULT>(hit);
 }
+
+bool MenuVisible() {
+  HWND menu = nullptr;
+  while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)))
+    if (::IsWindowVisible(menu)) return true;
+  return false;
+}
+// The window menu the program shows, once visible; once closed again.
+bool WindowMenuShown() { return Eventually(MenuVisible); }
+bool WindowMenuGone() { return Eventually([] { return !MenuVisible(); }); }
 
 TEST_F(MessageTriggers, ARightClickOnTheCaptionRunsItsAgentInsteadOfTheWindowMenu) {
   const HWND window = ExtendedWindow(kMouse);
   ASSERT_TRUE(window) << center_.process.Transcript();
   EXPECT_EQ(target_.Do("activate", window, "activated"), "activated");
   const POINT caption = CaptionPoint(window);
-  DWORD_PTR hit = 0;
-  ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(caption.x, caption.y), SMTO_NORMAL, 5000, &hit);
-  ASSERT_EQ(hit, static_cast<DWORD_PTR>(HTCAPTION));
-  MouseAt(caption);
+  ASSERT_EQ(HitTest(window, caption), HTCAPTION);
+  ASSERT_TRUE(MouseAt(caption));
   RightClick();
-  EXPECT_EQ(RunsWithin(10000, 1), Lines{"A Right"});
+  EXPECT_EQ(RunsWithin(20000, 1), Lines{"A Right"}) << target_.process.Transcript();
   // No window menu holds the program: it answers at once.
   EXPECT_EQ(Runs(), Lines{});
 
-  // Shift + right click is another agent's.
-  Send({Key(VK_SHIFT, false), Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP), Key(VK_SHIFT, true)});
-  EXPECT_EQ(RunsWithin(10000, 1), Lines{"A ShiftRight"});
+  // Shift + right click is another agent's. The program reads Shift from its own thread's key
+  // state, which only the keyboard input its thread took sets: the click comes once the
+  // program has the press, and Shift stays down until the agent ran. A click without Shift at
+  // the same point within the double-click time would be a double click of the first one: it
+  // lands elsewhere on the caption.
+  const POINT other = CaptionPoint(window, 100);
+  ASSERT_EQ(HitTest(window, other), HTCAPTION);
+  ASSERT_TRUE(MouseAt(other));
+  ASSERT_TRUE(ShiftDownIn(window)) << Foreground() << target_.process.Transcript();
+  RightClick();
+  EXPECT_EQ(RunsWithin(20000, 1), Lines{"A ShiftRight"}) << target_.process.Transcript();
+  Send({Key(VK_SHIFT, true)});
   EXPECT_EQ(Runs(), Lines{});
 }
 
@@ -170,16 +225,18 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   const HWND window = ExtendedWindow(kMouseDouble);
   ASSERT_TRUE(window) << center_.process.Transcript();
   EXPECT_EQ(target_.Do("activate", window, "activated"), "activated");
-  MouseAt(CaptionPoint(window));
+  ASSERT_TRUE(MouseAt(CaptionPoint(window)));
   RightClick();
-  EXPECT_TRUE(WindowMenuShown());
+  EXPECT_TRUE(WindowMenuShown()) << target_.process.Transcript();
+  // The menu's own loop would take the next clicks (and the program's commands): it is gone
+  // before they come.
   Send({Key(VK_ESCAPE, false), Key(VK_ESCAPE, true)});
+  EXPECT_TRUE(WindowMenuGone());
   EXPECT_EQ(Runs(), Lines{});
 
-  RightClick();
-  RightClick();
+  RightDoubleClick();
   // The double click runs the agent.
-  EXPECT_EQ(RunsWithin(10000, 1), Lines{"A RightDouble"});
+  EXPECT_EQ(RunsWithin(20000, 1), Lines{"A RightDouble"}) << target_.process.Transcript();
   EXPECT_EQ(Runs(), Lines{});
 }
 
