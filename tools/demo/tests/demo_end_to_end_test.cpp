@@ -244,20 +244,34 @@ bool OneIconOf(const testing::ColourFound& found) {
 
 // ---- input ------------------------------------------------------------------------------------
 
-// A left click at the screen point, through the system's input queue.
-void Click(POINT point) {
-  ::SetCursorPos(point.x, point.y);
+// A left click at the screen point, through the system's input queue. Wine moves the X pointer
+// after the cursor, and the desktop's thread turns the X server's motion events back into input
+// late: for a moment the cursor can be back at its former place (the icon clicked before, say)
+// and a click without a point would land there. The cursor is put again once the desktop has
+// answered a message (it has read those events by then) and waited for; the button's inputs
+// carry the point too, so no late echo comes between the move and the click.
+bool Click(POINT point) {
+  for (int round = 0; round < 2; ++round) {
+    ::SetCursorPos(point.x, point.y);
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+  }
+  const bool there = WaitUntil([&] {
+    POINT now{};
+    return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+  });
   const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT inputs[3]{};
-  inputs[0].type = INPUT_MOUSE;
-  inputs[0].mi.dx = static_cast<LONG>((point.x * 65535LL + width / 2) / std::max(1, width - 1));
-  inputs[0].mi.dy = static_cast<LONG>((point.y * 65535LL + height / 2) / std::max(1, height - 1));
-  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  inputs[1].type = INPUT_MOUSE;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[2].type = INPUT_MOUSE;
-  inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(3, inputs, sizeof(INPUT));
+  INPUT inputs[2]{};
+  for (INPUT& input : inputs) {
+    input.type = INPUT_MOUSE;
+    // The system takes a normalized coordinate n to n * size / 65536 pixels: round up.
+    input.mi.dx = static_cast<LONG>((static_cast<long long>(point.x) * 65536 + width - 1) / std::max(1, width));
+    input.mi.dy = static_cast<LONG>((static_cast<long long>(point.y) * 65536 + height - 1) / std::max(1, height));
+  }
+  inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, inputs, sizeof(INPUT));
+  return there;
 }
 
 // The middle of the window's minimize button, by asking the window what lies under each point
@@ -513,7 +527,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
       button = MinimizeButton(demo.window);
       return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
     })) << "the minimize button cannot be clicked";
-    Click(button);
+    EXPECT_TRUE(Click(button));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); })) << "the window stays visible";
     testing::ColourFound icon;
     ASSERT_TRUE(WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
@@ -531,7 +545,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     }
 
     // A click on that icon shows the window again and removes the icon.
-    Click(icon.Centre());
+    EXPECT_TRUE(Click(icon.Centre()));
     EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(demo.window) != FALSE; })) << "the window stays hidden";
     EXPECT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count == 0; }))
         << "the window's icon stays in the notification area";
@@ -553,7 +567,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
       button = MinimizeButton(demo.window);
       return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
     }));
-    Click(button);
+    EXPECT_TRUE(Click(button));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); }));
   }
   ASSERT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count > 0; }));
