@@ -32,20 +32,12 @@ std::string Agent(const std::string& name, const std::string& params = "") {
   return "\\agent={\\name=" + name + "\\action_name=A\\action_kind=concrete\\operation_name=RUN" + params + "}";
 }
 
-// Mouse input of this process, in the desktop the program shares with it. Wine moves the X
-// pointer after the cursor, and the desktop's thread turns the X server's motion events back
-// into input late: for a moment the cursor can be back at an earlier place. The cursor is put
-// again once the desktop has answered a message (it has read those events by then), until it
-// stays where it was put.
+// Mouse input of this process, in the desktop the program shares with it: the cursor put by
+// the shared MouseTo (absolute input, made again until the cursor stays), and where it is then.
 bool MouseAt(POINT point) {
-  for (int round = 0; round < 10; ++round) {
-    ::SetCursorPos(point.x, point.y);
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-    POINT now{};
-    if (round > 0 && ::GetCursorPos(&now) && now.x == point.x && now.y == point.y) return true;
-  }
-  return false;
+  MouseTo(point);
+  POINT now{};
+  return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
 }
 void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 INPUT Button(DWORD flags) {
