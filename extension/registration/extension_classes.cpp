@@ -1,7 +1,9 @@
 #include "extension/registration/extension_classes.h"
 
 #include "extension/actions/alt_minimize_action.h"
+#include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
+#include "extension/captionbuttons/notepad_caption_patch.h"
 #include "extension/actions/rule_settings_action.h"
 #include "extension/actions/run_mode_action.h"
 #include "extension/actions/send_minimize_message_action.h"
@@ -13,6 +15,7 @@
 #include "extension/triggers/message_triggers.h"
 #include "extension/triggers/nchittest_trigger.h"
 #include "extension/triggers/window_menu_trigger.h"
+#include "hookengine/entry/hook_procs.h"
 #include "hookengine/framework/item_registry.h"
 
 namespace cadrelle::hook {
@@ -36,12 +39,16 @@ void RegisterExtensionItemClasses() {
     RegisterItemClass(ClassRef<TEAWMInactivateWindowMessageTrigger>, kInactivateWindowMessageTriggerType);
     RegisterItemClass(ClassRef<TEAHotKeysAgent>, kHotKeysAgentType);
     RegisterItemClass(ClassRef<TEAHotKeysTrigger>, kHotKeysTriggerType);
+    RegisterItemClass(ClassRef<TEACaptionButtonTrigger>, kCaptionButtonTriggerType);
     // The rule-settings names come last.
     RegisterItemClass(ClassRef<TEARuleSettingsAction>, kRuleSettingsActionType);
     RegisterItemClass(ClassRef<TEAWindowMenuTrigger>, kRuleSettingsWindowMenuTriggerType);
     RegisterItemClass(ClassRef<TEAHotKeysTrigger>, kRuleSettingsHotKeysTriggerType);
     // The rule dispatcher makes the process's caption-button icon pool.
     UseIconManagerPool();
+    // notepad.exe's caption hook; taken out again when the library drops its work.
+    InstallNotepadCaptionPatch();
+    AddDropWorkProcedure(&RemoveNotepadCaptionPatch);
     return true;
   }();
   (void)registered;

@@ -14,7 +14,9 @@
 #include "hookengine/entry/hook_procs.h"
 #include "hookengine/entry/host_process.h"
 #include "hookengine/framework/criteria.h"
+#include "hookengine/framework/item_collections.h"
 #include "hookengine/framework/item_registry.h"
+#include "hookengine/framework/part_kinds.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/messenger/event_log_client.h"
 #include "hookengine/rules/program_folder.h"
@@ -128,9 +130,12 @@ void TRuleDispatcher::OpenRulesMapping() {
   if (!values || values->rulesId == 0) return;
   RefPtr<TMappingWrapper> rules = MakeRef<TMappingWrapper>(values->rulesId);
   if (!rules->Valid()) return;
-  Lock lock(mappingLock_);
-  rules_.swap(rules);
-  rulesId_ = values->rulesId;
+  {
+    Lock lock(mappingLock_);
+    rules_.swap(rules);
+    rulesId_ = values->rulesId;
+  }
+  needUpdateSkin_ = true;
 }
 
 void TRuleDispatcher::CloseServiceMapping() {
@@ -188,7 +193,10 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
       if (!iconPool_) iconPool_ = CreateIconPool();
       OpenRulesMapping();
       const RefPtr<TMappingWrapper> rules = Rules();
-      if (rules && rules->Valid() && active_) RecheckAllWindows();
+      if (rules && rules->Valid() && active_) {
+        UpdateSkin();
+        RecheckAllWindows();
+      }
       break;
     }
     case kCommandClientUnregistered: {
@@ -424,6 +432,7 @@ void TRuleDispatcher::CreateExtender(HWND window, const std::string& text) {
       ExclusiveAccess access(*created);
       created->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(this)));
       created->Bind();
+      HandSkinToPool(created, window, false);
       created->AttachWindow(window);
       attached = true;
     });
@@ -431,6 +440,32 @@ void TRuleDispatcher::CreateExtender(HWND window, const std::string& text) {
   }
   RemoveDeadExtenders();
   PurgeCaptionLists();
+}
+
+void TRuleDispatcher::HandSkinToPool(const RefPtr<IWindowExtender>& extender, HWND window, bool attachedOnly) {
+  if (!needUpdateSkin_.load() || !iconPool_ || !extender) return;
+  const RefPtr<IWindowPartOwner> owner = extender.Query<IWindowPartOwner>();
+  const RefPtr<ITriggers> triggers = owner ? owner->GetTriggers() : nullptr;
+  const RefPtr<ITrigger> trigger = triggers ? triggers->GetItems(ItemIndex("CaptionButtons")) : nullptr;
+  if (!trigger) return;
+  if (attachedOnly ? !trigger->IsAttached() : !trigger->IsProperWindow(window)) return;
+  if (!needUpdateSkin_.exchange(false)) return;
+  const RefPtr<TMappingWrapper> rules = Rules();
+  iconPool_->SetIconManagerParamsString(rules ? GetRulesSkin(*rules) : std::string(), centerDpi_.load());
+}
+
+void TRuleDispatcher::UpdateSkin() {
+  if (!needUpdateSkin_.load() || !iconPool_ || !AnyWindowExtenders()) return;
+  std::vector<RefPtr<IWindowExtender>> extenders;
+  {
+    Lock lock(extendersLock_);
+    for (std::size_t i = 0; i < extenders_.Count(); ++i)
+      if (::IsWindow(extenders_.WindowAt(i))) extenders.push_back(extenders_.GetItemByIndex(i));
+  }
+  for (const RefPtr<IWindowExtender>& extender : extenders) {
+    Guarded([&] { HandSkinToPool(extender, nullptr, true); });
+    if (!needUpdateSkin_.load()) break;
+  }
 }
 
 void TRuleDispatcher::TakeDown(const RefPtr<IWindowExtender>& extender, bool detach) {

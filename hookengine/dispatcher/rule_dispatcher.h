@@ -118,6 +118,11 @@ class TRuleDispatcher : public TAbstractPlugin,
   void PublishExtenderCount();
   // The icon pool is no longer the process's; with stopGdiplus its GDI+ use ends first.
   void ReleaseIconPool(bool stopGdiplus);
+  // The skin text of the rules goes to the pool through the first extender whose caption-button
+  // trigger ("CaptionButtons") accepts its window (attachedOnly: is attached to it), once per
+  // publication: HandSkinToPool before an extender attaches, UpdateSkin after a republication.
+  void HandSkinToPool(const RefPtr<IWindowExtender>& extender, HWND window, bool attachedOnly);
+  void UpdateSkin();
 
   win::CriticalSection extendersLock_;
   TWindowExtenders extenders_;
@@ -135,6 +140,7 @@ class TRuleDispatcher : public TAbstractPlugin,
   std::atomic<unsigned> registrations_{0};
   // The caption buttons' icon sets (none in a build without the window extension).
   RefPtr<IIconPoolControl> iconPool_;
+  std::atomic<bool> needUpdateSkin_{true};
 };
 
 }  // namespace cadrelle::hook

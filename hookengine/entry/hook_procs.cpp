@@ -1,5 +1,8 @@
 #include "hookengine/entry/hook_procs.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "hookengine/detection/console_window.h"
 #include "hookengine/detection/system_window_classes.h"
 #include "hookengine/detection/window_tests.h"
@@ -50,7 +53,27 @@ bool StartPending() { return g_startPending; }
 void SetThreadDetachProcedure(ThreadDetachProcedure procedure) { g_threadDetach = procedure; }
 ThreadDetachProcedure GetThreadDetachProcedure() { return g_threadDetach; }
 
+namespace {
+constexpr int kMaxDropWorkProcedures = 8;
+std::atomic<void (*)() noexcept> g_dropWork[kMaxDropWorkProcedures];
+std::atomic<int> g_dropWorkCount{0};
+}  // namespace
+
+void AddDropWorkProcedure(void (*procedure)() noexcept) {
+  for (int i = 0; i < g_dropWorkCount.load(); ++i)
+    if (g_dropWork[i].load() == procedure) return;
+  const int index = g_dropWorkCount.fetch_add(1);
+  if (index < kMaxDropWorkProcedures) g_dropWork[index] = procedure;
+}
+
+void RunDropWorkProcedures() {
+  const int count = std::min(g_dropWorkCount.load(), kMaxDropWorkProcedures);
+  for (int i = 0; i < count; ++i)
+    if (auto procedure = g_dropWork[i].load()) procedure();
+}
+
 void DropLibraryWork() {
+  RunDropWorkProcedures();
   g_startPending = true;
   SetSharedHookStubsActive(CurrentProcessStorage().stubState, false);
 }

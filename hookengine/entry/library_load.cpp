@@ -112,6 +112,7 @@ void OnLibraryUnload(bool terminating) {
     DeleteLibraryAtoms();
     return;
   }
+  RunDropWorkProcedures();
   StopApplication();
   RemoveMonitorCoordinateMapper();
   FreeGlobalMonitorClient();

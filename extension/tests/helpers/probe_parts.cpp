@@ -198,6 +198,7 @@ void RegisterProbeParts() {
     RegisterItemClass(ClassRef<ProbeAction>, "PROBEACTION");
     // No rule text of the system names the snap action; the tests attach it by this name.
     RegisterItemClass(ClassRef<TSnapWindowAction>, kSnapWindowActionTestType);
+    RegisterProbeCaptionButton();
     SetTaskbarTabCalls({&RecordedDeleteTab, &RecordedAddTab});
     return true;
   }();

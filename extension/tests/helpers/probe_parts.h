@@ -15,6 +15,11 @@
 //                 one item "probe_<name>" of that caption, whose command reports "menu <name>
 //                 <command>" and runs "RUN".
 //   SNAPWINDOWACTION  the snap action (extension/snap/), which no rule text of the system names.
+//   PROBECAPTIONBUTTON  a caption button (probe_caption_button.cpp): "width" and "height"
+//                 (20 by 12), "colour" (rrggbb) that it fills its rectangle with through the
+//                 trigger's painting DC, reporting "painted <name> <l> <t> <r> <b> corner=<c>"
+//                 (screen rectangle) whenever that rectangle changed; a non-client press on it
+//                 with HTCAPTION is consumed and reported as "press <name> <message, 4 hex digits>".
 // The taskbar calls of the taskbar action are reported as "taskbar delete|add <window> <1|0>"
 // (the real call's result).
 // Reports go to the sink as lines "probe <text>".
@@ -27,6 +32,7 @@ namespace cadrelle::hook::probe {
 
 inline constexpr UINT kWatchedMessage = WM_APP + 9;
 inline constexpr char kSnapWindowActionTestType[] = "SNAPWINDOWACTION";
+inline constexpr char kProbeCaptionButtonType[] = "PROBECAPTIONBUTTON";
 
 // Where reports go. Without a sink, a process whose environment names CADRELLE_PLUGIN_PROBE
 // writes them to its standard output; others stay quiet.
@@ -40,7 +46,8 @@ void Report(const std::string& text);
 using WatchHook = std::function<void(const std::string& trigger, HWND window)>;
 void SetWatchHook(WatchHook hook);
 
-// Registers PROBETRIGGER, PROBEACTION and SNAPWINDOWACTION (once).
+// Registers PROBETRIGGER, PROBEACTION, SNAPWINDOWACTION and PROBECAPTIONBUTTON (once).
 void RegisterProbeParts();
+void RegisterProbeCaptionButton();
 
 }  // namespace cadrelle::hook::probe

@@ -1,0 +1,231 @@
+#pragma once
+// The caption-button trigger ("CAPTIONBUTTONTRIGGER"): puts a rule's buttons (its agents, agent
+// 0 the rightmost) into the title bar of the window, left of the window's own buttons, and a
+// toggle button for those that do not fit. It measures the frame and the window's own buttons
+// (caption_button_geometry.h), lays the buttons out (caption_button_layout.h) and paints them:
+// without desktop composition straight into the window's frame through its window DC, again
+// after every message that repaints the frame; with composition into a layered, click-through
+// floating window kept over the caption (caption_button_floating.cpp).
+//
+// Decisions beyond the plain design:
+//   - the frame metrics that CalcOffset needs are read once and kept until the settings, the
+//     theme or the DPI change (the buttons' hit tests ask for the offset on every mouse move);
+//   - the icon set arrives from the pool on the dispatcher's thread: it is swapped under a lock,
+//     and the window's thread works on its own reference;
+//   - without a registered toggle agent the trigger works without one (its width is 0).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "extension/captionbuttons/caption_button_contract.h"
+#include "extension/captionbuttons/caption_button_geometry.h"
+#include "extension/captionbuttons/icon_manager_pool.h"
+#include "extension/parts/part_timer.h"
+#include "hookengine/framework/trigger.h"
+#include "hookengine/subclass/window_method.h"
+#include "support/win/critical_section.h"
+
+namespace cadrelle::hook {
+
+enum TWindowActive : int { wa_Undefined, wa_Active, wa_Inactive };
+
+class TEACaptionButtonTrigger : public TEATrigger,
+                                public IEACaptionButtonAgentOwner,
+                                public IOffice2007MenuBarMessageHandler,
+                                public IPropChangeSubscriber,
+                                public ISkinChangeSubscriber {
+ public:
+  TEACaptionButtonTrigger();
+  ~TEACaptionButtonTrigger() override;
+
+  // Life cycle.
+  void Init(const RefPtr<IItem>& owner) override;
+  void Done() override;
+  void Bind() override;
+  void Unbind() override;
+  bool IsProperWindow(HWND window) override;
+  void AttachWindow() override;
+  void DetachWindow() override;
+  bool BeforeMessage(TMessage& message) override;
+  void AfterMessage(TMessage& message, bool beforeHandled) override;
+
+  // The owner side of the agents: forwarded to the trigger's own owner.
+  RefPtr<IWindowHandler> GetWindowHandler() override { return TEATrigger::GetWindowHandler(); }
+  RefPtr<IActions> GetActions() override { return TEATrigger::GetActions(); }
+  RefPtr<ITriggers> GetTriggers() override { return TEATrigger::GetTriggers(); }
+
+  // IEACaptionButtonAgentOwner
+  TFormBorderStyle GetBorderStyle() override;
+  bool GetWindowActive() override;
+  POINT CalcOffset(bool ignoreFloating) override;
+  void PrepareHotTimer() override {}
+  bool DrawExpected() override;
+  void Draw() override;
+  void UpdateMainWindowFrame(UINT rdwFlags) override;
+  void ActivateToolTip(const RefPtr<IEACaptionButtonAgent>&) override {}
+  void HideToolTipWindow(bool) override {}
+  void UpdateHintText(const RefPtr<IEACaptionButtonAgent>&) override {}
+  HANDLE GetThemeHandle() override { return theme_; }
+  HWND GetWindow() override;
+  HDC GetWindowDC(bool forToggleWindow) override;
+  void ReleaseWindowDC(HDC dc, bool forToggleWindow) override;
+  void Changed() override { UpdateButtonsLayout(); }
+  RefPtr<TIconManager> GetIconManager() override;
+  bool IsFullscreenWindow() override;
+  bool CheckComposition() override { return isComposition_; }
+  void OnToggleButtonClick() override {}
+  int GetToggleWindowOffset() override;
+  HWND GetToggleWindow() override { return nullptr; }
+  bool IsToggleButtonVisible() override;
+  bool IsToggleWindowOpened() override { return false; }
+  bool IsToggleWindowSizing() override { return false; }
+  bool IsVerticalShiftEnabled() override { return verticalShiftEnabled_; }
+  int GetVerticalShift() override { return verticalButtonsShift_; }
+  TVerticalShiftMode GetVerticalShiftMode() override { return verticalShiftMode_; }
+  int GetSqueezedButtonsBlockWidth() override { return squeezedButtonsBlockWidth_; }
+  void StartTimer_MenuOnLeftButtonHold(const RefPtr<IEACaptionButtonAgent>&) override {}
+  void StopTimer_MenuOnLeftButtonHold() override {}
+  int GetFloatingWindowVerticalOffset() override;
+  bool IsMozillaQuantumInWin10() override { return isMozillaQuantumInWin10_; }
+  TWin10ColorScheme GetColorScheme() override { return {}; }
+  bool ShouldPickColorFromWindow() override { return shouldPickColorFromWindow_; }
+  COLORREF PickColorFromWindowPoint() override { return 0; }
+  bool HasNetUIHWnd() override { return hasNetUIHWnd_; }
+  bool WindowStyleChecked() override { return windowStyleChecked_; }
+  POINT LeftmostVisibleButtonPoint() override;
+
+  // IOffice2007MenuBarMessageHandler: the ribbon child of Office-like hosts.
+  void WindowSubclassed() override;
+  bool BeforeChildMessage(HWND child, TMessage& message) override;
+  void AfterChildMessage(HWND child, TMessage& message, bool beforeHandled) override;
+
+  // IPropChangeSubscriber
+  void OnPropChanged(std::string_view name, std::uintptr_t value) override;
+  // ISkinChangeSubscriber (may come from the rule dispatcher's thread).
+  void OnSkinChanged(const std::string& skinName) override;
+  void OnDestroy() override;
+
+  // What tests read.
+  const std::string& SkinName() const noexcept { return skinName_; }
+  int ButtonsShift() const noexcept { return buttonsShift_; }
+  bool ToggleButtonEnabled() const noexcept { return toggleButtonEnabled_; }
+  int MenuOnLeftClickDelay() const noexcept { return menuOnLeftClickDelay_; }
+  bool MenuOnLeftClickEnabled() const noexcept { return menuOnLeftClickEnabled_; }
+  int ButtonsBlockWidth() const noexcept { return buttonsBlockWidth_; }
+  int StandardButtonWidth() const noexcept { return stdBtnWidth_; }
+  TWindowActive WindowActiveState() const noexcept { return windowActive_; }
+  RefPtr<IEACaptionButtonAgent> ToggleAgent() const { return toggleAgent_; }
+  HWND FloatingWindow() const noexcept { return floatingWindow_; }
+  bool FloatingWindowReady() const noexcept { return floatingWindowReady_; }
+  int FloatingWindowHeight() const noexcept { return floatingWindowHeight_; }
+  // Makes the floating window now, as the creation timer would with composition on (Wine has
+  // no composition): the tests of its procedure and z-order guard.
+  void CreateFloatingWindowForTests();
+  // How often the frame metrics were read (the benchmark checks they are kept).
+  static int FrameMetricsReads() noexcept;
+
+ protected:
+  void Initialize() override;
+  void InitParam(const std::string& name, const std::string& value) override;
+
+ private:
+  HWND Wnd();
+  RefPtr<IWindowHandler> Handler() { return TEATrigger::GetWindowHandler(); }
+  std::vector<RefPtr<IEACaptionButtonAgent>> ButtonAgents();
+  bool ParamVisible(const RefPtr<IEACaptionButtonAgent>& agent, bool defaultValue);
+  bool WindowVisibleNotMinimized();
+  bool IsCaptionlessHostWindow();
+  void UpdateButtonsLayout();
+  int GetSystemButtonsWidth(bool ignoreAccessibility);
+  const FrameMetrics& Metrics();
+  void RefreshMetrics() { metricsValid_ = false; }
+  void OpenTheme();
+  void CloseTheme();
+  void UpdateCompositionState();
+  void PostService(WPARAM command, LPARAM lParam = 0);
+  void CloseToggleWindowIfOpen();
+  RefPtr<IEACaptionButtonAgent> HitTestAgents(POINT point);
+  bool HandleClientClick(TMessage& message);
+  void HandleServiceAfter(TMessage& message);
+  void UpdateDrawTimer();
+
+  // Floating window (caption_button_floating.cpp).
+  void StartFloatingWindowCreateTimer();
+  void OnFloatingWindowCreateTimer();
+  void CreateFloatingWindow();
+  void FloatingWindowProc(HWND window, WindowMessage& message);
+  void RecreateFloatingWindowBitmap();
+  bool UpdateFloatingWindowPosition(const RECT* rect);
+  void ApplyFloatingWindowShift(RECT& rect);
+  RECT FloatingTarget(const RECT* windowRect);
+  void UpdateFloatingWindowRegion();
+  void UpdateFloatingWindowZOrder();
+  void ReadFloatingWindowTransparency();
+  void DestroyFloatingWindow();
+  void FloatingWindowPosChanging(WINDOWPOS& pos);
+  void FloatingWindowPosChanged(const WINDOWPOS& pos);
+  void SyncFloatingWindowVisibility(bool show);
+
+  // Parameters.
+  std::string skinName_;
+  int buttonsShift_ = 0;
+  bool verticalShiftEnabled_ = false;
+  TVerticalShiftMode verticalShiftMode_ = vsmAboutSystemButtons;
+  int verticalButtonsShift_ = 0;
+  bool toggleButtonEnabled_ = false;
+  std::string toggleButtonHint_;
+  bool menuOnLeftClickEnabled_ = false;
+  int menuOnLeftClickDelay_ = 0;
+
+  // State.
+  TWindowActive windowActive_ = wa_Undefined;
+  int prevWindowWidth_ = -1;
+  bool windowStyleChecked_ = false;
+  bool runDrawTimerAlways_ = false;
+  bool runDrawTimerNonComposited_ = false;
+  HANDLE theme_ = nullptr;
+  bool isComposition_ = false;
+  bool isRTL_ = false;
+  HWND liveMailCaptionWindow_ = nullptr;
+  int buttonsBlockWidth_ = 0;
+  int squeezedButtonsBlockWidth_ = 0;
+  int stdBtnWidth_ = 0;
+  bool buttonsSqueezed_ = false;
+  bool toggleWindowOpened_ = false;
+  bool isMozillaWindow_ = false;
+  bool isMozillaQuantumInWin10_ = false;
+  bool hasNetUIHWnd_ = false;
+  bool shouldPickColorFromWindow_ = false;
+  bool systemMenuShown_ = false;
+  bool officeSubscribed_ = false;
+  bool propSubscribed_ = false;
+  bool poolSubscribed_ = false;
+  RefPtr<TIconManagerPool> pool_;
+  RefPtr<IEACaptionButtonAgent> toggleAgent_;
+
+  win::CriticalSection iconLock_;
+  RefPtr<TIconManager> iconManager_;
+
+  FrameMetrics metrics_{};
+  bool metricsValid_ = false;
+
+  TPartTimer drawTimer_;
+  TPartTimer getTextTimer_;
+  TPartTimer floatingCreateTimer_;
+
+  // Floating window.
+  HWND floatingWindow_ = nullptr;
+  HDC floatingWindowDC_ = nullptr;
+  HBITMAP floatingBitmap_ = nullptr;
+  HGDIOBJ floatingOldBitmap_ = nullptr;
+  bool floatingWindowReady_ = false;
+  POINT floatingWindowShift_{};
+  POINT floatingWindowDrawShift_{7, 7};
+  int floatingWindowHeight_ = 0;
+  int floatingWindowTransparency_ = 255;
+  bool isFloatingWindowHiding_ = false;
+  HWND repositioningAfter_ = nullptr;
+};
+
+}  // namespace cadrelle::hook
