@@ -54,7 +54,10 @@ class IEACaptionButtonAgent : public virtual IAgent {
   virtual bool MouseOnButton(int x, int y) = 0;
 };
 
-class IEACaptionButtonAgentOwner : public virtual IWindowPartOwner {
+// The trigger is its agents' IWindowPartOwner already (through its trigger base): this
+// interface adds the caption-button side beside it, so that an agent's owner stays one
+// unambiguous IWindowPartOwner.
+class IEACaptionButtonAgentOwner : public virtual IUnknownLike {
  public:
   static constexpr std::string_view kIID = "{3A671CAF-D474-4DEC-BF78-EA7185220BC8}";
   virtual TFormBorderStyle GetBorderStyle() = 0;

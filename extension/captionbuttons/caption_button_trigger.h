@@ -50,11 +50,6 @@ class TEACaptionButtonTrigger : public TEATrigger,
   bool BeforeMessage(TMessage& message) override;
   void AfterMessage(TMessage& message, bool beforeHandled) override;
 
-  // The owner side of the agents: forwarded to the trigger's own owner.
-  RefPtr<IWindowHandler> GetWindowHandler() override { return TEATrigger::GetWindowHandler(); }
-  RefPtr<IActions> GetActions() override { return TEATrigger::GetActions(); }
-  RefPtr<ITriggers> GetTriggers() override { return TEATrigger::GetTriggers(); }
-
   // IEACaptionButtonAgentOwner
   TFormBorderStyle GetBorderStyle() override;
   bool GetWindowActive() override;

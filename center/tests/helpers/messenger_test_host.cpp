@@ -3,7 +3,8 @@
 // standard input; handler calls and server log lines are reported on standard output.
 // It also publishes window rules ("publish <hex of a BL document>" -> "published <id>",
 // "publishraw" followed by the hex of name, class criterion and parameter text of each rule ->
-// "published <id>", "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
+// "published <id>", "skin <hex of the skin text>" -> "skinset" for the rule list of later raw
+// publications, "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
 // service mapping) and reports the rule events of the hook libraries as "ruleevent <code> <window>
 // <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>", and the
 // rule requests that reach "RuleDispatcher" as "rulerequest ..." (RuleRequestHandler).
@@ -423,6 +424,9 @@ int main() {
       char text[16];
       std::snprintf(text, sizeof(text), "%08X", id);
       Emit(id ? "published " + std::string(text) : "publish-failed " + error);
+    } else if (verb == "skin" && words.size() >= 2) {
+      rules.SetSkin(testing::FromHex(words[1]));
+      Emit("skinset");
     } else if (verb == "eventlog" && words.size() >= 2) {
       rules.SetEventLog(words[1] == "1");
       Emit("eventlog");

@@ -18,11 +18,11 @@ namespace {
 // class-name criterion.
 class RawRuleRecords final : public RefCounted<IPackagedObject> {
  public:
-  explicit RawRuleRecords(const std::vector<RawRule>& rules) : rules_(rules) {}
+  RawRuleRecords(const std::vector<RawRule>& rules, std::string skin) : rules_(rules), skin_(std::move(skin)) {}
 
   void Pack(PackCursor& cursor) override {
     const std::size_t list = BeginPackedRecord(cursor, PackedKind::RuleList, packed::kListHeaderSize);
-    PackStringField(cursor, list, packed::kListSkinField, std::string_view());
+    PackStringField(cursor, list, packed::kListSkinField, skin_);
     PackStringField(cursor, list, packed::kListGlobalTextField, std::string_view());
     SetPackedOwnSize(cursor, list);
     for (const RawRule& rule : rules_) {
@@ -46,7 +46,8 @@ class RawRuleRecords final : public RefCounted<IPackagedObject> {
   }
 
   std::size_t GetPackedSize() override {
-    std::size_t size = packed::kListHeaderSize + 2 * PackedStringSize(std::string_view()) + packed::kEndRecordSize;
+    std::size_t size = packed::kListHeaderSize + PackedStringSize(skin_) + PackedStringSize(std::string_view()) +
+                       packed::kEndRecordSize;
     for (const RawRule& rule : rules_)
       size += packed::kRuleHeaderSize + PackedStringSize(rule.name) + PackedStringSize(rule.text) +
               PackedStringSize(std::string_view()) + packed::kCriterionHeaderSize + PackedStringSize(rule.windowClass);
@@ -55,6 +56,7 @@ class RawRuleRecords final : public RefCounted<IPackagedObject> {
 
  private:
   std::vector<RawRule> rules_;
+  std::string skin_;
 };
 
 }  // namespace
@@ -95,7 +97,7 @@ std::uint32_t RulePublisher::Publish(std::string_view blXml, std::string& error)
 }
 
 std::uint32_t RulePublisher::PublishRaw(const std::vector<RawRule>& rules, std::string& error) {
-  RawRuleRecords records(rules);
+  RawRuleRecords records(rules, skin_);
   std::string bytes(PackedMappingSize(records), '\xCC');
   if (!PackMapping(records, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, &error)) return 0;
   return PublishBytes(bytes, error);

@@ -33,6 +33,8 @@ class RulePublisher {
   // The event-log flag of the service mapping (off unless set), written at once when rules
   // are published and with every later publication.
   void SetEventLog(bool enabled);
+  // The skin text (skin name -> icon list pairs) of the rule list of later raw publications.
+  void SetSkin(std::string text) { skin_ = std::move(text); }
 
  private:
   bool WriteService(std::uint32_t rulesId);
@@ -43,6 +45,7 @@ class RulePublisher {
   std::uint32_t count_ = 0;
   std::uint32_t rulesId_ = 0;
   bool eventLog_ = false;
+  std::string skin_;
 };
 
 }  // namespace cadrelle::testing

@@ -9,7 +9,11 @@
 //                                            "hidden", "nominbox" (no minimize box), "owner=<handle>",
 //                                            "colour=<rrggbb>" (its icons in that colour),
 //                                            "rebuildmenu" (its system menu is emptied and made
-//                                            anew whenever it opens, as chrome.exe does)
+//                                            anew whenever it opens, as chrome.exe does),
+//                                            "nominmax" (neither minimize nor maximize box),
+//                                            "nocaption" (a popup with a system menu and a sizing
+//                                            frame), "owncaption" (its client area covers the whole
+//                                            window, as for a program drawing its own caption)
 // The items of an open system menu are reported once per opening, when the menu is idle for
 // the first time, as "menuopen <handle> <items>" (items as for "sysmenu"); every popup menu of
 // the main thread, once open, as "popupopen <items>".
@@ -31,6 +35,8 @@
 //   mark <handle>                         -> "mark <0|1>": the non-invasive mark
 //   proc <handle>                         -> "proc class|other": whether the window's procedure
 //                                            is its class procedure
+//   unbox <handle>                        -> "unboxed": drops its minimize and maximize boxes and
+//                                            has its frame recomputed
 //   style <handle>                        -> "styled": toggles its maximize box; a window of
 //                                            class "LaunchUnrealUWindowsClient" then puts its
 //                                            class procedure back as its window procedure
@@ -88,6 +94,9 @@ DWORD g_mainThread = 0;
 std::map<std::pair<HWND, UINT>, int> g_seen;
 // Windows whose system menu is made anew when it opens; windows whose open menu was reported.
 std::map<HWND, bool> g_rebuildMenu, g_menuReported;
+// Windows whose client area covers the whole window; set while such a window is being made.
+std::map<HWND, bool> g_ownCaption;
+bool g_makingOwnCaption = false;
 
 std::string MenuText(HMENU menu) {
   std::string text;
@@ -141,6 +150,7 @@ void RebuildSystemMenu(HMENU menu) {
 
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
+  if (message == WM_NCCALCSIZE && wParam && (g_makingOwnCaption || g_ownCaption[window])) return 0;
   if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(window, FALSE)) {
     g_menuReported[window] = false;
     if (g_rebuildMenu[window]) RebuildSystemMenu(reinterpret_cast<HMENU>(wParam));
@@ -248,9 +258,14 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
     if (option.rfind("owner=", 0) == 0) owner = ParseHandle(option.substr(6));
     if (option.rfind("colour=", 0) == 0) colour = option.substr(7);
     if (option == "rebuildmenu") rebuildMenu = true;
+    if (option == "nominmax") style &= ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    if (option == "nocaption") style = WS_POPUP | WS_SYSMENU | WS_THICKFRAME;
+    if (option == "owncaption") g_makingOwnCaption = true;
   }
   HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), style, 40, 40, 240, 160, owner, nullptr,
                                   wc.hInstance, nullptr);
+  if (window && g_makingOwnCaption) g_ownCaption[window] = true;
+  g_makingOwnCaption = false;
   if (window && rebuildMenu) g_rebuildMenu[window] = true;
   if (window && !colour.empty()) SetIcons(window, colour);
   if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -298,6 +313,11 @@ void Run(const std::string& line) {
   } else if (verb == "proc" && words.size() >= 2) {
     const auto procedure = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(ParseHandle(words[1]), GWLP_WNDPROC));
     Emit(std::string("proc ") + (procedure == &CountingProc ? "class" : "other"));
+  } else if (verb == "unbox" && words.size() >= 2) {
+    HWND w = ParseHandle(words[1]);
+    ::SetWindowLongPtrW(w, GWL_STYLE, ::GetWindowLongPtrW(w, GWL_STYLE) & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    ::SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    Emit("unboxed");
   } else if (verb == "style" && words.size() >= 2) {
     HWND w = ParseHandle(words[1]);
     ::SetWindowLongPtrW(w, GWL_STYLE, ::GetWindowLongPtrW(w, GWL_STYLE) ^ WS_MAXIMIZEBOX);

@@ -1,0 +1,355 @@
+// Caption buttons in a hooked program: a stand-in center publishes a rule with a caption-button
+// trigger of probe buttons (each a solid colour) and a skin, extendtarget.exe is hooked by
+// extendprobe.dll on the tests' virtual desktop (where Wine draws the frames itself and there
+// is no composition: the buttons go into the frame through the window DC), and the test reads
+// the screen. The buttons report the rectangle they painted; the test looks for their colour
+// there, polling the screen with a deadline (the program repaints on its own thread).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/program_copy.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/tests/helpers/virtual_desktop.h"
+#include "support/text/hex_text.h"
+#include "support/text/packed_values.h"
+
+namespace cadrelle::hook {
+namespace {
+
+using testing::ChildProcess;
+using testing::ProgramFolder;
+
+constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
+constexpr char kButtonsClass[] = "CadrelleCaptionTarget";
+constexpr char kPlainClass[] = "CadrelleCaptionPlain";
+constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00;
+
+std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
+
+// The skin text: one skin "Probe" with an empty icon list (the buttons draw no icons).
+std::string SkinText() {
+  std::string text;
+  AppendPackedValue(text, std::string("Probe"));
+  AppendPackedValue(text, std::string());
+  return text;
+}
+
+std::string ButtonsRule(const std::string& triggerPairs = "") {
+  return "\\window_rule_name=" + Hex("Buttons") + "\\action=PROBEACTION{\\name=A}" +
+         "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe" + triggerPairs +
+         "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000\\action_name=A}"
+         "\\agent={\\type=PROBECAPTIONBUTTON\\name=green\\colour=00ff00\\action_name=A}}";
+}
+
+class Center {
+ public:
+  bool Start() {
+    return process.Start(ProgramFolder() + L"messenger_test_host.exe", L"", testing::kTestDesktopName) &&
+           process.WaitFor("ready ") && process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
+           process.Ask("skin " + Hex(SkinText()), "skinset");
+  }
+  bool Publish(const std::string& windowClass, const std::string& text) {
+    const auto line = process.Ask("publishraw " + Hex("Buttons") + " " + Hex(windowClass) + " " + Hex(text), "publish");
+    return line && line->rfind("published ", 0) == 0;
+  }
+  // The rules were republished: the program's dispatcher rechecks its windows.
+  void Reload(DWORD pid) {
+    process.Ask("sendto " + std::to_string(pid) + " plugins/RuleDispatcher 2 -", "sendto-sent");
+  }
+
+  ChildProcess process;
+};
+
+class Target {
+ public:
+  ~Target() {
+    process.Send("exit");
+    process.WaitExit();
+  }
+  bool Start(const wchar_t* runAs = nullptr) {
+    std::wstring exe = ProgramFolder() + L"extendtarget.exe";
+    if (runAs && (exe = copy_.Make(exe, runAs, L"caption")).empty()) return false;
+    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"", testing::kTestDesktopName)) return false;
+    return process.WaitFor("ready ", 20000) && process.WaitFor("probe command 33", 20000);
+  }
+  HWND Window(const std::string& windowClass, const std::string& caption, RECT r, const std::string& options = "") {
+    const auto line = process.Ask("window " + windowClass + " " + Hex(caption) + " hidden" + options, "window ");
+    const HWND window = line ? testing::ParseHandle(line->substr(7)) : nullptr;
+    if (!window) return nullptr;
+    Place(window, r);
+    Do("show", window, "shown");
+    return window;
+  }
+  void Place(HWND window, RECT r) {
+    Do("place", window, "placed",
+       " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom));
+  }
+  std::string Do(const std::string& command, HWND window, const std::string& answer, const std::string& extra = "") {
+    return process.Ask(command + " " + testing::HexHandle(window) + extra, answer).value_or("no answer");
+  }
+  // The rectangles the button reported and not yet taken, waiting for the first when none came yet.
+  std::vector<RECT> AllPainted(const std::string& button, DWORD timeoutMs = 20000) {
+    std::vector<RECT> rects;
+    const std::string prefix = "probe painted " + button + " ";
+    while (const auto line = process.WaitFor(prefix, rects.empty() ? timeoutMs : 0)) {
+      RECT r{};
+      if (std::sscanf(line->c_str() + prefix.size(), "%ld %ld %ld %ld", &r.left, &r.top, &r.right, &r.bottom) == 4)
+        rects.push_back(r);
+    }
+    return rects;
+  }
+  // The latest of them.
+  std::optional<RECT> Painted(const std::string& button, DWORD timeoutMs = 20000) {
+    const std::vector<RECT> rects = AllPainted(button, timeoutMs);
+    if (rects.empty()) return std::nullopt;
+    return rects.back();
+  }
+
+  ChildProcess process;
+
+ private:
+  testing::ProgramCopy copy_;
+};
+
+// Whether the rectangle shows the colour in every pixel, polled until a deadline.
+bool ShowsColour(const RECT& r, DWORD colour) {
+  const int area = (r.right - r.left) * (r.bottom - r.top);
+  const ULONGLONG deadline = ::GetTickCount64() + 10000;
+  do {
+    if (area > 0 && testing::FindColour(r, colour).count == area) return true;
+    ::Sleep(20);
+  } while (::GetTickCount64() < deadline);
+  return false;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+// Wine reports the version a program asks for in its settings.
+class ScopedAppVersion {
+ public:
+  ScopedAppVersion(const wchar_t* exeName, const wchar_t* version)
+      : key_(std::wstring(L"Software\\Wine\\AppDefaults\\") + exeName) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), L"Version", REG_SZ, version,
+                      static_cast<DWORD>((std::wcslen(version) + 1) * sizeof(wchar_t)));
+  }
+  ~ScopedAppVersion() { ::RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
+  ScopedAppVersion(const ScopedAppVersion&) = delete;
+  ScopedAppVersion& operator=(const ScopedAppVersion&) = delete;
+
+ private:
+  std::wstring key_;
+};
+
+class CaptionButtonsInAHookedProgram : public ::testing::Test {
+ protected:
+  void Run(const std::string& text, const wchar_t* runAs = nullptr) {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    ASSERT_TRUE(center_.Publish(kButtonsClass, text)) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
+  }
+  // The window's rectangle as the screen has it.
+  static RECT WindowRect(HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    return r;
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_{kProbeLibrary};
+  Target target_;
+};
+
+constexpr RECT kPlace{120, 100, 520, 300};
+
+TEST_F(CaptionButtonsInAHookedProgram, ButtonsArePaintedLeftOfTheWindowsOwnButtonsAndFollowItsChanges) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  // What the caption looks like without buttons: a window of another class, same place and text.
+  const HWND plain = target_.Window(kPlainClass, "Caption", kPlace);
+  ASSERT_TRUE(plain);
+  const int captionHeight = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+  const RECT strip{kPlace.left, kPlace.top, kPlace.right, kPlace.top + captionHeight};
+  ::Sleep(0);
+  std::vector<DWORD> before;
+  {
+    // Settled when two captures a moment apart agree.
+    const ULONGLONG deadline = ::GetTickCount64() + 10000;
+    std::vector<DWORD> last;
+    while (::GetTickCount64() < deadline) {
+      before = testing::CaptureScreen(strip);
+      if (before == last && !before.empty()) break;
+      last = before;
+      ::Sleep(100);
+    }
+  }
+  target_.Do("destroy", plain, "destroyed");
+
+  const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
+  ASSERT_TRUE(window);
+  std::optional<RECT> red = target_.Painted("red"), green = target_.Painted("green");
+  ASSERT_TRUE(red && green) << target_.process.Transcript();
+  const RECT w = WindowRect(window);
+  // Right to left: red, then green right beside it, both left of the three own buttons.
+  EXPECT_EQ(green->right, red->left);
+  EXPECT_EQ(red->right - red->left, 20);
+  // At the window's own buttons: the right end of the block is within a frame's width of where
+  // the window's hit test finds its minimize button. (The frame offset of Windows 10 counts on
+  // its thin frames, so with Wine's classic frame the block may reach a few pixels into it.)
+  const int middle = (red->top + red->bottom) / 2;
+  int minimizeLeft = w.right;
+  for (int x = red->left; x < w.right; ++x)
+    if (::SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, middle)) == HTMINBUTTON) {
+      minimizeLeft = x;
+      break;
+    }
+  EXPECT_LE(std::abs(red->right - minimizeLeft), 2 * ::GetSystemMetrics(SM_CXFRAME) + 2)
+      << Describe(*red) << " minimize button at " << minimizeLeft;
+  EXPECT_GE(red->top, w.top);
+  EXPECT_LE(red->bottom, w.top + captionHeight);
+  EXPECT_TRUE(ShowsColour(*red, kRed)) << Describe(*red);
+  EXPECT_TRUE(ShowsColour(*green, kGreen)) << Describe(*green);
+
+  // The frame painted again.
+  ::RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(ShowsColour(*red, kRed));
+  // Activated, then deactivated by another window of the program.
+  target_.Do("activate", window, "activated");
+  EXPECT_TRUE(ShowsColour(*red, kRed));
+  const HWND other = target_.Window(kPlainClass, "Other", RECT{560, 400, 760, 520});
+  target_.Do("activate", other, "activated");
+  EXPECT_TRUE(ShowsColour(*red, kRed));
+  EXPECT_TRUE(ShowsColour(*green, kGreen));
+  // A new caption.
+  target_.Do("settext", window, "textset", " " + Hex("Another caption"));
+  EXPECT_TRUE(ShowsColour(*red, kRed));
+
+  // Wider: the block moves with the right edge.
+  target_.Place(window, RECT{kPlace.left, kPlace.top, kPlace.right + 60, kPlace.bottom});
+  const std::optional<RECT> moved = target_.Painted("red");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->left, red->left + 60);
+  EXPECT_TRUE(ShowsColour(*moved, kRed)) << Describe(*moved);
+
+  // Without minimize and maximize boxes the block moves right by their width.
+  target_.Do("unbox", window, "unboxed");
+  const std::optional<RECT> unboxed = target_.Painted("red");
+  ASSERT_TRUE(unboxed);
+  EXPECT_GT(unboxed->left, moved->left);
+  EXPECT_TRUE(ShowsColour(*unboxed, kRed)) << Describe(*unboxed);
+}
+
+TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleGoesTheCaptionLooksAsWithoutIt) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND plain = target_.Window(kPlainClass, "Caption", kPlace);
+  ASSERT_TRUE(plain);
+  const int captionHeight = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+  const RECT strip{kPlace.left, kPlace.top, kPlace.right, kPlace.top + captionHeight};
+  // The plain caption, settled when two captures a moment apart agree.
+  std::vector<DWORD> before, last;
+  for (const ULONGLONG deadline = ::GetTickCount64() + 10000; ::GetTickCount64() < deadline; ::Sleep(100)) {
+    before = testing::CaptureScreen(strip);
+    if (!before.empty() && before == last) break;
+    last = before;
+  }
+  target_.Do("destroy", plain, "destroyed");
+  const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
+  const std::optional<RECT> red = target_.Painted("red");
+  ASSERT_TRUE(red) << target_.process.Transcript();
+  ASSERT_TRUE(ShowsColour(*red, kRed));
+
+  // The rule goes: another class's rule is published and the program told.
+  ASSERT_TRUE(center_.Publish("CadrelleNoSuchClass", ButtonsRule()));
+  center_.Reload(target_.process.Pid());
+  bool same = false;
+  std::vector<DWORD> now;
+  for (const ULONGLONG deadline = ::GetTickCount64() + 10000; !same && ::GetTickCount64() < deadline; ::Sleep(50))
+    same = (now = testing::CaptureScreen(strip)) == before;
+  int differing = 0, firstDiff = -1;
+  for (std::size_t i = 0; i < now.size() && i < before.size(); ++i)
+    if (now[i] != before[i] && differing++ == 0) firstDiff = static_cast<int>(i);
+  EXPECT_TRUE(same) << differing << " pixels differ, the first at " << firstDiff << " of a strip "
+                    << (strip.right - strip.left) << " wide; red still there: " << ShowsColour(*red, kRed);
+  (void)window;
+}
+
+TEST_F(CaptionButtonsInAHookedProgram, AClientPressInTheCaptionStripReachesTheButtonAsACaptionPress) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND window = target_.Window(kButtonsClass, "Own caption", kPlace, " owncaption");
+  ASSERT_TRUE(window);
+  const std::optional<RECT> red = target_.Painted("red");
+  ASSERT_TRUE(red) << target_.process.Transcript();
+  const RECT w = WindowRect(window);
+  // The client area is the whole window: client points are window points.
+  auto press = [&](UINT message, int x, int y) {
+    ::PostMessageW(window, message, 0, MAKELPARAM(x - w.left, y - w.top));
+  };
+  // Below the caption and in the caption left of the buttons: nobody's.
+  press(WM_LBUTTONDOWN, (red->left + red->right) / 2, w.top + 100);
+  press(WM_LBUTTONDOWN, w.left + 60, (red->top + red->bottom) / 2);
+  press(WM_RBUTTONDOWN, (red->left + red->right) / 2, (red->top + red->bottom) / 2);
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.process.Count("probe press "), 1);
+  EXPECT_TRUE(target_.process.WaitFor("probe press red 00A4", 0)) << target_.process.Transcript();
+}
+
+TEST_F(CaptionButtonsInAHookedProgram, WindowsWithoutCaptionGetButtonsOnlyInListedHosts) {
+  // A popup window in a program of its own name gets none; as spotify.exe it gets them.
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule(), L"spotify.exe"));
+  const HWND window = target_.Window(kButtonsClass, "Player", kPlace, " nocaption");
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(target_.Painted("red")) << target_.process.Transcript();
+}
+
+TEST_F(CaptionButtonsInAHookedProgram, APopupWithoutCaptionGetsNoButtonsElsewhere) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND popup = target_.Window(kButtonsClass, "Popup", kPlace, " nocaption");
+  ASSERT_TRUE(popup);
+  // A captioned window of the rule after it: once it is painted, the popup had its chance.
+  const HWND captioned = target_.Window(kButtonsClass, "Captioned", RECT{100, 340, 500, 500});
+  ASSERT_TRUE(captioned);
+  const std::vector<RECT> painted = target_.AllPainted("red");
+  ASSERT_FALSE(painted.empty());
+  for (const RECT& r : painted) EXPECT_GE(r.top, 340) << Describe(r);
+}
+
+
+TEST_F(CaptionButtonsInAHookedProgram, NotepadOnWindows10SetsTheSameCaptionOnlyOnce) {
+  const ScopedAppVersion win10(L"notepad.exe", L"win10");
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule(), L"notepad.exe"));
+  const HWND window = target_.Window(kButtonsClass, "Untitled", kPlace);
+  ASSERT_TRUE(window);
+  const std::string setText = std::to_string(WM_SETTEXT);
+  target_.Do("settext", window, "textset", " " + Hex("Notes"));
+  target_.Do("settext", window, "textset", " " + Hex("Notes"));
+  EXPECT_EQ(target_.Do("seen", window, "seen ", " " + setText), "seen 1");
+  target_.Do("settext", window, "textset", " " + Hex("Other notes"));
+  EXPECT_EQ(target_.Do("seen", window, "seen ", " " + setText), "seen 2");
+}
+
+TEST_F(CaptionButtonsInAHookedProgram, ElsewhereTheSameCaptionIsSetAgain) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND window = target_.Window(kButtonsClass, "Untitled", kPlace);
+  const std::string setText = std::to_string(WM_SETTEXT);
+  target_.Do("settext", window, "textset", " " + Hex("Notes"));
+  target_.Do("settext", window, "textset", " " + Hex("Notes"));
+  EXPECT_EQ(target_.Do("seen", window, "seen ", " " + setText), "seen 2");
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
