@@ -34,7 +34,9 @@ constexpr wchar_t kClass[] = L"CadrelleFloatingWindowTarget";
 
 class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
  public:
-  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
+  void OnClose(const RefPtr<IWindowExtender>& closing, int) override {
+    // A copy: the reference may be an element of the list erased here.
+    const RefPtr<IWindowExtender> extender = closing;
     held.erase(std::remove(held.begin(), held.end(), extender), held.end());
     ExclusiveAccess access(*extender);
     extender->DetachWindow();
