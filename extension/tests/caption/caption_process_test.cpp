@@ -46,11 +46,11 @@ std::string SkinText() {
   return text;
 }
 
-std::string ButtonsRule(const std::string& triggerPairs = "") {
+std::string ButtonsRule(const std::string& skin = "Probe", const std::string& prefix = "") {
   return "\\window_rule_name=" + Hex("Buttons") + "\\action=PROBEACTION{\\name=A}" +
-         "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe" + triggerPairs +
-         "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000\\action_name=A}"
-         "\\agent={\\type=PROBECAPTIONBUTTON\\name=green\\colour=00ff00\\action_name=A}}";
+         "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=" + skin +
+         "\\agent={\\type=PROBECAPTIONBUTTON\\name=" + prefix + "red\\colour=ff0000\\action_name=A}"
+         "\\agent={\\type=PROBECAPTIONBUTTON\\name=" + prefix + "green\\colour=00ff00\\action_name=A}}";
 }
 
 class Center {
@@ -62,6 +62,13 @@ class Center {
   }
   bool Publish(const std::string& windowClass, const std::string& text) {
     const auto line = process.Ask("publishraw " + Hex("Buttons") + " " + Hex(windowClass) + " " + Hex(text), "publish");
+    return line && line->rfind("published ", 0) == 0;
+  }
+  // Two rules: the first for the first class.
+  bool Publish2(const std::string& class1, const std::string& text1, const std::string& class2, const std::string& text2) {
+    const auto line = process.Ask("publishraw " + Hex("One") + " " + Hex(class1) + " " + Hex(text1) + " " + Hex("Two") +
+                                      " " + Hex(class2) + " " + Hex(text2),
+                                  "publish");
     return line && line->rfind("published ", 0) == 0;
   }
   // The rules were republished: the program's dispatcher rechecks its windows.
@@ -138,6 +145,29 @@ bool ShowsColour(const RECT& r, DWORD colour) {
 std::string Describe(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
+}
+
+// The published skin reaches the program's icon pool, and each trigger takes its own skin's set:
+// a trigger whose skin the publication does not name paints nothing.
+TEST(CaptionButtonSkins, EachTriggerTakesTheSetOfItsSkinFromThePublication) {
+  Center center;
+  ASSERT_TRUE(center.Start()) << center.process.Transcript();
+  ASSERT_TRUE(center.Publish2("CadrelleCaptionMissing", ButtonsRule("Missing", "m"), kButtonsClass, ButtonsRule()))
+      << center.process.Transcript();
+  testing::ProbeHooks hooks{kProbeLibrary};
+  ASSERT_TRUE(hooks.Installed());
+  Target target;
+  ASSERT_TRUE(target.Start()) << target.process.Transcript();
+  ASSERT_TRUE(target.Window("CadrelleCaptionMissing", "Missing", RECT{100, 60, 500, 200}));
+  // A window of the published skin after it: once its buttons are painted, the first window's
+  // would have been too.
+  ASSERT_TRUE(target.Window(kButtonsClass, "Probe", RECT{100, 260, 500, 400}));
+  const std::optional<RECT> red = target.Painted("red");
+  ASSERT_TRUE(red) << target.process.Transcript();
+  EXPECT_TRUE(ShowsColour(*red, kRed));
+  target.process.Ask("fence", "fenced");
+  EXPECT_EQ(target.process.Count("probe painted mred "), 0);
+  EXPECT_EQ(target.process.Count("probe attach A"), 2);
 }
 
 // Wine reports the version a program asks for in its settings.
