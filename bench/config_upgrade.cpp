@@ -5,15 +5,10 @@
 #include <string>
 
 #include "bench/harness.h"
-#include "foundation/objectmodel/bom_object.h"
-#include "foundation/templates/object_routines.h"
-#include "foundation/templates/template_library.h"
-#include "model/options/options_registration.h"
+#include "bench/rule_model.h"
 #include "model/options/upgrade/config_upgrade.h"
 #include "model/options/upgrade/upgrade_registration.h"
-#include "model/rules/model_registration.h"
 #include "model/rules/param_values.h"
-#include "model/rules/rule_kinds_registration.h"
 
 namespace cadrelle {
 namespace {
@@ -42,28 +37,13 @@ std::string OldDocuments(int rules) {
   return text + "</content></window_rules></BL></App>";
 }
 
-RefPtr<IBOMObject> Load(const std::string& text) {
-  RefPtr<IBOMObject> app = CreateBOMObject("object", "App");
-  LoadBOMObjectFromText(app.get(), text);
-  return app;
-}
-
 }  // namespace
 }  // namespace cadrelle
 
 int main() {
   using namespace cadrelle;
-  RegisterObjectModelClasses(ObjectModelHost::Center);
-  RegisterRuleModelClasses();
-  RegisterRuleRootClasses();
-  RegisterRuleKindClasses();
-  RegisterOptionsClasses();
-  RegisterConfigUpgradeClasses();
-  RefPtr<IBOMObject> library = Load(R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
-  if (!FindTemplate("WindowRulePredefinedStructure")) {
-    std::printf("config_upgrade: the built-in templates did not load\n");
-    return 1;
-  }
+  RefPtr<IBOMObject> library = bench::LoadRuleTemplates("config_upgrade", &RegisterConfigUpgradeClasses);
+  if (!library) return 1;
   // The converters stay loaded, as they do across the center's check and upgrade.
   RefPtr<IBOMObject> converters = GetConfigUpgradeRules();
   if (!converters || converters->IsContentEmpty()) {
@@ -73,7 +53,7 @@ int main() {
   for (const int rules : {static_cast<int>(bench::Scaled(100, 10)), static_cast<int>(bench::Scaled(1000, 20))}) {
     const std::string text = OldDocuments(rules);
     // What the figure stands for: every rule converted, both trees at the newest version.
-    RefPtr<IBOMObject> check = Load(text);
+    RefPtr<IBOMObject> check = bench::LoadDocument(text);
     UpgradeConfiguration(check.get());
     RefPtr<IBOMObject> last = check->FindByPath("BL/window_rules/rule " + std::to_string(rules - 1));
     if (!last || ParamText(*check->FindByPath("BL"), "version") != "8.2.1" ||
@@ -87,12 +67,12 @@ int main() {
     const bench::PairTimes t = bench::TimePair(
         [&](long n) {
           for (long i = 0; i < n; ++i) {
-            RefPtr<IBOMObject> app = Load(text);
+            RefPtr<IBOMObject> app = bench::LoadDocument(text);
             UpgradeConfiguration(app.get());
           }
         },
         [&](long n) {
-          for (long i = 0; i < n; ++i) RefPtr<IBOMObject> app = Load(text);
+          for (long i = 0; i < n; ++i) RefPtr<IBOMObject> app = bench::LoadDocument(text);
         });
     bench::Report("load and upgrade " + std::to_string(rules) + " rules from 3.0", 1 / t.subject, 1 / t.baseline,
                   "loads");

@@ -10,6 +10,7 @@
 
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/rule_xml.h"
 #include "support/text/hex_text.h"
 #include "support/win/unique_handle.h"
 
@@ -106,11 +107,8 @@ class HookedProgram {
 
 // A rule document whose one rule matches no window of the benchmarks; the default rule is off.
 inline std::string UnmatchedRules() {
-  return "<BL><window_rules><content><window_rule name=\"Elsewhere\"><conditions><content>"
-         "<condition name=\"DefaultCondition\"><criterions><content><criterion "
-         "name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"CadrelleNoSuchWindow\"/></content>"
-         "</criterions></condition></content></conditions></window_rule></content></window_rules>"
-         "<window_rule name=\"DefaultWindowRule\" type=\"DEFAULTWINDOWRULE\" Enabled=\"0\"/></BL>";
+  using namespace testing::rulexml;
+  return Bl(Rule("Elsewhere", Class("CadrelleNoSuchWindow")), kDisabledDefaultRule);
 }
 
 }  // namespace cadrelle::bench

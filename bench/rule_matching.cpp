@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "bench/harness.h"
-#include "foundation/objectmodel/bom_object.h"
-#include "foundation/templates/object_routines.h"
-#include "foundation/templates/template_library.h"
+#include "bench/rule_model.h"
 #include "hookengine/rules/published_tree.h"
 #include "hookengine/rules/rule_matching.h"
-#include "model/options/options_registration.h"
-#include "model/rules/model_registration.h"
-#include "model/rules/rule_kinds_registration.h"
 #include "model/rules/rule_root.h"
 #include "support/publication/packaged_objects.h"
 #include "support/regex/pcre_library.h"
+#include "support/tests/helpers/rule_xml.h"
 
 namespace cadrelle {
 namespace {
@@ -41,23 +37,20 @@ std::string CriterionText(Kind kind, int i) {
 
 std::string CriterionXml(Kind kind, int i) {
   const std::string text = CriterionText(kind, i);
-  if (kind == Kind::Pattern) return "<criterion name=\"WINDOWFILENAMECRITERION\" criterion_text=\"" + text + "\"/>";
-  return std::string("<criterion name=\"WINDOWCAPTIONCRITERION\" Enabled=\"-1\" exact_search=\"") +
-         (kind == Kind::Regex ? "-2" : "0") + "\" criterion_text=\"" + text + "\"/>";
+  if (kind == Kind::Pattern) return testing::rulexml::File(text);
+  return testing::rulexml::Caption(text, kind == Kind::Regex ? -2 : 0);
 }
 
 // 200 rules of the kinds in turn, without a default rule: a window that matches none is tried
 // against all of them.
 std::string Document(const std::vector<Kind>& kinds, std::vector<std::string>& texts) {
-  std::string xml = R"(<App><BL><window_rules><content>)";
+  std::string rules;
   for (int i = 0; i < 200; ++i) {
     const Kind kind = kinds[static_cast<std::size_t>(i) % kinds.size()];
     texts.push_back(CriterionText(kind, i));
-    xml += "<window_rule name=\"Rule " + std::to_string(i) +
-           "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
-           CriterionXml(kind, i) + "</content></criterions></condition></content></conditions></window_rule>";
+    rules += testing::rulexml::Rule("Rule " + std::to_string(i), CriterionXml(kind, i));
   }
-  return xml + R"(</content></window_rules><window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/></BL></App>)";
+  return "<App>" + testing::rulexml::Bl(rules, testing::rulexml::kDisabledDefaultRule) + "</App>";
 }
 
 struct Published {
@@ -68,8 +61,7 @@ struct Published {
 
 Published Publish(const std::vector<Kind>& kinds) {
   Published published;
-  RefPtr<IBOMObject> app = CreateBOMObject("object", "App");
-  LoadBOMObjectFromText(app.get(), Document(kinds, published.texts));
+  RefPtr<IBOMObject> app = bench::LoadDocument(Document(kinds, published.texts));
   auto root = app->FindByPath("BL").Query<TDorvelWindows>();
   app.Query<IBOMObjectSlave>()->Attach(nullptr);
   root->ApplyRules();
@@ -88,22 +80,12 @@ Published Publish(const std::vector<Kind>& kinds) {
 
 int main() {
   using namespace cadrelle;
-  RegisterObjectModelClasses(ObjectModelHost::Center);
-  RegisterRuleModelClasses();
-  RegisterRuleRootClasses();
-  RegisterRuleKindClasses();
-  RegisterOptionsClasses();
   if (!IsPcreAvailable()) {
     std::printf("rule_matching: %ls not found next to the program\n", PcreLibraryFileName());
     return 1;
   }
-  RefPtr<IBOMObject> library = CreateBOMObject("object", "App");
-  LoadBOMObjectFromText(library.get(),
-                        R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
-  if (!FindTemplate("WindowRulePredefinedStructure")) {
-    std::printf("rule_matching: the built-in templates did not load\n");
-    return 1;
-  }
+  RefPtr<IBOMObject> library = bench::LoadRuleTemplates("rule_matching");
+  if (!library) return 1;
   // A window that no rule takes: every rule is tried.
   const TWindowInfo window{nullptr, "C:\\PROGRAM FILES\\OFFICE\\WRITER.EXE", "WriterFrame",
                            "Quarterly figures - Report draft (read-only)"};

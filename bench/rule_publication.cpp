@@ -6,14 +6,10 @@
 #include <string>
 
 #include "bench/harness.h"
-#include "foundation/objectmodel/bom_object.h"
-#include "foundation/templates/object_routines.h"
-#include "foundation/templates/template_library.h"
-#include "model/options/options_registration.h"
-#include "model/rules/model_registration.h"
-#include "model/rules/rule_kinds_registration.h"
+#include "bench/rule_model.h"
 #include "model/rules/rule_root.h"
 #include "support/publication/packaged_objects.h"
+#include "support/tests/helpers/rule_xml.h"
 
 namespace cadrelle {
 namespace {
@@ -21,19 +17,16 @@ namespace {
 // Rules over the template, each with a class and a caption criterion, a tenth of them with
 // the minimize-on-create agent switched on.
 std::string Document(int rules) {
-  std::string xml = R"(<App><Options template="OptionsPredefinedStructure"/><BL><window_rules><content>)";
+  using namespace testing::rulexml;
+  std::string xml;
   for (int i = 0; i < rules; ++i) {
     const std::string n = std::to_string(i);
-    xml += "<window_rule name=\"Rule " + n + "\"><conditions><content><condition name=\"DefaultCondition\">"
-           "<criterions><content><criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"Class" + n +
-           "\"/><criterion name=\"WINDOWCAPTIONCRITERION\" Enabled=\"-1\" exact_search=\"0\" "
-           "criterion_text=\"Report " + n + "\"/></content></criterions></condition></content></conditions>";
-    if (i % 10 == 0)
-      xml += "<triggers><content><trigger name=\"CreateMessage\"><agents><content>"
-             "<agent name=\"RunMode\" Enabled=\"-1\"/></content></agents></trigger></content></triggers>";
-    xml += "</window_rule>";
+    xml += Rule("Rule " + n, Class("Class" + n) + Caption("Report " + n, 0),
+                i % 10 == 0 ? "<triggers><content><trigger name=\"CreateMessage\"><agents><content>"
+                              "<agent name=\"RunMode\" Enabled=\"-1\"/></content></agents></trigger></content></triggers>"
+                            : "");
   }
-  return xml + "</content></window_rules></BL></App>";
+  return R"(<App><Options template="OptionsPredefinedStructure"/>)" + Bl(xml) + "</App>";
 }
 
 struct Loaded {
@@ -44,8 +37,7 @@ struct Loaded {
 
 Loaded Load(const std::string& document) {
   Loaded loaded;
-  loaded.app = CreateBOMObject("object", "App");
-  LoadBOMObjectFromText(loaded.app.get(), document);
+  loaded.app = bench::LoadDocument(document);
   loaded.root = loaded.app->FindByPath("BL").Query<TDorvelWindows>().get();
   loaded.app.Query<IBOMObjectSlave>()->Attach(nullptr);
   loaded.records->AddPackagedObject(loaded.root, -1);
@@ -57,18 +49,8 @@ Loaded Load(const std::string& document) {
 
 int main() {
   using namespace cadrelle;
-  RegisterObjectModelClasses(ObjectModelHost::Center);
-  RegisterRuleModelClasses();
-  RegisterRuleRootClasses();
-  RegisterRuleKindClasses();
-  RegisterOptionsClasses();
-  RefPtr<IBOMObject> library = CreateBOMObject("object", "App");
-  LoadBOMObjectFromText(library.get(),
-                        R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
-  if (!FindTemplate("WindowRulePredefinedStructure")) {
-    std::printf("rule_publication: the built-in templates did not load\n");
-    return 1;
-  }
+  RefPtr<IBOMObject> library = bench::LoadRuleTemplates("rule_publication");
+  if (!library) return 1;
   int status = 0;
   const int largest = static_cast<int>(bench::Scaled(1000, 100));
   for (int count : {10, 100, 1000}) {

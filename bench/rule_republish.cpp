@@ -17,6 +17,7 @@
 #include "bench/hooked_program.h"
 #include "center/plugins/window_registry_query.h"
 #include "support/messenger/wire_format.h"
+#include "support/tests/helpers/rule_xml.h"
 #include "support/text/packed_values.h"
 
 using cadrelle::testing::ChildProcess;
@@ -24,11 +25,8 @@ using cadrelle::testing::ChildProcess;
 namespace {
 
 std::string Rules(const std::string& name) {
-  return "<BL><window_rules><content><window_rule name=\"" + name +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content><criterion "
-         "name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"CadrelleBenchRules\"/></content>"
-         "</criterions></condition></content></conditions></window_rule></content></window_rules>"
-         "<window_rule name=\"DefaultWindowRule\" type=\"DEFAULTWINDOWRULE\" Enabled=\"0\"/></BL>";
+  using namespace cadrelle::testing::rulexml;
+  return Bl(Rule(name, Class("CadrelleBenchRules")), kDisabledDefaultRule);
 }
 
 // Request and reply through the center's server, one at a time, with a reply window of this

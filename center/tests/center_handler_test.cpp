@@ -38,6 +38,7 @@
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
@@ -395,19 +396,8 @@ class ShellDesktop {
 
 using testing::ColourFound;
 using testing::FindColour;
-
-// Waits for the condition, asking again every few milliseconds: only the shell's own timing
-// (drawing, tool tips) can make it true.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    ::Sleep(20);
-  }
-}
+// Only the shell's own timing (drawing, tool tips) makes these waits come true.
+using testing::PumpUntil;
 
 // The text of a visible tool tip or balloon of the desktop that shows the text.
 bool ToolTipShows(const std::wstring& text) {
@@ -436,21 +426,21 @@ TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBallo
 
   desktop.Run([&] {
     HWND tray = nullptr;
-    ASSERT_TRUE(Eventually([&] { return (tray = ::FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return (tray = ::FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }));
     RECT area{};
     ::GetWindowRect(tray, &area);
     EXPECT_EQ(FindColour(area, body).count, 0);
 
     EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
     ColourFound icon;
-    ASSERT_TRUE(Eventually([&] { return (icon = FindColour(area, body)).count >= 60; })) << icon.count;
+    ASSERT_TRUE(PumpUntil([&] { return (icon = FindColour(area, body)).count >= 60; })) << icon.count;
 
     // Its tip, under the mouse.
     ::SetCursorPos(icon.first.x + 1, icon.first.y + 1);
-    EXPECT_TRUE(Eventually([] { return ToolTipShows(CenterTrayTip()); }));
+    EXPECT_TRUE(PumpUntil([] { return ToolTipShows(CenterTrayTip()); }));
     EXPECT_EQ(CenterTrayTip(), L"Cadrelle (8.15.1)");
     // The welcome balloon of the first run, remembered per user.
-    EXPECT_TRUE(Eventually([] {
+    EXPECT_TRUE(PumpUntil([] {
       return ToolTipShows(L"Cadrelle is running. Double-click this icon to configure it, right-click it for more commands.");
     }));
     EXPECT_EQ(registry.ReadDword(kCommandCenterKey, "BaloonShown").value_or(0), 1u);
@@ -462,14 +452,14 @@ TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBallo
     gone.hWnd = host.Window();
     gone.uID = kCenterTrayIconId;
     ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
-    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count == 0; }));
     host.Post(::RegisterWindowMessageW(L"TaskbarCreated"));
     EXPECT_TRUE(host.Heard("watcher 83ea"));
-    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count >= 60; }));
+    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count >= 60; }));
 
     // Removed, it leaves the taskbar.
     EXPECT_EQ(host.Ask("hide", "shown "), "shown 0");
-    EXPECT_TRUE(Eventually([&] { return FindColour(area, body).count == 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count == 0; }));
   });
   host.Post(WM_CLOSE);
   EXPECT_TRUE(host.LoopEnded());

@@ -11,6 +11,7 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/recording_sender.h"
 
 namespace cadrelle::center {
@@ -19,18 +20,7 @@ namespace {
 using testing::ChildProcess;
 using testing::RecordingSender;
 
-// Pumps this thread's messages until the condition holds or the time is up.
-template <class Condition>
-bool PumpUntil(Condition condition, DWORD timeoutMs = 5000) {
-  const DWORD start = ::GetTickCount();
-  MSG msg;
-  while (!condition()) {
-    if (::GetTickCount() - start > timeoutMs) return false;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    ::Sleep(5);
-  }
-  return true;
-}
+using testing::PumpUntil;
 
 std::unique_ptr<ChildProcess> StartHost() {
   auto host = std::make_unique<ChildProcess>();

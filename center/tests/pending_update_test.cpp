@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "foundation/update/setup_files.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/pump.h"
 
 namespace cadrelle::center {
 namespace {
@@ -46,9 +45,7 @@ class UpdatesFolder {
 };
 
 std::string ReadWhenThere(const fs::path& file) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testing::PumpUntil([&] { return fs::exists(file); });
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

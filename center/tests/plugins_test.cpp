@@ -19,6 +19,7 @@
 #include "foundation/messages/declarations.h"
 #include "support/os/product_names.h"
 #include "support/publication/service_mapping.h"
+#include "support/tests/helpers/pump.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
@@ -545,14 +546,7 @@ TEST_F(Plugins, RequestsForARuleOpenTheConfigurationWithTheirContext) {
             (std::vector<std::string>{"08000001" + tail, "08000002" + tail, "08000004" + tail}));
 }
 
-void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD deadline = ::GetTickCount() + timeoutMs;
-  while (!done() && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  }
-}
+using cadrelle::testing::PumpUntil;
 
 TEST_F(Plugins, ABurstOfVisualStyleChangesPublishesOnce) {
   const RefPtr<TRuleDispatcherPlugin> dispatcher = Dispatcher();

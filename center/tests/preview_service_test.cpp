@@ -14,10 +14,10 @@
 #include "center/plugins/preview_service_plugin.h"
 #include "center/plugins/preview_windows.h"
 #include "center/tests/helpers/painted_window.h"
-#include "center/tests/helpers/pump.h"
 #include "center/tests/plugin_test_app.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/system_bindings.h"
+#include "support/tests/helpers/pump.h"
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
 

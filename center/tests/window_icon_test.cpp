@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "center/core/run_unelevated.h"
 #include "foundation/icons/icon_images.h"
 #include <atomic>
+#include "support/tests/helpers/pump.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
@@ -152,9 +152,7 @@ TEST(WindowIcon, OwnIconClassIconNoneAndAHungWindow) {
 
   // A hung window is not asked: its icon comes from its caption or its class.
   windows.Hang();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!::IsHungAppWindow(windows.hung) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  testing::PumpUntil([&] { return ::IsHungAppWindow(windows.hung) != FALSE; });
   ASSERT_TRUE(::IsHungAppWindow(windows.hung));
   win::Icon hungIcon(GetWindowIcon(windows.hung, false));
   ASSERT_TRUE(hungIcon);
@@ -192,9 +190,7 @@ TEST(RunUnelevated, StartsTheProgramInItsFolder) {
   ::GetSystemDirectoryW(system, MAX_PATH);
   const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
   ASSERT_TRUE(RunUnelevated(cmd, L"/c echo started> marker.txt", folder.wstring()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!std::filesystem::exists(folder / "marker.txt") && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testing::PumpUntil([&] { return std::filesystem::exists(folder / "marker.txt"); });
   EXPECT_TRUE(std::filesystem::exists(folder / "marker.txt"));
   EXPECT_FALSE(RunAtMediumIntegrity(folder.wstring() + L"\\no-such-program.exe", L"", folder.wstring()));
   std::error_code ignored;

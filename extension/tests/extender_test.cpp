@@ -31,6 +31,7 @@
 #include "support/os/version_flags.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/pump.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/win/unique_handle.h"
@@ -64,21 +65,7 @@ std::string LoggedText(const std::string& line) {
   return text;
 }
 
-// Pumps this thread's messages until done() holds; false when it did not within a generous
-// guard (for a broken build, not a timing expectation).
-template <class Done>
-bool PumpUntil(Done done) {
-  const ULONGLONG deadline = ::GetTickCount64() + 20000;
-  while (!done()) {
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= deadline) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 50)),
-                                QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-  }
-  return true;
-}
+using testing::PumpUntil;
 
 // The rule dispatcher as the extender sees it: holds the extender as its collection does,
 // notes each release request, and takes the extender down under its exclusive access.

@@ -6,32 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "foundation/base/registry_routines.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/storage/storage_path.h"
 #include "support/os/product_names.h"
+#include "support/tests/helpers/source_files.h"
 
 namespace cadrelle {
 namespace {
 
-// The repository's test data: from CADRELLE_SOURCE_DIR (a Unix path) when ctest sets it,
-// else from the test program's place in <source>/build/<tree>/bin.
-std::wstring TestDataFolder() {
-  if (const wchar_t* source = _wgetenv(L"CADRELLE_SOURCE_DIR"); source && *source) {
-    std::wstring path = source;
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    if (path.front() == L'\\') path = L"Z:" + path;
-    return path + L"\\foundation\\tests\\data\\";
-  }
-  wchar_t self[MAX_PATH];
-  std::wstring path(self, GetModuleFileNameW(nullptr, self, MAX_PATH));
-  for (int i = 0; i < 4; ++i) path.resize(path.find_last_of(L'\\'));
-  return path + L"\\foundation\\tests\\data\\";
-}
+// The repository's test data.
+std::wstring TestDataFolder() { return testing::SourcePath("foundation/tests/data/"); }
 
 class Languages : public ::testing::Test {
  protected:

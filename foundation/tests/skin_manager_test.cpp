@@ -9,6 +9,7 @@
 #include "foundation/icons/icon_images.h"
 #include "foundation/skins/skin_pool.h"
 #include "foundation/tests/test_support.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
@@ -17,14 +18,8 @@
 namespace cadrelle {
 namespace {
 
-std::string SourceDir() {
-  char value[MAX_PATH] = {};
-  ::GetEnvironmentVariableA("CADRELLE_SOURCE_DIR", value, MAX_PATH);
-  return std::string("Z:") + value;
-}
-
-void CopyFile(const std::string& from, const std::wstring& to) {
-  ASSERT_TRUE(::CopyFileW(AnsiToWide(from).c_str(), to.c_str(), FALSE)) << from;
+void CopyFile(const std::wstring& from, const std::wstring& to) {
+  ASSERT_TRUE(::CopyFileW(from.c_str(), to.c_str(), FALSE)) << WideToAnsi(from);
 }
 
 void WriteText(const std::wstring& path, const std::string& text) {
@@ -45,9 +40,9 @@ std::string Buttons(const std::string& buttons) {
 class SkinFolder {
  public:
   explicit SkinFolder(const std::string& description) {
-    const std::string images = SourceDir() + "/resources/skins/DefaultSkin/";
-    CopyFile(images + "background_hot.bmp", folder_.path() + L"hot.bmp");
-    CopyFile(images + "mintoedge_small.bmp", folder_.path() + L"glyph.bmp");
+    const std::wstring images = testing::SourcePath("resources/skins/DefaultSkin/");
+    CopyFile(images + L"background_hot.bmp", folder_.path() + L"hot.bmp");
+    CopyFile(images + L"mintoedge_small.bmp", folder_.path() + L"glyph.bmp");
     WriteText(folder_.path() + L"skin.xml", description);
   }
   std::wstring Path() const { return folder_.path(); }
@@ -128,14 +123,10 @@ TEST(SkinManager, IncludesLoadFirstAndASelfIncludingSkinStops) {
   EXPECT_TRUE(looping.GetIcon("MinToTray"));    // the default skin stays
 }
 
-// The descriptor's pairs in order.
-std::vector<std::pair<std::string, std::string>> Pairs(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::size_t pos = 0;
-  std::string name;
-  std::string value;
-  while (pos < text.size() && UnpackAnsiString(text, pos, name) && UnpackAnsiString(text, pos, value))
-    pairs.emplace_back(name, value);
+// The descriptor's pairs in order, read as the hook libraries read them.
+TTwoArrayOfAnsiString Pairs(const std::string& text) {
+  TTwoArrayOfAnsiString pairs;
+  UnpackAnsiPairs(text, pairs);
   return pairs;
 }
 
@@ -147,8 +138,8 @@ TEST(CenterSkins, DescriptorsNameTheImagesAndDesaturateOnlyFromWindows10) {
     manager.LoadSkin(L"");
     const auto pairs = Pairs(manager.GetSkinText());
     ASSERT_GT(pairs.size(), 10u);
-    EXPECT_EQ(pairs[0].first == "skin_options", windows10);
-    if (windows10) EXPECT_EQ(pairs[0].second, "desaturated_icons");
+    EXPECT_EQ(pairs[0].name == "skin_options", windows10);
+    if (windows10) EXPECT_EQ(pairs[0].value, "desaturated_icons");
     bool found = false;
     for (const auto& [name, record] : pairs) {
       if (name != "MINTOTRAY") continue;
@@ -181,9 +172,9 @@ TEST(CenterSkins, ThePoolKeepsOneManagerPerNameAndWritesTheDefaultOneUnnamed) {
   EXPECT_EQ(pool.Count(), 2u);
   const auto entries = Pairs(pool.GetSkinsText());
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0].first, "");
-  EXPECT_EQ(entries[1].first, WideToAnsi(name));
-  EXPECT_EQ(entries[1].second, named.GetSkinText());
+  EXPECT_EQ(entries[0].name, "");
+  EXPECT_EQ(entries[1].name, WideToAnsi(name));
+  EXPECT_EQ(entries[1].value, named.GetSkinText());
   // Inverted icons come as the record's second handle.
   for (const auto& [image, record] : Pairs(named.GetSkinText())) {
     if (image != "MINTOTRAY") continue;

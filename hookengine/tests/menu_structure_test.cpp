@@ -14,6 +14,7 @@
 #include "hookengine/framework/menu_text.h"
 #include "hookengine/tests/test_parts.h"
 #include "support/menus/popup_menu.h"
+#include "support/tests/helpers/pump.h"
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
 
@@ -184,7 +185,7 @@ TEST(MenuStructure, AChosenContextMenuItemRunsTheActionsCommand) {
   journal.calls.clear();
   extender->Trigger<ITrigger>("T")->ExecuteActions();
   ::KillTimer(nullptr, timer);
-  EXPECT_TRUE(test::TestExtender::PumpUntil([&] { return journal.calls.size() >= 5; }))
+  EXPECT_TRUE(testing::PumpUntil([&] { return journal.calls.size() >= 5; }))
       << (journal.calls.empty() ? "" : journal.calls.back());
   EXPECT_EQ(journal.calls, (std::vector<std::string>{"run G", "menu Act", "command Act.B", "apply Act.B", "update G"}));
   extender->TearDown();

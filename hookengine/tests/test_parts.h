@@ -190,21 +190,6 @@ class TestExtender : public TAbstractItem, public IWindowPartOwner, public Neutr
   // Sends a message through the handler chain as the extender's window procedure would.
   bool SendToHandlers(TMessage& message);
 
-  // Pumps this thread's messages until done() holds; false when it did not within a generous
-  // guard (for a broken build, not a timing expectation).
-  template <class Done>
-  static bool PumpUntil(Done done) {
-    const ULONGLONG deadline = ::GetTickCount64() + 20000;
-    while (!done()) {
-      const ULONGLONG now = ::GetTickCount64();
-      if (now >= deadline) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-      MSG msg;
-      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    }
-    return true;
-  }
-
  protected:
   void InitParam(const std::string& name, const std::string& value) override;
 

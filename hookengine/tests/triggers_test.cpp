@@ -11,6 +11,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/tests/extender_fixture.h"
 #include "hookengine/tests/test_parts.h"
+#include "support/tests/helpers/pump.h"
 
 namespace cadrelle::hook {
 namespace {
@@ -26,7 +27,7 @@ class Triggers : public test::ExtenderTest {
   }
   // Pumps until the call has been noted the given number of times.
   bool WaitFor(const std::string& call, int times = 1) {
-    return TestExtender::PumpUntil([&] { return Count(call) >= times; });
+    return testing::PumpUntil([&] { return Count(call) >= times; });
   }
 };
 

@@ -14,6 +14,7 @@
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/program_copy.h"
+#include "support/tests/helpers/rule_xml.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook {
@@ -24,20 +25,12 @@ using testing::ProgramFolder;
 
 std::string Hex(const std::string& text) { return text.empty() ? "-" : AnsiBytesToHex(text); }
 
+using testing::rulexml::Bl;  // with the built-in default rule (and its exclusions) unless told otherwise
+using testing::rulexml::kDisabledDefaultRule;
+
+// A rule that takes the windows of the class.
 std::string Rule(const std::string& name, const std::string& windowClass) {
-  return "<window_rule name=\"" + name +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>"
-         "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" +
-         windowClass + "\"/></content></criterions></condition></content></conditions></window_rule>";
-}
-
-constexpr char kDisabledDefaultRule[] =
-    R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/>)";
-
-// Rules in a BL document; with the built-in default rule (and its exclusions) unless told
-// otherwise.
-std::string Bl(const std::string& rules, const std::string& defaultRule = {}) {
-  return "<BL><window_rules><content>" + rules + "</content></window_rules>" + defaultRule + "</BL>";
+  return testing::rulexml::Rule(name, testing::rulexml::Class(windowClass));
 }
 
 // The stand-in center: accepting clients, publishing rules, reporting rule events.

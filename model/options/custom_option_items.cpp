@@ -5,6 +5,7 @@
 #include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
 #include "model/options/option_params.h"
+#include "support/text/encoding.h"
 #include "ui/core/element/list_routines.h"
 
 namespace cadrelle {
@@ -94,6 +95,19 @@ void UpdateCustomListCommand(IUICommand& command, IUIElement* sender) {
     command.SetEnabled(true);
     command.SetHandled(-1);
   }
+}
+
+void AddOptionItemTextParams(IBOMObject& item) {
+  for (const char* name : {"Caption", "Hint", "DisplayValue", "ControlToContextAssignment"}) {
+    item.AddParam(name, Value(""), 0);
+  }
+}
+
+std::wstring OptionItemSearchText(IBOMObject& item) {
+  std::wstring text = AnsiToWide(OptionText(item, "Caption", ""));
+  const std::string display = OptionText(item, "DisplayValue", "");
+  if (!display.empty()) text += L": " + AnsiToWide(display);
+  return text;
 }
 
 RefPtr<IUIList> ListOfItem(IUIElement* sender, bool isItem) {

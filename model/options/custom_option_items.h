@@ -36,6 +36,13 @@ void BindCustomItemTexts(IBOMObject& item, std::string_view customTemplates,
                          std::string_view templateObjectName, std::string_view base,
                          bool useBase);
 
+// The texts the configuration program shows for an item (Caption, Hint, DisplayValue,
+// ControlToContextAssignment): empty and not stored.
+void AddOptionItemTextParams(IBOMObject& item);
+
+// What the search finds an item by: its Caption, with ": " and its DisplayValue when it has one.
+std::wstring OptionItemSearchText(IBOMObject& item);
+
 // The item's DisplayName when set; otherwise what the action named by its action_name in
 // "ActionsPredefinedStructure" shows as its agent display value.
 Value OptionItemDisplayValue(IUIElement& item);

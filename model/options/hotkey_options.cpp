@@ -177,11 +177,8 @@ void THotKeysTriggerOptions::GetSearchableItemInfo(IUIList*, int index,
   RefPtr<IBOMObject> item =
       content ? content->GetItemI(searchable_[static_cast<std::size_t>(index)]) : nullptr;
   if (!item) return;
-  std::wstring caption = AnsiToWide(OptionText(*item, "Caption", ""));
-  const std::string display = OptionText(*item, "DisplayValue", "");
-  if (!display.empty()) caption += L": " + AnsiToWide(display);
   info.Name = item->GetName();
-  info.Texts = {caption, AnsiToWide(info.Name),
+  info.Texts = {OptionItemSearchText(*item), AnsiToWide(info.Name),
                 AnsiToWide(std::to_string(OptionInt(*item, "HK_Group", 0)))};
 }
 
@@ -196,9 +193,7 @@ void THotKeysTriggerOptionsItem::Initialize() {
 #if defined(CADRELLE_MODEL_CONFIG)
   AddParam(kCombined, Value(kNoHotKey), 0);
   AddParam(kStatus, Value(0), 0);
-  for (const char* name : {"Caption", "Hint", "DisplayValue", "ControlToContextAssignment"}) {
-    AddParam(name, Value(""), 0);
-  }
+  AddOptionItemTextParams(*this);
 #endif
 }
 

@@ -8,7 +8,6 @@
 
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "model/options/custom_option_items.h"
-#include "support/text/encoding.h"
 #endif
 
 namespace cadrelle {
@@ -82,11 +81,7 @@ int TMouseOptions::GetSearchableItemCount(IUIList* list) {
 }
 
 std::wstring TMouseOptions::GetSearchableItemText(IUIElement* item) {
-  if (!item) return {};
-  std::wstring text = AnsiToWide(OptionText(*item, "Caption", ""));
-  const std::string display = OptionText(*item, "DisplayValue", "");
-  if (!display.empty()) text += L": " + AnsiToWide(display);
-  return text;
+  return item ? OptionItemSearchText(*item) : std::wstring();
 }
 
 void TMouseOptions::AfterAttach() {
@@ -135,9 +130,7 @@ void TMouseOptionsItem::Initialize() {
   AddParam(kDoubleClick, Value(false), kParamPersistable);
 #if defined(CADRELLE_MODEL_CONFIG)
   AddParam(kStatus, Value(0), 0);
-  for (const char* name : {"Caption", "Hint", "DisplayValue", "ControlToContextAssignment"}) {
-    AddParam(name, Value(""), 0);
-  }
+  AddOptionItemTextParams(*this);
 #endif
 }
 

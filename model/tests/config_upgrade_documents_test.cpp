@@ -5,11 +5,8 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "foundation/base/registry_routines.h"
 #include "foundation/messages/declarations.h"
@@ -22,20 +19,11 @@
 #include "model/tests/options_test_support.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/objects/class_registry.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
-
-std::string ReadSource(const std::string& relative) {
-  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
-  std::filesystem::path path = std::string(source ? source : "") + "/" + relative;
-  if (path.string().starts_with("/")) path = "Z:" + path.string();
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void WriteFile(const std::wstring& path, const std::string& text) {
   std::ofstream out(WideToAnsi(path), std::ios::binary);
@@ -180,7 +168,7 @@ class ConfigUpgradeDocuments : public ::testing::TestWithParam<const char*> {
   RefPtr<IBOMObject> LoadApp() {
     ReleaseTemplateSet();
     RefPtr<IBOMObject> app = CreateBOMObject("object", "App");
-    LoadBOMObjectFromText(app.get(), ReadSource("resources/iniresource/center.ini"));
+    LoadBOMObjectFromText(app.get(), testing::ReadSourceFile("resources/iniresource/center.ini"));
     return app;
   }
 

@@ -86,6 +86,19 @@ std::string At(IBOMObject& tree, std::string_view path, std::string_view param) 
   return ParamText(*object, param);
 }
 
+// The tree's params after an upgrade, each with what At gives and why where it is not plain.
+struct ParamCase {
+  std::string path;
+  const char* param;
+  const char* expected;
+  const char* why = "";
+};
+
+void ExpectParams(IBOMObject& tree, std::initializer_list<ParamCase> cases) {
+  for (const ParamCase& c : cases)
+    EXPECT_EQ(At(tree, c.path, c.param), c.expected) << c.path << " " << c.param << ": " << c.why;
+}
+
 // One converter for BL whose rule is the given text.
 std::string ConverterFor(std::string_view rule, std::string_view version = "9.0",
                          std::string_view object = "BL", std::string_view name = "c") {
@@ -209,10 +222,12 @@ TEST(UpgradeRules, BomPathsReachTheObjectsTheEnclosingListsRanOn) {
     EXPECT_EQ(At(*tree, rule, "own"), LastPathSegment(rule));
     EXPECT_EQ(At(*tree, rule, "tooFar"), "<none>") << "a converter has no iteration object";
   }
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "indexed"), "zero");
-  EXPECT_EQ(At(*tree, "BL/rules/r1", "indexed"), "one");
-  EXPECT_EQ(At(*tree, "BL/rules/r10", "indexed"), "two");
-  EXPECT_EQ(At(*tree, "BL", "version"), "9.0");
+  ExpectParams(*tree, {
+      {"BL/rules/r0", "indexed", "zero"},
+      {"BL/rules/r1", "indexed", "one"},
+      {"BL/rules/r10", "indexed", "two"},
+      {"BL", "version", "9.0"},
+  });
 }
 
 TEST(UpgradeRules, SimpleRulesCreateParamsOnlyWhenAsked) {
@@ -231,14 +246,16 @@ TEST(UpgradeRules, SimpleRulesCreateParamsOnlyWhenAsked) {
         <Rule name="h" type="SimpleRule" TargetParam="fromXml" EnsureTargetParamPresence="" SourcePath="/root/item@name"/>
         <Rule name="i" type="SimpleRule" TargetParam="last" EnsureTargetParamPresence="" SourcePath="BOM:./name"/>
       </content></Rule>)")), *tree);
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "created"), "yes");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "missing"), "<none>");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "present"), "r0");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "emptyResult"), "<none>");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "noSource"), "<none>");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "fromOwn"), "own text");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "fromXml"), "<none>") << "no source document";
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "last"), "r0") << "a missing target ends only its rule";
+  ExpectParams(*tree, {
+      {"BL/rules/r0", "created", "yes"},
+      {"BL/rules/r0", "missing", "<none>"},
+      {"BL/rules/r0", "present", "r0"},
+      {"BL/rules/r0", "emptyResult", "<none>"},
+      {"BL/rules/r0", "noSource", "<none>"},
+      {"BL/rules/r0", "fromOwn", "own text"},
+      {"BL/rules/r0", "fromXml", "<none>", "no source document"},
+      {"BL/rules/r0", "last", "r0", "a missing target ends only its rule"},
+  });
 }
 
 TEST(UpgradeRules, ConditionsListsAndObjectRules) {
@@ -269,18 +286,20 @@ TEST(UpgradeRules, ConditionsListsAndObjectRules) {
           <Rule name="each" type="SimpleRule" TargetParam="secondToken" EnsureTargetParamPresence="" SourcePath="%SplitterToken2%"/>
         </content></Rule>
       </content></Rule>)")), *tree);
-  EXPECT_EQ(At(*tree, "BL/rules/r1", "r1only"), "r1");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "r1only"), "<none>");
-  EXPECT_EQ(At(*tree, "BL/rules/r1", "caseless"), "<none>") << "the value compares with case";
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "hadPresent"), "old");
-  EXPECT_EQ(At(*tree, "BL/rules/r1", "hadPresent"), "<none>");
-  EXPECT_EQ(At(*tree, "BL/rules/r0", "present"), "old") << "the second source is missing";
-  EXPECT_EQ(At(*tree, "BL", "mark"), "bl-markxbl-mark");
-  EXPECT_EQ(At(*tree, "BL/lookup/item0", "value"), "bl-mark");
-  EXPECT_EQ(At(*tree, "BL/lookup/item2", "value"), "bl-mark");
-  EXPECT_EQ(At(*tree, "BL/rules/r10", "name"), "<no object>");
-  EXPECT_EQ(At(*tree, "BL", "lastPart"), "d");
-  EXPECT_EQ(At(*tree, "BL", "secondToken"), "b");
+  ExpectParams(*tree, {
+      {"BL/rules/r1", "r1only", "r1"},
+      {"BL/rules/r0", "r1only", "<none>"},
+      {"BL/rules/r1", "caseless", "<none>", "the value compares with case"},
+      {"BL/rules/r0", "hadPresent", "old"},
+      {"BL/rules/r1", "hadPresent", "<none>"},
+      {"BL/rules/r0", "present", "old", "the second source is missing"},
+      {"BL", "mark", "bl-markxbl-mark"},
+      {"BL/lookup/item0", "value", "bl-mark"},
+      {"BL/lookup/item2", "value", "bl-mark"},
+      {"BL/rules/r10", "name", "<no object>"},
+      {"BL", "lastPart", "d"},
+      {"BL", "secondToken", "b"},
+  });
 }
 
 TEST(UpgradeRules, DeletingAndCopyingObjects) {
@@ -297,13 +316,15 @@ TEST(UpgradeRules, DeletingAndCopyingObjects) {
         <Rule name="copy" type="CopyBOMObjectRule" SourcePath="Source" TargetObject="../BL/other"/>
         <Rule name="params" type="CopyCollectionsParamsRule" SourcePath="../Options/CaptionButtons" TargetObject="buttons" ParamName="item_index"/>
       </content></Rule>)")), *tree);
-  EXPECT_EQ(At(*tree, "BL/list/a", "name"), "<no object>");
-  EXPECT_EQ(At(*tree, "BL/list/b", "name"), "b");
-  EXPECT_EQ(At(*tree, "BL/list/c", "name"), "<no object>");
-  EXPECT_EQ(At(*tree, "BL/other/x", "name"), "<no object>");
-  EXPECT_EQ(At(*tree, "BL/other/Source", "kept"), "yes");
-  EXPECT_EQ(At(*tree, "BL/buttons/AltMinimize", "item_index"), "3");
-  EXPECT_EQ(At(*tree, "BL/buttons/Custom", "item_index"), "5");
+  ExpectParams(*tree, {
+      {"BL/list/a", "name", "<no object>"},
+      {"BL/list/b", "name", "b"},
+      {"BL/list/c", "name", "<no object>"},
+      {"BL/other/x", "name", "<no object>"},
+      {"BL/other/Source", "kept", "yes"},
+      {"BL/buttons/AltMinimize", "item_index", "3"},
+      {"BL/buttons/Custom", "item_index", "5"},
+  });
 }
 
 TEST(UpgradeRules, AddedObjectsAndTheConvertersHandlers) {
@@ -318,10 +339,12 @@ TEST(UpgradeRules, AddedObjectsAndTheConvertersHandlers) {
   // Without handlers: new items of generated names, filled by the SimpleRule step.
   RefPtr<IBOMObject> plain = LoadTree(tree);
   Upgrade(converters, *plain);
-  EXPECT_EQ(At(*plain, "BL/list/Item", "value"), "<none>") << "the item that was there";
-  EXPECT_EQ(At(*plain, "BL/list/Item1", "value"), "m");
-  EXPECT_EQ(At(*plain, "BL/list/Item2", "value"), "m");
-  EXPECT_EQ(At(*plain, "BL", "version"), "9.0");
+  ExpectParams(*plain, {
+      {"BL/list/Item", "value", "<none>", "the item that was there"},
+      {"BL/list/Item1", "value", "m"},
+      {"BL/list/Item2", "value", "m"},
+      {"BL", "version", "9.0"},
+  });
 
   // An added-object handler that says no takes the item back; a can-continue handler that says
   // no stops the list and cancels the converter, which then writes no version.
@@ -334,10 +357,12 @@ TEST(UpgradeRules, AddedObjectsAndTheConvertersHandlers) {
   RefPtr<IBOMObject> handled = LoadTree(tree);
   UpgradeConfigurationWith(*rules, handled.get());
   EXPECT_EQ(added, 2);
-  EXPECT_EQ(At(*handled, "BL/list/Item1", "value"), "m") << "the first was taken back and its name used again";
-  EXPECT_EQ(At(*handled, "BL/list/Item2", "name"), "<no object>");
-  EXPECT_EQ(At(*handled, "BL", "after"), "<none>") << "the list stopped before its third rule";
-  EXPECT_EQ(At(*handled, "BL", "version"), "<none>");
+  ExpectParams(*handled, {
+      {"BL/list/Item1", "value", "m", "the first was taken back and its name used again"},
+      {"BL/list/Item2", "name", "<no object>"},
+      {"BL", "after", "<none>", "the list stopped before its third rule"},
+      {"BL", "version", "<none>"},
+  });
   EXPECT_TRUE(ParamBool(*converter, "Canceled", false));
 }
 
@@ -365,20 +390,22 @@ TEST(UpgradeRules, RunMacroLagsBecomeDelayAgents) {
               R"(<Rule name="Rule" type="RunMacroSubagentLagParamIntoDelaySubagentObject" TargetObject="BL/rule"/>)")),
           *tree);
   const std::string agents = "BL/rule/agents/";
-  EXPECT_EQ(At(*tree, agents + "a0", "item_index"), "0");
-  EXPECT_EQ(At(*tree, agents + "m1", "item_index"), "2");
-  EXPECT_EQ(At(*tree, agents + "m1", "lag_interval"), "<none>");
-  EXPECT_EQ(At(*tree, agents + "m1", "lag_enabled"), "<none>");
-  EXPECT_EQ(At(*tree, agents + "m2", "name"), "<no object>") << "a run-macro agent without a position goes";
-  EXPECT_EQ(At(*tree, agents + "m3", "item_index"), "3");
-  EXPECT_EQ(At(*tree, agents + "m3", "lag_interval"), "<none>");
-  EXPECT_EQ(At(*tree, agents + "agent", "action_name"), "Delay");
-  EXPECT_EQ(At(*tree, agents + "agent", "item_index"), "1");
-  EXPECT_EQ(At(*tree, agents + "agent", "lag_interval"), "250");
-  EXPECT_EQ(At(*tree, agents + "agent", "Enabled"), "-1");
-  EXPECT_EQ(At(*tree, agents + "agent", "lag_enabled"), "-1");
-  EXPECT_EQ(At(*tree, agents + "agent", "native_element"), "-1");
-  EXPECT_EQ(At(*tree, agents + "agent1", "name"), "<no object>") << "a zero lag makes no delay";
+  ExpectParams(*tree, {
+      {agents + "a0", "item_index", "0"},
+      {agents + "m1", "item_index", "2"},
+      {agents + "m1", "lag_interval", "<none>"},
+      {agents + "m1", "lag_enabled", "<none>"},
+      {agents + "m2", "name", "<no object>", "a run-macro agent without a position goes"},
+      {agents + "m3", "item_index", "3"},
+      {agents + "m3", "lag_interval", "<none>"},
+      {agents + "agent", "action_name", "Delay"},
+      {agents + "agent", "item_index", "1"},
+      {agents + "agent", "lag_interval", "250"},
+      {agents + "agent", "Enabled", "-1"},
+      {agents + "agent", "lag_enabled", "-1"},
+      {agents + "agent", "native_element", "-1"},
+      {agents + "agent1", "name", "<no object>", "a zero lag makes no delay"},
+  });
 }
 
 TEST(UpgradeRules, RegistryRulesChangeOneSubParam) {

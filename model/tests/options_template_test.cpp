@@ -2,7 +2,6 @@
 // user's differences to options.ini that leaves registry options out of the document.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "foundation/messages/declarations.h"
@@ -13,7 +12,7 @@
 #include "model/options/registry_options.h"
 #include "model/tests/option_objects.h"
 #include "model/tests/options_test_support.h"
-#include "support/text/encoding.h"
+#include "support/tests/helpers/source_files.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "ui/core/element/ui_element_interfaces.h"
@@ -22,15 +21,6 @@
 namespace cadrelle {
 namespace {
 
-std::wstring SourceFile(const char* relative) {
-  const char* root = std::getenv("CADRELLE_SOURCE_DIR");
-  std::wstring path = L"Z:" + AnsiToWide(root ? root : "") + L"/" + AnsiToWide(relative);
-  for (auto& c : path) {
-    if (c == L'/') c = L'\\';
-  }
-  return path;
-}
-
 // The shipped templates as the process's template set, for the test's lifetime.
 struct ShippedTemplates {
   RefPtr<IBOMObject> library;
@@ -38,7 +28,7 @@ struct ShippedTemplates {
     optionstest::EnsureOptionClasses();
     ReleaseTemplateSet();
     library = CreateBOMObject("Templates");
-    auto storage = OpenXMLFileStorage(SourceFile("resources/iniresource/BL_Templates.ini"));
+    auto storage = OpenXMLFileStorage(testing::SourcePath("resources/iniresource/BL_Templates.ini"));
     if (library && storage) library.Query<IPersistObject>()->Load(storage.get());
   }
   ~ShippedTemplates() { ReleaseTemplateSet(); }

@@ -3,10 +3,7 @@
 // own storage files and "dllres:" captions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "foundation/base/shell_routines.h"
 #include "foundation/base/window_routines.h"
@@ -14,23 +11,13 @@
 #include "foundation/templates/template_library.h"
 #include "model/rules/model_consts.h"
 #include "model/tests/model_test_support.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
 
-// A file below the source folder.
-std::string ReadSource(const std::string& relative) {
-  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
-  std::filesystem::path path = std::string(source ? source : "") + "/" + relative;
-  if (path.string().starts_with("/")) path = "Z:" + path.string();
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string ReadFixture(const char* name) { return ReadSource(std::string("model/tests/data/") + name); }
+std::string ReadFixture(const char* name) { return testing::ReadSourceFile(std::string("model/tests/data/") + name); }
 
 class RuleDocuments : public ::testing::Test {
  protected:
@@ -39,7 +26,7 @@ class RuleDocuments : public ::testing::Test {
     templates_ = CreateBOMObject("Templates");
     ASSERT_NE(templates_, nullptr);
     // The programs' own template document.
-    const std::string text = ReadSource("resources/iniresource/BL_Templates.ini");
+    const std::string text = testing::ReadSourceFile("resources/iniresource/BL_Templates.ini");
     ASSERT_FALSE(text.empty()) << "template document not found";
     LoadBOMObjectFromText(templates_.get(), text);
     ASSERT_NE(FindTemplate("WindowRulePredefinedStructure"), nullptr);

@@ -7,9 +7,6 @@
 #if defined(CADRELLE_MODEL_CENTER)
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +17,7 @@
 #include "model/rules/param_texts.h"
 #include "model/rules/window_rules.h"
 #include "model/tests/rule_tree_support.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/text/brace_lists.h"
 #include "support/text/crc32.h"
 #include "support/text/hex_text.h"
@@ -551,12 +549,7 @@ TEST(RuleParamTexts, ApplyRulesDropsDisabledRulesAndFreesActionsAndTriggers) {
 // the configuration folder: its one rule takes the demo window, and the window's minimize
 // command runs the minimize action in mode "tray".
 TEST(RuleParamTexts, TheDemoRuleDocumentMinimizesTheDemoWindowToTheNotificationArea) {
-  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
-  ASSERT_TRUE(source);
-  std::ifstream in("Z:" + std::string(source) + "/tools/demo/WindowRules.ini", std::ios::binary);
-  std::stringstream read;
-  read << in.rdbuf();
-  const std::string document = read.str();
+  const std::string document = testing::ReadSourceFile("tools/demo/WindowRules.ini");
   const std::size_t bl = document.find("<BL>");
   ASSERT_NE(bl, std::string::npos) << "demo rule document not found";
   CenterRulesApp center(document.substr(bl));

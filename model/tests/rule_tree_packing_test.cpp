@@ -39,20 +39,15 @@ void NoGlobalTriggers(IBOMObject& app) {
   app.FindByPath("/Options/HotKeys")->SetParam("Enabled", Value(false));
 }
 
-constexpr std::string_view kDisabledDefaultRule =
-    R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE" Enabled="0"/>)";
+using testing::rulexml::kDisabledDefaultRule;
 
+// Rules without the default rule unless told otherwise.
 std::string Bl(std::string_view rules, std::string_view more = kDisabledDefaultRule) {
-  return "<BL><window_rules><content>" + std::string(rules) + "</content></window_rules>" +
-         std::string(more) + "</BL>";
+  return testing::rulexml::Bl(rules, more);
 }
 
-// A rule whose "DefaultCondition" criteria are the given XML (over the template's).
 std::string RuleWithCriteria(std::string_view name, std::string_view criteria) {
-  return "<window_rule name=\"" + std::string(name) +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
-         std::string(criteria) +
-         "</content></criterions></condition></content></conditions></window_rule>";
+  return testing::rulexml::Rule(name, criteria);
 }
 
 // The mapping of an applied configuration, read back.

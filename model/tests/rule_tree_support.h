@@ -7,6 +7,7 @@
 
 #include "foundation/objectmodel/bom_object.h"
 #include "model/tests/model_test_support.h"
+#include "support/tests/helpers/rule_xml.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
 #include <functional>
@@ -55,27 +56,6 @@ RefPtr<IBOMObject> AddItem(IBOMObject& list, RefPtr<IBOMObject> item);
 RefPtr<IBOMObject> AddChild(IBOMObject& owner, RefPtr<IBOMObject> child);
 
 std::string Text(IBOMObject& node, std::string_view param);
-
-// Rule documents' XML for the matching tests: a rule whose "DefaultCondition" criteria are the
-// given XML, over the template's (class and file criteria enabled with empty texts, the
-// caption criterion off), and the criteria themselves.
-namespace rulexml {
-inline std::string Rule(std::string_view name, std::string_view criteria) {
-  return "<window_rule name=\"" + std::string(name) +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>" +
-         std::string(criteria) + "</content></criterions></condition></content></conditions></window_rule>";
-}
-inline std::string Class(std::string_view text) {
-  return "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-inline std::string File(std::string_view text) {
-  return "<criterion name=\"WINDOWFILENAMECRITERION\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-inline std::string Caption(std::string_view text, int mode) {
-  return "<criterion name=\"WINDOWCAPTIONCRITERION\" Enabled=\"-1\" exact_search=\"" + std::to_string(mode) +
-         "\" criterion_text=\"" + std::string(text) + "\"/>";
-}
-}  // namespace rulexml
 
 #if defined(CADRELLE_MODEL_CENTER)
 // The center's application as far as the rule texts and the packed tree need it: the options

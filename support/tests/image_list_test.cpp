@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "support/graphics/image_list.h"
 #include "support/tests/graphics_test_support.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
 
@@ -254,22 +254,6 @@ TEST(ImageList, MasksAndDrawing) {
   for (const Expect& e : expected) EXPECT_EQ(PixelOf(*shot, e.x, e.y), e.color) << "on the window " << e.x << "," << e.y;
 }
 
-// The repository's file of the strip resource, as Wine sees it.
-std::wstring StripFile() {
-  std::wstring path;
-  if (const wchar_t* source = _wgetenv(L"CADRELLE_SOURCE_DIR"); source && *source) {
-    path = source;
-    for (wchar_t& c : path)
-      if (c == L'/') c = L'\\';
-    if (path.front() == L'\\') path = L"Z:" + path;
-  } else {
-    wchar_t self[MAX_PATH];
-    path.assign(self, ::GetModuleFileNameW(nullptr, self, MAX_PATH));
-    for (int i = 0; i < 4; ++i) path.resize(path.find_last_of(L'\\'));
-  }
-  return path + L"\\support\\tests\\fixtures\\image_strip.bmp";
-}
-
 TEST(ImageList, StripsFromResourcesAndFiles) {
   const HINSTANCE module = ::GetModuleHandleW(nullptr);
   auto list = TCustomImageList::CreateSize(16, 16);
@@ -291,7 +275,7 @@ TEST(ImageList, StripsFromResourcesAndFiles) {
   EXPECT_EQ(ImagePixel(*list, 4, 0, 0), kMagenta) << "without a mask colour the frame stays";
 
   auto fromFile = TCustomImageList::CreateSize(16, 16);
-  ASSERT_TRUE(fromFile->FileLoad(TResType::rtBitmap, StripFile().c_str(), static_cast<TColor>(kMagenta)));
+  ASSERT_TRUE(fromFile->FileLoad(TResType::rtBitmap, testing::SourcePath("support/tests/fixtures/image_strip.bmp").c_str(), static_cast<TColor>(kMagenta)));
   EXPECT_EQ(Letters(*fromFile), "RGBY");
   EXPECT_FALSE(fromFile->FileLoad(TResType::rtBitmap, L"Z:\\no\\such\\strip.bmp", clNone));
   EXPECT_EQ(fromFile->Count(), 4);

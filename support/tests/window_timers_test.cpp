@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/tests/helpers/pump.h"
 #include "support/timers/window_timers.h"
 #include "support/win/unique_handle.h"
 
@@ -31,21 +32,6 @@ class TimerWindow {
   HWND get() const noexcept { return window_.get(); }
   TTimerCollection timers;
   int unhandledTicks = 0;
-
-  // Pumps the thread's messages until done() holds; false when it did not within the guard
-  // (a generous bound for a broken build, not a timing expectation).
-  template <class Done>
-  bool PumpUntil(Done done) {
-    const ULONGLONG deadline = ::GetTickCount64() + 20000;
-    while (!done()) {
-      const ULONGLONG now = ::GetTickCount64();
-      if (now >= deadline) return false;
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
-      MSG msg;
-      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    }
-    return true;
-  }
 
   // Whether a Win32 timer with this id exists on the window (it is gone afterwards).
   bool TakeTimer(int id) const { return ::KillTimer(window_.get(), static_cast<UINT_PTR>(id)) != FALSE; }
@@ -98,7 +84,7 @@ TEST(WindowTimers, IdsFromTheSeedAndRouting) {
   fired.clear();
   third->SetInterval(1);
   third->SetEnabled(true);
-  ASSERT_TRUE(w.PumpUntil([&] { return !fired.empty(); }));
+  ASSERT_TRUE(testing::PumpUntil([&] { return !fired.empty(); }));
   third->SetEnabled(false);
   EXPECT_EQ(fired.front(), 102);
   EXPECT_EQ(w.unhandledTicks, 0);
@@ -120,7 +106,7 @@ TEST(WindowTimers, ArmedOnlyWhenEnabledWithCallbackAndInterval) {
   t->SetInterval(60000);
   EXPECT_FALSE(w.TakeTimer(7)) << "the same interval does not re-arm";
   t->SetInterval(1);  // re-armed at once, with the new interval
-  ASSERT_TRUE(w.PumpUntil([&] { return ticks > 0; }));
+  ASSERT_TRUE(testing::PumpUntil([&] { return ticks > 0; }));
 
   t->SetEnabled(false);
   EXPECT_FALSE(w.TakeTimer(7));

@@ -15,10 +15,10 @@
 
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
-#include "center/tests/helpers/pump.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/tests/menu_test_support.h"
 #include "support/text/encoding.h"

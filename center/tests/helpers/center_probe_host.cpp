@@ -10,7 +10,6 @@
 // broadcast 2 (a reload). The command line is the center's.
 #include <windows.h>
 
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -20,7 +19,7 @@
 #include "foundation/objectmodel/bom_object.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/line_io.h"
-#include "support/text/encoding.h"
+#include "support/tests/helpers/source_files.h"
 
 using namespace cadrelle;
 using namespace cadrelle::center;
@@ -99,9 +98,5 @@ class TProbePlugin : public TBOMObject,
 
 int main() {
   RegisterObjectClass(ClassRef<TProbePlugin>, "ProbePlugin");
-  const char* source = std::getenv("CADRELLE_SOURCE_DIR");
-  std::wstring model = L"Z:" + Utf8ToWide(source ? source : "") + L"/center/tests/data/probe_center.ini";
-  for (wchar_t& c : model)
-    if (c == L'/') c = L'\\';
-  return RunCenterProgram(model);
+  return RunCenterProgram(cadrelle::testing::SourcePath("center/tests/data/probe_center.ini"));
 }

@@ -7,10 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "center/plugins/rule_dispatcher_plugin.h"
@@ -21,6 +19,8 @@
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/rule_xml.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
@@ -34,14 +34,12 @@ using cadrelle::testing::HexHandle;
 using cadrelle::testing::ProgramFolder;
 using cadrelle::testing::QueryWindowParam;
 
-std::string Rule(const std::string& name, const std::string& windowClass) {
-  return "<window_rule name=\"" + name +
-         "\"><conditions><content><condition name=\"DefaultCondition\"><criterions><content>"
-         "<criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"" +
-         windowClass + "\"/></content></criterions></condition></content></conditions></window_rule>";
-}
+using cadrelle::testing::rulexml::Bl;
 
-std::string Bl(const std::string& rules) { return "<BL><window_rules><content>" + rules + "</content></window_rules></BL>"; }
+// A rule that takes the windows of the class.
+std::string Rule(const std::string& name, const std::string& windowClass) {
+  return cadrelle::testing::rulexml::Rule(name, cadrelle::testing::rulexml::Class(windowClass));
+}
 
 class PluginHost {
  public:
@@ -152,14 +150,11 @@ TEST(PluginsAcrossProcesses, TheServiceBlockNamesRulesThatAReaderMatches) {
   EXPECT_EQ(Service().rulesId, 0u);
 }
 
-// The skins' descriptors: (name, descriptor) pairs of the center's skin pool.
-std::vector<std::pair<std::string, std::string>> PackedPairs(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> pairs;
-  std::size_t pos = 0;
-  std::string name;
-  std::string value;
-  while (pos < text.size() && UnpackAnsiString(text, pos, name) && UnpackAnsiString(text, pos, value))
-    pairs.emplace_back(name, value);
+// The skins' descriptors: (name, descriptor) pairs of the center's skin pool, read as the hook
+// libraries read them.
+TTwoArrayOfAnsiString Pairs(const std::string& text) {
+  TTwoArrayOfAnsiString pairs;
+  UnpackAnsiPairs(text, pairs);
   return pairs;
 }
 
@@ -173,10 +168,10 @@ TEST(PluginsAcrossProcesses, TheRulesCarryTheSkinDescriptorsAndAColourChangeRebu
     ASSERT_TRUE(rules.Valid());
     skins = hook::GetRulesSkin(rules);
   }
-  const auto managers = PackedPairs(skins);
+  const TTwoArrayOfAnsiString managers = Pairs(skins);
   ASSERT_FALSE(managers.empty());
-  EXPECT_EQ(managers[0].first, "") << "the default skin comes first, unnamed";
-  const auto images = PackedPairs(managers[0].second);
+  EXPECT_EQ(managers[0].name, "") << "the default skin comes first, unnamed";
+  const TTwoArrayOfAnsiString images = Pairs(managers[0].value);
   std::vector<std::string> names;
   for (const auto& [name, record] : images) names.push_back(name);
   for (const char* wanted : {"MINTOTRAY", "RULESETTINGS_SMALL", "CAPTIONBUTTONBACKGROUND_HOT_TIGHT"})
@@ -184,16 +179,16 @@ TEST(PluginsAcrossProcesses, TheRulesCarryTheSkinDescriptorsAndAColourChangeRebu
 
   // New system colours: the skins are built again (new icons) and published anew.
   ASSERT_EQ(host.Ask("syscolor", "syscolor"), "syscolor");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (Service().rulesId == first.rulesId && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  cadrelle::testing::PumpUntil([&] { return Service().rulesId != first.rulesId; }, 15000);
   const ServiceMappingValues second = Service();
   ASSERT_NE(second.rulesId, first.rulesId);
   hook::TMappingWrapper rules(second.rulesId);
   ASSERT_TRUE(rules.Valid());
   const std::string rebuilt = hook::GetRulesSkin(rules);
   EXPECT_NE(rebuilt, skins);
-  EXPECT_EQ(PackedPairs(PackedPairs(rebuilt)[0].second).size(), images.size());
+  const TTwoArrayOfAnsiString rebuiltManagers = Pairs(rebuilt);
+  ASSERT_FALSE(rebuiltManagers.empty());
+  EXPECT_EQ(Pairs(rebuiltManagers[0].value).size(), images.size());
   host.Ask("close", "closed");
 }
 

@@ -26,11 +26,11 @@
 //   exit (also the end of input)
 #include <windows.h>
 
-#include <memory>
 #include <string>
 #include <thread>
 
 #include "support/os/product_names.h"
+#include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
 
 using cadrelle::testing::Emit;
@@ -40,8 +40,6 @@ using cadrelle::testing::ParseHandle;
 using cadrelle::testing::Split;
 
 namespace {
-
-constexpr UINT kCommand = WM_APP + 77;
 
 using ThreadHooksFn = LONG(WINAPI*)(DWORD);
 using StubsFn = LONG(WINAPI*)();
@@ -101,7 +99,9 @@ void Run(const std::string& line) {
   const auto words = Split(line);
   if (words.empty()) return;
   const std::string& verb = words[0];
-  if (verb == "window" && words.size() >= 3) {
+  if (verb == "exit") {
+    ::PostQuitMessage(0);
+  } else if (verb == "window" && words.size() >= 3) {
     HWND w = MakeWindow(Wide(words[1]), Wide(FromHex(words[2] == "-" ? "" : words[2])),
                         !(words.size() >= 4 && words[3] == "hidden"));
     Emit("window " + HexHandle(w));
@@ -179,16 +179,6 @@ void Run(const std::string& line) {
   }
 }
 
-void ReadCommands() {
-  std::string line;
-  while (cadrelle::testing::ReadLine(line)) {
-    if (line == "exit") break;
-    auto* posted = new std::string(line);
-    if (!::PostThreadMessageW(g_mainThread, kCommand, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
-  }
-  ::PostThreadMessageW(g_mainThread, WM_QUIT, 0, 0);
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -207,20 +197,11 @@ int wmain(int argc, wchar_t** argv) {
   if (auto get = reinterpret_cast<RtlGetVersionFn>(
           reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion"))))
     get(&version);
-  Emit("ready " + std::to_string(g_mainThread) + " version=" + std::to_string(version.dwMajorVersion) + "." +
-       std::to_string(version.dwMinorVersion));
-  std::thread reader(ReadCommands);
   // The first message through the hook starts the library's messenger client.
   ::PostThreadMessageW(g_mainThread, WM_NULL, 0, 0);
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.message == kCommand && !msg.hwnd) {
-      std::unique_ptr<std::string> line(reinterpret_cast<std::string*>(msg.lParam));
-      Run(*line);
-      continue;
-    }
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-  reader.join();
+  cadrelle::testing::RunCommandLoop("ready " + std::to_string(g_mainThread) +
+                                        " version=" + std::to_string(version.dwMajorVersion) + "." +
+                                        std::to_string(version.dwMinorVersion),
+                                    &Run);
   return 0;
 }

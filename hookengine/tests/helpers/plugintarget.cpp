@@ -9,8 +9,8 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
+#include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/win/unique_handle.h"
 
@@ -22,21 +22,38 @@ using StateFn = LONG(WINAPI*)();
 using ThreadIdFn = DWORD(WINAPI*)();
 
 HWND g_window = nullptr;
+ThreadIdFn g_clientThreadId = nullptr;
 
-void ReadCommands(ThreadIdFn threadId) {
-  std::string line;
-  while (cadrelle::testing::ReadLine(line)) {
-    if (line == "nudge") {
-      ::PostMessageW(g_window, WM_NULL, 0, 0);
-    } else if (line == "awaitend") {
-      cadrelle::win::Handle thread(::OpenThread(SYNCHRONIZE, FALSE, threadId ? threadId() : 0));
-      if (thread) ::WaitForSingleObject(thread.get(), 30000);
-      Emit("ended");
-    } else if (line == "exit") {
-      break;
+// Waits up to 30 s for the thread to end while the window goes on taking its messages, as
+// the main thread of a program would; the commands wait their turn.
+void AwaitThreadEnd(DWORD threadId) {
+  cadrelle::win::Handle thread(::OpenThread(SYNCHRONIZE, FALSE, threadId));
+  if (!thread) return;
+  const HANDLE handle = thread.get();
+  const ULONGLONG deadline = ::GetTickCount64() + 30000;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    if (now >= deadline) return;
+    const DWORD woken =
+        ::MsgWaitForMultipleObjects(1, &handle, FALSE, static_cast<DWORD>(deadline - now), QS_ALLINPUT);
+    if (woken != WAIT_OBJECT_0 + 1) return;
+    MSG msg;
+    while (::PeekMessageW(&msg, g_window, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageW(&msg);
     }
   }
-  ::PostMessageW(g_window, WM_CLOSE, 0, 0);
+}
+
+void Run(const std::string& line) {
+  if (line == "nudge") {
+    ::PostMessageW(g_window, WM_NULL, 0, 0);
+  } else if (line == "awaitend") {
+    AwaitThreadEnd(g_clientThreadId ? g_clientThreadId() : 0);
+    Emit("ended");
+  } else if (line == "exit") {
+    ::PostMessageW(g_window, WM_CLOSE, 0, 0);
+  }
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -55,7 +72,7 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   auto state = reinterpret_cast<StateFn>(reinterpret_cast<void*>(::GetProcAddress(probe, "ProbeMessengerState")));
-  auto threadId =
+  g_clientThreadId =
       reinterpret_cast<ThreadIdFn>(reinterpret_cast<void*>(::GetProcAddress(probe, "ProbeClientThreadId")));
   const LONG before = state ? state() : -3;
 
@@ -71,14 +88,8 @@ int wmain(int argc, wchar_t** argv) {
   MSG msg;
   ::PeekMessageW(&msg, g_window, WM_APP, WM_APP, PM_REMOVE);
   const LONG after = state ? state() : -3;
-  Emit("states " + std::to_string(before) + " " + std::to_string(after) +
-       " window=" + cadrelle::testing::HexHandle(g_window));
-
-  std::thread reader(ReadCommands, threadId);
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    ::TranslateMessage(&msg);
-    ::DispatchMessageW(&msg);
-  }
-  reader.join();
+  cadrelle::testing::RunCommandLoop("states " + std::to_string(before) + " " + std::to_string(after) +
+                                        " window=" + cadrelle::testing::HexHandle(g_window),
+                                    &Run);
   return 0;
 }
