@@ -35,6 +35,7 @@
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/pump.h"
@@ -775,32 +776,6 @@ HWND MenuWindow() {
   return menu && ::IsWindowVisible(menu) ? menu : nullptr;
 }
 
-// Settles the cursor at a point well inside the desktop, as the mouse moves it (absolute input:
-// Wine turns the X pointer's motion back into input late, so a cursor left by earlier tests can
-// jump back between a read and the center's own read): moved again until it reads the point.
-bool SettleCursorAt(POINT point) {
-  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  const auto move = [&] {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (point.x * 65536 + width - 1) / width;
-    input.mi.dy = (point.y * 65536 + height - 1) / height;
-    ::SendInput(1, &input, sizeof(INPUT));
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-  };
-  move();
-  move();
-  return testing::PumpUntil([&] {
-    POINT now{};
-    ::GetCursorPos(&now);
-    if (now.x == point.x && now.y == point.y) return true;
-    move();
-    return false;
-  }, 10000);
-}
-
 void TypeKeys(std::initializer_list<WORD> keys) {
   std::vector<INPUT> inputs;
   for (WORD key : keys)
@@ -846,7 +821,8 @@ TEST_F(CenterProgram, TheTrayMenuOpensOnARightClickAndChoosesByKeys) {
     };
 
     // The unhide menu opens at the cursor on command 1009 (the hot key "ShowUnhideMenu").
-    ASSERT_TRUE(SettleCursorAt(POINT{200, 150}));
+    // Well inside the desktop, so the menu opens at the cursor instead of being moved to fit.
+    ASSERT_TRUE(testing::MouseTo(POINT{200, 150}));
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ::PostMessageW(handler, WM_COMMAND, 1009, 0);

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook::traytest {
+
+using cadrelle::testing::MouseTo;
 
 using testing::ChildProcess;
 using testing::ProgramFolder;
@@ -145,38 +148,6 @@ inline bool Eventually(const std::function<bool()>& condition,
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     ::Sleep(20);
   }
-}
-
-// The cursor to the point as the mouse moves it, in the desktop this process shares with the
-// programs: absolute input (the screen is 0 to 65535, rounded up so that Wine's rounding down
-// lands on the pixel), which moves the X pointer too, where Wine reads the cursor's place from
-// once it has not moved for a while (SetCursorPos does not: a click sent after it can land at
-// the former place). The desktop's thread turns the X server's motion events back into input
-// late, so that for a moment the cursor is back at its former place: the move is made again
-// once the desktop has answered a message (it has read those events by then), until the
-// cursor stays.
-inline void MouseInputTo(POINT point) {
-  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  move.mi.dx = (point.x * 65536 + width - 1) / width;
-  move.mi.dy = (point.y * 65536 + height - 1) / height;
-  ::SendInput(1, &move, sizeof(INPUT));
-}
-inline void MouseTo(POINT point) {
-  for (int round = 0; round < 2; ++round) {
-    MouseInputTo(point);
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-  }
-  Eventually([&] {
-    POINT now{};
-    ::GetCursorPos(&now);
-    if (now.x == point.x && now.y == point.y) return true;
-    MouseInputTo(point);
-    return false;
-  });
 }
 
 // Wine's taskbar and the icons in its notification area.
