@@ -17,7 +17,7 @@ ProcessCurrent<ConfigMessengerClient> g_current;
 
 }  // namespace
 
-ConfigMessengerClient::ConfigMessengerClient() : nextMessageId_(::GetTickCount()) {}
+ConfigMessengerClient::ConfigMessengerClient() = default;
 
 std::shared_ptr<ConfigMessengerClient> ConfigMessengerClient::Create() {
   std::shared_ptr<ConfigMessengerClient> client(new ConfigMessengerClient());
@@ -81,81 +81,23 @@ void ConfigMessengerClient::SetServerWnd(ServerInstance instance, HWND wnd) noex
   if (i >= 0 && i < messenger::kServerInstanceCount) serverWnd_[i] = wnd;
 }
 
-std::size_t ConfigMessengerClient::PendingCount() const {
-  std::lock_guard<std::mutex> lock(pendingLock_);
-  return pending_.size();
-}
+std::size_t ConfigMessengerClient::PendingCount() const { return requests_.Count(); }
 
 void ConfigMessengerClient::SendMessage(std::string_view receiver, std::int32_t commandCode,
                                         std::string_view commandData, std::uintptr_t dataId,
                                         std::shared_ptr<messenger::MessageSender> sender,
                                         ServerInstance instance) {
   if (!active_) return;
-  auto data = std::make_unique<MessageData>();
-  data->commandCode = commandCode;
-  data->dataId = dataId;
-  data->sender = std::move(sender);
-  data->commandBuffer =
-      messenger::PackRequestBody(receiver, commandCode, commandData, ::GetCurrentProcessId());
-  data->instance = instance;
-  std::uint32_t id;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    id = nextMessageId_;
-    data->messageId = id;
-    if (!pending_.emplace(id, std::move(data)).second) return;
-    ++nextMessageId_;
-  }
-  ::SendMessageW(wnd_, messenger::kDeliverMessage, id, messenger::kCopyDataRequest);
+  const auto id = requests_.Add(receiver, commandCode, commandData, dataId, std::move(sender), instance);
+  if (id) ::SendMessageW(wnd_, messenger::kDeliverMessage, *id, messenger::kCopyDataRequest);
 }
 
 void ConfigMessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
-  ServerInstance instance;
-  std::string body;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(id);
-    if (it == pending_.end() || it->second->commandBuffer.empty()) return;  // sent already
-    instance = it->second->instance;
-    body = std::move(it->second->commandBuffer);
-    it->second->commandBuffer.clear();
-  }
-  bool delivered = false;
-  HWND server = GetServerWnd(instance);
-  if (server && ::IsWindow(server)) {
-    const std::string frame = messenger::PackRequest(static_cast<std::int32_t>(id), body);
-    // The client window always travels as the sender, also when no reply is wanted: the
-    // center checks it against the sending process before it takes a command from it.
-    const WPARAM from = reinterpret_cast<WPARAM>(wnd_);
-    for (int attempt = 0; attempt < kMaxDeliveryTries; ++attempt) {
-      if (messenger::SendCopyData(server, from, copyDataCode, frame,
-                                  messenger::kDeliveryTimeoutMs)) {
-        delivered = true;
-        break;
-      }
-      if (!::IsWindow(server)) break;
-      ::Sleep(messenger::kRetryPauseMs);
-    }
-  }
-  std::shared_ptr<messenger::MessageSender> failed;
-  std::int32_t code = 0;
-  std::uintptr_t dataId = 0;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(id);
-    if (it == pending_.end()) return;
-    code = it->second->commandCode;
-    dataId = it->second->dataId;
-    const bool hasSender = it->second->sender != nullptr;
-    if (!delivered) failed = std::move(it->second->sender);
-    if (!delivered || !hasSender) pending_.erase(it);
-  }
-  if (failed) {
-    try {
-      failed->OnSendMessageFailed(code, dataId);
-    } catch (...) {
-    }
-  }
+  // The client window always travels as the sender, also when no reply is wanted: the center
+  // checks it against the sending process before it takes a command from it.
+  requests_.Deliver(
+      id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
+      [this](bool) { return reinterpret_cast<WPARAM>(wnd_); }, {kMaxDeliveryTries, 0});
 }
 
 void ConfigMessengerClient::HandleCopyData(LPARAM lParam) {
@@ -171,28 +113,8 @@ void ConfigMessengerClient::HandleCopyData(LPARAM lParam) {
     ::OutputDebugStringA("configuration messenger client: unreadable reply dropped\n");
     return;
   }
-  std::shared_ptr<messenger::MessageSender> sender;
-  std::int32_t commandCode = 0;
-  std::uintptr_t dataId = 0;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(static_cast<std::uint32_t>(*id));
-    if (it == pending_.end()) return;
-    sender = std::move(it->second->sender);
-    commandCode = it->second->commandCode;
-    dataId = it->second->dataId;
-    pending_.erase(it);
-  }
-  if (!sender) return;
-  const auto reply = messenger::ReadReply(bytes);
-  if (!reply) {
+  if (!requests_.Reply(static_cast<std::uint32_t>(*id), bytes))
     ::OutputDebugStringA("configuration messenger client: malformed reply dropped\n");
-    return;
-  }
-  try {
-    sender->OnMessageProcessed(commandCode, dataId, reply->result);
-  } catch (...) {
-  }
 }
 
 LRESULT CALLBACK ConfigMessengerClient::WndProc(HWND wnd, UINT msg, WPARAM wParam,

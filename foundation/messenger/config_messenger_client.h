@@ -8,12 +8,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "support/messenger/message_sender.h"
+#include "support/messenger/pending_requests.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle {
@@ -46,16 +45,6 @@ class ConfigMessengerClient {
   std::size_t PendingCount() const;
 
  private:
-  struct MessageData {
-    std::int32_t commandCode = 0;
-    std::uintptr_t dataId = 0;
-    std::shared_ptr<messenger::MessageSender> sender;
-    std::string commandBuffer;
-    ULONG_PTR messageCode = messenger::kCopyDataRequest;
-    std::uint32_t messageId = 0;
-    messenger::ServerInstance instance = messenger::ServerInstance::kMain;
-  };
-
   ConfigMessengerClient();
   bool CreateClientWindow();
   static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -65,9 +54,7 @@ class ConfigMessengerClient {
 
   bool active_ = false;
   HWND wnd_ = nullptr;
-  mutable std::mutex pendingLock_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<MessageData>> pending_;
-  std::uint32_t nextMessageId_ = 0;
+  messenger::PendingRequests requests_{::GetTickCount()};
   std::array<HWND, messenger::kServerInstanceCount> serverWnd_{};
 };
 

@@ -9,17 +9,6 @@
 
 namespace cadrelle::messenger {
 
-struct MessengerClient::MessageData {
-  std::int32_t commandCode = 0;
-  std::uintptr_t dataId = 0;
-  std::shared_ptr<MessageSender> sender;
-  std::string commandBuffer;  // the packed request without its id; emptied once sent
-  ULONG_PTR messageCode = kCopyDataRequest;
-  std::uint32_t messageId = 0;
-  ServerInstance instance = ServerInstance::kMain;
-  bool queued = false;  // a delivery post is outstanding
-};
-
 namespace {
 
 constexpr wchar_t kClientWindowClass[] = L"kzr_MessengerClientWindow";
@@ -78,7 +67,6 @@ bool RegisterClientClass() noexcept {
 MessengerClient::MessengerClient() {
   HWND console = ::GetConsoleWindow();
   runningInConsole_ = console != nullptr;
-  nextMessageId_ = ::GetTickCount();
 }
 
 MessengerClient::~MessengerClient() = default;
@@ -115,32 +103,16 @@ void MessengerClient::SendMessage(std::string_view receiver, std::int32_t comman
                                   std::string_view commandData, std::uintptr_t dataId,
                                   std::shared_ptr<MessageSender> sender, ServerInstance instance) {
   if (!active_) return;
-  auto data = std::make_unique<MessageData>();
-  data->commandCode = commandCode;
-  data->dataId = dataId;
-  data->sender = std::move(sender);
-  data->commandBuffer =
-      PackRequestBody(receiver, commandCode, commandData, ::GetCurrentProcessId());
-  data->instance = instance;
   HWND wnd = nullptr;
-  std::uint32_t id = 0;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    id = nextMessageId_;
-    data->messageId = id;
-    MessageData* raw = data.get();
-    // A duplicate id (only after the counter wrapped past a request still pending) is refused.
-    if (!pending_.emplace(id, std::move(data)).second) return;
-    ++nextMessageId_;
+  // Read under the requests' lock: a window made since then reposts what is still queued.
+  const auto id = requests_.Add(receiver, commandCode, commandData, dataId, std::move(sender), instance, [&] {
     wnd = clientWnd_.load();
-    if (wnd) raw->queued = true;
-  }
-  if (wnd && !::PostMessageW(wnd, kDeliverMessage, id, kCopyDataRequest)) {
-    // The window went away in between; the thread's start reposts what is still queued.
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(id);
-    if (it != pending_.end()) it->second->queued = false;
-  }
+    return wnd != nullptr;
+  });
+  // A duplicate id (only after the counter wrapped past a request still pending) was refused.
+  if (!id) return;
+  // The window went away in between; the thread's start reposts what is still queued.
+  if (wnd && !::PostMessageW(wnd, kDeliverMessage, *id, kCopyDataRequest)) requests_.Unqueue(*id);
 }
 
 void MessengerClient::SendMessage(std::wstring_view receiver, std::int32_t commandCode,
@@ -152,85 +124,23 @@ void MessengerClient::SendMessage(std::wstring_view receiver, std::int32_t comma
 }
 
 void MessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
-  ServerInstance instance;
-  std::string body;
-  bool hasSender;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(id);
-    if (it == pending_.end() || it->second->commandBuffer.empty()) return;  // sent already
-    MessageData& data = *it->second;
-    data.queued = false;
-    instance = data.instance;
-    body = std::move(data.commandBuffer);
-    data.commandBuffer.clear();
-    hasSender = data.sender != nullptr;
-  }
-  bool delivered = false;
-  HWND server = GetServerWnd(instance);
-  if (server && ::IsWindow(server)) {
-    const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
-    const WPARAM replyTo = hasSender ? reinterpret_cast<WPARAM>(GetClientWnd()) : 0;
-    const DWORD start = ::GetTickCount();
-    for (int attempt = 0; attempt < kMaxDeliveryTries; ++attempt) {
-      if (SendCopyData(server, replyTo, copyDataCode, frame, kDeliveryTimeoutMs)) {
-        delivered = true;
-        break;
-      }
-      if (!::IsWindow(server) || ::GetTickCount() - start >= kDeliveryBudgetMs) break;
-      ::Sleep(kRetryPauseMs);
-    }
-  }
-  std::shared_ptr<MessageSender> failed;
-  std::int32_t code = 0;
-  std::uintptr_t dataId = 0;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    auto it = pending_.find(id);
-    if (it == pending_.end()) return;
-    code = it->second->commandCode;
-    dataId = it->second->dataId;
-    if (!delivered) failed = std::move(it->second->sender);
-    if (!delivered || !hasSender) pending_.erase(it);
-  }
-  if (failed) {
-    try {
-      failed->OnSendMessageFailed(code, dataId);
-    } catch (...) {
-    }
-  }
+  requests_.Deliver(
+      id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
+      [this](bool hasSender) { return hasSender ? reinterpret_cast<WPARAM>(GetClientWnd()) : 0; },
+      {kMaxDeliveryTries, kDeliveryBudgetMs});
 }
 
 void MessengerClient::RepostQueuedMessages() {
   HWND wnd = GetClientWnd();
   if (!wnd) return;
-  std::lock_guard<std::mutex> lock(pendingLock_);
-  for (auto& [id, data] : pending_) {
-    if (data->queued || data->commandBuffer.empty()) continue;
-    if (::PostMessageW(wnd, kDeliverMessage, id, static_cast<LPARAM>(data->messageCode)))
-      data->queued = true;
-  }
+  requests_.RepostUndelivered([wnd](std::uint32_t id, ULONG_PTR code) {
+    return ::PostMessageW(wnd, kDeliverMessage, id, static_cast<LPARAM>(code)) != FALSE;
+  });
 }
 
-void MessengerClient::CancelPendingMessages() {
-  std::unordered_map<std::uint32_t, std::unique_ptr<MessageData>> cancelled;
-  {
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    cancelled.swap(pending_);
-  }
-  for (auto& [id, data] : cancelled) {
-    if (!data->sender) continue;
-    try {
-      data->sender->OnSendMessageFailed(data->commandCode, data->dataId);
-    } catch (...) {
-    }
-  }
-}
+void MessengerClient::CancelPendingMessages() { requests_.CancelAll(); }
 
-size_t MessengerClient::PendingCount() const {
-  std::lock_guard<std::mutex> lock(pendingLock_);
-  return pending_.size();
-}
+size_t MessengerClient::PendingCount() const { return requests_.Count(); }
 
 // ---- registration ---------------------------------------------------------------------------
 
@@ -704,28 +614,8 @@ void MessengerClient::HandleCopyData(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (code == kCopyDataRequest) {
-    std::shared_ptr<MessageSender> sender;
-    std::int32_t commandCode = 0;
-    std::uintptr_t dataId = 0;
-    {
-      std::lock_guard<std::mutex> lock(pendingLock_);
-      auto it = pending_.find(static_cast<std::uint32_t>(*id));
-      if (it == pending_.end()) return;
-      sender = std::move(it->second->sender);
-      commandCode = it->second->commandCode;
-      dataId = it->second->dataId;
-      pending_.erase(it);
-    }
-    if (!sender) return;
-    auto reply = ReadReply(bytes);
-    if (!reply) {
+    if (!requests_.Reply(static_cast<std::uint32_t>(*id), bytes))
       LogDropped("messenger client: malformed reply dropped\n");
-      return;
-    }
-    try {
-      sender->OnMessageProcessed(commandCode, dataId, reply->result);
-    } catch (...) {
-    }
     return;
   }
   if (!CommandSourceAccepted(wParam)) {

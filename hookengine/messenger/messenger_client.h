@@ -12,9 +12,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "support/messenger/message_sender.h"
+#include "support/messenger/pending_requests.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::messenger {
@@ -106,7 +106,6 @@ class MessengerClient : public MessageSender,
   void OnSendMessageFailed(std::int32_t commandCode, std::uintptr_t dataId) override;
 
  private:
-  struct MessageData;
   struct ThreadStart;
 
   MessengerClient();
@@ -139,9 +138,7 @@ class MessengerClient : public MessageSender,
 
   std::atomic<bool> active_{false};
   std::atomic<HWND> clientWnd_{nullptr};
-  mutable std::mutex pendingLock_;
-  std::unordered_map<std::uint32_t, std::unique_ptr<MessageData>> pending_;
-  std::uint32_t nextMessageId_ = 0;
+  PendingRequests requests_{::GetTickCount()};
   std::array<std::atomic<bool>, kServerInstanceCount> registered_{};
   std::array<std::atomic<HWND>, kServerInstanceCount> serverWnd_{};
   std::mutex threadLock_;

@@ -1,0 +1,135 @@
+#include "support/messenger/pending_requests.h"
+
+#include <utility>
+
+namespace cadrelle::messenger {
+
+std::optional<std::uint32_t> PendingRequests::Add(std::string_view receiver, std::int32_t commandCode,
+                                                  std::string_view commandData, std::uintptr_t dataId,
+                                                  std::shared_ptr<MessageSender> sender, ServerInstance instance,
+                                                  const std::function<bool()>& queueNow) {
+  auto request = std::make_unique<Request>();
+  request->commandCode = commandCode;
+  request->dataId = dataId;
+  request->sender = std::move(sender);
+  request->commandBuffer = PackRequestBody(receiver, commandCode, commandData, ::GetCurrentProcessId());
+  request->instance = instance;
+  std::lock_guard<std::mutex> lock(lock_);
+  const std::uint32_t id = nextId_;
+  Request* raw = request.get();
+  if (!requests_.emplace(id, std::move(request)).second) return std::nullopt;
+  ++nextId_;
+  if (queueNow) raw->queued = queueNow();
+  return id;
+}
+
+void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
+                              const std::function<HWND(ServerInstance)>& serverOf,
+                              const std::function<WPARAM(bool hasSender)>& replyTo, DeliveryLimits limits) {
+  ServerInstance instance;
+  std::string body;
+  bool hasSender;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    auto it = requests_.find(id);
+    if (it == requests_.end() || it->second->commandBuffer.empty()) return;  // sent already
+    Request& request = *it->second;
+    request.queued = false;
+    instance = request.instance;
+    body = std::move(request.commandBuffer);
+    request.commandBuffer.clear();
+    hasSender = request.sender != nullptr;
+  }
+  bool delivered = false;
+  HWND server = serverOf(instance);
+  if (server && ::IsWindow(server)) {
+    const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
+    const WPARAM from = replyTo(hasSender);
+    const DWORD start = ::GetTickCount();
+    for (int attempt = 0; attempt < limits.maxTries; ++attempt) {
+      if (SendCopyData(server, from, copyDataCode, frame, kDeliveryTimeoutMs)) {
+        delivered = true;
+        break;
+      }
+      if (!::IsWindow(server) || (limits.budgetMs && ::GetTickCount() - start >= limits.budgetMs)) break;
+      ::Sleep(kRetryPauseMs);
+    }
+  }
+  std::shared_ptr<MessageSender> failed;
+  std::int32_t code = 0;
+  std::uintptr_t dataId = 0;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return;
+    code = it->second->commandCode;
+    dataId = it->second->dataId;
+    if (!delivered) failed = std::move(it->second->sender);
+    if (!delivered || !hasSender) requests_.erase(it);
+  }
+  if (failed) {
+    try {
+      failed->OnSendMessageFailed(code, dataId);
+    } catch (...) {
+    }
+  }
+}
+
+bool PendingRequests::Reply(std::uint32_t id, std::string_view bytes) {
+  std::shared_ptr<MessageSender> sender;
+  std::int32_t commandCode = 0;
+  std::uintptr_t dataId = 0;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    auto it = requests_.find(id);
+    if (it == requests_.end()) return true;
+    sender = std::move(it->second->sender);
+    commandCode = it->second->commandCode;
+    dataId = it->second->dataId;
+    requests_.erase(it);
+  }
+  if (!sender) return true;
+  const auto reply = ReadReply(bytes);
+  if (!reply) return false;
+  try {
+    sender->OnMessageProcessed(commandCode, dataId, reply->result);
+  } catch (...) {
+  }
+  return true;
+}
+
+void PendingRequests::Unqueue(std::uint32_t id) {
+  std::lock_guard<std::mutex> lock(lock_);
+  auto it = requests_.find(id);
+  if (it != requests_.end()) it->second->queued = false;
+}
+
+void PendingRequests::RepostUndelivered(const std::function<bool(std::uint32_t id, ULONG_PTR copyDataCode)>& post) {
+  std::lock_guard<std::mutex> lock(lock_);
+  for (auto& [id, request] : requests_) {
+    if (request->queued || request->commandBuffer.empty()) continue;
+    if (post(id, request->messageCode)) request->queued = true;
+  }
+}
+
+void PendingRequests::CancelAll() {
+  std::unordered_map<std::uint32_t, std::unique_ptr<Request>> cancelled;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    cancelled.swap(requests_);
+  }
+  for (auto& [id, request] : cancelled) {
+    if (!request->sender) continue;
+    try {
+      request->sender->OnSendMessageFailed(request->commandCode, request->dataId);
+    } catch (...) {
+    }
+  }
+}
+
+std::size_t PendingRequests::Count() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return requests_.size();
+}
+
+}  // namespace cadrelle::messenger

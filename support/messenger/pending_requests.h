@@ -1,0 +1,80 @@
+#pragma once
+// The requests a messenger client has taken and not finished, by message id: each waits for its
+// delivery to a server (its packed body, sent once) and, when it has a sender, for the server's
+// reply. Both clients (the hook library's and the configuration program's) keep their requests
+// here; every member may be called from any thread, and no sender is called under the lock.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "support/messenger/message_sender.h"
+#include "support/messenger/wire_format.h"
+
+namespace cadrelle::messenger {
+
+class PendingRequests {
+ public:
+  explicit PendingRequests(std::uint32_t firstId) noexcept : nextId_(firstId) {}
+  PendingRequests(const PendingRequests&) = delete;
+  PendingRequests& operator=(const PendingRequests&) = delete;
+
+  // Takes a request, its body packed now, under the next id. queueNow runs under the lock and
+  // says whether the caller posts its delivery at once (then RepostUndelivered leaves it alone).
+  // Nothing when that id is still taken (only after the counter wrapped past a request that is
+  // still pending).
+  std::optional<std::uint32_t> Add(std::string_view receiver, std::int32_t commandCode,
+                                   std::string_view commandData, std::uintptr_t dataId,
+                                   std::shared_ptr<MessageSender> sender, ServerInstance instance,
+                                   const std::function<bool()>& queueNow = {});
+
+  // How long a delivery keeps trying: at most maxTries sends, and (budgetMs not 0) no new try
+  // once that much time has passed.
+  struct DeliveryLimits {
+    int maxTries = 1;
+    DWORD budgetMs = 0;
+  };
+  // Delivers the request once: its frame goes to the server window of its instance (serverOf)
+  // as WM_COPYDATA with the window that replyTo(it has a sender) names, again after a pause
+  // while that window lives, within the limits. A failed delivery is reported to the request's
+  // sender and dropped; a delivered one stays for its reply when it has a sender. Nothing
+  // happens for a request that is gone or was delivered already.
+  void Deliver(std::uint32_t id, ULONG_PTR copyDataCode, const std::function<HWND(ServerInstance)>& serverOf,
+               const std::function<WPARAM(bool hasSender)>& replyTo, DeliveryLimits limits);
+
+  // The server's reply frame to the request id: the request is done, and its sender gets the
+  // result. False when the frame holds no readable reply (dropped all the same).
+  bool Reply(std::uint32_t id, std::string_view bytes);
+
+  // The delivery post of the request did not go out: RepostUndelivered posts it again.
+  void Unqueue(std::uint32_t id);
+  // Posts again every request that waits for its delivery without a post outstanding;
+  // post(id, copyDataCode) says whether the post went out.
+  void RepostUndelivered(const std::function<bool(std::uint32_t id, ULONG_PTR copyDataCode)>& post);
+  // Reports every request with a sender as failed, then drops them all.
+  void CancelAll();
+  std::size_t Count() const;
+
+ private:
+  struct Request {
+    std::int32_t commandCode = 0;
+    std::uintptr_t dataId = 0;
+    std::shared_ptr<MessageSender> sender;
+    std::string commandBuffer;  // the packed request without its id; emptied once sent
+    ULONG_PTR messageCode = kCopyDataRequest;
+    ServerInstance instance = ServerInstance::kMain;
+    bool queued = false;  // a delivery post is outstanding
+  };
+
+  mutable std::mutex lock_;
+  std::unordered_map<std::uint32_t, std::unique_ptr<Request>> requests_;
+  std::uint32_t nextId_;
+};
+
+}  // namespace cadrelle::messenger
