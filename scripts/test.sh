@@ -12,6 +12,13 @@ cd "$here"
 
 source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
+# A wineserver still running in one of the trees' prefixes (a test run by hand) keeps the X
+# display it was started on, and the desktop processes it holds would serve this run's programs
+# windows of that display (X errors such as BadWindow): every run starts its prefixes' sessions
+# anew.
+for p in "$here"/build/win32/*wineprefix "$here"/build/win64/*wineprefix; do
+  [ -f "$p/system.reg" ] && cadrelle_stop_wineserver "$p"
+done
 CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb || exit 1
 prefixes=()
 cleanup() {
