@@ -167,3 +167,22 @@ function(cadrelle_resource_archive target)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${zip})
 endfunction()
+
+# cadrelle_resource_script(<target> <script>)
+# Adds a resource script (.rc) to the target. The build does not see the files a script names in
+# quotes (icons, bitmaps, cursors, text files) as its inputs, so they become its object
+# dependencies, read from the script itself (paths relative to the source root, as the resource
+# compiler resolves them); the tree is configured again when the script changes. Source file
+# properties belong to the folder that sets them, so every target that carries the script gets
+# them through this call in its own folder.
+function(cadrelle_resource_script target script)
+  file(STRINGS ${script} lines REGEX "^[^/\"]*\"[^\"]+\"")
+  set(files "")
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")
+    list(APPEND files ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  target_sources(${target} PRIVATE ${script})
+  set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${files}")
+endfunction()
