@@ -2,7 +2,7 @@
 // The numbers the center's handler window understands: its private messages, its commands and
 // the ids of the timers it owns. Other processes and the plug-ins post these to the window, so
 // they never change. Plug-ins own further timer ids on the same window (3, 14, 22) and the
-// private messages 34118 and 34168; the window passes every message on to them.
+// private messages 34118, 34140 and 34168; the window passes every message on to them.
 #include <windows.h>
 
 namespace cadrelle::center {
@@ -23,6 +23,8 @@ inline constexpr UINT kRunDeferredWorkMessage = 33790;
 // changed), and look again whether the preview service should run.
 inline constexpr UINT kHotkeysRegisterMessage = 34118;
 inline constexpr UINT kPreviewStateMessage = 34168;
+// Posted by the rule log to arm its save timer on the window's thread.
+inline constexpr UINT kLogArmSaveMessage = 34140;
 
 // Commands (WM_COMMAND; the whole wParam is the command).
 inline constexpr WPARAM kCommandClose = 1000;

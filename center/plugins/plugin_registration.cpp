@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "center/plugins/hotkeys_plugin.h"
+#include "center/plugins/log_console_window_plugin.h"
 #include "center/plugins/menu_manager_plugin.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/preview_service_plugin.h"
@@ -23,6 +24,7 @@ void RegisterCenterPluginClasses() {
     RegisterObjectClass(ClassRef<TMenuManagerPlugin>, "MenuManagerPlugin");
     RegisterObjectClass(ClassRef<THotkeysPlugin>, "HotkeysPlugin");
     RegisterObjectClass(ClassRef<TPreviewServicePlugin>, "PreviewServicePlugin");
+    RegisterObjectClass(ClassRef<TLogConsoleWindowPlugin>, "LogConsoleWindowPlugin");
   });
 }
 

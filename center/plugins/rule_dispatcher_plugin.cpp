@@ -25,6 +25,7 @@ namespace {
 constexpr char kEventLogOptionPath[] = "/Options/Registry/PluginsOptions/EventLogger/Enabled";
 constexpr char kConsoleSupportPath[] = "/Options/ConsoleSupport/console_support";
 constexpr char kWindowRegistryPath[] = "/plugins/WindowRegistry";
+constexpr char kLogConsolePluginName[] = "LogConsoleWindow";
 constexpr int kConfigurationContext = 0x8000000;
 constexpr wchar_t kConfigurationParameter[] =
     L"\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-";
@@ -87,10 +88,12 @@ void TRuleDispatcherPlugin::SetOwner(IBOMObjectOwner* owner) {
     application->RegisterShellHook();
     shellHooked_ = true;
     RefPtr<ICCWindowRegistry> registry = FindByPath(kWindowRegistryPath).Query<ICCWindowRegistry>();
+    RefPtr<ICCRuleLogger> logger;
+    if (const RefPtr<ICCPlugin> plugin = application->GetPlugin(kLogConsolePluginName)) logger = plugin.Query<ICCRuleLogger>();
     std::lock_guard<std::mutex> guard(registryLock_);
     registry_ = std::move(registry);
+    ruleLogger_ = std::move(logger);
   }
-  // The rule logger of the log console joins here once the center has one.
   RegisterMessageHandler("RuleDispatcher", RefPtr<ICCMessageHandler>(this));
   StartConsoleHelper();
 }
@@ -100,8 +103,10 @@ void TRuleDispatcherPlugin::ClearOwner() {
   UnregisterMessageHandler(this);
   {
     RefPtr<ICCWindowRegistry> registry;
+    RefPtr<ICCRuleLogger> logger;
     std::lock_guard<std::mutex> guard(registryLock_);
     registry.swap(registry_);
+    logger.swap(ruleLogger_);
   }
   if (const RefPtr<ICCApplication> application = Application()) {
     if (const HWND window = application->GetHandlerWindow()) ::KillTimer(window, kThemeChangeTimer);
@@ -116,6 +121,11 @@ void TRuleDispatcherPlugin::ClearOwner() {
 RefPtr<ICCWindowRegistry> TRuleDispatcherPlugin::WindowRegistry() {
   std::lock_guard<std::mutex> guard(registryLock_);
   return registry_;
+}
+
+RefPtr<ICCRuleLogger> TRuleDispatcherPlugin::RuleLogger() {
+  std::lock_guard<std::mutex> guard(registryLock_);
+  return ruleLogger_;
 }
 
 void TRuleDispatcherPlugin::AddPackagedObject(IPackagedObject* object, int position) {
@@ -189,6 +199,10 @@ void TRuleDispatcherPlugin::RuleEvent(std::int32_t code, const std::string& data
   if (!UnpackWindowInfo(data, position, window) || !UnpackAnsiString(data, position, ruleName) ||
       !UnpackInteger(data, position, kind))
     return;
+  // Logged also for a window that is gone by now.
+  if (const RefPtr<ICCRuleLogger> logger = RuleLogger(); logger && IsCenterRunning())
+    logger->LogRuleEvent(window.Wnd, code == kRuleEventRechecked, kind, ruleName, window.WindowClass,
+                         window.WindowCaption, window.FileName);
   const RefPtr<ICCWindowRegistry> registry = WindowRegistry();
   if (!registry || !window.Wnd || !::IsWindow(window.Wnd)) return;
   if (kind == kRuleKindDefault || kind == kRuleKindSpecific) {
@@ -197,7 +211,6 @@ void TRuleDispatcherPlugin::RuleEvent(std::int32_t code, const std::string& data
   } else if (kind == kRuleKindExclusion) {
     registry->RemoveWindow(window.Wnd);
   }
-  (void)code;  // the rule logger tells a re-check (15) from a first report
 }
 
 void TRuleDispatcherPlugin::OpenConfigurationContext(std::int32_t code, const std::string& data) {

@@ -13,6 +13,7 @@
 
 #include "center/core/window_message_listener.h"
 #include "center/plugins/plugin.h"
+#include "center/plugins/rule_logger.h"
 #include "center/plugins/window_registry_plugin.h"
 #include "center/publication/rules_publisher.h"
 #include "support/publication/packaged_objects.h"
@@ -89,11 +90,13 @@ class TRuleDispatcherPlugin : public TPlugin,
   void BroadcastToClients(std::int32_t code, std::string_view data);
   void StartConsoleHelper();
   RefPtr<ICCWindowRegistry> WindowRegistry();
+  RefPtr<ICCRuleLogger> RuleLogger();
 
   RefPtr<PackagedObjectList> objects_;
   std::unique_ptr<RulesPublisher> publisher_;
   std::mutex registryLock_;
   RefPtr<ICCWindowRegistry> registry_;
+  RefPtr<ICCRuleLogger> ruleLogger_;
   bool listening_ = false;
   bool shellHooked_ = false;
   bool consoleHelperTried_ = false;

@@ -189,17 +189,18 @@ class Plugins : public ::testing::Test {
 
 TEST_F(Plugins, RowsOfUnregisteredTypesAreSkippedAndTheOthersAttachInOrder) {
   const RefPtr<IBOMCollection> content = app_->FindByPath("plugins")->GetContent();
-  ASSERT_EQ(content->Count(), 4);
+  ASSERT_EQ(content->Count(), 5);
   EXPECT_EQ(content->GetItemI(0)->GetName(), "RuleDispatcher");
   EXPECT_EQ(content->GetItemI(1)->GetName(), "WindowRegistry");
   EXPECT_EQ(content->GetItemI(2)->GetName(), "MenuManager");
-  EXPECT_EQ(content->GetItemI(3)->GetName(), "UnhideWindow");
+  EXPECT_EQ(content->GetItemI(3)->GetName(), "LogConsoleWindow");
+  EXPECT_EQ(content->GetItemI(4)->GetName(), "UnhideWindow");
   EXPECT_EQ(app_->GetPlugin("RuleDispatcher").get(), static_cast<ICCPlugin*>(Dispatcher().get()));
   EXPECT_FALSE(app_->GetPlugin("WindowRegistry")) << "the window registry is no TPlugin";
-  // The dispatcher subscribed, listens and asked for the shell hook, the unhide plug-in
-  // listens; all of it goes at detach.
+  // The dispatcher subscribed, listens and asked for the shell hook, the log console and the
+  // unhide plug-in listen; all of it goes at detach.
   EXPECT_EQ(app_->SubscriberCount(), 1u);
-  EXPECT_EQ(app_->ListenerCount(), 2u);
+  EXPECT_EQ(app_->ListenerCount(), 3u);
   EXPECT_EQ(app_->shellHooks.load(), 1);
   app_->DetachTree();
   EXPECT_EQ(app_->SubscriberCount(), 0u);
