@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "center/core/run_unelevated.h"
+#include "center/core/uninstall_report.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/config_folder.h"
 #include "foundation/base/paths.h"
@@ -118,9 +119,11 @@ bool HandleCenterCommandLine(const std::vector<std::wstring>& parameters) {
     SendCenterCommand(kCenterCommandSuspend, {});
   } else if (verb == L"RESUME") {
     SendCenterCommand(kCenterCommandResume, {});
-  } else if (verb == L"U" || verb == L"UN" || verb == L"BACKUP" || verb == L"RESTORE") {
-    // The uninstall report, backup and restore come with the event logger and the
-    // configuration backup; until then these verbs end the run and start no center.
+  } else if (verb == L"UN") {
+    SendUninstallReport();
+  } else if (verb == L"U" || verb == L"BACKUP" || verb == L"RESTORE") {
+    // Backup and restore come with the configuration backup; until then these verbs end the
+    // run and start no center.
   } else if (verb == L"START_CC_IN_MIL") {
     return RunUnelevated(ProgramFilePath(), L"", ProgramFolder());
   } else if (verb == L"CFL") {

@@ -2,7 +2,7 @@
 // The numbers the center's handler window understands: its private messages, its commands and
 // the ids of the timers it owns. Other processes and the plug-ins post these to the window, so
 // they never change. Plug-ins own further timer ids on the same window (3, 14, 22) and the
-// private messages 34118, 34140 and 34168; the window passes every message on to them.
+// private messages 34118, 34140, 34168, 34190 and 34191; the window passes every message on to them.
 #include <windows.h>
 
 namespace cadrelle::center {
@@ -25,6 +25,10 @@ inline constexpr UINT kHotkeysRegisterMessage = 34118;
 inline constexpr UINT kPreviewStateMessage = 34168;
 // Posted by the rule log to arm its save timer on the window's thread.
 inline constexpr UINT kLogArmSaveMessage = 34140;
+// Posted by the event logger to the window's thread: plan its timer (wParam: milliseconds, 0
+// kills it) and take the outcome of an upload its worker finished.
+inline constexpr UINT kEventLoggerPlanMessage = 34190;
+inline constexpr UINT kEventLoggerUploadDoneMessage = 34191;
 
 // Commands (WM_COMMAND; the whole wParam is the command).
 inline constexpr WPARAM kCommandClose = 1000;
