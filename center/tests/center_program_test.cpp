@@ -58,6 +58,7 @@ constexpr UINT kProbeFenceMessage = WM_APP + 50;
 constexpr UINT kProbeRestartMessage = WM_APP + 51;
 constexpr wchar_t kCommandCenterKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
 constexpr wchar_t kPreviewServiceKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center\\Plugins\\PreviewService";
+constexpr wchar_t kEventLoggerKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center\\Plugins\\EventLogger";
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
 // ---- registry --------------------------------------------------------------------------------
@@ -83,6 +84,7 @@ const RegistryValue kTouchedValues[] = {
     {HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"},
     {HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation"},
     {HKEY_CURRENT_USER, kPreviewServiceKey, L"Enabled"},
+    {HKEY_CURRENT_USER, kEventLoggerKey, L"Enabled"},
 };
 
 // Writes the value from "<type>:<bytes>"; "" deletes it.
@@ -604,6 +606,19 @@ std::uint32_t WaitForRulesId(const std::function<bool(std::uint32_t)>& wanted) {
     if (wanted(id)) break;
   }
   return id;
+}
+
+TEST_F(CenterProgram, LinesOfTheHookLibrariesReachTheLogWhileEventLoggingIsOn) {
+  StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  // The server calls the receiver while the sender waits: the line is there when it returns.
+  ASSERT_TRUE(SendAsHookLibrary("EventLogger", 75, "0000ABCD;00000001;Extender;Attached\r\nForged;line"));
+  EXPECT_THAT(Log(), ::testing::HasSubstr(";kzr;8.15.1;0000ABCD;00000001;Extender;Attached  Forged;line\r\n"));
+
+  WriteDword(HKEY_CURRENT_USER, kEventLoggerKey, L"Enabled", 0);
+  const std::string before = Log();
+  ASSERT_TRUE(SendAsHookLibrary("EventLogger", 75, "0000ABCD;00000001;Extender;Unwanted"));
+  EXPECT_EQ(Log(), before);
 }
 
 TEST_F(CenterProgram, PublishesItsRulesAndKeepsWhatTheHookLibrariesReport) {
