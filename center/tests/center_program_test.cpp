@@ -37,6 +37,7 @@
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/http_test_server.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
@@ -85,6 +86,9 @@ const RegistryValue kTouchedValues[] = {
     {HKEY_LOCAL_MACHINE, kRegistryRoot, L"ConfigFilesLocation"},
     {HKEY_CURRENT_USER, kPreviewServiceKey, L"Enabled"},
     {HKEY_CURRENT_USER, kEventLoggerKey, L"Enabled"},
+    {HKEY_CURRENT_USER, kEventLoggerKey, L"UploadEnabled"},
+    {HKEY_CURRENT_USER, kEventLoggerKey, L"UploadHost"},
+    {HKEY_CURRENT_USER, kEventLoggerKey, L"UploadPort"},
 };
 
 // Writes the value from "<type>:<bytes>"; "" deletes it.
@@ -374,6 +378,36 @@ TEST_F(CenterProgram, UnknownVerbsAndALocationWithoutValueStartTheCenter) {
     EXPECT_EQ(center.WaitExit(kStartMs), 0u);
   }
   EXPECT_EQ(Occurrences(Log(), "ControlCenter;TCCApp;Finished"), 2) << Log();
+}
+
+// The uninstall verb sends the logs and the reliability report to the host the user named,
+// and only while uploading is switched on.
+TEST_F(CenterProgram, TheUninstallVerbUploadsOnlyWhileUploadingIsOn) {
+  testing::HttpTestServer server([](const testing::HttpRequest&) { return testing::HttpReply{200, "OK", "ok"}; });
+  ASSERT_TRUE(server.Listening());
+  WriteRaw({HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"},
+           std::to_string(REG_SZ) + ":" +
+               std::string(reinterpret_cast<const char*>(config_.c_str()), (config_.size() + 1) * sizeof(wchar_t)));
+  const std::wstring wideHost = L"127.0.0.1";
+  WriteRaw({HKEY_CURRENT_USER, kEventLoggerKey, L"UploadHost"},
+           std::to_string(REG_SZ) + ":" +
+               std::string(reinterpret_cast<const char*>(wideHost.c_str()), (wideHost.size() + 1) * sizeof(wchar_t)));
+  WriteDword(HKEY_CURRENT_USER, kEventLoggerKey, L"UploadPort", server.Port());
+  std::ofstream(std::filesystem::path(config_ + L"CenterEvents.log"), std::ios::binary) << "center line\r\n";
+
+  EXPECT_EQ(RunVerb(L"UN"), 0u);
+  EXPECT_EQ(server.RequestCount(), 0u);
+
+  WriteDword(HKEY_CURRENT_USER, kEventLoggerKey, L"UploadEnabled", 1);
+  EXPECT_EQ(RunVerb(L"un"), 0u);
+  ASSERT_TRUE(server.WaitForRequests(1));
+  const testing::HttpRequest request = server.Requests()[0];
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_EQ(request.target, "/upload_eventlog_data.php?its=&uninstall=1");
+  EXPECT_NE(request.body.find("ReliabilityReport.log"), std::string::npos);
+  EXPECT_NE(request.body.find("CenterEvents.log"), std::string::npos);
+  EXPECT_EQ(ReadFile(config_ + L"ReliabilityReport.log").rfind("OS version: ", 0), 0u);
+  EXPECT_FALSE(IsRunningEventSet());
 }
 
 // Started by the logon (the Run value names this program file) with a newer verified setup

@@ -145,6 +145,12 @@ class HttpTestServer {
         ::closesocket(client);
         return;
       }
+      // A client that stops reading (or never finishes its request) must not hold a
+      // connection's thread for ever: Wine does not wake a blocked send or receive when the
+      // socket is shut down from another thread.
+      const DWORD limitMs = 10000;
+      ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
+      ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
       open_.push_back(client);
       connections_.emplace_back([this, client] { Serve(client); });
     }
