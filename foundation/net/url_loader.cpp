@@ -110,6 +110,9 @@ bool TURLLoaderThread::Load(std::string url) {
   try {
     std::thread([self]() mutable { self->Execute(); }).detach();
   } catch (...) {
+    // No thread: nothing is delivered, not even by a later Abort.
+    std::lock_guard<std::mutex> guard(handleLock_);
+    delivered_ = true;
     return false;
   }
   return true;
