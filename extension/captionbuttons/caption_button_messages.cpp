@@ -183,6 +183,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
           CloseToggleWindowIfOpen();
         }
       }
+      StartAccessibilityCheck();
       Draw();
       break;
     case WM_SETREDRAW:
@@ -191,6 +192,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       break;
     case WM_SETTEXT:
       Draw();
+      SlackCaptionChanged();
       break;
     case WM_GETTEXT:
       Draw();
@@ -229,6 +231,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       break;
     case WM_STYLECHANGED: {
       const auto* change = reinterpret_cast<const STYLESTRUCT*>(message.LParam);
+      SlackStyleChanged();
       if (!change) break;
       const DWORD flipped = change->styleOld ^ change->styleNew;
       if (message.WParam == static_cast<WPARAM>(GWL_EXSTYLE)) {
@@ -263,6 +266,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       } else {
         windowActive_ = wa_Active;
       }
+      StartAccessibilityCheck();
       Draw();
       break;
     case WM_NCLBUTTONDOWN:
@@ -315,6 +319,7 @@ void TEACaptionButtonTrigger::WindowSubclassed() {
                   SameTextAscii(GetNormalizedClassName(ribbon), std::wstring_view(L"NetUIHWND"));
   if (OSFlags().IsWin10OrGreater && CaptionButtonHosts().msoLoaded && GetHostVersionMajor() > 14)
     shouldPickColorFromWindow_ = true;
+  if (hasNetUIHWnd_) StartAccessibilityCheck();
   if (floatingWindowReady_) SyncFloatingWindowVisibility(WindowVisibleNotMinimized());
   Draw();
 }

@@ -161,7 +161,10 @@ void TEACaptionButtonTrigger::AttachWindow() {
 
 void TEACaptionButtonTrigger::DetachWindow() {
   HWND window = Wnd();
+  cachedBoundaries_.Drop();
   // The timers belong to the window's services, which free them.
+  accessibilityTimer_.Release();
+  accessibilityInterval_ = 0;
   drawTimer_.Release();
   getTextTimer_.Release();
   floatingCreateTimer_.Release();
@@ -264,7 +267,7 @@ POINT TEACaptionButtonTrigger::CalcOffset(bool ignoreFloating) {
   return CalcFrameOffset(Metrics(), f);
 }
 
-int TEACaptionButtonTrigger::GetSystemButtonsWidth(bool) {
+int TEACaptionButtonTrigger::GetSystemButtonsWidth(bool ignoreAccessibility) {
   HWND window = Wnd();
   SystemButtonsFacts f;
   f.buttonCount = GetCaptionButtonCount(window);
@@ -274,8 +277,12 @@ int TEACaptionButtonTrigger::GetSystemButtonsWidth(bool) {
   f.maximized = GetWindowShowState(window) == 2;
   f.win10 = OSFlags().IsWin10OrGreater;
   f.mozilla = isMozillaWindow_;
-  // The accessibility measurement is not made in this build: the count decides.
-  f.accessibilityWidth = -1;
+  RefPtr<IWindowHandler> handler = Handler();
+  const bool officeRibbon = CaptionButtonHosts().msoLoaded && hasNetUIHWnd_ && GetHostVersionMajor() > 14;
+  const bool measuredKind = isComposition_ || (handler && handler->IsGoogleChromeWindow()) || officeRibbon ||
+                            childrenEnumeratedInMozilla_;
+  f.accessibilityWidth =
+      accessibilityDataValid_ && !ignoreAccessibility && measuredKind ? systemButtonsWidthFromAccessibility_ : -1;
   return SystemButtonsWidthFor(f);
 }
 
@@ -354,6 +361,7 @@ void TEACaptionButtonTrigger::UpdateDrawTimer() {
 void TEACaptionButtonTrigger::UpdateButtonsLayout() {
   HWND window = Wnd();
   if (!window || ::IsIconic(window)) return;
+  StartAccessibilityCheck();
   RefPtr<IWindowHandler> handler = Handler();
   const TFormBorderStyle border = GetBorderStyle();
   const bool toolWindow = IsToolWindowBorder(border);
@@ -385,7 +393,9 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
   in.systemButtonsWidth = GetSystemButtonsWidth(false);
   in.standardWidth = stdBtnWidth_;
   in.buttonsShift = buttonsShift_;
-  if (handler && handler->IsTabbedContainerWindow() && isComposition_ && GetWindowShowState(window) == 2) {
+  if (accessibilityDataValid_) {
+    in.titleBarControlsWidth = titleBarControlsWidthFromAccessibility_;
+  } else if (handler && handler->IsTabbedContainerWindow() && isComposition_ && GetWindowShowState(window) == 2) {
     if (HWND plus = ::FindWindowExW(window, nullptr, L"TButton", L"+")) {
       RECT plusRect{};
       ::GetWindowRect(plus, &plusRect);

@@ -21,6 +21,7 @@
 #include "extension/captionbuttons/caption_button_contract.h"
 #include "extension/captionbuttons/caption_button_geometry.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
+#include "extension/captionbuttons/title_bar_measure.h"
 #include "extension/parts/part_timer.h"
 #include "hookengine/framework/trigger.h"
 #include "hookengine/subclass/window_method.h"
@@ -119,6 +120,18 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void CreateFloatingWindowForTests();
   // How often the frame metrics were read (the benchmark checks they are kept).
   static int FrameMetricsReads() noexcept;
+  // The title-bar measurement (caption_button_measurement.cpp): one run now, as its timer
+  // would run it, and what it left.
+  void RunAccessibilityCheckForTests() { OnAccessibilityCheckTimer(); }
+  bool AccessibilityDataValid() const noexcept { return accessibilityDataValid_; }
+  int SystemButtonsWidthFromAccessibility() const noexcept { return systemButtonsWidthFromAccessibility_; }
+  int TitleBarControlsWidthFromAccessibility() const noexcept { return titleBarControlsWidthFromAccessibility_; }
+  bool ChildrenEnumeratedInMozilla() const noexcept { return childrenEnumeratedInMozilla_; }
+  unsigned AccessibilityCheckInterval() const noexcept { return accessibilityInterval_; }
+  bool AccessibilityCheckRunning() const noexcept { return accessibilityTimer_.Running(); }
+  bool SlackBoundariesCached() const noexcept { return cachedBoundaries_.Both(); }
+  const TitleBarMeasurement& LastMeasurement() const noexcept { return lastMeasurement_; }
+  POINT PickColorPointForTests() const noexcept { return pickColorFromWindowPt_; }
 
  protected:
   void Initialize() override;
@@ -144,6 +157,15 @@ class TEACaptionButtonTrigger : public TEATrigger,
   bool HandleClientClick(TMessage& message);
   void HandleServiceAfter(TMessage& message);
   void UpdateDrawTimer();
+
+  // Title-bar measurement (caption_button_measurement.cpp).
+  bool MeasuresTitleBar();
+  void StartAccessibilityCheck();
+  void OnAccessibilityCheckTimer();
+  TitleBarFacts ReadTitleBarFacts();
+  void ApplyMeasurement(const TitleBarMeasurement& measurement);
+  void SlackCaptionChanged();
+  void SlackStyleChanged();
 
   // Floating window (caption_button_floating.cpp).
   void StartFloatingWindowCreateTimer();
@@ -204,6 +226,19 @@ class TEACaptionButtonTrigger : public TEATrigger,
 
   FrameMetrics metrics_{};
   bool metricsValid_ = false;
+
+  // Title-bar measurement.
+  TPartTimer accessibilityTimer_;
+  unsigned accessibilityInterval_ = 0;  // 0 until the timer is made
+  bool accessibilityDataValid_ = false;
+  int systemButtonsWidthFromAccessibility_ = 0;
+  int titleBarControlsWidthFromAccessibility_ = 0;
+  bool childrenEnumeratedInMozilla_ = false;
+  TitleBarBoundaries cachedBoundaries_;
+  bool msaaActivatedInChromium_ = false;
+  DWORD mozillaPluginContainerPID_ = 0;
+  POINT pickColorFromWindowPt_{};
+  TitleBarMeasurement lastMeasurement_;
 
   TPartTimer drawTimer_;
   TPartTimer getTextTimer_;

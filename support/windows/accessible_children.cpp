@@ -94,6 +94,7 @@ LONG ReportAccessibleObject(IAccessible* accessible, const VARIANT& child, const
   element.parentRole = parentRole;
   element.rect = {left, top, left + width, top + height};
   element.accessible = accessible;
+  element.childId = child.vt == VT_I4 ? child.lVal : CHILDID_SELF;
   element.depth = depth;
   callback(element);
   return role;

@@ -20,6 +20,7 @@ struct AccessibleElement {
   LONG parentRole = 0;  // -1 for the root itself, 0 for the root's children
   RECT rect{};          // screen coordinates
   IAccessible* accessible = nullptr;  // the object through which the element was reached
+  LONG childId = CHILDID_SELF;        // the element's id in that object (CHILDID_SELF: the object itself)
   int depth = 0;                      // levels that may still be entered below this one
 };
 // May raise: the walk clears what it holds and lets the exception through.
