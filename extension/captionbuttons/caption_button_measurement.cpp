@@ -154,6 +154,7 @@ void TEACaptionButtonTrigger::OnAccessibilityCheckTimer() {
     // The walk marshals the elements through COM, which this thread may not have set up.
     const win::ComInit com;
     TitleBarMeasurement measurement = MeasureTitleBar(facts, walker, cachedBoundaries_);
+    ++accessibilityRuns_;
     ApplyMeasurement(measurement);
   }
   if (!IsAttached() || !Wnd()) return;

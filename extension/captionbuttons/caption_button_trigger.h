@@ -130,6 +130,7 @@ class TEACaptionButtonTrigger : public TEATrigger,
   unsigned AccessibilityCheckInterval() const noexcept { return accessibilityInterval_; }
   bool AccessibilityCheckRunning() const noexcept { return accessibilityTimer_.Running(); }
   bool SlackBoundariesCached() const noexcept { return cachedBoundaries_.Both(); }
+  int AccessibilityRuns() const noexcept { return accessibilityRuns_; }
   const TitleBarMeasurement& LastMeasurement() const noexcept { return lastMeasurement_; }
   POINT PickColorPointForTests() const noexcept { return pickColorFromWindowPt_; }
 
@@ -239,6 +240,7 @@ class TEACaptionButtonTrigger : public TEATrigger,
   DWORD mozillaPluginContainerPID_ = 0;
   POINT pickColorFromWindowPt_{};
   TitleBarMeasurement lastMeasurement_;
+  int accessibilityRuns_ = 0;
 
   TPartTimer drawTimer_;
   TPartTimer getTextTimer_;

@@ -16,6 +16,7 @@
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/dispatcher/icon_pool.h"
 #include "support/tests/helpers/screen_pixels.h"
@@ -32,19 +33,7 @@ namespace {
 
 constexpr wchar_t kClass[] = L"CadrelleFloatingWindowTarget";
 
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>& closing, int) override {
-    // A copy: the reference may be an element of the list erased here.
-    const RefPtr<IWindowExtender> extender = closing;
-    held.erase(std::remove(held.begin(), held.end(), extender), held.end());
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-  std::vector<RefPtr<IWindowExtender>> held;
-};
+using probe::StandInOwner;
 
 // Pumps this thread's messages until done() holds or a generous guard passes.
 template <class Done>
