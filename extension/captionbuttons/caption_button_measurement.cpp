@@ -204,6 +204,7 @@ void TEACaptionButtonTrigger::SlackCaptionChanged() {
     accessibilityTimer_.Stop();
   }
   if (!cachedBoundaries_.right.found && text.size() > 5 && text.find(L'|') != std::wstring::npos) {
+    UpdateColorScheme(0);
     StartAccessibilityCheck();
   }
 }

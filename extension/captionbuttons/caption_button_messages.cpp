@@ -68,12 +68,7 @@ bool TEACaptionButtonTrigger::HandleClientClick(TMessage& message) {
 
 bool TEACaptionButtonTrigger::BeforeMessage(TMessage& message) {
   const UINT msg = message.Msg;
-  if (msg == Messages().ServiceMessage && msg != 0) {
-    // The title-bar colours of application frames are not drawn by this build: the commands
-    // are taken so that nobody else acts on them.
-    return message.WParam == service::HookTitleBar || message.WParam == service::TitleBarColours ||
-           message.WParam == service::RecomputeColourScheme;
-  }
+  if (msg == Messages().ServiceMessage && msg != 0) return HandleColourService(message);
   switch (msg) {
     case WM_CLOSE:
       isFloatingWindowHiding_ = true;
@@ -110,9 +105,13 @@ void TEACaptionButtonTrigger::HandleServiceAfter(TMessage& message) {
       break;
     case service::CaptionButtonsChanged:
       if (message.LParam != 1) break;
+      RefreshColoursAfterSkinChange();
       Changed();
       if (isComposition_) Draw();
       else UpdateMainWindowFrame(0);
+      break;
+    case service::RefreshFrameColours:
+      RefreshFrameColours();
       break;
     case service::CreateToggleWindow:
     case service::DestroyToggleWindow:
@@ -267,6 +266,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
         windowActive_ = wa_Active;
       }
       StartAccessibilityCheck();
+      if (shouldPickColorFromWindow_) PostService(service::RecomputeColourScheme);
       Draw();
       break;
     case WM_NCLBUTTONDOWN:

@@ -165,6 +165,7 @@ void TEACaptionButtonTrigger::DetachWindow() {
   // The timers belong to the window's services, which free them.
   accessibilityTimer_.Release();
   accessibilityInterval_ = 0;
+  titleBarColourTimer_.Release();
   drawTimer_.Release();
   getTextTimer_.Release();
   floatingCreateTimer_.Release();

@@ -84,7 +84,8 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void StopTimer_MenuOnLeftButtonHold() override {}
   int GetFloatingWindowVerticalOffset() override;
   bool IsMozillaQuantumInWin10() override { return isMozillaQuantumInWin10_; }
-  TWin10ColorScheme GetColorScheme() override { return {}; }
+  // A zeroed scheme when the set draws its icons as they are.
+  TWin10ColorScheme GetColorScheme() override;
   bool ShouldPickColorFromWindow() override { return shouldPickColorFromWindow_; }
   COLORREF PickColorFromWindowPoint() override { return 0; }
   bool HasNetUIHWnd() override { return hasNetUIHWnd_; }
@@ -131,6 +132,10 @@ class TEACaptionButtonTrigger : public TEATrigger,
   bool AccessibilityCheckRunning() const noexcept { return accessibilityTimer_.Running(); }
   bool SlackBoundariesCached() const noexcept { return cachedBoundaries_.Both(); }
   int AccessibilityRuns() const noexcept { return accessibilityRuns_; }
+  // The title-bar colours (caption_button_colours.cpp), whatever the set asks for.
+  const TWin10ColorScheme& ColorSchemeForTests() const noexcept { return colorScheme_; }
+  int ApplicationFrameReads() const noexcept { return applicationFrameReads_; }
+  bool TitleBarColourTimerRunning() const noexcept { return titleBarColourTimer_.Running(); }
   const TitleBarMeasurement& LastMeasurement() const noexcept { return lastMeasurement_; }
   POINT PickColorPointForTests() const noexcept { return pickColorFromWindowPt_; }
 
@@ -167,6 +172,15 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void ApplyMeasurement(const TitleBarMeasurement& measurement);
   void SlackCaptionChanged();
   void SlackStyleChanged();
+
+  // Title-bar colours (caption_button_colours.cpp).
+  bool DesaturatedSet();
+  void UpdateColorScheme(int mode);
+  void UpdateColorSchemeFromApplicationFrame();
+  void TitleBarColoursChanged();
+  bool HandleColourService(TMessage& message);
+  void RefreshColoursAfterSkinChange();
+  void RefreshFrameColours();
 
   // Floating window (caption_button_floating.cpp).
   void StartFloatingWindowCreateTimer();
@@ -241,6 +255,12 @@ class TEACaptionButtonTrigger : public TEATrigger,
   POINT pickColorFromWindowPt_{};
   TitleBarMeasurement lastMeasurement_;
   int accessibilityRuns_ = 0;
+
+  // Title-bar colours.
+  TWin10ColorScheme colorScheme_{};
+  DWORD lastPickedColor_ = 0x01020304;  // no pixel is this: the first sample always counts
+  TPartTimer titleBarColourTimer_;
+  int applicationFrameReads_ = 0;
 
   TPartTimer drawTimer_;
   TPartTimer getTextTimer_;

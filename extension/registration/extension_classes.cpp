@@ -3,6 +3,7 @@
 #include "extension/actions/alt_minimize_action.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
+#include "extension/captionbuttons/application_frame_colours.h"
 #include "extension/captionbuttons/notepad_caption_patch.h"
 #include "extension/actions/rule_settings_action.h"
 #include "extension/actions/run_mode_action.h"
@@ -49,6 +50,8 @@ void RegisterExtensionItemClasses() {
     // notepad.exe's caption hook; taken out again when the library drops its work.
     InstallNotepadCaptionPatch();
     AddDropWorkProcedure(&RemoveNotepadCaptionPatch);
+    // The application frames' title-bar patch (made at the first ServiceMessage 46) likewise.
+    AddDropWorkProcedure(&UnhookApplicationFrameTitleBar);
     return true;
   }();
   (void)registered;

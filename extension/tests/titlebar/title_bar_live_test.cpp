@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "extension/captionbuttons/application_frame_colours.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/registration/extension_classes.h"
 #include "extension/tests/helpers/extender_owner.h"
@@ -24,8 +25,10 @@
 #include "support/tests/helpers/fake_accessible.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/os/immersive_colors.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
+#include "support/windows/window_class.h"
 #include "support/windows/window_geometry.h"
 
 namespace cadrelle::hook {
@@ -44,8 +47,25 @@ struct ServedTree {
   std::unique_ptr<FakeAccessible> root;
 };
 std::map<HWND, std::unique_ptr<ServedTree>> g_trees;
+// Windows that paint their own title bar: their client area covers the whole window, filled
+// with this colour. Set while such a window is made.
+std::map<HWND, COLORREF> g_painted;
+COLORREF g_making = CLR_INVALID;
 
 LRESULT CALLBACK ServingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (g_making != CLR_INVALID && message == WM_NCCREATE) g_painted[window] = g_making;
+  if (const auto painted = g_painted.find(window); painted != g_painted.end()) {
+    if (message == WM_NCCALCSIZE) return 0;  // the whole window is client area
+    if (message == WM_ERASEBKGND) {
+      RECT r{};
+      ::GetClientRect(window, &r);
+      HBRUSH brush = ::CreateSolidBrush(painted->second);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+      ::DeleteObject(brush);
+      return 1;
+    }
+    if (message == WM_NCDESTROY) g_painted.erase(painted);
+  }
   if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
     const auto it = g_trees.find(window);
     if (it != g_trees.end() && it->second->root) return cadrelle::testing::ServeAccessibleTree(wParam, it->second->root.get());
@@ -71,8 +91,13 @@ class TitleBarMeasurementLive : public ::testing::Test {
     RegisterFrameworkItemClasses();
     RegisterExtensionItemClasses();
     probe::RegisterProbeParts();
+    // The class atoms the library takes at load: application frames are known by theirs.
+    WindowClassAtoms atoms = ClassAtoms();
+    atoms.applicationFrameWindow = ClassAtom(KnownClass::ApplicationFrameWindow);
+    SetWindowClassAtoms(atoms);
     ::LoadLibraryW(L"oleacc.dll");  // LresultFromObject is looked up in the loaded module
-    for (const wchar_t* name : {L"MozillaWindowClass", L"Chrome_WidgetWin_1", L"CadrelleMeasureOther"}) {
+    for (const wchar_t* name :
+         {L"MozillaWindowClass", L"Chrome_WidgetWin_1", L"CadrelleMeasureOther", L"ApplicationFrameWindow"}) {
       WNDCLASSW wc{};
       wc.lpfnWndProc = &ServingProc;
       wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -102,10 +127,12 @@ class TitleBarMeasurementLive : public ::testing::Test {
     probe::SetSink(nullptr);
   }
 
-  HWND Make(const wchar_t* className, RECT r) {
+  HWND Make(const wchar_t* className, RECT r, COLORREF paintsItsTitleBar = CLR_INVALID) {
+    g_making = paintsItsTitleBar;
     windows_.emplace_back(::CreateWindowExW(0, className, L"Measured", WS_OVERLAPPEDWINDOW, r.left, r.top,
                                             r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                                             ::GetModuleHandleW(nullptr), nullptr));
+    g_making = CLR_INVALID;
     HWND window = windows_.back().get();
     ::ShowWindow(window, SW_SHOW);
     ::SetForegroundWindow(window);
@@ -241,6 +268,87 @@ TEST_F(TitleBarMeasurementLive, ABackgroundWindowIsMeasuredAgainOnlyAfterItsActi
   ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window; }));
   EXPECT_TRUE(PumpUntil([&] { return trigger->AccessibilityRuns() > runs; }));
   EXPECT_TRUE(trigger->AccessibilityCheckRunning());
+}
+
+// The title strip's colour sampled on the screen where the measurement puts the point: black
+// glyphs over a light strip, light glyphs over a dark one.
+TEST_F(TitleBarMeasurementLive, ChromiumGlyphsFollowTheSampledTitleStrip) {
+  struct Case {
+    const char* name;
+    COLORREF strip;
+    std::uint32_t glyph, hotBack, pressedBack;
+  };
+  const Case cases[] = {{"light strip", RGB(0xF2, 0xF2, 0xF2), 0x00000000, 0x20000000, 0x38000000},
+                        {"dark strip", RGB(0x20, 0x20, 0x24), 0x00F9F9F9, 0x38FFFFFF, 0x52FFFFFF}};
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LONG top = 40 + 280 * row++;
+    HWND window = Make(L"Chrome_WidgetWin_1", {100, top, 700, top + 240}, c.strip);
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    Serve(window, Object(L"root", ROLE_SYSTEM_CLIENT,
+                         {Simple(L"tab", ROLE_SYSTEM_PAGETAB, 0, Bounds(r.left + 10, r.top, 200, buttonHeight_)),
+                          Simple(L"Close", ROLE_SYSTEM_PUSHBUTTON, 0, Bounds(r.right - 150, r.top, 150, buttonHeight_))},
+                         0, Bounds(r.left, r.top, r.right - r.left, r.bottom - r.top)));
+    RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+    ASSERT_TRUE(trigger);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    trigger->RunAccessibilityCheckForTests();
+    ASSERT_TRUE(trigger->AccessibilityDataValid());
+    // Left of the gap, below the frame: a pixel of the strip.
+    const POINT at = trigger->PickColorPointForTests();
+    EXPECT_EQ(at.x, r.left + 210 - 1);
+    EXPECT_TRUE(PumpUntil([&] { return trigger->ColorSchemeForTests().TitleBar[1] == c.strip; }))
+        << std::hex << trigger->ColorSchemeForTests().TitleBar[1];
+    const TWin10ColorScheme& s = trigger->ColorSchemeForTests();
+    EXPECT_EQ(s.Buttons[bgiMain].Foreground, c.glyph);
+    EXPECT_EQ(s.Buttons[bgiHot].Background, c.hotBack);
+    EXPECT_EQ(s.Buttons[bgiPressed].Background, c.pressedBack);
+  }
+}
+
+// Wine has no immersive colours: the system scheme is made of the bindings' neutral answers
+// (0 for every colour), and the glyphs are drawn black on black rather than not at all.
+TEST_F(TitleBarMeasurementLive, SystemSchemeOnTheBindingsNeutralAnswers) {
+  HWND window = Make(L"CadrelleMeasureOther", {100, 100, 500, 300});
+  RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+  ASSERT_TRUE(trigger);
+  ASSERT_EQ(GetImmersiveColor(kImmersiveLightChromeWhite), 0u);
+  ::PostMessageW(window, Messages().ServiceMessage, service::RefreshFrameColours, 0);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->ColorSchemeForTests().TitleBar[0] != 0; }));
+  const TWin10ColorScheme& s = trigger->ColorSchemeForTests();
+  EXPECT_EQ(s.TitleBar[0], 0xFF000000u);
+  EXPECT_EQ(s.TitleBar[1], 0xFF000000u);
+  EXPECT_EQ(s.Buttons[bgiMain].Foreground, 0xFF000000u);
+  EXPECT_EQ(s.Buttons[bgiMain].Background, 0u);
+  // The probe set draws its icons as they are: the buttons get no scheme.
+  const TWin10ColorScheme none = trigger->GetColorScheme();
+  EXPECT_EQ(none.TitleBar[0], 0u);
+}
+
+// An application frame under Wine: no view to read and no frame objects to patch. The system
+// colours stand in, and the read is tried again a second later; several notices in a row make
+// one read.
+TEST_F(TitleBarMeasurementLive, ApplicationFrameFallsBackAndRetries) {
+  HWND window = Make(L"ApplicationFrameWindow", {100, 100, 500, 300});
+  RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+  ASSERT_TRUE(trigger);
+  ASSERT_TRUE(trigger->GetWindowHandler()->IsApplicationFrameWindow());
+  const UINT service = Messages().ServiceMessage;
+  ::PostMessageW(window, service, service::HookTitleBar, 0);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->ApplicationFrameReads() == 1; }));
+  EXPECT_FALSE(ApplicationFrameTitleBarHooked());
+  EXPECT_EQ(trigger->ColorSchemeForTests().TitleBar[1], 0xFF000000u);
+  EXPECT_TRUE(trigger->TitleBarColourTimerRunning());
+  ASSERT_TRUE(PumpUntil([&] { return trigger->ApplicationFrameReads() == 2; }));
+
+  // Five notices at once: one read after 100 ms, the next only with the retry a second later.
+  for (int i = 0; i < 5; ++i) ::PostMessageW(window, service, service::TitleBarColours, 0);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->ApplicationFrameReads() == 3; }));
+  const ULONGLONG first = ::GetTickCount64();
+  ASSERT_TRUE(PumpUntil([&] { return trigger->ApplicationFrameReads() == 4; }));
+  EXPECT_GE(::GetTickCount64() - first, 900u);
 }
 
 }  // namespace
