@@ -97,7 +97,7 @@ void TEACaptionButtonTrigger::UpdateColorSchemeFromApplicationFrame() {
   bool flagD = false;
   if (!ReadViewTitleBarColours(window, view, flagD)) {
     // No view to ask (yet): the system's colours, and another try in a second.
-    titleBarColourTimer_.Start(Handler(), 1000, [this] {
+    if (!timersClosed_) titleBarColourTimer_.Start(Handler(), 1000, [this] {
       titleBarColourTimer_.Stop();
       PostService(service::TitleBarColours, 1);
     });
@@ -111,6 +111,7 @@ void TEACaptionButtonTrigger::UpdateColorSchemeFromApplicationFrame() {
 }
 
 void TEACaptionButtonTrigger::TitleBarColoursChanged() {
+  if (timersClosed_) return;
   // Several notices in a row make one read.
   titleBarColourTimer_.Start(Handler(), 100, [this] {
     titleBarColourTimer_.Stop();

@@ -64,7 +64,7 @@ bool TEACaptionButtonTrigger::MeasuresTitleBar() {
 }
 
 void TEACaptionButtonTrigger::StartAccessibilityCheck() {
-  if (!IsAttached() || !MeasuresTitleBar()) return;
+  if (!IsAttached() || timersClosed_ || !MeasuresTitleBar()) return;
   if (accessibilityInterval_ == 0) accessibilityInterval_ = FirstAccessibilityInterval(CaptionButtonHosts().msoLoaded);
   if (!accessibilityTimer_.Running())
     accessibilityTimer_.Start(Handler(), accessibilityInterval_, [this] { OnAccessibilityCheckTimer(); });
@@ -122,7 +122,7 @@ TitleBarFacts TEACaptionButtonTrigger::ReadTitleBarFacts() {
 
 void TEACaptionButtonTrigger::OnAccessibilityCheckTimer() {
   HWND window = Wnd();
-  if (!IsAttached() || !window) return;
+  if (!IsAttached() || timersClosed_ || !window) return;
   RefPtr<IWindowHandler> handler = Handler();
   const bool chromium = handler && handler->IsGoogleChromeWindow();
   if (isMozillaWindow_) {
@@ -157,7 +157,7 @@ void TEACaptionButtonTrigger::OnAccessibilityCheckTimer() {
     ++accessibilityRuns_;
     ApplyMeasurement(measurement);
   }
-  if (!IsAttached() || !Wnd()) return;
+  if (!IsAttached() || timersClosed_ || !Wnd()) return;
   const auto elapsed = static_cast<unsigned>(std::min<ULONGLONG>(::GetTickCount64() - started, 100000));
   accessibilityInterval_ = NextAccessibilityInterval(elapsed, CaptionButtonHosts().msoLoaded);
   if (::GetForegroundWindow() == window)

@@ -133,6 +133,7 @@ void TEACaptionButtonTrigger::AttachWindow() {
   isMozillaQuantumInWin10_ = isMozillaWindow_ && OSFlags().IsWin10OrGreater && GetHostVersionMajor() > 56;
   const bool chromium = handler && handler->IsGoogleChromeWindow();
   shouldPickColorFromWindow_ = isMozillaQuantumInWin10_ || chromium || hosts.revu;
+  timersClosed_ = false;
   RefreshMetrics();
   OpenTheme();
   UpdateCompositionState();
@@ -162,15 +163,20 @@ void TEACaptionButtonTrigger::AttachWindow() {
 void TEACaptionButtonTrigger::DetachWindow() {
   HWND window = Wnd();
   cachedBoundaries_.Drop();
-  // The timers belong to the window's services, which free them.
+  // The timers belong to the window's services, which free them. Nothing starts one again
+  // until the next attach: a timer made now would outlive the services that own it.
+  timersClosed_ = true;
   accessibilityTimer_.Release();
   accessibilityInterval_ = 0;
   titleBarColourTimer_.Release();
+  toolTipTimer_.Release();
+  hotTimer_.Release();
   drawTimer_.Release();
   getTextTimer_.Release();
   floatingCreateTimer_.Release();
   if (toggleAgent_ && toggleAgent_->IsAttached()) toggleAgent_->DetachWindow();
   DestroyFloatingWindow();
+  DestroyToolTipWindow();
   CloseTheme();
   if (officeSubscribed_) {
     officeSubscribed_ = false;
@@ -469,6 +475,7 @@ void TEACaptionButtonTrigger::Draw() {
         bool& flag;
         ~Clear() { flag = false; }
       } clear{windowStyleChecked_};
+      StopHotTimer();
       if (IsToggleButtonVisible()) toggleAgent_->Draw(nullptr);
       for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
         if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(nullptr);

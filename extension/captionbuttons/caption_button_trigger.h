@@ -30,6 +30,11 @@
 namespace cadrelle::hook {
 
 enum TWindowActive : int { wa_Undefined, wa_Active, wa_Inactive };
+enum TToolTipState : int { ttsHidden, ttsVisible, ttsActivating };
+
+// Where the buttons' tool tip goes for a cursor: 20 pixels below it, moved left so that its
+// right edge stays in the work area, and 40 pixels up when its bottom would leave it.
+POINT PlaceCaptionToolTip(POINT cursor, SIZE tip, const RECT& workArea) noexcept;
 
 class TEACaptionButtonTrigger : public TEATrigger,
                                 public IEACaptionButtonAgentOwner,
@@ -55,13 +60,13 @@ class TEACaptionButtonTrigger : public TEATrigger,
   TFormBorderStyle GetBorderStyle() override;
   bool GetWindowActive() override;
   POINT CalcOffset(bool ignoreFloating) override;
-  void PrepareHotTimer() override {}
+  void PrepareHotTimer() override;
   bool DrawExpected() override;
   void Draw() override;
   void UpdateMainWindowFrame(UINT rdwFlags) override;
-  void ActivateToolTip(const RefPtr<IEACaptionButtonAgent>&) override {}
-  void HideToolTipWindow(bool) override {}
-  void UpdateHintText(const RefPtr<IEACaptionButtonAgent>&) override {}
+  void ActivateToolTip(const RefPtr<IEACaptionButtonAgent>& agent) override;
+  void HideToolTipWindow(bool fullHide) override;
+  void UpdateHintText(const RefPtr<IEACaptionButtonAgent>& agent) override;
   HANDLE GetThemeHandle() override { return theme_; }
   HWND GetWindow() override;
   HDC GetWindowDC(bool forToggleWindow) override;
@@ -136,6 +141,10 @@ class TEACaptionButtonTrigger : public TEATrigger,
   const TWin10ColorScheme& ColorSchemeForTests() const noexcept { return colorScheme_; }
   int ApplicationFrameReads() const noexcept { return applicationFrameReads_; }
   bool TitleBarColourTimerRunning() const noexcept { return titleBarColourTimer_.Running(); }
+  // The tool tip (caption_button_tooltip.cpp).
+  HWND ToolTipWindow() const noexcept { return toolTipWnd_; }
+  TToolTipState ToolTipState() const noexcept { return toolTipState_; }
+  bool HotTimerRunning() const noexcept { return hotTimer_.Running(); }
   const TitleBarMeasurement& LastMeasurement() const noexcept { return lastMeasurement_; }
   POINT PickColorPointForTests() const noexcept { return pickColorFromWindowPt_; }
 
@@ -181,6 +190,16 @@ class TEACaptionButtonTrigger : public TEATrigger,
   bool HandleColourService(TMessage& message);
   void RefreshColoursAfterSkinChange();
   void RefreshFrameColours();
+
+  // Tool tip and hot tracking (caption_button_tooltip.cpp).
+  void CreateToolTipWindow();
+  void SendToolTipText(const std::string& hint);
+  void TrackToolTip(bool on);
+  void OnToolTipTimer();
+  void ShowToolTip();
+  void DestroyToolTipWindow();
+  void StopHotTimer();
+  void OnHotTimer();
 
   // Floating window (caption_button_floating.cpp).
   void StartFloatingWindowCreateTimer();
@@ -242,6 +261,9 @@ class TEACaptionButtonTrigger : public TEATrigger,
   FrameMetrics metrics_{};
   bool metricsValid_ = false;
 
+  // Set from the start of DetachWindow to the next AttachWindow: no timer is started then.
+  bool timersClosed_ = true;
+
   // Title-bar measurement.
   TPartTimer accessibilityTimer_;
   unsigned accessibilityInterval_ = 0;  // 0 until the timer is made
@@ -261,6 +283,16 @@ class TEACaptionButtonTrigger : public TEATrigger,
   DWORD lastPickedColor_ = 0x01020304;  // no pixel is this: the first sample always counts
   TPartTimer titleBarColourTimer_;
   int applicationFrameReads_ = 0;
+
+  // Tool tip and hot tracking.
+  HWND toolTipWnd_ = nullptr;
+  HWND toolTipService_ = nullptr;
+  TToolTipState toolTipState_ = ttsHidden;
+  int toolTipAutoPopTime_ = 0;
+  int toolTipInitialTime_ = 0;
+  RefPtr<IEACaptionButtonAgent> currentToolTipAgent_;
+  TPartTimer toolTipTimer_;
+  TPartTimer hotTimer_;
 
   TPartTimer drawTimer_;
   TPartTimer getTextTimer_;

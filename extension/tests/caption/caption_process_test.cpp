@@ -85,8 +85,8 @@ class Target {
     process.Send("exit");
     process.WaitExit();
   }
-  bool Start(const wchar_t* runAs = nullptr) {
-    std::wstring exe = ProgramFolder() + L"extendtarget.exe";
+  bool Start(const wchar_t* runAs = nullptr, const wchar_t* program = L"extendtarget.exe") {
+    std::wstring exe = ProgramFolder() + program;
     if (runAs && (exe = copy_.Make(exe, runAs, L"caption")).empty()) return false;
     if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"", testing::kTestDesktopName)) return false;
     return process.WaitFor("ready ", 20000) && process.WaitFor("probe command 33", 20000);
@@ -379,6 +379,66 @@ TEST_F(CaptionButtonsInAHookedProgram, ElsewhereTheSameCaptionIsSetAgain) {
   target_.Do("settext", window, "textset", " " + Hex("Notes"));
   target_.Do("settext", window, "textset", " " + Hex("Notes"));
   EXPECT_EQ(target_.Do("seen", window, "seen ", " " + setText), "seen 2");
+}
+
+// Slack (a Chromium window of slack.exe, here the test target with Slack's version) draws its
+// title bar's controls deep in its tree: the measurement keeps the two elements that bound the
+// free stretch and afterwards only asks where they are, until the caption reads "Slack" or the
+// window's style changes; the screen-reader flag it switches on for its walks is off after them.
+TEST(CaptionButtonsInSlack, TheBoundariesAreKeptUntilTheCaptionReadsSlack) {
+  Center center;
+  ASSERT_TRUE(center.Start()) << center.process.Transcript();
+  ASSERT_TRUE(center.Publish("Chrome_WidgetWin_1", ButtonsRule())) << center.process.Transcript();
+  testing::ProbeHooks hooks{kProbeLibrary};
+  ASSERT_TRUE(hooks.Installed());
+  Target target;
+  ASSERT_TRUE(target.Start(L"slack.exe", L"slacktarget.exe")) << target.process.Transcript();
+  ASSERT_EQ(target.process.Ask("screenreader", "screenreader").value_or(""), "screenreader 0");
+  const RECT place{100, 60, 700, 300};
+  const HWND window = target.Window("Chrome_WidgetWin_1", "General | Team - Slack", place);
+  ASSERT_TRUE(window);
+  target.Do("tree", window, "tree", " slack");
+  target.Do("activate", window, "activated");
+  const auto stats = [&](int& served, int& located) {
+    const std::string line = target.process.Ask("treestats " + testing::HexHandle(window), "treestats").value_or("");
+    return std::sscanf(line.c_str(), "treestats served=%d located=%d", &served, &located) == 2;
+  };
+  int served = 0, located = 0;
+  const auto until = [&](auto done) {
+    for (const ULONGLONG deadline = ::GetTickCount64() + 20000; ::GetTickCount64() < deadline; ::Sleep(50))
+      if (stats(served, located) && done()) return true;
+    return false;
+  };
+  // A run that walked the tree, then runs that only located its two boundaries.
+  ASSERT_TRUE(until([&] { return served > 0 && located > 0; })) << target.process.Transcript();
+  // The buttons sit between "Help" (to 230 pixels from the left) and the user menu (from 250
+  // pixels before the right edge).
+  std::optional<RECT> red;
+  for (const ULONGLONG deadline = ::GetTickCount64() + 20000; ::GetTickCount64() < deadline;) {
+    red = target.Painted("red", 500);
+    if (red && red->right <= place.right - 250 + 8) break;
+  }
+  ASSERT_TRUE(red) << target.process.Transcript();
+  EXPECT_LE(red->right, place.right - 250 + 8) << Describe(*red);
+  EXPECT_GE(red->left, place.left + 230) << Describe(*red);
+  // A Chromium window's buttons start a pixel above the window's top: that row is not on screen.
+  RECT shown{};
+  ::IntersectRect(&shown, &*red, &place);
+  EXPECT_TRUE(ShowsColour(shown, kRed)) << Describe(shown);
+
+  // The caption reads "Slack" (the program is loading): the boundaries go and the measurement
+  // stops; a caption with "|" (a channel) measures again, walking the whole tree.
+  const int walks = served;
+  target.Do("settext", window, "textset", " " + Hex("Slack"));
+  target.Do("settext", window, "textset", " " + Hex("Random | Team - Slack"));
+  EXPECT_TRUE(until([&] { return served > walks; }));
+  // It found the boundaries again; a style change drops them too.
+  const int foundAgain = located;
+  ASSERT_TRUE(until([&] { return located > foundAgain; }));
+  const int walksBeforeStyle = served;
+  target.Do("style", window, "styled");
+  EXPECT_TRUE(until([&] { return served > walksBeforeStyle; }));
+  EXPECT_EQ(target.process.Ask("screenreader", "screenreader").value_or(""), "screenreader 0");
 }
 
 }  // namespace

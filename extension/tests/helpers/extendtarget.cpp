@@ -58,6 +58,13 @@
 // hex> <handle> <hit test>", so a test knows its input arrived, and as what.
 // A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
+//   tree <handle> slack                   -> "tree": the window serves an accessibility tree for
+//                                            its client area as Slack's does: eight groupings
+//                                            deep, a "Help" button and a "User menu: ..." menu
+//                                            button in its title bar's first 14 pixel rows
+//   treestats <handle>                    -> "treestats served=<n> located=<m>": how often the tree
+//                                            was asked for and its two buttons were located
+//   screenreader                          -> "screenreader <0|1>": the system's screen-reader flag
 //   keys                                  -> "keys shift=<0|1>": the main thread's state of the key
 //                                            (as of the input it has taken from its queue)
 //   fence                                 -> "fenced"
@@ -77,6 +84,7 @@
 #include <vector>
 
 #include "support/os/product_names.h"
+#include "support/tests/helpers/fake_accessible.h"
 #include "support/tests/helpers/line_io.h"
 
 using cadrelle::testing::Emit;
@@ -148,8 +156,56 @@ void RebuildSystemMenu(HMENU menu) {
   ::AppendMenuW(menu, MF_STRING, SC_CLOSE, L"Close");
 }
 
+// Accessibility trees that windows serve, and how often each was asked for.
+struct ServedTree {
+  cadrelle::testing::Node tree;
+  std::vector<std::unique_ptr<cadrelle::testing::FakeAccessible>> objects;
+  std::unique_ptr<cadrelle::testing::FakeAccessible> root;
+  int served = 0;
+};
+std::map<HWND, std::unique_ptr<ServedTree>> g_trees;
+
+int Locates(const cadrelle::testing::Node& node) {
+  int n = node.name == L"Help" || node.name.rfind(L"User menu:", 0) == 0 ? node.locates : 0;
+  for (const auto& child : node.children) n += Locates(child);
+  return n;
+}
+
+// Slack's title bar: eight groupings deep under the client, its "Help" button 200 pixels from
+// the left, its user menu 250 pixels from the right.
+void ServeSlackTree(HWND window) {
+  using cadrelle::testing::Node;
+  using cadrelle::testing::Object;
+  using cadrelle::testing::Simple;
+  ::LoadLibraryW(L"oleacc.dll");
+  RECT r{}, client{};
+  ::GetWindowRect(window, &r);
+  ::GetClientRect(window, &client);
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const RECT whole{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  Node level = Object(L"", ROLE_SYSTEM_GROUPING,
+                      {Simple(L"Help", ROLE_SYSTEM_PUSHBUTTON, 0, {r.left + 200, r.top + 2, 30, 12}),
+                       Simple(L"User menu: Cadrelle", ROLE_SYSTEM_BUTTONMENU, 0, {r.right - 250, r.top + 2, 50, 12})},
+                      0, whole);
+  for (int i = 0; i < 7; ++i) level = Object(L"", ROLE_SYSTEM_GROUPING, {level}, 0, whole);
+  auto served = std::make_unique<ServedTree>();
+  served->tree = Object(L"Slack", ROLE_SYSTEM_CLIENT, {level}, 0,
+                        {client.left, client.top, client.right - client.left, client.bottom - client.top});
+  served->tree.window = window;
+  served->root = std::make_unique<cadrelle::testing::FakeAccessible>(served->tree, nullptr, served->objects);
+  served->root->AddRef();
+  g_trees[window] = std::move(served);
+}
+
 LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   ++g_seen[{window, message}];
+  if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
+    const auto tree = g_trees.find(window);
+    if (tree != g_trees.end()) {
+      ++tree->second->served;
+      return cadrelle::testing::ServeAccessibleTree(wParam, tree->second->root.get());
+    }
+  }
   if (message == WM_NCCALCSIZE && wParam && (g_makingOwnCaption || g_ownCaption[window])) return 0;
   if (message == WM_INITMENUPOPUP && reinterpret_cast<HMENU>(wParam) == ::GetSystemMenu(window, FALSE)) {
     g_menuReported[window] = false;
@@ -369,6 +425,17 @@ void Run(const std::string& line) {
     Emit("seen " + std::to_string(g_seen[{ParseHandle(words[1]), static_cast<UINT>(std::stoul(words[2], nullptr, 0))}]));
   } else if (verb == "zoomed" && words.size() >= 2) {
     Emit(std::string("zoomed ") + (::IsZoomed(ParseHandle(words[1])) ? "1" : "0"));
+  } else if (verb == "tree" && words.size() >= 3 && words[2] == "slack") {
+    ServeSlackTree(ParseHandle(words[1]));
+    Emit("tree");
+  } else if (verb == "treestats" && words.size() >= 2) {
+    const auto tree = g_trees.find(ParseHandle(words[1]));
+    if (tree == g_trees.end()) Emit("treestats none");
+    else Emit("treestats served=" + std::to_string(tree->second->served) + " located=" + std::to_string(Locates(tree->second->tree)));
+  } else if (verb == "screenreader") {
+    BOOL on = FALSE;
+    ::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &on, 0);
+    Emit(std::string("screenreader ") + (on ? "1" : "0"));
   } else if (verb == "keys") {
     Emit(std::string("keys shift=") + ((::GetKeyState(VK_SHIFT) & 0x8000) ? "1" : "0"));
   } else if (verb == "fence") {

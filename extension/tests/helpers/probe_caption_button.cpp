@@ -30,7 +30,7 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
   void SetTop(int top) override { top_ = top; }
   int GetWidth() override { return width_; }
   int GetHeight() override { return height_; }
-  std::string GetHint() override { return {}; }
+  std::string GetHint() override { return hint_; }
   int GetCorner() override { return corner_; }
   void SetCorner(int corner) override { corner_ = corner; }
   bool GetActiveState() override { return false; }
@@ -101,6 +101,7 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     if (name == "colour") colour_ = ParseColour(value);
     else if (name == "width") width_ = ParamInt(Value(value), width_);
     else if (name == "height") height_ = ParamInt(Value(value), height_);
+    else if (name == "hint") hint_ = value;
     TEAAgent::InitParam(name, value);
   }
 
@@ -116,6 +117,7 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
   bool squeezed_ = false;
   COLORREF colour_ = RGB(255, 0, 255);
   std::string lastReported_;
+  std::string hint_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the measurement reads the trees through oleacc, the buttons move into the gap (read from the
 // screen), and the timer follows the cost of a run and the window's activation.
 #include <windows.h>
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/dispatcher/icon_pool.h"
 #include "hookengine/framework/framework_classes.h"
+#include "hookengine/framework/item_registry.h"
+#include "hookengine/monitor/global_monitor_client.h"
 #include "hookengine/messages/library_messages.h"
 #include "support/tests/helpers/fake_accessible.h"
 #include "support/tests/helpers/pump.h"
@@ -142,7 +145,7 @@ class TitleBarMeasurementLive : public ::testing::Test {
   RefPtr<TEACaptionButtonTrigger> Extend(HWND window) {
     return probe::CaptionTrigger(owner_->Extend(
         "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe"
-        "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000}}",
+        "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000\\hint=Probe button}}",
         window));
   }
   // A browser's client tree: two tabs from 10 to 310 pixels, its own three buttons on the
@@ -349,6 +352,76 @@ TEST_F(TitleBarMeasurementLive, ApplicationFrameFallsBackAndRetries) {
   const ULONGLONG first = ::GetTickCount64();
   ASSERT_TRUE(PumpUntil([&] { return trigger->ApplicationFrameReads() == 4; }));
   EXPECT_GE(::GetTickCount64() - first, 900u);
+}
+
+// The buttons' tool tip: after the initial delay 20 pixels below the cursor, moved left at the
+// work area's right edge and 40 pixels up at its bottom; gone after the auto-pop delay, and at
+// once when the cursor leaves the button.
+TEST_F(TitleBarMeasurementLive, ToolTipBelowTheCursorInsideTheWorkArea) {
+  struct Case {
+    const char* name;
+    RECT window;
+    bool right, bottom;
+  };
+  const RECT work = MMCGetDesktopMonitorWorkRectForPoint({400, 300});
+  const Case cases[] = {{"in the middle", {100, 100, 500, 300}, false, false},
+                        {"at the right edge", {work.right - 300, 100, work.right + 4, 300}, true, false},
+                        {"at the bottom", {100, work.bottom - 24, 500, work.bottom + 150}, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HWND window = Make(L"CadrelleMeasureOther", c.window);
+    RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+    ASSERT_TRUE(trigger);
+    RefPtr<IEACaptionButtonAgent> button =
+        trigger->GetAgents()->GetItems(ItemIndex(0)).Query<IEACaptionButtonAgent>();
+    ASSERT_TRUE(button);
+    RECT r{};
+    ASSERT_TRUE(PumpUntil([&] { return Painted(r); }));
+    r = button->GetScreenRect();
+    const POINT cursor{r.right - 2, (r.top + r.bottom) / 2};
+    ::SetCursorPos(cursor.x, cursor.y);
+    ASSERT_TRUE(PumpUntil([&] {
+      POINT p{};
+      return ::GetCursorPos(&p) && p.x == cursor.x && p.y == cursor.y;
+    }));
+    const ULONGLONG asked = ::GetTickCount64();
+    trigger->ActivateToolTip(button);
+    EXPECT_EQ(trigger->ToolTipState(), ttsActivating);
+    ASSERT_TRUE(PumpUntil([&] { return trigger->ToolTipState() == ttsVisible; }));
+    EXPECT_GE(::GetTickCount64() - asked, 100u);  // the initial delay passed first
+    HWND tip = trigger->ToolTipWindow();
+    ASSERT_TRUE(tip);
+    EXPECT_TRUE(::IsWindowVisible(tip));
+    // Older tool tip controls copy up to INFOTIPSIZE characters whatever the size given.
+    std::vector<wchar_t> text(INFOTIPSIZE + 1, L'\0');
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = trigger->GetWindowHandler()->GetServiceWnd();
+    info.uId = reinterpret_cast<UINT_PTR>(window);
+    info.lpszText = text.data();
+    ::SendMessageW(tip, TTM_GETTEXTW, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(&info));
+    EXPECT_STREQ(text.data(), L"Probe button");
+    // The control puts its window's client area at the tracked point: the frame lies around it.
+    RECT frame{};
+    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(tip, GWL_STYLE)), FALSE,
+                         static_cast<DWORD>(::GetWindowLongPtrW(tip, GWL_EXSTYLE)));
+    RECT t{};
+    ::GetWindowRect(tip, &t);
+    const LONG trackedLeft = c.right ? work.right - (t.right - t.left) : cursor.x;
+    EXPECT_EQ(t.left, trackedLeft + frame.left);
+    EXPECT_LE(t.right, work.right);
+    EXPECT_EQ(t.top, cursor.y + 20 - (c.bottom ? 40 : 0) + frame.top);
+    EXPECT_TRUE(trigger->HotTimerRunning());
+    if (&c == &cases[0]) {
+      // Left alone on the button: gone after the auto-pop delay.
+      EXPECT_TRUE(PumpUntil([&] { return trigger->ToolTipState() == ttsHidden && !::IsWindowVisible(tip); }, 30000));
+    } else {
+      // The cursor leaves the button: the hot timer hides it.
+      ::SetCursorPos(cursor.x, cursor.y + 60);
+      EXPECT_TRUE(PumpUntil([&] { return trigger->ToolTipState() == ttsHidden && !::IsWindowVisible(tip); }));
+    }
+    owner_->CloseAll();
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct Node {
   HWND window = nullptr;    // answers IOleWindow with it
   LONG claimedChildren = -1;  // a child count other than the real one
   DWORD childCountDelayMs = 0;  // get_accChildCount takes this long (a busy program)
+  mutable int locates = 0;       // accLocation calls that asked for this element
   std::vector<Node> children;
 };
 
@@ -125,6 +126,7 @@ class FakeAccessible : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT id) override {
     const Node* n = Resolve(id);
     if (!n) return E_INVALIDARG;
+    ++n->locates;
     *left = n->location.left;
     *top = n->location.top;
     *width = n->location.right;
