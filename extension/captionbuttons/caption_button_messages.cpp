@@ -15,6 +15,7 @@
 #include "support/windows/window_geometry.h"
 #include "support/windows/window_hit_test.h"
 #include "support/windows/window_owners.h"
+#include "support/windows/window_transparency.h"
 
 namespace cadrelle::hook {
 namespace {
@@ -31,8 +32,8 @@ bool IsSizingBorder(int code) { return code >= HTLEFT && code <= HTBOTTOMRIGHT; 
 }  // namespace
 
 void TEACaptionButtonTrigger::CloseToggleWindowIfOpen() {
-  // The toggle window comes with the toggle button's own kind; until then nothing is open.
   if (!toggleWindowOpened_) return;
+  if (toggleWindow_) ::InvalidateRect(toggleWindow_, nullptr, TRUE);
   OnToggleButtonClick();
   if (isComposition_) Draw();
 }
@@ -68,6 +69,7 @@ bool TEACaptionButtonTrigger::HandleClientClick(TMessage& message) {
 
 bool TEACaptionButtonTrigger::BeforeMessage(TMessage& message) {
   const UINT msg = message.Msg;
+  if (msg != WM_ACTIVATE) StepToggleWindowIfDue();
   if (msg == Messages().ServiceMessage && msg != 0) return HandleColourService(message);
   switch (msg) {
     case WM_CLOSE:
@@ -114,8 +116,10 @@ void TEACaptionButtonTrigger::HandleServiceAfter(TMessage& message) {
       RefreshFrameColours();
       break;
     case service::CreateToggleWindow:
+      CreateToggleWindow();
+      break;
     case service::DestroyToggleWindow:
-      // The toggle window comes with the toggle button's own kind.
+      DestroyToggleWindow();
       break;
     case service::DisplaysChanged:
       if (floatingWindow_ && GetWindowShowState(Wnd()) == 2) {
@@ -220,12 +224,19 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
     case WM_ACTIVATEAPP:
       if (!message.WParam) windowActive_ = wa_Inactive;
       break;
-    case WM_MOUSEACTIVATE:
-      break;  // closes an open toggle window: none in this build
+    case WM_MOUSEACTIVATE: {
+      const UINT button = HIWORD(message.LParam);
+      POINT cursor{};
+      if ((button == WM_LBUTTONDOWN || button == WM_RBUTTONDOWN || button == WM_MBUTTONDOWN) && IsToggleButtonVisible() &&
+          !(::GetCursorPos(&cursor) && CursorOnToggleOrSqueezed(cursor)))
+        CloseToggleWindowIfOpen();
+      break;
+    }
     case WM_WINDOWPOSCHANGING:
       if (floatingWindowReady_ && message.LParam) FloatingWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(message.LParam));
       break;
     case WM_WINDOWPOSCHANGED:
+      FollowWithToggleWindow();
       if (message.LParam) FloatingWindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(message.LParam));
       break;
     case WM_STYLECHANGED: {
@@ -271,7 +282,15 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       break;
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: {
+      if (!IsToggleButtonVisible()) break;
+      const POINT at{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+      POINT cursor{};
+      const bool onSqueezed = ::GetCursorPos(&cursor) && CursorOnToggleOrSqueezed(cursor) &&
+                              !toggleAgent_->MouseOnButton(cursor.x, cursor.y);
+      if (!toggleAgent_->MouseOnButton(at.x, at.y) && !onSqueezed) CloseToggleWindowIfOpen();
+      break;
+    }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -294,6 +313,8 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
         floatingCreateTimer_.Stop();
         DestroyFloatingWindow();
       }
+      if (toggleWindow_ && !OSFlags().IsWin8OrGreater)
+        ::SetWindowLongPtrW(toggleWindow_, GWL_STYLE, WS_POPUP | (isComposition_ ? WS_THICKFRAME : 0));
       UpdateDrawTimer();
       break;
     case kMessage0x889A: {
@@ -348,7 +369,15 @@ void TEACaptionButtonTrigger::AfterChildMessage(HWND, TMessage& message, bool be
 
 void TEACaptionButtonTrigger::OnPropChanged(std::string_view name, std::uintptr_t value) {
   if (!IsAttached()) return;
-  if (SameTextAscii(name, std::string_view("CurrentWindowTransparency"))) {
+  if (SameTextAscii(name, std::string_view("FirstTimeTransparencyApplied"))) {
+    initToggleWindowTransparency_ = true;
+    if (toggleWindow_ && ::IsWindowVisible(toggleWindow_)) {
+      SetWindowTransparency(toggleWindow_, 100);
+      ::RedrawWindow(toggleWindow_, nullptr, nullptr, RDW_FRAME | RDW_ERASE | RDW_INTERNALPAINT | RDW_INVALIDATE);
+      SetWindowTransparency(toggleWindow_, 0);
+    }
+  } else if (SameTextAscii(name, std::string_view("CurrentWindowTransparency"))) {
+    ApplyToggleWindowTransparency();
     const int percent = static_cast<int>(static_cast<std::intptr_t>(value));
     floatingWindowTransparency_ = 255 - percent * 255 / 100;
     Draw();

@@ -7,6 +7,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/param_values.h"
 #include "hookengine/messages/library_messages.h"
+#include "hookengine/subclass/utility_window.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/host_switches.h"
 #include "support/os/theme_bindings.h"
@@ -171,10 +172,14 @@ void TEACaptionButtonTrigger::DetachWindow() {
   titleBarColourTimer_.Release();
   toolTipTimer_.Release();
   hotTimer_.Release();
+  toggleWindowTimer_.Release();
   drawTimer_.Release();
   getTextTimer_.Release();
   floatingCreateTimer_.Release();
   if (toggleAgent_ && toggleAgent_->IsAttached()) toggleAgent_->DetachWindow();
+  if (toggleWindow_) DestroyUtilityWindow(toggleWindow_);
+  toggleWindow_ = nullptr;
+  toggleWindowOpened_ = false;
   DestroyFloatingWindow();
   DestroyToolTipWindow();
   CloseTheme();
@@ -444,7 +449,7 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
   }
   buttonsSqueezed_ = out.toggleVisible;
   if (out.toggleVisible) PostService(service::CreateToggleWindow);
-  else if (toggleWindowOpened_) PostService(service::DestroyToggleWindow);
+  else if (toggleWindow_) PostService(service::DestroyToggleWindow);
   if (out.buttonsBlockWidth != buttonsBlockWidth_) {
     buttonsBlockWidth_ = out.buttonsBlockWidth;
     if (isComposition_ && floatingWindow_) {
@@ -500,7 +505,7 @@ void TEACaptionButtonTrigger::UpdateMainWindowFrame(UINT rdwFlags) {
 }
 
 HDC TEACaptionButtonTrigger::GetWindowDC(bool forToggleWindow) {
-  if (forToggleWindow) return nullptr;  // no toggle window in this build
+  if (forToggleWindow) return toggleWindow_ ? ::GetDC(toggleWindow_) : nullptr;
   if (floatingWindow_) return floatingWindowDC_;
   HWND window = Wnd();
   const CaptionButtonHostFlags& hosts = CaptionButtonHosts();
@@ -512,7 +517,11 @@ HDC TEACaptionButtonTrigger::GetWindowDC(bool forToggleWindow) {
 }
 
 void TEACaptionButtonTrigger::ReleaseWindowDC(HDC dc, bool forToggleWindow) {
-  if (!dc || forToggleWindow || dc == floatingWindowDC_) return;
+  if (!dc || dc == floatingWindowDC_) return;
+  if (forToggleWindow) {
+    ::ReleaseDC(toggleWindow_, dc);
+    return;
+  }
   HWND window = ::WindowFromDC(dc);
   ::ReleaseDC(window ? window : Wnd(), dc);
 }

@@ -75,12 +75,12 @@ class TEACaptionButtonTrigger : public TEATrigger,
   RefPtr<TIconManager> GetIconManager() override;
   bool IsFullscreenWindow() override;
   bool CheckComposition() override { return isComposition_; }
-  void OnToggleButtonClick() override {}
+  void OnToggleButtonClick() override;
   int GetToggleWindowOffset() override;
-  HWND GetToggleWindow() override { return nullptr; }
+  HWND GetToggleWindow() override { return toggleWindow_; }
   bool IsToggleButtonVisible() override;
-  bool IsToggleWindowOpened() override { return false; }
-  bool IsToggleWindowSizing() override { return false; }
+  bool IsToggleWindowOpened() override { return toggleWindowOpened_; }
+  bool IsToggleWindowSizing() override;
   bool IsVerticalShiftEnabled() override { return verticalShiftEnabled_; }
   int GetVerticalShift() override { return verticalButtonsShift_; }
   TVerticalShiftMode GetVerticalShiftMode() override { return verticalShiftMode_; }
@@ -145,6 +145,9 @@ class TEACaptionButtonTrigger : public TEATrigger,
   HWND ToolTipWindow() const noexcept { return toolTipWnd_; }
   TToolTipState ToolTipState() const noexcept { return toolTipState_; }
   bool HotTimerRunning() const noexcept { return hotTimer_.Running(); }
+  // The toggle window (caption_button_toggle_window.cpp).
+  int ToggleWindowCurrentWidth() const noexcept { return toggleWindowCurrentWidth_; }
+  int ToggleWindowMaxWidth() const noexcept { return toggleWindowMaxWidth_; }
   const TitleBarMeasurement& LastMeasurement() const noexcept { return lastMeasurement_; }
   POINT PickColorPointForTests() const noexcept { return pickColorFromWindowPt_; }
 
@@ -200,6 +203,21 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void DestroyToolTipWindow();
   void StopHotTimer();
   void OnHotTimer();
+
+  // Toggle window (caption_button_toggle_window.cpp).
+  void UpdateTogglePicture();
+  void CreateToggleWindow();
+  void DestroyToggleWindow();
+  void ApplyToggleWindowTransparency();
+  int GetMaximizedVerticalShift();
+  RECT GetToggleWindowRect(const RECT& windowRect);
+  void OnToggleWindowTimer();
+  // One animation step now when the timer is late (the window is busy with its messages).
+  void StepToggleWindowIfDue();
+  // The open or sliding toggle window moved with the window.
+  void FollowWithToggleWindow();
+  bool CursorOnToggleOrSqueezed(POINT screenPoint);
+  void ToggleWindowProc(HWND window, WindowMessage& message);
 
   // Floating window (caption_button_floating.cpp).
   void StartFloatingWindowCreateTimer();
@@ -293,6 +311,17 @@ class TEACaptionButtonTrigger : public TEATrigger,
   RefPtr<IEACaptionButtonAgent> currentToolTipAgent_;
   TPartTimer toolTipTimer_;
   TPartTimer hotTimer_;
+
+  // Toggle window.
+  HWND toggleWindow_ = nullptr;
+  TPartTimer toggleWindowTimer_;
+  POINT toggleWindowPos_{};  // x: from the window's far edge; y: below the window's top
+  int toggleWindowCurrentWidth_ = 0;
+  int toggleWindowHeight_ = 0;
+  int toggleWindowMaxWidth_ = 0;
+  DWORD toggleWindowTime_ = 0;
+  bool toggleWindowUpdating_ = false;
+  bool initToggleWindowTransparency_ = false;
 
   TPartTimer drawTimer_;
   TPartTimer getTextTimer_;

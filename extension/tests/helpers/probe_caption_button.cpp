@@ -6,6 +6,7 @@
 #include <string>
 
 #include "extension/captionbuttons/caption_button_contract.h"
+#include "extension/captionbuttons/caption_button_toggle_agent.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/framework/agent.h"
 #include "hookengine/framework/item_registry.h"
@@ -42,6 +43,18 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner();
     RECT r{left_, top_, left_ + width_, top_ + height_};
     if (!owner) return r;
+    if (squeezed_) {
+      // In the toggle window: its row starts at the toggle window's client left.
+      RECT toggle{};
+      if (HWND window = owner->GetToggleWindow()) {
+        ::GetClientRect(window, &toggle);
+        ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&toggle), 2);
+      }
+      ::OffsetRect(&r, toggle.left - owner->GetToggleWindowOffset(), 0);
+      r.top = toggle.top;
+      r.bottom = toggle.bottom;
+      return r;
+    }
     RECT base{};
     ::GetWindowRect(owner->GetWindow(), &base);
     const POINT o = owner->CalcOffset(false);
@@ -57,6 +70,18 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
   void Draw(HDC dc) override {
     RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner();
     if (!owner) return;
+    if (squeezed_) {
+      // Squeezed buttons paint only into the toggle window's paint DC.
+      HWND toggle = owner->GetToggleWindow();
+      if (!dc || !toggle) return;
+      RECT r = GetScreenRect();
+      ::MapWindowPoints(nullptr, toggle, reinterpret_cast<POINT*>(&r), 2);
+      HBRUSH brush = ::CreateSolidBrush(colour_);
+      ::FillRect(dc, &r, brush);
+      ::DeleteObject(brush);
+      Report("painted " + GetName() + " " + RectText(GetScreenRect()) + " squeezed");
+      return;
+    }
     const bool own = dc == nullptr;
     if (own) dc = owner->GetWindowDC(false);
     if (!dc) return;
@@ -82,6 +107,8 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     char text[32];
     std::snprintf(text, sizeof(text), "%04X", message.Msg);
     Report("press " + GetName() + " " + text);
+    if (toggle_ && message.Msg == WM_NCLBUTTONDOWN)
+      if (RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner()) owner->OnToggleButtonClick();
     return true;
   }
   void AfterMessage(TMessage&, bool) override {}
@@ -110,8 +137,12 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     const unsigned long v = std::strtoul(rrggbb.c_str(), nullptr, 16);
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
-  RefPtr<IEACaptionButtonAgentOwner> CaptionOwner() const { return Owner().Query<IEACaptionButtonAgentOwner>(); }
 
+ protected:
+  RefPtr<IEACaptionButtonAgentOwner> CaptionOwner() const { return Owner().Query<IEACaptionButtonAgentOwner>(); }
+  bool toggle_ = false;
+
+ private:
   int left_ = kHiddenButtonLeft, top_ = 0, corner_ = 0;
   int width_ = 20, height_ = 12;
   bool squeezed_ = false;
@@ -120,8 +151,33 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
   std::string hint_;
 };
 
+// The toggle button of the tests: a probe button that opens and closes the toggle window when
+// pressed and reports which arrow it would show ("probe picture open" or "probe picture close").
+class ProbeToggleButton : public ProbeCaptionButton, public IToggleAgent {
+ public:
+  ProbeToggleButton() { toggle_ = true; }
+  std::string GetTypeName() const override { return kCaptionButtonToggleAgentType; }
+  int GetImageHeight() override { return GetHeight(); }
+  void UpdateTogglePicture() override {
+    RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner();
+    if (!owner) return;
+    HWND paint = owner->GetWindow();
+    const bool rtl = paint && (::GetWindowLongPtrW(paint, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    Report(std::string("picture ") + (owner->IsToggleWindowOpened() != rtl ? "close" : "open"));
+  }
+  void SetHint(const std::string&) override {}
+};
+
 }  // namespace
 
 void RegisterProbeCaptionButton() { RegisterItemClass(ClassRef<ProbeCaptionButton>, kProbeCaptionButtonType); }
+
+void RegisterProbeToggleButton() {
+  static const bool registered = [] {
+    RegisterItemClass(ClassRef<ProbeToggleButton>, kCaptionButtonToggleAgentType);
+    return true;
+  }();
+  (void)registered;
+}
 
 }  // namespace cadrelle::hook::probe

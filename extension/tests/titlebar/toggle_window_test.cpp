@@ -1,0 +1,217 @@
+// The toggle button and its toggle window: buttons that do not fit into the caption go into a
+// popup that slides out of the toggle button, 50 pixels per step, never takes the focus, hands
+// the buttons their clicks, and closes at a click elsewhere; on a right-to-left window it slides
+// the other way and the arrow pictures swap. The toggle button is the tests' probe kind, which
+// opens and closes the window when pressed and reports the arrow it would show.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "extension/captionbuttons/caption_button_toggle_agent.h"
+#include "extension/captionbuttons/caption_button_trigger.h"
+#include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
+#include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/dispatcher/icon_pool.h"
+#include "hookengine/framework/framework_classes.h"
+#include "hookengine/framework/item_registry.h"
+#include "hookengine/messages/library_messages.h"
+#include "support/tests/helpers/cursor_input.h"
+#include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+
+namespace cadrelle::hook {
+namespace {
+
+using cadrelle::testing::PumpUntil;
+
+
+class ToggleWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterLibraryMessages();
+    RegisterFrameworkItemClasses();
+    RegisterExtensionItemClasses();
+    probe::RegisterProbeParts();
+    probe::RegisterProbeToggleButton();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"CadrelleToggleTarget";
+    wc.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    ::RegisterClassW(&wc);
+  }
+  void SetUp() override {
+    probe::SetSink([this](const std::string& line) { lines_.push_back(line); });
+    pool_ = CreateIconPool();
+    ASSERT_TRUE(pool_);
+    std::string skins;
+    AppendPackedValue(skins, std::string("Probe"));
+    AppendPackedValue(skins, std::string());
+    pool_->SetIconManagerParamsString(skins, 96);
+  }
+  void TearDown() override {
+    owner_->CloseAll();
+    windows_.clear();
+    WithdrawIconPool(pool_.get());
+    probe::SetSink(nullptr);
+  }
+
+  HWND Make(RECT r, DWORD exStyle = 0) {
+    windows_.emplace_back(::CreateWindowExW(exStyle, L"CadrelleToggleTarget", L"Toggle", WS_OVERLAPPEDWINDOW, r.left,
+                                            r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                            ::GetModuleHandleW(nullptr), nullptr));
+    HWND window = windows_.back().get();
+    ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
+    PumpUntil([&] { return ::GetForegroundWindow() == window; });
+    return window;
+  }
+  RefPtr<TEACaptionButtonTrigger> Extend(HWND window) {
+    return probe::CaptionTrigger(owner_->Extend(
+        "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe"
+        "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000\\width=60}"
+        "\\agent={\\type=PROBECAPTIONBUTTON\\name=blue\\colour=0000ff\\width=60}"
+        "\\agent={\\type=PROBECAPTIONBUTTON\\name=green\\colour=00ff00\\width=60}}",
+        window));
+  }
+  RefPtr<IEACaptionButtonAgent> Button(const RefPtr<TEACaptionButtonTrigger>& trigger, const char* name) {
+    return trigger->GetAgents()->GetItems(ItemIndex(name)).Query<IEACaptionButtonAgent>();
+  }
+  // Handles the thread's messages one at a time until the condition holds, noting the toggle
+  // window's width after each whenever it changed.
+  bool Watch(HWND toggle, std::vector<int>& widths, const std::function<bool()>& done) {
+    const ULONGLONG deadline = ::GetTickCount64() + 20000;
+    while (!done()) {
+      if (::GetTickCount64() > deadline) return false;
+      MSG msg;
+      if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+      } else {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      }
+      RECT r{};
+      ::GetWindowRect(toggle, &r);
+      const int width = ::IsWindowVisible(toggle) ? r.right - r.left : 0;
+      if (widths.empty() || widths.back() != width) widths.push_back(width);
+    }
+    return true;
+  }
+  void Click(POINT p) {
+    ASSERT_TRUE(cadrelle::testing::MouseTo(p));
+    for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+      INPUT input{};
+      input.type = INPUT_MOUSE;
+      input.mi.dwFlags = flags;
+      ::SendInput(1, &input, sizeof(input));
+    }
+  }
+
+  RefPtr<probe::StandInOwner> owner_ = MakeRef<probe::StandInOwner>();
+  RefPtr<IIconPoolControl> pool_;
+  std::vector<win::Window> windows_;
+  std::vector<std::string> lines_;
+};
+
+TEST_F(ToggleWindowTest, AWindowWhoseButtonsFitHasNoToggle) {
+  HWND window = Make({60, 60, 560, 260});
+  RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+  ASSERT_TRUE(trigger);
+  cadrelle::testing::PumpPosted();
+  EXPECT_FALSE(trigger->IsToggleButtonVisible());
+  EXPECT_EQ(trigger->GetToggleWindow(), nullptr);
+}
+
+TEST_F(ToggleWindowTest, ANarrowWindowSlidesItsSqueezedButtonsOut) {
+  HWND window = Make({100, 100, 330, 300});
+  RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+  ASSERT_TRUE(trigger);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->GetToggleWindow() != nullptr; }));
+  ASSERT_TRUE(trigger->IsToggleButtonVisible());
+  HWND toggle = trigger->GetToggleWindow();
+  EXPECT_FALSE(::IsWindowVisible(toggle));
+  RefPtr<IEACaptionButtonAgent> toggleButton = trigger->ToggleAgent();
+  const RECT button = toggleButton->GetScreenRect();
+  Click({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
+  std::vector<int> widths;
+  ASSERT_TRUE(Watch(toggle, widths, [&] { return trigger->IsToggleWindowOpened() && !trigger->IsToggleWindowSizing(); }));
+  // 50 pixels a step; the last step snaps to the full width.
+  const int full = trigger->ToggleWindowMaxWidth();
+  ASSERT_GE(widths.size(), 2u);
+  EXPECT_EQ(widths.back(), full);
+  for (std::size_t i = 1; i + 1 < widths.size(); ++i) EXPECT_EQ(widths[i], 50 * static_cast<int>(i)) << i;
+  // It slid out to the left of the toggle button and took no focus.
+  RECT t{};
+  ::GetWindowRect(toggle, &t);
+  EXPECT_LE(t.right, button.left + 1);
+  EXPECT_EQ(::GetForegroundWindow(), window);
+  // The squeezed buttons show in it.
+  RefPtr<IEACaptionButtonAgent> green = Button(trigger, "green");
+  ASSERT_TRUE(green->GetIsSqueezed());
+  // (The row ends at the window's far edge: the last pixel column may lie outside it.)
+  RECT client{};
+  ::GetClientRect(toggle, &client);
+  ::MapWindowPoints(toggle, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  RECT g{};
+  const RECT greenRect = green->GetScreenRect();
+  ::IntersectRect(&g, &client, &greenRect);
+  ASSERT_GT(g.right - g.left, 40);
+  EXPECT_TRUE(PumpUntil([&] {
+    return cadrelle::testing::FindColour(g, 0x00FF00).count == (g.right - g.left) * (g.bottom - g.top);
+  })) << g.left << "," << g.top;
+  // A click on one reaches it as a caption press.
+  Click({(g.left + g.right) / 2, (g.top + g.bottom) / 2});
+  EXPECT_TRUE(PumpUntil([&] {
+    return std::any_of(lines_.begin(), lines_.end(), [](const std::string& l) { return l.rfind("probe press green", 0) == 0; });
+  }));
+  EXPECT_EQ(::GetForegroundWindow(), window);
+  // A click elsewhere closes it.
+  RECT w{};
+  ::GetWindowRect(window, &w);
+  Click({(w.left + w.right) / 2, (w.top + w.bottom) / 2});
+  widths.clear();
+  EXPECT_TRUE(Watch(toggle, widths, [&] { return !trigger->IsToggleWindowOpened() && !::IsWindowVisible(toggle); }));
+}
+
+TEST_F(ToggleWindowTest, RightToLeftSlidesRightAndSwapsThePictures) {
+  HWND window = Make({100, 100, 330, 300}, WS_EX_LAYOUTRTL);
+  RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
+  ASSERT_TRUE(trigger);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->GetToggleWindow() != nullptr; }));
+  const auto picture = [&] {
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
+      if (it->rfind("probe picture ", 0) == 0) return it->substr(14);
+    return std::string();
+  };
+  // Closed on a right-to-left window: the arrow that points the other way.
+  EXPECT_EQ(picture(), "close");
+  trigger->OnToggleButtonClick();
+  HWND toggleWindow = trigger->GetToggleWindow();
+  std::vector<int> widths, lefts, rights;
+  ASSERT_TRUE(Watch(toggleWindow, widths, [&] {
+    RECT r{};
+    ::GetWindowRect(toggleWindow, &r);
+    if (::IsWindowVisible(toggleWindow) && (rights.empty() || r.right != rights.back())) {
+      lefts.push_back(r.left);
+      rights.push_back(r.right);
+    }
+    return trigger->IsToggleWindowOpened() && !trigger->IsToggleWindowSizing();
+  }));
+  ASSERT_FALSE(lefts.empty());
+  // Its left edge stays at the toggle button; it grows to the right.
+  EXPECT_EQ(lefts.front(), lefts.back());
+  EXPECT_GT(rights.back(), rights.front());
+  EXPECT_EQ(picture(), "open");
+}
+
+}  // namespace
+}  // namespace cadrelle::hook
