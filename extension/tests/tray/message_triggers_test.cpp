@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ bool MouseAt(POINT point) {
   MouseTo(point);
   POINT now{};
   return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
+}
+// The window a click at the point goes to, by its top-level window.
+HWND WindowAt(POINT point) { return ::GetAncestor(::WindowFromPoint(point), GA_ROOT); }
+std::string ClassOf(HWND window) {
+  wchar_t name[128] = L"";
+  ::GetClassNameW(window, name, 128);
+  return HexHandle(window) + " " + std::string(name, name + ::wcslen(name));
+}
+// The cursor on the point, and the click there going to the window: a window of an earlier
+// step that is still closing (a menu, a tip) can lie over the caption for a moment and take it.
+::testing::AssertionResult MouseOver(HWND window, POINT point) {
+  if (!MouseAt(point)) return ::testing::AssertionFailure() << "the cursor did not stay on the point";
+  if (!Eventually([&] { return WindowAt(point) == window; }))
+    return ::testing::AssertionFailure() << "covered by " << ClassOf(WindowAt(point));
+  return ::testing::AssertionSuccess();
 }
 void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 INPUT Button(DWORD flags) {
@@ -192,7 +208,7 @@ TEST_F(MessageTriggers, ARightClickOnTheCaptionRunsItsAgentInsteadOfTheWindowMen
   EXPECT_EQ(target_.Do("activate", window, "activated"), "activated");
   const POINT caption = CaptionPoint(window);
   ASSERT_EQ(HitTest(window, caption), HTCAPTION);
-  ASSERT_TRUE(MouseAt(caption));
+  ASSERT_TRUE(MouseOver(window, caption));
   RightClick();
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A Right"}) << target_.process.Transcript();
   // No window menu holds the program: it answers at once.
@@ -205,7 +221,7 @@ TEST_F(MessageTriggers, ARightClickOnTheCaptionRunsItsAgentInsteadOfTheWindowMen
   // lands elsewhere on the caption.
   const POINT other = CaptionPoint(window, 100);
   ASSERT_EQ(HitTest(window, other), HTCAPTION);
-  ASSERT_TRUE(MouseAt(other));
+  ASSERT_TRUE(MouseOver(window, other));
   ASSERT_TRUE(ShiftDownIn(window)) << Foreground() << target_.process.Transcript();
   RightClick();
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A ShiftRight"}) << target_.process.Transcript();
@@ -217,7 +233,7 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   const HWND window = ExtendedWindow(kMouseDouble);
   ASSERT_TRUE(window) << center_.process.Transcript();
   EXPECT_EQ(target_.Do("activate", window, "activated"), "activated");
-  ASSERT_TRUE(MouseAt(CaptionPoint(window)));
+  ASSERT_TRUE(MouseOver(window, CaptionPoint(window)));
   RightClick();
   EXPECT_TRUE(WindowMenuShown()) << target_.process.Transcript();
   // The menu's own loop would take the next clicks (and the program's commands): it is gone
