@@ -16,6 +16,7 @@
 // logs in the test output.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -38,6 +39,7 @@
 
 #include "center/core/center_balloons.h"
 #include "center/core/center_command_line.h"
+#include "center/plugins/log_events.h"
 #include "center/tests/helpers/window_params_query.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/base/registry_routines.h"
@@ -49,6 +51,7 @@
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
+#include "support/windows/window_info.h"
 #include "tools/demo/demo_setup.h"
 #include "tools/testwindow/testwindow_icon.h"
 
@@ -590,6 +593,353 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     ::PostMessageW(demo.window, WM_CLOSE, 0, 0);
     EXPECT_EQ(demo.process->WaitExit(10000), 0u) << demo.bits << "-bit demo program did not end";
   }
+}
+
+
+// ---- the rule log in the center's process -----------------------------------------------------
+
+constexpr wchar_t kLogConsoleKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center\\Plugins\\LogConsoleWindow";
+constexpr wchar_t kLogWindowClass[] = L"ConsoleWindow";
+
+// The texts and rows of another process's list view, through memory of that process (the
+// messages carry pointers that only the list's own process can follow).
+class RemoteListView {
+ public:
+  explicit RemoteListView(HWND list) : list_(list) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(list, &pid);
+    process_.reset(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
+    if (process_) memory_ = ::VirtualAllocEx(process_.get(), nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  RemoteListView(const RemoteListView&) = delete;
+  RemoteListView& operator=(const RemoteListView&) = delete;
+  ~RemoteListView() {
+    if (memory_) ::VirtualFreeEx(process_.get(), memory_, 0, MEM_RELEASE);
+  }
+  bool Valid() const { return memory_ != nullptr; }
+  int Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0)); }
+  std::wstring Text(int row, int column) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.cchTextMax = kTextChars;
+    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory_) + sizeof(LVITEMW));
+    if (!Put(item)) return L"<unreadable>";
+    Send(LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(memory_));
+    wchar_t text[kTextChars + 1] = {};
+    if (!::ReadProcessMemory(process_.get(), static_cast<char*>(memory_) + sizeof(LVITEMW), text,
+                             kTextChars * sizeof(wchar_t), nullptr))
+      return L"<unreadable>";
+    return text;
+  }
+  // The row's rectangle in screen coordinates.
+  RECT RowRect(int row) {
+    RECT rect{};
+    rect.left = LVIR_BOUNDS;
+    if (!Put(rect)) return {};
+    Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(memory_));
+    ::ReadProcessMemory(process_.get(), memory_, &rect, sizeof rect, nullptr);
+    ::MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  int Columns() const {
+    const HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER, 0, 0));
+    DWORD_PTR count = 0;
+    ::SendMessageTimeoutW(header, HDM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+    return static_cast<int>(count);
+  }
+
+ private:
+  static constexpr int kTextChars = 1024;
+  static constexpr SIZE_T kBytes = sizeof(LVITEMW) + (kTextChars + 1) * sizeof(wchar_t);
+  template <class T>
+  bool Put(const T& value) {
+    return memory_ && ::WriteProcessMemory(process_.get(), memory_, &value, sizeof value, nullptr);
+  }
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(list_, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    return static_cast<LRESULT>(result);
+  }
+
+  HWND list_;
+  win::Handle process_;
+  void* memory_ = nullptr;
+};
+
+HWND LogWindow() {
+  const HWND window = ::FindWindowW(kLogWindowClass, nullptr);
+  return window && ::IsWindowVisible(window) ? window : nullptr;
+}
+
+HWND LogChild(const wchar_t* className) { return ::FindWindowExW(LogWindow(), nullptr, className, nullptr); }
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
+// The open menu's window on this desktop; null when none is shown.
+HWND MenuWindow() {
+  const HWND menu = ::FindWindowW(L"#32768", nullptr);
+  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+void TypeKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys)
+    for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = flags;
+      inputs.push_back(input);
+    }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Opens a menu and types the keys into it once it shows; true when the effect came. A menu
+// that took no key is closed and opened again (at most three times), never typed into twice.
+bool ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
+                  const std::function<bool()>& effect) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    open();
+    if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) continue;
+    TypeKeys(keys);
+    const bool done = WaitUntil(effect, 10s);
+    if (!done && MenuWindow()) TypeKeys({VK_ESCAPE});
+    WaitUntil([] { return MenuWindow() == nullptr; }, 5s);
+    if (done) return true;
+  }
+  return false;
+}
+
+std::string RegistryText(const wchar_t* name) {
+  wchar_t text[256] = {};
+  DWORD size = sizeof text;
+  if (::RegGetValueW(HKEY_CURRENT_USER, kLogConsoleKey, name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+    return "<none>";
+  return WideToUtf8(text);
+}
+
+std::string RegistryNumber(const wchar_t* name) {
+  DWORD value = 0, size = sizeof value;
+  if (::RegGetValueW(HKEY_CURRENT_USER, kLogConsoleKey, name, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+    return RegistryText(name);
+  return std::to_string(value);
+}
+
+// The rule log of the real center with rule events from hooked windows: a log of 1000 events
+// read from "EventLog.ini", the log window opened from the notification-area menu at a
+// position off every screen, the 1001st event (a hooked demo window) dropping the oldest row,
+// the check box switching logging off and on, "Modify rule" on a default-rule event starting
+// the configuration program (a recording stand-in) with an empty window record, hide and show
+// keeping the window's place and columns, and the events saved and read back by a new center.
+TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
+  std::vector<demo::RegistryValue> logValues;
+  for (const wchar_t* name : {L"Enabled", L"window_position", L"column_widths", L"columns_enabled"})
+    logValues.push_back({HKEY_CURRENT_USER, kLogConsoleKey, name});
+  std::vector<std::string> savedLog;
+  for (const auto& value : logValues) savedLog.push_back(ReadRaw(value));
+  struct RestoreLog {
+    const std::vector<demo::RegistryValue>& values;
+    const std::vector<std::string>& raw;
+    ~RestoreLog() {
+      for (std::size_t i = 0; i < values.size(); ++i) WriteRaw(values[i], raw[i]);
+    }
+  } restore{logValues, savedLog};
+  const DWORD on = 1;
+  WriteRaw(logValues[0], std::to_string(REG_DWORD) + ":" + std::string(reinterpret_cast<const char*>(&on), 4));
+  const std::wstring offScreen = L"-5000,-5000,-4400,-4600";
+  WriteRaw(logValues[1], std::to_string(REG_SZ) + ":" +
+                             std::string(reinterpret_cast<const char*>(offScreen.c_str()), (offScreen.size() + 1) * 2));
+  for (std::size_t i = 2; i < logValues.size(); ++i) WriteRaw(logValues[i], {});
+
+  // 1000 events of an earlier run.
+  {
+    std::vector<center::TEvent> old;
+    for (int i = 0; i < 1000; ++i) {
+      center::TEvent event;
+      event.Time = 46000.0 + i / 86400.0;
+      event.RuleKind = center::kLogRuleSpecific;
+      event.Caption = "old " + std::to_string(i);
+      event.WindowClass = "OldClass";
+      event.FileName = "C:\\old.exe";
+      event.RuleName = "Old rule";
+      old.push_back(event);
+    }
+    std::ofstream(std::filesystem::path(config_ + L"EventLog.ini"), std::ios::binary) << center::FormatEventFile(old);
+  }
+  // The configuration program the center starts: a stand-in that records its context.
+  const std::wstring bin = CADRELLE_BITS == 64 ? bin64_ : bin32_;
+  ASSERT_TRUE(::CopyFileW((bin + L"center_requester.exe").c_str(), (program_ + L"CadrelleConfig.exe").c_str(), FALSE));
+  win::Handle configStarted(::CreateEventW(nullptr, FALSE, FALSE, L"Local\\CadrelleTestConfigStarted"));
+
+  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+  const auto startCenter = [&] {
+    ::ResetEvent(running.get());
+    center_ = Start(program_ + demo::kCenterProgram,
+                    demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+    return center_ && ::WaitForSingleObject(running.get(), 30000) == WAIT_OBJECT_0;
+  };
+  const auto handler = [] { return ::FindWindowW(L"Tarnwell_ControlCenterHandlerWindow", L"Cadrelle"); };
+  const auto openTrayMenu = [&] {
+    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONDOWN);
+    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONUP);
+  };
+  // "Show log window" is the first item of the notification-area menu.
+  const auto showLogWindow = [&] {
+    return ChooseByKeys(openTrayMenu, {VK_DOWN, VK_RETURN}, [] { return LogWindow() != nullptr; });
+  };
+  const auto startWindow = [&](const std::wstring& caption) -> HWND {
+    DemoProgram program;
+    program.process = Start(bin64_ + demo::kDemoWindowProgram, QuoteArgument(caption));
+    if (!program.process) return nullptr;
+    const auto line = program.process->WaitFor("window ", 30000);
+    if (!line) return nullptr;
+    program.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+    demos_.push_back(std::move(program));
+    return demos_.back().window;
+  };
+  // The center has handled the window's rule event (its registry names the rule then).
+  const auto ruleHandled = [&](HWND window) {
+    return WaitUntil([&] {
+      const auto item = WindowItemParams(window);
+      return item && item->count("window_rule_name");
+    });
+  };
+
+  ASSERT_TRUE(startCenter()) << "the center did not report running";
+  ASSERT_TRUE(showLogWindow()) << "the log window did not open from the notification-area menu";
+  RECT rect{};
+  ::GetWindowRect(LogWindow(), &rect);
+  EXPECT_GE(rect.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN)) << "the stored position lies off every screen";
+  EXPECT_GE(rect.top, ::GetSystemMetrics(SM_YVIRTUALSCREEN));
+  EXPECT_EQ(rect.right - rect.left, 600);
+  EXPECT_EQ(TextOf(LogWindow()), L"Cadrelle Log (logging on)");
+  RemoteListView list(LogChild(L"SysListView32"));
+  ASSERT_TRUE(list.Valid());
+  EXPECT_EQ(list.Columns(), 6);
+
+  // The 1001st event: a hooked demo window. The rows stay 1000, the newest at the top, and the
+  // oldest rows went from the bottom (one for each event logged since the start).
+  const HWND demoWindow = startWindow(demo::kDemoCaption);
+  ASSERT_TRUE(demoWindow);
+  std::wstring bottom, expectedBottom, rule;
+  EXPECT_TRUE(WaitUntil([&] {
+    int fresh = 0;
+    bool seen = false;
+    while (fresh < list.Count()) {
+      const std::wstring caption = list.Text(fresh, 4);
+      if (caption.rfind(L"old ", 0) == 0) break;
+      if (caption == demo::kDemoCaption) {
+        seen = true;
+        rule = list.Text(fresh, 2);
+      }
+      ++fresh;
+    }
+    bottom = list.Text(999, 4);
+    expectedBottom = L"old " + std::to_wstring(fresh);
+    return seen && list.Count() == 1000 && bottom == expectedBottom;
+  })) << "rows " << list.Count() << ", bottom \"" << WideToUtf8(bottom) << "\", wanted \"" << WideToUtf8(expectedBottom)
+      << "\"";
+  EXPECT_EQ(rule, L"Cadrelle demo");
+
+  // The check box: off writes "Enabled" and the caption; a window then is not logged.
+  const HWND box = LogChild(L"Button");
+  ASSERT_TRUE(box);
+  ::SendMessageW(box, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(LogWindow()) == L"Cadrelle Log (logging off)"; })) << WideToUtf8(TextOf(LogWindow()));
+  EXPECT_EQ(RegistryNumber(L"Enabled"), "0");
+  const HWND quiet = startWindow(L"Cadrelle quiet window");
+  ASSERT_TRUE(quiet);
+  ASSERT_TRUE(ruleHandled(quiet));
+  ::SendMessageW(box, BM_CLICK, 0, 0);
+  EXPECT_TRUE(WaitUntil([&] { return TextOf(LogWindow()) == L"Cadrelle Log (logging on)"; }));
+  EXPECT_NE(RegistryNumber(L"Enabled"), "0");
+
+  // A window of the default rule, then "Modify rule" on its row: the configuration program
+  // starts with the context of an empty window record.
+  const HWND other = startWindow(L"Cadrelle other window");
+  ASSERT_TRUE(other);
+  int row = -1;
+  EXPECT_TRUE(WaitUntil([&] {
+    for (int i = 0; i < 40 && i < list.Count(); ++i)
+      if (list.Text(i, 4) == L"Cadrelle other window") row = i;
+    return row >= 0;
+  }));
+  ASSERT_GE(row, 0);
+  for (int i = 0; i < 60 && i < list.Count(); ++i)
+    EXPECT_NE(list.Text(i, 4), L"Cadrelle quiet window") << "logged while logging was off";
+  EXPECT_EQ(list.Text(row, 2), L"Default rule");
+  const RECT rowRect = list.RowRect(row);
+  const POINT at{rowRect.left + 200, (rowRect.top + rowRect.bottom) / 2};
+  const HWND listWindow = LogChild(L"SysListView32");
+  // The user's right click activates the log window first; the menu has no owner window.
+  const auto rightClickRow = [&] {
+    ::SetForegroundWindow(LogWindow());
+    WaitUntil([] { return ::GetForegroundWindow() == LogWindow(); }, 5s);
+    ::PostMessageW(LogWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(listWindow), MAKELPARAM(at.x, at.y));
+  };
+  EXPECT_TRUE(ChooseByKeys(
+      rightClickRow,
+      {VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN},
+      [&] { return ::WaitForSingleObject(configStarted.get(), 0) == WAIT_OBJECT_0; }))
+      << "the configuration program did not start";
+  const std::string emptyRecord = PackWindowInfo(TWindowInfo{});
+  const std::string context =
+      PackValues({std::int32_t{0x08000002}, emptyRecord, "\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-"});
+  std::string hex;
+  for (unsigned char c : context) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  EXPECT_EQ(ReadFile(program_ + L"config_started.txt"),
+            "args -ui_context \\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-\nfirst reply " + hex +
+                "\nsecond reply -\n");
+
+  // Hide and show: the place and the columns stay. (The demo windows go first: the
+  // notification-area menu takes the keyboard only while no other program is in front.)
+  for (DemoProgram& program : demos_) {
+    ::PostMessageW(program.window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.process->WaitExit(10000), 0u);
+  }
+  ::SetWindowPos(LogWindow(), nullptr, 30, 40, 600, 380, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::GetWindowRect(LogWindow(), &rect);
+  ::PostMessageW(LogWindow(), WM_CLOSE, 0, 0);
+  EXPECT_TRUE(WaitUntil([] { return ::FindWindowW(kLogWindowClass, nullptr) == nullptr; }));
+  EXPECT_EQ(RegistryText(L"window_position"), std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                                                   std::to_string(rect.right) + "," + std::to_string(rect.bottom));
+  EXPECT_EQ(RegistryText(L"columns_enabled"), "1,1,1,1,1,1,0,0,0");
+  ASSERT_TRUE(showLogWindow());
+  RECT again{};
+  ::GetWindowRect(LogWindow(), &again);
+  EXPECT_TRUE(::EqualRect(&rect, &again)) << again.left << "," << again.top << "," << again.right << "," << again.bottom;
+  RemoteListView shown(LogChild(L"SysListView32"));
+  EXPECT_EQ(shown.Columns(), 6) << "log window " << LogWindow() << ", list " << LogChild(L"SysListView32") << ", "
+                                << shown.Valid();
+
+  // Saved after the burst (10 s after its first event), and a new center reads it back.
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(config_ + L"EventLog.ini").find("Cadrelle other window") != std::string::npos; }))
+      << "the log was not saved";
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center_->WaitExit(30000), 0u);
+  const std::vector<center::TEvent> saved = center::ParseEventFile(ReadFile(config_ + L"EventLog.ini"));
+  EXPECT_EQ(saved.size(), 1000u);
+  ASSERT_TRUE(startCenter());
+  ASSERT_TRUE(showLogWindow());
+  RemoteListView loaded(LogChild(L"SysListView32"));
+  EXPECT_EQ(loaded.Count(), 1000);
+  // The saved events, newest first, below whatever the hooked programs reported since.
+  ASSERT_GE(saved.size(), 5u);
+  bool found = false;
+  for (int top = 0; top < 40 && !found; ++top) {
+    found = true;
+    for (int i = 0; i < 5 && found; ++i)
+      found = WideToAnsi(loaded.Text(top + i, 4)) == saved[saved.size() - 1 - i].Caption;
+  }
+  EXPECT_TRUE(found) << "the saved events are not the rows read back";
 }
 
 
