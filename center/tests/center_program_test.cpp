@@ -41,6 +41,7 @@
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
+#include "support/tests/menu_test_support.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/publication/service_mapping.h"
@@ -819,42 +820,6 @@ TEST_F(CenterProgram, TheRealCenterServesPreviewRequestsOfAnotherProcess) {
 
 // ---- the tray menu ----------------------------------------------------------------------------
 
-// The open menu's window of the calling thread's desktop; null when none is shown.
-HWND MenuWindow() {
-  const HWND menu = ::FindWindowW(L"#32768", nullptr);
-  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
-}
-
-void TypeKeys(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys)
-    for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = key;
-      input.ki.dwFlags = flags;
-      inputs.push_back(input);
-    }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// Opens a menu and types the keys into it once its window shows; true when the effect came.
-// Keys the menu did not take (no effect while it stays open) are not typed into it again: it
-// is closed and opened anew, at most three times.
-bool ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
-                  const std::function<bool()>& effect) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    open();
-    if (!testing::PumpUntil([] { return MenuWindow() != nullptr; }, 10000)) continue;
-    TypeKeys(keys);
-    const bool done = testing::PumpUntil(effect, 5000);
-    if (!done && MenuWindow()) TypeKeys({VK_ESCAPE});
-    testing::PumpUntil([] { return MenuWindow() == nullptr; }, 5000);
-    if (done) return true;
-  }
-  return false;
-}
-
 // The center runs in the tests' virtual desktop, where its menus take the keyboard; a thread of
 // this test joins that desktop (it makes no window) to find the center's windows there and type.
 TEST_F(CenterProgram, TheTrayMenuOpensOnARightClickAndChoosesByKeys) {
@@ -865,8 +830,8 @@ TEST_F(CenterProgram, TheTrayMenuOpensOnARightClickAndChoosesByKeys) {
     const HWND handler = HandlerWindow();
     ASSERT_TRUE(handler);
     const auto rightClick = [handler] {
-      ::PostMessageW(handler, kTrayIconMessage, 0, WM_RBUTTONDOWN);
-      ::PostMessageW(handler, kTrayIconMessage, 0, WM_RBUTTONUP);
+      return ::PostMessageW(handler, kTrayIconMessage, 0, WM_RBUTTONDOWN) &&
+             ::PostMessageW(handler, kTrayIconMessage, 0, WM_RBUTTONUP);
     };
 
     // The unhide menu opens at the cursor on command 1009 (the hot key "ShowUnhideMenu").
@@ -875,18 +840,19 @@ TEST_F(CenterProgram, TheTrayMenuOpensOnARightClickAndChoosesByKeys) {
     POINT cursor{};
     ::GetCursorPos(&cursor);
     ::PostMessageW(handler, WM_COMMAND, 1009, 0);
-    ASSERT_TRUE(testing::PumpUntil([] { return MenuWindow() != nullptr; }, 10000));
+    ASSERT_TRUE(testing::PumpUntil([] { return test::ShownMenuWindow() != nullptr; }, 10000));
     RECT unhide{};
-    ::GetWindowRect(MenuWindow(), &unhide);
+    ::GetWindowRect(test::ShownMenuWindow(), &unhide);
     // The system moves a menu that would leave the screen: one of its corners is at the cursor.
     EXPECT_TRUE(unhide.left == cursor.x || unhide.right == cursor.x) << unhide.left << " " << cursor.x;
     EXPECT_TRUE(unhide.top == cursor.y || unhide.bottom == cursor.y) << unhide.top << " " << cursor.y;
-    TypeKeys({VK_ESCAPE});
-    ASSERT_TRUE(testing::PumpUntil([] { return MenuWindow() == nullptr; }, 10000));
+    test::SendKeys({VK_ESCAPE});
+    ASSERT_TRUE(testing::PumpUntil([] { return test::ShownMenuWindow() == nullptr; }, 10000));
 
     // The tray menu ends with Pause, Exit and Configure: typed Up from the bottom.
-    EXPECT_TRUE(ChooseByKeys(rightClick, {VK_UP, VK_UP, VK_UP, VK_RETURN}, [&] { return !IsRunningEventSet(); }));
-    EXPECT_TRUE(ChooseByKeys(rightClick, {VK_UP, VK_UP, VK_RETURN}, [&] { return center.WaitExit(0) != STILL_ACTIVE; }));
+    EXPECT_TRUE(test::ChooseByKeys(rightClick, {VK_UP, VK_UP, VK_UP, VK_RETURN}, [&] { return !IsRunningEventSet(); }));
+    EXPECT_TRUE(
+        test::ChooseByKeys(rightClick, {VK_UP, VK_UP, VK_RETURN}, [&] { return center.WaitExit(0) != STILL_ACTIVE; }));
   });
   driver.join();
   EXPECT_THAT(Log(), HasSubstr("ControlCenter;TCCApp;Suspended"));

@@ -13,6 +13,7 @@
 #include "support/menus/menu_item.h"
 #include "support/menus/popup_list.h"
 #include "support/menus/popup_menu.h"
+#include "support/tests/helpers/pump.h"
 
 namespace cadrelle::test {
 
@@ -82,6 +83,31 @@ inline void SendKeys(std::initializer_list<WORD> keys) {
     inputs.push_back(up);
   }
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// The open menu's window of the calling thread's desktop; null when none is shown.
+inline HWND ShownMenuWindow() {
+  const HWND menu = ::FindWindowW(L"#32768", nullptr);
+  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Opens a menu (open: false when it could not even be asked for) and types the keys into it
+// once its window shows; true when the effect came. Keys the menu did not take (no effect
+// while it stays open) are not typed into it again: it is closed and opened anew, at most
+// three times.
+inline bool ChooseByKeys(const std::function<bool()>& open, std::initializer_list<WORD> keys,
+                         const std::function<bool()>& effect) {
+  using cadrelle::testing::PumpUntil;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (!open()) return false;
+    if (!PumpUntil([] { return ShownMenuWindow() != nullptr; }, 10000)) continue;
+    SendKeys(keys);
+    const bool done = PumpUntil(effect, 5000);
+    if (!done && ShownMenuWindow()) SendKeys({VK_ESCAPE});
+    PumpUntil([] { return ShownMenuWindow() == nullptr; }, 5000);
+    if (done) return true;
+  }
+  return false;
 }
 
 // A shown window that owns popups: it takes the focus, hands every message to the popup list

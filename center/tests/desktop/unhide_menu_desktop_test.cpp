@@ -59,12 +59,6 @@ win::Window MakeWindow(const wchar_t* caption) {
                                        nullptr, wc.hInstance, nullptr));
 }
 
-// The open menu's window of this desktop; null when none is shown.
-HWND MenuWindow() {
-  const HWND menu = ::FindWindowW(L"#32768", nullptr);
-  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
-}
-
 class PluginHost {
  public:
   ~PluginHost() {
@@ -93,30 +87,9 @@ class PluginHost {
            process.WaitFor("added " + HexHandle(window)).has_value();
   }
 
-  // Opens the unhide menu (command 1009) and types the keys once its window shows; true when
-  // the effect appeared. Keys the menu did not take (no effect while it stays open) are not
-  // typed again into it: the menu is closed and opened anew, at most three times.
-  bool ChooseByKeys(const std::vector<WORD>& keys, const std::function<bool()>& effect) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      if (Ask("command 1009", "posted") != "posted") return false;
-      HWND menu = nullptr;
-      if (!PumpUntil([&] { return (menu = MenuWindow()) != nullptr; }, 10000)) continue;
-      std::vector<INPUT> inputs;
-      for (WORD key : keys)
-        for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-          INPUT input{};
-          input.type = INPUT_KEYBOARD;
-          input.ki.wVk = key;
-          input.ki.dwFlags = flags;
-          inputs.push_back(input);
-        }
-      ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-      const bool done = PumpUntil(effect, 5000);
-      if (!done && MenuWindow()) test::SendKeys({VK_ESCAPE});
-      PumpUntil([] { return MenuWindow() == nullptr; }, 5000);
-      if (done) return true;
-    }
-    return false;
+  // Opens the unhide menu (command 1009) and chooses by the keys (test::ChooseByKeys).
+  bool ChooseByKeys(std::initializer_list<WORD> keys, const std::function<bool()>& effect) {
+    return test::ChooseByKeys([this] { return Ask("command 1009", "posted") == "posted"; }, keys, effect);
   }
 
   ChildProcess process;
