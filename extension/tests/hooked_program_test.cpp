@@ -7,17 +7,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/tests/helpers/hooked_target.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
-#include "support/tests/helpers/program_copy.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle::hook {
@@ -25,6 +24,7 @@ namespace {
 
 using testing::ChildProcess;
 using testing::ProgramFolder;
+using testing::ScopedAppVersion;
 
 constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
 constexpr char kEventLogLine[] = "notify EventLogger 75 ";
@@ -42,9 +42,7 @@ std::string ProbeRuleText(const std::string& ruleName, const std::string& action
 class Center {
  public:
   bool Start() {
-    return process.Start(ProgramFolder() + L"messenger_test_host.exe") && process.WaitFor("ready ") &&
-           process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
-           process.Ask("eventlog 1", "eventlog");
+    return testing::StartStandInCenter(process) && process.Ask("eventlog 1", "eventlog");
   }
   // One rule matched by the window class.
   bool Publish(const std::string& ruleName, const std::string& windowClass, const std::string& actionPairs = "") {
@@ -74,21 +72,11 @@ class Center {
   ChildProcess process;
 };
 
-// The target program, optionally run as a copy under another name.
-class Target {
+// The target program, optionally run as a copy under another name; registered with the center
+// once it wrote "probe command 33", from when on the attach lines reach the center.
+class Target : public testing::HookedTarget {
  public:
-  ~Target() {
-    process.Send("exit");
-    process.WaitExit();
-  }
-  bool Start(const wchar_t* runAs = nullptr, const std::wstring& options = L"") {
-    std::wstring exe = ProgramFolder() + L"extendtarget.exe";
-    if (runAs && (exe = copy_.Make(exe, runAs, L"extend")).empty()) return false;
-    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"" + options)) return false;
-    // Registered with the center: the attach lines reach it from here on.
-    return process.WaitFor("ready ") && process.WaitFor("probe command 33");
-  }
-  DWORD Pid() const { return process.Pid(); }
+  Target() : HookedTarget({L"extendtarget.exe", kProbeLibrary, L"extend", "probe command 33"}) {}
   // A new shown window; its handle.
   HWND Window(const std::string& windowClass, const std::string& caption) {
     const auto line = process.Ask("window " + windowClass + " " + Hex(caption), "window ");
@@ -103,12 +91,6 @@ class Target {
     while (const auto line = process.WaitFor("probe ", 0)) lines.push_back(line->substr(6));
     return lines;
   }
-
-  ChildProcess process;
-
- private:
-  // Removed after the destructor's body has ended the program.
-  testing::ProgramCopy copy_;
 };
 
 class ExtendersInAHookedProgram : public ::testing::Test {
@@ -194,22 +176,6 @@ TEST_F(ExtendersInAHookedProgram, AWinboxWindowIsServedThroughTheThreadHooks) {
   EXPECT_EQ(target_.Do("send", window, "sent ", " " + Watched()), "sent result=0 seen=1 error=0");
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"before T1", "before T2", "after T1 1", "after T2 1"}));
 }
-
-// Wine reports the version a program asks for in its settings.
-class ScopedAppVersion {
- public:
-  ScopedAppVersion(const wchar_t* exeName, const wchar_t* version)
-      : key_(std::wstring(L"Software\\Wine\\AppDefaults\\") + exeName) {
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), L"Version", REG_SZ, version,
-                      static_cast<DWORD>((std::wcslen(version) + 1) * sizeof(wchar_t)));
-  }
-  ~ScopedAppVersion() { ::RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
-  ScopedAppVersion(const ScopedAppVersion&) = delete;
-  ScopedAppVersion& operator=(const ScopedAppVersion&) = delete;
-
- private:
-  std::wstring key_;
-};
 
 // The frame of a packaged application in its host (run as Windows 10): presses on its input
 // window over the caption are the caption's double clicks for the rule's parts, and the frame

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "hookengine/tests/helpers/hooked_target.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
-#include "support/tests/helpers/program_copy.h"
 #include "support/tests/helpers/rule_xml.h"
 #include "support/text/hex_text.h"
 
@@ -21,7 +21,6 @@ namespace cadrelle::hook {
 namespace {
 
 using testing::ChildProcess;
-using testing::ProgramFolder;
 
 std::string Hex(const std::string& text) { return text.empty() ? "-" : AnsiBytesToHex(text); }
 
@@ -37,8 +36,7 @@ std::string Rule(const std::string& name, const std::string& windowClass) {
 class Center {
  public:
   bool Start() {
-    return process.Start(ProgramFolder() + L"messenger_test_host.exe") && process.WaitFor("ready ") &&
-           process.Ask("handler", "handler ") && process.Ask("accept", "accepting");
+    return testing::StartStandInCenter(process);
   }
   bool Publish(const std::string& bl) {
     const auto line = process.Ask("publish " + AnsiBytesToHex(bl), "publish", 30000);
@@ -63,24 +61,17 @@ class Center {
 };
 
 // The target program, optionally run as a copy under another name (the library decides its
-// detection modes by the host's name).
-class Target {
+// detection modes by the host's name). Registered with the center once it wrote "plugin command
+// 33": the rule dispatcher is active from then on.
+class Target : public testing::HookedTarget {
  public:
-  ~Target() {
-    process.Send("exit");
-    process.WaitExit();
-  }
+  Target() : HookedTarget({L"detecttarget.exe", testing::kProbeLibrary, L"detect", "plugin command 33 "}) {}
   bool Start(const wchar_t* runAs = nullptr) {
-    std::wstring exe = ProgramFolder() + L"detecttarget.exe";
-    if (runAs && (exe = copy_.Make(exe, runAs, L"detect")).empty()) return false;
-    if (!process.Start(exe, L"\"" + ProgramFolder() + testing::kProbeLibrary + L"\"")) return false;
-    const auto ready = process.WaitFor("ready ");
+    const auto ready = HookedTarget::Start(runAs);
     if (!ready) return false;
     version = ready->substr(ready->find("version=") + 8);
-    // Registered with the center: the rule dispatcher is active from here on.
-    return process.WaitFor("plugin command 33 ").has_value();
+    return true;
   }
-  DWORD Pid() const { return process.Pid(); }
   // A new shown window of the class; its handle as the center's lines write it.
   std::string Window(const std::string& windowClass, const std::string& caption, bool hidden = false) {
     const auto line = process.Ask("window " + windowClass + " " + Hex(caption) + (hidden ? " hidden" : ""), "window ");
@@ -94,12 +85,7 @@ class Target {
   std::string Hooks() { return process.Ask("hooks", "hooks ").value_or(""); }
   void Fence() { process.Ask("fence", "fenced"); }
 
-  ChildProcess process;
   std::string version;
-
- private:
-  // Removed after the destructor's body has ended the program.
-  testing::ProgramCopy copy_;
 };
 
 // The event's sender, rule type and rule name.
