@@ -544,9 +544,8 @@ TEST_F(Extender, AWindowThatDropsItsSubclassingIsHookedAgainFourTimesThenLogged)
   ASSERT_TRUE(client.WaitRegistered()) << center.Transcript();
 
   ASSERT_TRUE(Extend("\\window_rule_name=" + Hex("Dropping") + "\\trigger=PROBETRIGGER{\\name=T}"));
-  char handle[16];
-  std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(W())));
-  const std::string window = std::string("Dropping;") + WideToAnsi(kWindowClass) + ";" + handle + ";TWindowExtender;";
+  const std::string window =
+      std::string("Dropping;") + WideToAnsi(kWindowClass) + ";" + testing::LogHandle(W()) + ";TWindowExtender;";
   int replaced = 0;
   auto putOwnProcedureBack = [&] {
     if (reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(W(), GWLP_WNDPROC)) != &CountingProc) {

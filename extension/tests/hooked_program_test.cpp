@@ -116,9 +116,7 @@ class ExtendersInAHookedProgram : public ::testing::Test {
     return static_cast<LRESULT>(answer);
   }
   std::string Attached(HWND window, const std::string& rule, const std::string& windowClass = kProbeClass) {
-    char handle[16];
-    std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
-    return rule + ";" + windowClass + ";" + handle + ";TWindowExtender;AttachWindow;-";
+    return rule + ";" + windowClass + ";" + testing::LogHandle(window) + ";TWindowExtender;AttachWindow;-";
   }
   std::string Watched() const { return std::to_string(probe::kWatchedMessage); }
 

@@ -600,8 +600,7 @@ TEST_F(SnapAction, MenuCommandsAndTheEndOfAMoveAreLogged) {
   move({7, 60});
   move({60});  // nothing snapped: nothing logged
 
-  char handle[16];
-  std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window.get())));
+  const std::string handle = testing::LogHandle(window.get());
   const std::string prefix = testing::EventLogPrefix() + "Snapping;" + WideToAnsi(kSnapWindowClass) + ";" + handle +
                              ";TSnapWindowAction;";
   std::vector<std::string> expected = {testing::EventLogPrefix() + "Snapping;" + WideToAnsi(kSnapWindowClass) + ";" +

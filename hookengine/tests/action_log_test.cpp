@@ -57,10 +57,8 @@ TEST(ActionLog, ExecutionsReachTheCentersEventLoggerAsThePolicySays) {
   EXPECT_TRUE(act->ExecuteOperation("OTHER", nullptr));  // no context at all; the last line
 
   const std::string prefix = testing::EventLogPrefix();
-  char handle[16];
-  std::snprintf(handle, sizeof(handle), "%08X",
-                static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(extender->GetWnd())));
-  const std::string window = "Rule1;" + WideToAnsi(extender->GetWndClassName()) + ";" + handle + ";TTestAction;";
+  const std::string window =
+      "Rule1;" + WideToAnsi(extender->GetWndClassName()) + ";" + testing::LogHandle(extender->GetWnd()) + ";TTestAction;";
   const std::vector<std::string> expected = {
       window + "B;T.G;\\name=G\\transient=0",
       window + "A;T.Tr;\\name=Tr\\transient=1",

@@ -542,9 +542,7 @@ class AttachedSnap : public ::testing::Test {
     return window;
   }
   std::string LogLine(HWND window, const std::string& event) {
-    char handle[16];
-    std::snprintf(handle, sizeof(handle), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
-    return std::string("Snapping;") + kSnapTargetClass + ";" + handle + ";TSnapWindowAction;" + event;
+    return std::string("Snapping;") + kSnapTargetClass + ";" + testing::LogHandle(window) + ";TSnapWindowAction;" + event;
   }
 
   Center center_;

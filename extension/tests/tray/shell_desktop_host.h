@@ -28,12 +28,6 @@ using testing::ProgramFolder;
 
 inline std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
 
-inline std::string HandleText(HWND window) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(window)));
-  return text;
-}
-
 struct Rule {
   std::string name;
   std::string windowClass;
@@ -60,7 +54,7 @@ class Center {
   }
   // Waits until the window's extender has attached (its event-log line).
   bool Attached(HWND window) {
-    const std::string handle = HandleText(window);
+    const std::string handle = testing::LogHandle(window);
     for (;;) {
       const auto line = process.WaitFor("notify EventLogger 75 ", 20000);
       if (!line) return false;

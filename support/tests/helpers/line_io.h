@@ -59,6 +59,13 @@ inline std::string HexHandle(const void* handle) {
   return text;
 }
 
+// A window handle as the event-log lines write it: its low 32 bits in eight upper-case hex digits.
+inline std::string LogHandle(const void* handle) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%08X", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(handle)));
+  return text;
+}
+
 inline HWND ParseHandle(const std::string& text) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(text, nullptr, 16)));
 }
