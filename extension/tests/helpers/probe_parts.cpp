@@ -133,11 +133,13 @@ class ProbeAction : public TEAAction {
 
  protected:
   bool HasMenuOfKind(TMenuKind kind, const RefPtr<IAgent>&) override {
+    if (kind == TMenuKind::mkCaptionButton) return !buttonMenu_.empty();
     return !menu_.empty() && kind == TMenuKind::mkNormal;
   }
   std::string GetMenuStructure(TMenuKind kind, const RefPtr<IAgent>& context) override {
     if (!HasMenuOfKind(kind, context)) return {};
-    return MenuItemPair(MakeMenuItemText("probe_" + GetName(), menu_, true, false, true));
+    const std::string& caption = kind == TMenuKind::mkCaptionButton ? buttonMenu_ : menu_;
+    return MenuItemPair(MakeMenuItemText("probe_" + GetName(), caption, true, false, true));
   }
   bool ExecuteMenuCommand(std::string_view command, const RefPtr<IAgent>& context, TMenuKind kind) override {
     if (TEAAction::ExecuteMenuCommand(command, context, kind)) return true;
@@ -150,6 +152,10 @@ class ProbeAction : public TEAAction {
       timer_ = value == "1";
     else if (name == "menu")
       menu_ = value;
+    else if (name == "buttonmenu")
+      buttonMenu_ = value;
+    else if (name == "image")
+      SetRunImage(value);
     else
       TEAAction::InitParam(name, value);
   }
@@ -159,8 +165,17 @@ class ProbeAction : public TEAAction {
   }
 
  private:
+  void SetRunImage(const std::string& image) {
+    RefPtr<IOperations> operations = GetOperations();
+    if (RefPtr<IOperation> run = operations ? operations->GetItems(ItemIndex("RUN")) : nullptr) {
+      run->SetImage(image);
+      run->SetDownImage(image);
+    }
+  }
+
   bool timer_ = false;
   std::string menu_;
+  std::string buttonMenu_;
 };
 
 std::string HandleText(HWND window) {

@@ -13,7 +13,8 @@
 //                 "timer=1" it makes a timer of the window's services when it attaches and
 //                 reports "timer <name> <id>"; with "menu=<caption>" its window-menu description is
 //                 one item "probe_<name>" of that caption, whose command reports "menu <name>
-//                 <command>" and runs "RUN".
+//                 <command>" and runs "RUN"; "buttonmenu=<caption>" gives it the same item as its
+//                 caption-button menu; "image=<name>" names RUN's image and down image.
 //   SNAPWINDOWACTION  the snap action (extension/snap/), which no rule text of the system names.
 //   PROBECAPTIONBUTTON  a caption button (probe_caption_button.cpp): "width" and "height"
 //                 (20 by 12), "colour" (rrggbb) that it fills its rectangle with through the
