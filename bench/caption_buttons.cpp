@@ -1,94 +1,45 @@
-// A window with five caption buttons: frame repaints (the window paints its frame, the trigger
-// paints the buttons into it again) and WM_NCHITTEST (every button hit-tests the point, as the
-// buttons do on mouse messages, asking the trigger for the frame offset), against the same
-// window without the rule, in the same run. The frame offset's system metrics are read once,
-// not per hit test: the benchmark checks that the hit tests read none.
+// A window with five caption buttons (the caption-button agents of the minimize action, with a
+// skin of glyphs and backgrounds made in this process): frame repaints (the window paints its
+// frame, the buttons paint themselves into it again, buffered: one copy of the frame's pixels
+// in and one out per button) and WM_NCHITTEST (every button hit-tests the point and answers
+// the caption over itself, asking the trigger for the frame offset), against the same window
+// without the rule, in the same run. The frame offset's system metrics are read once, not per
+// hit test: the benchmark checks that the hit tests read none, and that the buttons show.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/harness.h"
-#include "extension/captionbuttons/caption_button_contract.h"
+#include "extension/captionbuttons/caption_button_agent.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "foundation/icons/icon_images.h"
 #include "hookengine/dispatcher/icon_pool.h"
-#include "hookengine/framework/agent.h"
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
 
 namespace {
 
 using namespace cadrelle;
 using namespace cadrelle::hook;
 
-// A button of 20 by 14 pixels that fills its rectangle and hit-tests every WM_NCHITTEST.
-class BenchButton : public TEAAgent, public IEACaptionButtonAgent, public IMessageHandler {
- public:
-  std::string GetTypeName() const override { return "BENCHCAPTIONBUTTON"; }
-  int GetLeft() override { return left_; }
-  void SetLeft(int left) override { left_ = left; }
-  int GetTop() override { return top_; }
-  void SetTop(int top) override { top_ = top; }
-  int GetWidth() override { return 20; }
-  int GetHeight() override { return 14; }
-  std::string GetHint() override { return {}; }
-  int GetCorner() override { return 0; }
-  void SetCorner(int) override {}
-  bool GetActiveState() override { return false; }
-  void SetActiveState(bool) override {}
-  bool GetIsSqueezed() override { return false; }
-  void SetIsSqueezed(bool) override {}
-  RECT GetScreenRect() override {
-    RefPtr<IEACaptionButtonAgentOwner> owner = Owner().Query<IEACaptionButtonAgentOwner>();
-    RECT r{left_, top_, left_ + 20, top_ + 14};
-    if (!owner) return r;
-    RECT base{};
-    ::GetWindowRect(owner->GetWindow(), &base);
-    const POINT o = owner->CalcOffset(false);
-    ::OffsetRect(&r, base.left + o.x, base.top + o.y);
-    return r;
-  }
-  bool MouseOnButton(int x, int y) override {
-    const RECT r = GetScreenRect();
-    return ::PtInRect(&r, POINT{x, y}) != FALSE;
-  }
-  void Draw(HDC dc) override {
-    RefPtr<IEACaptionButtonAgentOwner> owner = Owner().Query<IEACaptionButtonAgentOwner>();
-    if (!owner) return;
-    const bool own = !dc;
-    if (own) dc = owner->GetWindowDC(false);
-    if (!dc) return;
-    const POINT o = owner->CalcOffset(false);
-    RECT r{left_ + o.x, top_ + o.y, left_ + o.x + 20, top_ + o.y + 14};
-    ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)));
-    if (own) owner->ReleaseWindowDC(dc, false);
-    ++draws;
-  }
-  bool BeforeMessage(TMessage& message) override {
-    if (message.Msg == WM_NCHITTEST && MouseOnButton(static_cast<short>(LOWORD(message.LParam)),
-                                                     static_cast<short>(HIWORD(message.LParam))))
-      ++hits;
-    return false;
-  }
-  void AfterMessage(TMessage&, bool) override {}
-  void AttachWindow() override {
-    if (RefPtr<IWindowHandler> handler = WindowHandler()) handler->AttachMessageHandler(RefPtr<IMessageHandler>(this));
-    TEAAgent::AttachWindow();
-  }
-  void DetachWindow() override {
-    if (RefPtr<IWindowHandler> handler = WindowHandler()) handler->DetachMessageHandler(this);
-    TEAAgent::DetachWindow();
-  }
+constexpr int kButtons = 5;
+constexpr DWORD kBackground = 0x40C040;  // 0xRRGGBB
 
-  static inline long draws = 0, hits = 0;
-
- private:
-  int left_ = kHiddenButtonLeft, top_ = 0;
-};
+// An icon of one colour, made here (the skin's images, drawn in this process).
+HICON SolidIcon(DWORD rgb, int size) {
+  Pixels32 pixels;
+  pixels.width = pixels.height = size;
+  pixels.argb.assign(static_cast<std::size_t>(size) * size, 0xFF000000u | rgb);
+  return IconFromColourKey(pixels, RGB(1, 2, 3));
+}
 
 class Owner : public TAbstractItem, public IWindowExtenderOwner {
  public:
@@ -101,11 +52,21 @@ int main() {
   RegisterLibraryMessages();
   RegisterFrameworkItemClasses();
   RegisterExtensionItemClasses();
-  RegisterItemClass(ClassRef<BenchButton>, "BENCHCAPTIONBUTTON");
   const RefPtr<IIconPoolControl> pool = CreateIconPool();
+  // The skin: the minimize action's glyph and every background state.
+  std::vector<win::Icon> icons;
+  std::string list;
+  auto add = [&](const std::string& name, DWORD rgb, int size) {
+    icons.emplace_back(SolidIcon(rgb, size));
+    AppendPackedValue(list, name);
+    AppendPackedValue(list, PackValues({PackedHandle(icons.back().get()), size, size, 2, 0}));
+  };
+  add("MINTOTRAY", 0x2060C0, 8);
+  for (const char* state : {"", "_DOWN", "_HOT", "_INACTIVE", "_INACTIVE_HOT"})
+    add(std::string("CAPTIONBUTTONBACKGROUND") + state, kBackground, 20);
   std::string skins;
   AppendPackedValue(skins, std::string("Bench"));
-  AppendPackedValue(skins, std::string());
+  AppendPackedValue(skins, list);
   if (pool) pool->SetIconManagerParamsString(skins, 96);
 
   WNDCLASSW wc{};
@@ -119,8 +80,10 @@ int main() {
                                    nullptr, wc.hInstance, nullptr);
   ::ShowWindow(plain, SW_SHOWNOACTIVATE);
   ::ShowWindow(buttons, SW_SHOWNOACTIVATE);
-  std::string text = "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Bench";
-  for (int i = 0; i < 5; ++i) text += "\\agent={\\type=BENCHCAPTIONBUTTON\\name=B" + std::to_string(i) + "}";
+  std::string text = "\\action=ALTMINIMIZEACTION{\\name=Min}\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Bench";
+  for (int i = 0; i < kButtons; ++i)
+    text += "\\agent={\\name=B" + std::to_string(i) +
+            "\\action_name=Min\\action_kind=concrete\\operation_name=ALTMINIMIZEON\\minimize_mode=tray}";
   text += "}";
   RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
   const RefPtr<Owner> owner = MakeRef<Owner>();
@@ -137,7 +100,6 @@ int main() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
 
-  const long drawsBefore = BenchButton::draws;
   const bench::PairTimes repaint = bench::TimePair(
       [&](long n) {
         for (long i = 0; i < n; ++i) ::RedrawWindow(buttons, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
@@ -147,7 +109,11 @@ int main() {
       });
   bench::Report("frame repaints with five caption buttons", 1 / repaint.subject, 1 / repaint.baseline, "repaints",
                 "(baseline: the same window without the rule)");
-  const bool painted = BenchButton::draws > drawsBefore;
+  // The buttons show their background in the caption.
+  RECT caption{};
+  ::GetWindowRect(buttons, &caption);
+  caption.bottom = caption.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+  const bool painted = testing::FindColour(caption, kBackground).count > 0;
 
   RECT r{};
   ::GetWindowRect(buttons, &r);
@@ -164,7 +130,7 @@ int main() {
         for (long i = 0; i < n; ++i) hitPlain = ::SendMessageW(plain, WM_NCHITTEST, 0, inPlainCaption);
       });
   bench::Report("WM_NCHITTEST with five caption buttons", 1 / hitTest.subject, 1 / hitTest.baseline, "hit tests",
-                "(each button hit-tests; baseline: the same window without the rule)");
+                "(each button hit-tests and answers; baseline: the same window without the rule)");
   const int metricsReads = TEACaptionButtonTrigger::FrameMetricsReads() - readsBefore;
 
   {
@@ -180,5 +146,5 @@ int main() {
   if (!painted) std::printf("caption_buttons: the buttons were not painted\n");
   if (metricsReads != 0) std::printf("caption_buttons: %d reads of the frame metrics during the hit tests\n", metricsReads);
   if (hitButtons != hitPlain) std::printf("caption_buttons: the hit tests answered %ld and %ld\n", (long)hitButtons, (long)hitPlain);
-  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain && BenchButton::hits > 0 ? 0 : 2);
+  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain ? 0 : 2);
 }

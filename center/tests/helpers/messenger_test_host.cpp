@@ -4,7 +4,10 @@
 // It also publishes window rules ("publish <hex of a BL document>" -> "published <id>",
 // "publishraw" followed by the hex of name, class criterion and parameter text of each rule ->
 // "published <id>", "skin <hex of the skin text>" -> "skinset" for the rule list of later raw
-// publications, "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
+// publications, "glyphskin <hex of a skin name> <image name[=rrggbb]>..." -> "skinset" the same
+// with a skin of glyph icons this program makes, "publishdoc <hex of a rule name> <hex of a
+// class> <hex of a BL document>" -> "published <id>" that rule's text as the center makes it,
+// matched by the class, with that skin, "unpublish", "eventlog <0|1>" -> "eventlog" for the event-log flag of the
 // service mapping) and reports the rule events of the hook libraries as "ruleevent <code> <window>
 // <sender pid> <type> <hex of the rule name> <hex of the class> <hex of the caption>", and the
 // rule requests that reach "RuleDispatcher" as "rulerequest ..." (RuleRequestHandler).
@@ -13,10 +16,13 @@
 // and placed as this desktop's first monitor, and publishes it as the center does.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "center/core/monitor_data.h"
 #include "center/messenger/messenger_server.h"
@@ -39,6 +45,51 @@ using namespace cadrelle::center;
 using cadrelle::testing::Emit;
 
 namespace {
+
+// Icons of this process for a skin: 16 by 16 pixels of one colour inside a clear pixel border.
+std::vector<win::Icon>& GlyphIcons() {
+  static std::vector<win::Icon> icons;
+  return icons;
+}
+HICON GlyphIcon(COLORREF colour) {
+  constexpr int kSize = 16;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = kSize;
+  info.bmiHeader.biHeight = -kSize;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::Bitmap colourBitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  win::Bitmap mask(::CreateBitmap(kSize, kSize, 1, 1, nullptr));
+  if (!colourBitmap || !bits || !mask) return nullptr;
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool inside = x > 0 && y > 0 && x < kSize - 1 && y < kSize - 1;
+      pixels[y * kSize + x] = inside ? 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour) : 0;
+    }
+  ICONINFO icon{TRUE, 0, 0, mask.get(), colourBitmap.get()};
+  return ::CreateIconIndirect(&icon);
+}
+// A skin text of one skin whose images are glyph icons made here (names "NAME" or
+// "NAME=rrggbb"), without backgrounds.
+std::string GlyphSkinText(const std::string& skinName, const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& entry : names) {
+    const std::size_t equals = entry.find('=');
+    const unsigned long rgb = equals == std::string::npos ? 0x2060C0 : std::strtoul(entry.c_str() + equals + 1, nullptr, 16);
+    HICON icon = GlyphIcon(RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    if (!icon) continue;
+    GlyphIcons().emplace_back(icon);
+    AppendPackedValue(list, entry.substr(0, equals));
+    AppendPackedValue(list, PackValues({PackedHandle(icon), 16, 16, 0, 0}));
+  }
+  std::string text;
+  AppendPackedValue(text, skinName);
+  AppendPackedValue(text, list);
+  return text;
+}
 
 // "monitortable <n> <name>|<left>|<top>|<right>|<bottom>|<attached>|<clone> ..." with the
 // 32-bit fields as they lie in the section; "monitortable none" without it.
@@ -427,6 +478,16 @@ int main() {
     } else if (verb == "skin" && words.size() >= 2) {
       rules.SetSkin(testing::FromHex(words[1]));
       Emit("skinset");
+    } else if (verb == "glyphskin" && words.size() >= 3) {
+      rules.SetSkin(GlyphSkinText(testing::FromHex(words[1]), {words.begin() + 2, words.end()}));
+      Emit("skinset");
+    } else if (verb == "publishdoc" && words.size() >= 4) {
+      std::string error;
+      const std::uint32_t id =
+          rules.PublishDocumentRule(testing::FromHex(words[1]), testing::FromHex(words[2]), testing::FromHex(words[3]), error);
+      char text[16];
+      std::snprintf(text, sizeof(text), "%08X", id);
+      Emit(id ? "published " + std::string(text) : "publish-failed " + error);
     } else if (verb == "eventlog" && words.size() >= 2) {
       rules.SetEventLog(words[1] == "1");
       Emit("eventlog");

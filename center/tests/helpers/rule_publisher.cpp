@@ -103,6 +103,23 @@ std::uint32_t RulePublisher::PublishRaw(const std::vector<RawRule>& rules, std::
   return PublishBytes(bytes, error);
 }
 
+std::uint32_t RulePublisher::PublishDocumentRule(const std::string& ruleName, const std::string& windowClass,
+                                                 std::string_view blXml, std::string& error) {
+  std::string text;
+  try {
+    CenterRulesApp center(blXml);
+    text = center.RuleText("window_rules/" + ruleName);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return 0;
+  }
+  if (text.empty() || text[0] == '<') {
+    error = "no rule " + ruleName;
+    return 0;
+  }
+  return PublishRaw({RawRule{ruleName, windowClass, text}}, error);
+}
+
 std::uint32_t RulePublisher::PublishBytes(const std::string& bytes, std::string& error) {
   const std::uint32_t id = 0x5D000000u | ((::GetCurrentProcessId() & 0xFFFF) << 8) | (++count_ & 0xFF);
   win::Handle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,

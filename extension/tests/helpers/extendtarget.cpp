@@ -13,7 +13,9 @@
 //                                            "nominmax" (neither minimize nor maximize box),
 //                                            "nocaption" (a popup with a system menu and a sizing
 //                                            frame), "owncaption" (its client area covers the whole
-//                                            window, as for a program drawing its own caption)
+//                                            window, as for a program drawing its own caption),
+//                                            "notheme" (no visual style for it: SetWindowTheme with
+//                                            blank names)
 // The items of an open system menu are reported once per opening, when the menu is idle for
 // the first time, as "menuopen <handle> <items>" (items as for "sysmenu"); every popup menu of
 // the main thread, once open, as "popupopen <items>".
@@ -49,6 +51,9 @@
 //                                            place of the parent's client area, whose class
 //                                            procedure counts its messages as above; y "w<n>"
 //                                            puts its top n pixels below the parent's window top
+//   buttons <handle>                      -> "buttons[ <l> <t> <r> <b>]...": the screen rectangles of
+//                                            the visible caption buttons of the window's extender
+//                                            (its trigger "CaptionButtons"), in agent order
 //   icons <handle>                        -> "icons big=<own|other|none> small=<...> ownvalid=<0|1>":
 //                                            the window's icons against those the "colour"
 //                                            option or the icon verb gave it, and whether those
@@ -305,6 +310,7 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
   ::RegisterClassW(&wc);  // fails harmlessly for a class made before
   bool show = true;
   bool rebuildMenu = false;
+  bool noTheme = false;
   DWORD style = WS_OVERLAPPEDWINDOW;
   HWND owner = nullptr;
   std::string colour;
@@ -317,6 +323,7 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
     if (option == "nominmax") style &= ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
     if (option == "nocaption") style = WS_POPUP | WS_SYSMENU | WS_THICKFRAME;
     if (option == "owncaption") g_makingOwnCaption = true;
+    if (option == "notheme") noTheme = true;
   }
   HWND window = ::CreateWindowExW(0, className.c_str(), caption.c_str(), style, 40, 40, 240, 160, owner, nullptr,
                                   wc.hInstance, nullptr);
@@ -324,6 +331,13 @@ HWND MakeWindow(const std::wstring& className, const std::wstring& caption, cons
   g_makingOwnCaption = false;
   if (window && rebuildMenu) g_rebuildMenu[window] = true;
   if (window && !colour.empty()) SetIcons(window, colour);
+  if (window && noTheme) {
+    // Blank names: no visual-style class matches them (Wine ignores empty ones).
+    using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+    if (HMODULE uxtheme = ::LoadLibraryW(L"uxtheme.dll"))
+      if (const auto set = reinterpret_cast<SetWindowThemeFn>(::GetProcAddress(uxtheme, "SetWindowTheme")))
+        set(window, L" ", L" ");
+  }
   if (window && show) ::ShowWindow(window, SW_SHOWNOACTIVATE);
   return window;
 }
@@ -417,6 +431,13 @@ void Run(const std::string& line) {
     HWND child = ::CreateWindowExW(0, className.c_str(), L"", WS_CHILD | WS_VISIBLE, std::stoi(words[3]), y,
                                    std::stoi(words[5]), std::stoi(words[6]), parent, nullptr, wc.hInstance, nullptr);
     Emit("child " + HexHandle(child));
+  } else if (verb == "buttons" && words.size() >= 2) {
+    using ProbeButtons = int(WINAPI*)(HWND, char*, int);
+    const auto probe = reinterpret_cast<ProbeButtons>(
+        ::GetProcAddress(::GetModuleHandleW(L"extendprobe.dll"), "ProbeCaptionButtonRects"));
+    char text[512] = "";
+    if (probe) probe(ParseHandle(words[1]), text, static_cast<int>(sizeof text));
+    Emit(std::string("buttons") + (probe ? "" : " noprobe") + text);
   } else if (verb == "icons" && words.size() >= 2) {
     Emit(IconState(ParseHandle(words[1])));
   } else if (verb == "sysmenu" && words.size() >= 2) {

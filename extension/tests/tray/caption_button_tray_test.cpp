@@ -1,0 +1,183 @@
+// Caption buttons end to end: the stand-in center publishes a rule made by the center's code from
+// a rule document (the templates' caption-button trigger, whose first button runs the minimize
+// action in tray mode) with a skin of glyph icons it made, without backgrounds. The hooked
+// program's window has no visual style, so the buttons are classic faces (Wine draws no icon
+// handle of another process: the glyphs stay out). A click on the button sends the window to
+// the notification area; a click on the icon brings it back with its buttons; withdrawing the
+// rule leaves the caption as it was.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "extension/tests/tray/shell_desktop_host.h"
+#include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/tests/helpers/rule_xml.h"
+#include "support/tests/helpers/screen_pixels.h"
+
+namespace cadrelle::hook::traytest {
+namespace {
+
+constexpr char kButtonsClass[] = "CadrelleCaptionEndToEnd";
+constexpr char kCaption[] = "Buttons";
+constexpr RECT kPlace{160, 120, 560, 320};
+
+std::string RuleDocument(const std::string& windowClass) {
+  namespace rx = testing::rulexml;
+  return rx::Bl(rx::Rule("Buttons", rx::Class(windowClass)), rx::kDisabledDefaultRule);
+}
+
+class CaptionButtonsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+    // The center's default skin (its name is empty): the two buttons' glyphs.
+    ASSERT_TRUE(center_.process.Ask("glyphskin - MINTOTRAY=2060C0 RULESETTINGS=C06020", "skinset"));
+    // A rule for another class first: the window is seen without buttons.
+    ASSERT_TRUE(PublishFor("CadrelleNoSuchClass")) << center_.process.Transcript();
+    ASSERT_TRUE(hooks_.Installed());
+    ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
+    ASSERT_TRUE(taskbar_.Find());
+  }
+  bool PublishFor(const std::string& windowClass) {
+    const auto line = center_.process.Ask(
+        "publishdoc " + Hex("Buttons") + " " + Hex(windowClass) + " " + Hex(RuleDocument(windowClass)), "publish",
+        30000);
+    return line && line->rfind("published ", 0) == 0;
+  }
+  void Republished() { center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2); }
+  // The visible buttons' rectangles as the program computes them.
+  std::vector<RECT> Buttons(HWND window) {
+    std::vector<RECT> rects;
+    const std::string line = target_.Do("buttons", window, "buttons");
+    const char* p = line.c_str() + 7;
+    RECT r{};
+    int used = 0;
+    while (std::sscanf(p, " %ld %ld %ld %ld%n", &r.left, &r.top, &r.right, &r.bottom, &used) == 4) {
+      rects.push_back(r);
+      p += used;
+    }
+    return rects;
+  }
+  // The caption strip once two captures a moment apart agree.
+  static std::vector<DWORD> Settled(const RECT& strip) {
+    std::vector<DWORD> last;
+    for (int round = 0; round < 100; ++round) {
+      std::vector<DWORD> now = testing::CaptureScreen(strip);
+      if (!now.empty() && now == last) return now;
+      last = std::move(now);
+      ::Sleep(50);
+    }
+    return last;
+  }
+  // Pixels of the strip that differ from before: inside the rectangles, outside all of them.
+  struct Difference {
+    std::vector<int> inside;
+    int outside = 0;
+  };
+  static Difference Compare(const RECT& strip, const std::vector<DWORD>& before, const std::vector<DWORD>& now,
+                            const std::vector<RECT>& rects) {
+    Difference d;
+    d.inside.assign(rects.size(), 0);
+    const int width = strip.right - strip.left;
+    for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) {
+      if (now[i] == before[i]) continue;
+      const POINT p{strip.left + static_cast<LONG>(i % width), strip.top + static_cast<LONG>(i / width)};
+      bool in = false;
+      for (std::size_t k = 0; k < rects.size(); ++k)
+        if (::PtInRect(&rects[k], p)) {
+          ++d.inside[k];
+          in = true;
+        }
+      if (!in) ++d.outside;
+    }
+    return d;
+  }
+  // Polls until every button shows changed pixels (and nothing outside them changed).
+  Difference ButtonsShown(const RECT& strip, const std::vector<DWORD>& before, const std::vector<RECT>& rects) {
+    Difference d;
+    Eventually([&] {
+      d = Compare(strip, before, testing::CaptureScreen(strip), rects);
+      for (int n : d.inside)
+        if (n == 0) return false;
+      return d.outside == 0;
+    });
+    return d;
+  }
+
+  Center center_;
+  testing::ProbeHooks hooks_{L"extendprobe.dll"};
+  Target target_;
+  Taskbar taskbar_;
+};
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithItsButtons) {
+  const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
+  ASSERT_TRUE(window);
+  target_.Do("place", window, "placed",
+             " " + std::to_string(kPlace.left) + " " + std::to_string(kPlace.top) + " " + std::to_string(kPlace.right) +
+                 " " + std::to_string(kPlace.bottom));
+  target_.Do("show", window, "shown");
+  // Active throughout: every picture of the caption is taken in the same state.
+  target_.Do("activate", window, "activated");
+  const RECT strip{kPlace.left, kPlace.top, kPlace.right,
+                   kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
+  const std::vector<DWORD> before = Settled(strip);
+  ASSERT_FALSE(before.empty());
+
+  // The rule comes: two buttons (the minimize action's, the rule settings'), classic faces.
+  ASSERT_TRUE(PublishFor(kButtonsClass)) << center_.process.Transcript();
+  Republished();
+  ASSERT_TRUE(center_.Attached(window)) << center_.process.Transcript();
+  std::vector<RECT> rects;
+  ASSERT_TRUE(Eventually([&] { return (rects = Buttons(window)).size() == 2; })) << target_.process.Transcript();
+  const Difference shown = ButtonsShown(strip, before, rects);
+  for (std::size_t k = 0; k < rects.size(); ++k)
+    EXPECT_GT(shown.inside[k], (rects[k].right - rects[k].left) * (rects[k].bottom - rects[k].top) / 4)
+        << "button " << k << " at " << Describe(rects[k]);
+  EXPECT_EQ(shown.outside, 0);
+
+  // A click on the minimize action's button: the window goes behind a tray icon.
+  const POINT on{(rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2};
+  ASSERT_TRUE(MouseTo(on));
+  INPUT click[2]{};
+  for (INPUT& input : click) input.type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, click, sizeof(INPUT));
+  EXPECT_EQ(center_.NextUnhide(), "16 " + testing::HexHandle(window) + " tray " + Hex(kCaption))
+      << target_.process.Transcript();
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+  ASSERT_TRUE(Eventually([&] { return taskbar_.Pixels(0x30A050) >= 60; }));
+
+  // A click on the icon: back, with its buttons.
+  ASSERT_TRUE(MouseTo(POINT{kPlace.left + 40, kPlace.bottom + 60}));
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), "17 " + testing::HexHandle(window));
+  EXPECT_EQ(target_.State(window), "state visible=1 iconic=0");
+  target_.Do("activate", window, "activated");
+  const std::vector<RECT> again = Buttons(window);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_TRUE(::EqualRect(&again[0], &rects[0])) << Describe(again[0]);
+  const Difference back = ButtonsShown(strip, before, again);
+  for (std::size_t k = 0; k < again.size(); ++k) EXPECT_GT(back.inside[k], 0) << k;
+  EXPECT_EQ(back.outside, 0);
+
+  // The rule goes: the caption is as it was.
+  ASSERT_TRUE(PublishFor("CadrelleNoSuchClass"));
+  Republished();
+  std::vector<DWORD> now;
+  EXPECT_TRUE(Eventually([&] { return (now = testing::CaptureScreen(strip)) == before; }))
+      << Compare(strip, before, now, rects).outside << " pixels outside the buttons differ";
+}
+
+}  // namespace
+}  // namespace cadrelle::hook::traytest
