@@ -21,7 +21,6 @@
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
-#include "support/tests/helpers/screen_pixels.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 
@@ -109,11 +108,31 @@ int main() {
       });
   bench::Report("frame repaints with five caption buttons", 1 / repaint.subject, 1 / repaint.baseline, "repaints",
                 "(baseline: the same window without the rule)");
-  // The buttons show their background in the caption.
-  RECT caption{};
-  ::GetWindowRect(buttons, &caption);
-  caption.bottom = caption.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
-  const bool painted = testing::FindColour(caption, kBackground).count > 0;
+  // A button paints its background: drawn into a bitmap of the window's size, as into the frame.
+  bool painted = false;
+  {
+    RefPtr<TWindowExtender> extended = extender.Query<TWindowExtender>();
+    RefPtr<ITrigger> trigger = extended ? extended->GetTriggers()->GetItems(ItemIndex("CaptionButtons")) : nullptr;
+    RefPtr<IEACaptionButtonAgent> first =
+        trigger ? trigger->GetAgents()->GetItems(ItemIndex(0)).Query<IEACaptionButtonAgent>() : nullptr;
+    RECT window{};
+    ::GetWindowRect(buttons, &window);
+    const RECT button = first ? first->GetScreenRect() : RECT{};
+    HDC screen = ::GetDC(nullptr);
+    win::MemoryDc memory(::CreateCompatibleDC(screen));
+    win::Bitmap bitmap(::CreateCompatibleBitmap(screen, window.right - window.left, window.bottom - window.top));
+    ::ReleaseDC(nullptr, screen);
+    if (first && memory && bitmap) {
+      const HGDIOBJ old = ::SelectObject(memory.get(), bitmap.get());
+      RECT all{0, 0, window.right - window.left, window.bottom - window.top};
+      ::FillRect(memory.get(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      first->Draw(memory.get());
+      const COLORREF pixel = ::GetPixel(memory.get(), button.left + 3 - window.left, button.top + 3 - window.top);
+      ::SelectObject(memory.get(), old);
+      painted = pixel == RGB((kBackground >> 16) & 0xFF, (kBackground >> 8) & 0xFF, kBackground & 0xFF);
+      if (!painted) std::printf("caption_buttons: pixel %06lX in the first button\n", static_cast<unsigned long>(pixel));
+    }
+  }
 
   RECT r{};
   ::GetWindowRect(buttons, &r);
