@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include "model/options/option_params.h"
+#include "support/os/child_process.h"
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
@@ -84,26 +85,7 @@ std::wstring QuoteMacroValue(std::wstring_view value) {
     clean += c;
   }
   if (clean.empty()) quote = true;
-  if (!quote) return clean;
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (const wchar_t c : clean) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    if (c == L'"') {
-      out.append(backslashes * 2 + 1, L'\\');
-    } else {
-      out.append(backslashes, L'\\');
-    }
-    backslashes = 0;
-    out += c;
-  }
-  // Backslashes before the closing quote are doubled so that it stays a quote.
-  out.append(backslashes * 2, L'\\');
-  out += L'"';
-  return out;
+  return quote ? QuoteArgumentAlways(clean) : clean;
 }
 
 std::wstring ExpandWindowMacros(std::wstring_view params, HWND window) {

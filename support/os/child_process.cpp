@@ -7,12 +7,24 @@
 namespace cadrelle {
 
 std::wstring QuoteArgument(const std::wstring& argument) {
-  if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+  return QuoteArgumentAlways(argument);
+}
+
+std::wstring QuoteArgumentAlways(std::wstring_view argument) {
   std::wstring out = L"\"";
-  for (wchar_t c : argument) {
-    if (c == L'"') out += L'\\';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count as escapes only in front of a quote.
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
     out += c;
   }
+  out.append(backslashes * 2, L'\\');
   return out + L"\"";
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace cadrelle {
 
@@ -17,8 +18,15 @@ struct ProcessResult {
 // timeoutMs for it to end; a program still running then is terminated.
 ProcessResult RunProcess(const std::wstring& commandLine, DWORD timeoutMs);
 
-// Quotes one argument for a command line when it holds blanks or quotes.
+// One argument for a command line as CommandLineToArgvW and the C runtime read it back: an
+// argument that is empty or holds a blank, a tab, a line break or a quote is put in quotes
+// (QuoteArgumentAlways); any other stands as it is.
 std::wstring QuoteArgument(const std::wstring& argument);
+
+// The argument in quotes, with every quote escaped and the backslashes in front of a quote or
+// of the closing quote doubled, so that a path ending in a backslash keeps it and the
+// closing quote stays a quote. Backslashes elsewhere stand as they are.
+std::wstring QuoteArgumentAlways(std::wstring_view argument);
 
 // Folder of the running executable, with a trailing backslash.
 std::wstring ExecutableFolder();
