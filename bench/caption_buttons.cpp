@@ -3,8 +3,8 @@
 // frame, the buttons paint themselves into it again, buffered: one copy of the frame's pixels
 // in and one out per button) and WM_NCHITTEST (every button hit-tests the point and answers
 // the caption over itself, asking the trigger for the frame offset), against the same window
-// without the rule, in the same run. The frame offset's system metrics are read once, not per
-// hit test: the benchmark checks that the hit tests read none, and that the buttons show.
+// without the rule, in the same run. What the trigger keeps is checked: the hit tests read no
+// system metrics, the repaints make no paint bitmap, and the buttons show.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 #include "bench/harness.h"
 #include "extension/captionbuttons/caption_button_agent.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
+#include "extension/captionbuttons/caption_paint_buffer.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
 #include "foundation/icons/icon_images.h"
@@ -99,6 +100,8 @@ int main() {
   MSG msg;
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
 
+  ::RedrawWindow(buttons, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  const int bitmapsBefore = CaptionPaintBuffer::BitmapsMade();
   const bench::PairTimes repaint = bench::TimePair(
       [&](long n) {
         for (long i = 0; i < n; ++i) ::RedrawWindow(buttons, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
@@ -108,6 +111,8 @@ int main() {
       });
   bench::Report("frame repaints with five caption buttons", 1 / repaint.subject, 1 / repaint.baseline, "repaints",
                 "(baseline: the same window without the rule)");
+  // The first paint made the buttons' bitmap; the repaints reuse it.
+  const int bitmapsMade = CaptionPaintBuffer::BitmapsMade() - bitmapsBefore;
   // A button paints its background: drawn into a bitmap of the window's size, as into the frame.
   bool painted = false;
   {
@@ -165,5 +170,6 @@ int main() {
   if (!painted) std::printf("caption_buttons: the buttons were not painted\n");
   if (metricsReads != 0) std::printf("caption_buttons: %d reads of the frame metrics during the hit tests\n", metricsReads);
   if (hitButtons != hitPlain) std::printf("caption_buttons: the hit tests answered %ld and %ld\n", (long)hitButtons, (long)hitPlain);
-  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain ? 0 : 2);
+  if (bitmapsMade != 0) std::printf("caption_buttons: %d paint bitmaps made during the repaints\n", bitmapsMade);
+  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain && bitmapsMade == 0 ? 0 : 2);
 }

@@ -1,6 +1,7 @@
 // The caption button's painting. Into the window's frame it paints buffered: the frame's pixels
 // under the button are copied into a bitmap, the button is drawn over them there, and the result
-// goes back in one copy, so the frame never shows a half-drawn button. Into the floating window
+// goes back in one copy, so the frame never shows a half-drawn button. The bitmap is the
+// trigger's, kept between paints (a frame paint makes no GDI object). Into the floating window
 // and the toggle window (composition, squeezed buttons) it draws directly.
 #include <algorithm>
 
@@ -9,8 +10,6 @@
 #include "extension/captionbuttons/icon_manager_pool.h"
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
-#include "support/win/scoped_dc.h"
-#include "support/win/unique_handle.h"
 #include "support/windows/window_dpi.h"
 #include "support/windows/window_geometry.h"
 
@@ -38,7 +37,7 @@ class PaintScope {
   PaintScope(const PaintScope&) = delete;
   PaintScope& operator=(const PaintScope&) = delete;
   ~PaintScope() {
-    if (memory_ && oldBitmap_) ::SelectObject(memory_.get(), oldBitmap_);
+    if (memory_ && memorySaved_) ::RestoreDC(memory_, memorySaved_);
     if (!dc_) return;
     if (originSet_) ::SetWindowOrgEx(dc_, origin_.x, origin_.y, nullptr);
     if (saved_) ::RestoreDC(dc_, saved_);
@@ -52,15 +51,12 @@ class PaintScope {
     if (buffered) ::SetWindowOrgEx(dc_, origin_.x - o.x, origin_.y - o.y, nullptr);
     else ::SetWindowOrgEx(dc_, -o.x, -o.y, nullptr);
   }
-  // A bitmap of the size, compatible with the screen; its DC is where the button is drawn.
+  // The owner's bitmap of the size, compatible with the screen; its DC is where the button is
+  // drawn, in the state of a new DC (whatever a drawing changes there is undone at the end).
   HDC MakeBuffer(int width, int height, bool rtl) {
-    win::WindowDc screen(nullptr);
-    memory_.reset(::CreateCompatibleDC(screen.get()));
-    bitmap_.reset(::CreateCompatibleBitmap(screen.get(), std::max(width, 1), std::max(height, 1)));
-    if (!memory_ || !bitmap_) return nullptr;
-    if (rtl) ::SetLayout(memory_.get(), LAYOUT_RTL);
-    oldBitmap_ = ::SelectObject(memory_.get(), bitmap_.get());
-    return memory_.get();
+    memory_ = owner_->PaintBuffer(width, height, rtl);
+    if (memory_) memorySaved_ = ::SaveDC(memory_);
+    return memory_;
   }
 
  private:
@@ -71,9 +67,8 @@ class PaintScope {
   int saved_ = 0;
   POINT origin_{};
   bool originSet_ = false;
-  win::MemoryDc memory_;
-  win::Bitmap bitmap_;
-  HGDIOBJ oldBitmap_ = nullptr;
+  HDC memory_ = nullptr;
+  int memorySaved_ = 0;
 };
 
 }  // namespace
@@ -147,8 +142,7 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
       return;
   }
 
-  POINT cursor{};
-  ::GetCursorPos(&cursor);
+  const POINT cursor = owner->CursorPosition();
   const bool hot = MouseOnButton(cursor.x, cursor.y);
   const bool active = owner->GetWindowActive();
 

@@ -47,11 +47,12 @@ int TEACaptionButtonAgent::GetWidth() {
   const bool small = IsToolWindowBorder(owner->GetBorderStyle()) || isToggleAgent_;
   const bool composited = owner->CheckComposition();
   int width;
+  const CaptionButtonSizes& sizes = owner->ButtonSizes();
   if (small) {
-    width = ::GetSystemMetrics(SM_CXSMSIZE);
+    width = sizes.small.cx;
     if (isToggleAgent_ && OSFlags().IsWin8OrGreater) width /= 2;
   } else {
-    width = GetCaptionButtonSize(composited).cx;
+    width = sizes.button[composited ? 1 : 0].cx;
   }
   if (IsThemed() && !(small && composited)) {
     width -= 2;
@@ -63,14 +64,24 @@ int TEACaptionButtonAgent::GetWidth() {
 
 int TEACaptionButtonAgent::GetButtonBaseHeight(bool small, bool composited) {
   const OSFlagsRecord& os = OSFlags();
+  RefPtr<IEACaptionButtonAgentOwner> owner = ButtonOwner();
+  // The owner keeps the system's sizes (SM_CYSIZE alone can take longer than the whole layout).
+  CaptionButtonSizes live;
+  if (!owner) {
+    live.button[1] = GetCaptionButtonSize(true);
+    live.small = {::GetSystemMetrics(SM_CXSMSIZE), ::GetSystemMetrics(SM_CYSMSIZE)};
+    live.height = ::GetSystemMetrics(SM_CYSIZE);
+  }
+  const CaptionButtonSizes& sizes = owner ? owner->ButtonSizes() : live;
   if (small) {
-    int height = ::GetSystemMetrics(SM_CYSMSIZE);
+    int height = sizes.small.cy;
     if (os.IsWin10OrGreater) height -= 3;
     else if (os.IsWin8 || os.IsWin81) height -= 1;
     return height;
   }
-  if (os.IsWin10OrGreater && composited) return GetCaptionButtonInnerSize(composited).cy;
-  return ::GetSystemMetrics(SM_CYSIZE);
+  // GetCaptionButtonInnerSize: the caption button's size less 4 each way.
+  if (os.IsWin10OrGreater && composited) return sizes.button[1].cy - 4;
+  return sizes.height;
 }
 
 int TEACaptionButtonAgent::GetHeight() {
@@ -170,7 +181,7 @@ void TEACaptionButtonAgent::AfterMessage(TMessage& message, bool) {
   if (!owner || owner->HasNetUIHWnd()) return;
   // The button reads as caption, so the system sends the non-client mouse messages it handles;
   // the sizing border inside it stays a sizing border.
-  const int code = NonClientHitTest(point, Wnd());
+  const int code = NonClientHitTest(point, Wnd(), owner->FrameScale());
   message.Result = code >= HTLEFT && code <= HTBOTTOMRIGHT ? code : HTCAPTION;
 }
 

@@ -30,6 +30,15 @@ inline bool IsToolWindowBorder(TFormBorderStyle style) noexcept { return style =
 
 enum TVerticalShiftMode : int { vsmAboutSystemButtons = 0, vsmAboutWindowTop = 1 };
 
+// The system's caption-button sizes that the buttons' widths and heights come from, read once
+// by the trigger with its frame metrics (some of them are slow to ask, and the layout runs at
+// every frame paint).
+struct CaptionButtonSizes {
+  SIZE button[2]{};  // GetCaptionButtonSize without and with composition
+  SIZE small{};      // SM_CXSMSIZE, SM_CYSMSIZE
+  int height = 0;    // SM_CYSIZE
+};
+
 class IEACaptionButtonAgent : public virtual IAgent {
  public:
   static constexpr std::string_view kIID = "{5251A512-3008-4B40-91B2-1C33A267C1C6}";
@@ -101,6 +110,17 @@ class IEACaptionButtonAgentOwner : public virtual IUnknownLike {
   virtual bool HasNetUIHWnd() = 0;
   virtual bool WindowStyleChecked() = 0;
   virtual POINT LeftmostVisibleButtonPoint() = 0;
+  // What the trigger keeps for its buttons' layout, hit tests and paints, so that none of them
+  // reads the system's metrics or makes GDI objects every time (docs/caption-buttons.md):
+  // the caption-button sizes as read with the frame metrics,
+  virtual const CaptionButtonSizes& ButtonSizes() = 0;
+  // the window's DPI over the system's (GetWindowScale), for the sizing border of a hit test,
+  virtual double FrameScale() = 0;
+  // the scratch bitmap of a buffered paint: a memory DC with a bitmap of exactly this size
+  // selected, valid until the next call (null when GDI refuses),
+  virtual HDC PaintBuffer(int width, int height, bool rtl) = 0;
+  // and the cursor's position, read once for all buttons of a paint pass.
+  virtual POINT CursorPosition() = 0;
 };
 
 }  // namespace cadrelle::hook

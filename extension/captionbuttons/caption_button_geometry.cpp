@@ -1,5 +1,7 @@
 #include "extension/captionbuttons/caption_button_geometry.h"
 
+#include "support/windows/window_geometry.h"
+
 namespace cadrelle::hook {
 
 TFormBorderStyle BorderStyleFor(DWORD style, DWORD exStyle, std::wstring_view className) {
@@ -22,6 +24,10 @@ FrameMetrics ReadFrameMetrics() noexcept {
   m.dialogFrame = {::GetSystemMetrics(SM_CXDLGFRAME), ::GetSystemMetrics(SM_CYDLGFRAME)};
   m.sizingFrame = {::GetSystemMetrics(SM_CXFRAME), ::GetSystemMetrics(SM_CYFRAME)};
   m.cyEdge = ::GetSystemMetrics(SM_CYEDGE);
+  m.buttons.button[0] = GetCaptionButtonSize(false);
+  m.buttons.button[1] = GetCaptionButtonSize(true);
+  m.buttons.small = {::GetSystemMetrics(SM_CXSMSIZE), ::GetSystemMetrics(SM_CYSMSIZE)};
+  m.buttons.height = ::GetSystemMetrics(SM_CYSIZE);
   return m;
 }
 

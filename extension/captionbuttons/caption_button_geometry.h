@@ -19,6 +19,7 @@ struct FrameMetrics {
   SIZE dialogFrame{};    // SM_CXDLGFRAME, SM_CYDLGFRAME
   SIZE sizingFrame{};    // SM_CXFRAME, SM_CYFRAME
   int cyEdge = 0;        // SM_CYEDGE
+  CaptionButtonSizes buttons;
 };
 FrameMetrics ReadFrameMetrics() noexcept;
 

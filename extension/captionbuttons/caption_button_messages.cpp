@@ -221,6 +221,11 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
     case kWmDwmColorizationColorChanged:
       Changed();
       break;
+    case WM_DISPLAYCHANGE:
+      // A new colour depth: the paint bitmaps are made again for it.
+      paintBuffer_.Reset();
+      frameScale_ = 0;
+      break;
     case WM_ACTIVATEAPP:
       if (!message.WParam) windowActive_ = wa_Inactive;
       break;
@@ -236,6 +241,7 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       if (floatingWindowReady_ && message.LParam) FloatingWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(message.LParam));
       break;
     case WM_WINDOWPOSCHANGED:
+      frameScale_ = 0;  // on another monitor the window may have another DPI
       FollowWithToggleWindow();
       if (message.LParam) FloatingWindowPosChanged(*reinterpret_cast<const WINDOWPOS*>(message.LParam));
       break;

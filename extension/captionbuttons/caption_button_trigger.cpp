@@ -183,6 +183,7 @@ void TEACaptionButtonTrigger::DetachWindow() {
   DestroyFloatingWindow();
   DestroyToolTipWindow();
   CloseTheme();
+  paintBuffer_.Reset();
   if (officeSubscribed_) {
     officeSubscribed_ = false;
     if (RefPtr<IWindowHandler> handler = Handler()) handler->Office2007SubclassingUnsubscribe(this);
@@ -245,6 +246,19 @@ const FrameMetrics& TEACaptionButtonTrigger::Metrics() {
     ++g_metricsReads;
   }
   return metrics_;
+}
+
+
+double TEACaptionButtonTrigger::FrameScale() {
+  if (frameScale_ <= 0) frameScale_ = GetWindowScale(Wnd());
+  return frameScale_;
+}
+
+POINT TEACaptionButtonTrigger::CursorPosition() {
+  if (drawPassCursorValid_) return drawPassCursor_;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  return cursor;
 }
 
 POINT TEACaptionButtonTrigger::CalcOffset(bool ignoreFloating) {
@@ -381,7 +395,7 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
   RefPtr<TIconManager> icons = GetIconManager();
 
   // The standard width of one button.
-  stdBtnWidth_ = toolWindow ? ::GetSystemMetrics(SM_CXSMSIZE) : GetCaptionButtonSize(isComposition_).cx;
+  stdBtnWidth_ = toolWindow ? ButtonSizes().small.cx : ButtonSizes().button[isComposition_ ? 1 : 0].cx;
   const TManagedIcon* background =
       (themed && icons) ? icons->GetMainBackgroundIcon(toolWindow ? bgsSmall : bgsNormal) : nullptr;
   if (IsValid(background) && (!OSFlags().IsWin10OrGreater || isComposition_))
@@ -481,9 +495,20 @@ void TEACaptionButtonTrigger::Draw() {
         ~Clear() { flag = false; }
       } clear{windowStyleChecked_};
       StopHotTimer();
-      if (IsToggleButtonVisible()) toggleAgent_->Draw(nullptr);
+      // One DC and one cursor position for the whole pass, where each button would take and
+      // give back its own DC and read the cursor again.
+      struct Pass {
+        TEACaptionButtonTrigger& trigger;
+        HDC dc;
+        ~Pass() {
+          trigger.drawPassCursorValid_ = false;
+          trigger.ReleaseWindowDC(dc, false);
+        }
+      } pass{*this, GetWindowDC(false)};
+      drawPassCursorValid_ = ::GetCursorPos(&drawPassCursor_) != FALSE;
+      if (IsToggleButtonVisible()) toggleAgent_->Draw(pass.dc);
       for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
-        if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(nullptr);
+        if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(pass.dc);
     }
   }
   if (isComposition_) {

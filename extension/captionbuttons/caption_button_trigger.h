@@ -20,6 +20,7 @@
 
 #include "extension/captionbuttons/caption_button_contract.h"
 #include "extension/captionbuttons/caption_button_geometry.h"
+#include "extension/captionbuttons/caption_paint_buffer.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
 #include "extension/captionbuttons/title_bar_measure.h"
 #include "extension/parts/part_timer.h"
@@ -96,6 +97,10 @@ class TEACaptionButtonTrigger : public TEATrigger,
   bool HasNetUIHWnd() override { return hasNetUIHWnd_; }
   bool WindowStyleChecked() override { return windowStyleChecked_; }
   POINT LeftmostVisibleButtonPoint() override;
+  const CaptionButtonSizes& ButtonSizes() override { return Metrics().buttons; }
+  double FrameScale() override;
+  HDC PaintBuffer(int width, int height, bool rtl) override { return paintBuffer_.Select(width, height, rtl); }
+  POINT CursorPosition() override;
 
   // IOffice2007MenuBarMessageHandler: the ribbon child of Office-like hosts.
   void WindowSubclassed() override;
@@ -165,7 +170,10 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void UpdateButtonsLayout();
   int GetSystemButtonsWidth(bool ignoreAccessibility);
   const FrameMetrics& Metrics();
-  void RefreshMetrics() { metricsValid_ = false; }
+  void RefreshMetrics() {
+    metricsValid_ = false;
+    frameScale_ = 0;
+  }
   void OpenTheme();
   void CloseTheme();
   void UpdateCompositionState();
@@ -278,6 +286,14 @@ class TEACaptionButtonTrigger : public TEATrigger,
 
   FrameMetrics metrics_{};
   bool metricsValid_ = false;
+  // GetWindowScale of the window, 0 until asked; forgotten with the metrics and whenever the
+  // window moves (another monitor) or the displays change.
+  double frameScale_ = 0;
+  // The buttons' buffered paints into the frame.
+  CaptionPaintBuffer paintBuffer_;
+  // The cursor's position while a paint pass runs (drawPassCursorValid_).
+  POINT drawPassCursor_{};
+  bool drawPassCursorValid_ = false;
 
   // Set from the start of DetachWindow to the next AttachWindow: no timer is started then.
   bool timersClosed_ = true;

@@ -33,10 +33,11 @@ LRESULT SendNcHitTest(HWND window, POINT point) noexcept {
   return ::SendMessageW(window, WM_NCHITTEST, 0, packed);
 }
 
-int NonClientHitTest(POINT p, HWND window) noexcept {
+int NonClientHitTest(POINT p, HWND window) noexcept { return NonClientHitTest(p, window, GetWindowScale(window)); }
+
+int NonClientHitTest(POINT p, HWND window, double scale) noexcept {
   RECT w;
   if (!::GetWindowRect(window, &w)) return 0;
-  const double scale = GetWindowScale(window);
   const LONG x = ScaleBy(::GetSystemMetrics(SM_CXFRAME), scale);
   const LONG y = ScaleBy(::GetSystemMetrics(SM_CYFRAME), scale);
   const bool appFrame = IsApplicationFrameWindow(window);
