@@ -107,6 +107,12 @@ bool TEACaptionButtonAgent::UpdateImages(const RefPtr<IAction>& action) {
   return true;
 }
 
+void TEACaptionButtonAgent::SetImages(RefPtr<TIconManager> set, const TManagedIcon* image, const TManagedIcon* downImage) {
+  imageSet_ = std::move(set);
+  image_ = imageSet_ ? image : nullptr;
+  downImage_ = imageSet_ ? downImage : nullptr;
+}
+
 void TEACaptionButtonAgent::UpdateImagesAndRedraw(const RefPtr<IAction>& action) {
   if (UpdateImages(action) && IsAttached() && ParamVisible()) Draw(nullptr);
 }

@@ -25,6 +25,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "extension/captionbuttons/caption_button_contract.h"
 #include "hookengine/framework/agent.h"
@@ -104,6 +105,11 @@ class TEACaptionButtonAgent : public TEAAgent,
   // Whether the button takes mouse input now (squeezed buttons only while the toggle window
   // is open).
   bool TakesInput();
+
+  // The toggle button sets its own picture and hint (it has no action to take them from):
+  // images from the set it holds, none when the set or a picture is missing.
+  void SetImages(RefPtr<TIconManager> set, const TManagedIcon* image, const TManagedIcon* downImage);
+  void SetHintText(std::string hint) { hint_ = std::move(hint); }
 
   void UpdateHint(const RefPtr<IAction>& action);
   void UpdateImagesAndRedraw(const RefPtr<IAction>& action);

@@ -4,6 +4,7 @@
 
 #include "extension/captionbuttons/caption_button_hosts.h"
 #include "extension/captionbuttons/caption_button_layout.h"
+#include "extension/captionbuttons/caption_button_toggle_agent.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/param_values.h"
 #include "hookengine/messages/library_messages.h"
@@ -64,7 +65,7 @@ void TEACaptionButtonTrigger::InitParam(const std::string& name, const std::stri
     toggleButtonEnabled_ = Flag(value);
   } else if (name == "toggle_button_hint") {
     toggleButtonHint_ = HexToAnsiBytes(value);
-    if (toggleAgent_) toggleAgent_->SetParamValue("hint", Value(toggleButtonHint_));
+    if (RefPtr<IToggleAgent> toggle = toggleAgent_.Query<IToggleAgent>()) toggle->SetHint(toggleButtonHint_);
   } else if (name == "menu_on_left_click_enabled") {
     menuOnLeftClickEnabled_ = Flag(value);
   } else if (name == "menu_on_left_click_delay") {
@@ -172,6 +173,8 @@ void TEACaptionButtonTrigger::DetachWindow() {
   titleBarColourTimer_.Release();
   toolTipTimer_.Release();
   hotTimer_.Release();
+  menuOnLeftButtonHoldTimer_.Release();
+  clickedAgent_.reset();
   toggleWindowTimer_.Release();
   drawTimer_.Release();
   getTextTimer_.Release();

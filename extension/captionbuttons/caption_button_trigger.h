@@ -86,8 +86,8 @@ class TEACaptionButtonTrigger : public TEATrigger,
   int GetVerticalShift() override { return verticalButtonsShift_; }
   TVerticalShiftMode GetVerticalShiftMode() override { return verticalShiftMode_; }
   int GetSqueezedButtonsBlockWidth() override { return squeezedButtonsBlockWidth_; }
-  void StartTimer_MenuOnLeftButtonHold(const RefPtr<IEACaptionButtonAgent>&) override {}
-  void StopTimer_MenuOnLeftButtonHold() override {}
+  void StartTimer_MenuOnLeftButtonHold(const RefPtr<IEACaptionButtonAgent>& clickedAgent) override;
+  void StopTimer_MenuOnLeftButtonHold() override;
   int GetFloatingWindowVerticalOffset() override;
   bool IsMozillaQuantumInWin10() override { return isMozillaQuantumInWin10_; }
   // A zeroed scheme when the set draws its icons as they are.
@@ -150,6 +150,9 @@ class TEACaptionButtonTrigger : public TEATrigger,
   HWND ToolTipWindow() const noexcept { return toolTipWnd_; }
   TToolTipState ToolTipState() const noexcept { return toolTipState_; }
   bool HotTimerRunning() const noexcept { return hotTimer_.Running(); }
+  // The held-button menu (caption_button_hold_menu.cpp).
+  bool MenuOnLeftButtonHoldTimerRunning() const noexcept { return menuOnLeftButtonHoldTimer_.Running(); }
+  int HeldButtonMenus() const noexcept { return heldButtonMenus_; }
   // The toggle window (caption_button_toggle_window.cpp).
   int ToggleWindowCurrentWidth() const noexcept { return toggleWindowCurrentWidth_; }
   int ToggleWindowMaxWidth() const noexcept { return toggleWindowMaxWidth_; }
@@ -211,6 +214,9 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void DestroyToolTipWindow();
   void StopHotTimer();
   void OnHotTimer();
+
+  // Held-button menu (caption_button_hold_menu.cpp).
+  void OnMenuOnLeftButtonHoldTimer();
 
   // Toggle window (caption_button_toggle_window.cpp).
   void UpdateTogglePicture();
@@ -327,6 +333,11 @@ class TEACaptionButtonTrigger : public TEATrigger,
   RefPtr<IEACaptionButtonAgent> currentToolTipAgent_;
   TPartTimer toolTipTimer_;
   TPartTimer hotTimer_;
+
+  // Held-button menu.
+  RefPtr<IEACaptionButtonAgent> clickedAgent_;
+  TPartTimer menuOnLeftButtonHoldTimer_;
+  int heldButtonMenus_ = 0;
 
   // Toggle window.
   HWND toggleWindow_ = nullptr;

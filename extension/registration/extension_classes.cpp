@@ -2,6 +2,7 @@
 
 #include "extension/actions/alt_minimize_action.h"
 #include "extension/captionbuttons/caption_button_agent.h"
+#include "extension/captionbuttons/caption_button_toggle_agent.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
 #include "extension/captionbuttons/application_frame_colours.h"
@@ -42,6 +43,7 @@ void RegisterExtensionItemClasses() {
     RegisterItemClass(ClassRef<TEAHotKeysAgent>, kHotKeysAgentType);
     RegisterItemClass(ClassRef<TEAHotKeysTrigger>, kHotKeysTriggerType);
     RegisterItemClass(ClassRef<TEACaptionButtonAgent>, kCaptionButtonAgentType);
+    RegisterItemClass(ClassRef<TEACaptionButtonToggleAgent>, kCaptionButtonToggleAgentType);
     RegisterItemClass(ClassRef<TEACaptionButtonTrigger>, kCaptionButtonTriggerType);
     // The rule-settings names come last.
     RegisterItemClass(ClassRef<TEARuleSettingsAction>, kRuleSettingsActionType);

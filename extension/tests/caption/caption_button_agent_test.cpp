@@ -19,8 +19,8 @@
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/caption_skin.h"
 #include "extension/tests/helpers/probe_parts.h"
-#include "foundation/icons/icon_images.h"
 #include "hookengine/dispatcher/icon_pool.h"
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
@@ -36,6 +36,8 @@ namespace cadrelle::hook {
 namespace {
 
 using testing::PumpUntil;
+using captionskin::Skin;
+using captionskin::kMain, captionskin::kDown, captionskin::kHot, captionskin::kInactive, captionskin::kInactiveHot;
 
 constexpr wchar_t kClass[] = L"CadrelleAgentTarget";
 // A window that answers WM_NCHITTEST with g_forcedHit and takes non-client presses itself.
@@ -50,66 +52,9 @@ constexpr char kSchemeTriggerType[] = "TESTSCHEMECAPTIONBUTTONTRIGGER";
 
 // Screen colours (0x00RRGGBB).
 constexpr DWORD kGlyph = 0x0000FF, kInverted = 0xFFFF00, kGlyph2 = 0xFF00FF;
-constexpr DWORD kMain = 0x40C040, kDown = 0xC04040, kHot = 0x4040C0, kInactive = 0x808000, kInactiveHot = 0x008080;
-constexpr DWORD kTransparentKey = 0x010203;
 constexpr int kGlyphSize = 8;
 
-COLORREF Ref(DWORD rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
-
-// An icon of one colour with a transparent border of `margin` pixels.
-HICON SolidIcon(DWORD colour, int width, int height, int margin = 0) {
-  Pixels32 pixels;
-  pixels.width = width;
-  pixels.height = height;
-  pixels.argb.resize(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool inside = x >= margin && y >= margin && x < width - margin && y < height - margin;
-      pixels.argb[static_cast<std::size_t>(y) * width + x] = 0xFF000000 | (inside ? colour : kTransparentKey);
-    }
-  return IconFromColourKey(pixels, Ref(kTransparentKey));
-}
-
-// A skin made here: names to icon records, the icons kept alive by the skin.
-class Skin {
- public:
-  Skin& Icon(const std::string& name, DWORD colour, int width, int height, int margins = 2, DWORD inverted = 0,
-             int transparentMargin = 0) {
-    HICON main = Keep(SolidIcon(colour, width, height, transparentMargin));
-    HICON second = inverted ? Keep(SolidIcon(inverted, width, height, transparentMargin)) : nullptr;
-    AppendPackedValue(list_, name);
-    AppendPackedValue(list_, PackValues({PackedHandle(main), width, height, margins, PackedHandle(second)}));
-    return *this;
-  }
-  Skin& Desaturated() {
-    AppendPackedValue(list_, std::string("skin_options"));
-    AppendPackedValue(list_, std::string("desaturated_icons"));
-    return *this;
-  }
-  // The usual backgrounds of every state.
-  Skin& Backgrounds(int transparentMargin = 0) {
-    const std::pair<const char*, DWORD> states[] = {{"", kMain}, {"_DOWN", kDown}, {"_HOT", kHot},
-                                                    {"_INACTIVE", kInactive}, {"_INACTIVE_HOT", kInactiveHot}};
-    for (const auto& [suffix, colour] : states)
-      Icon(std::string("CAPTIONBUTTONBACKGROUND") + suffix, colour, 24, 18, 2, 0, transparentMargin);
-    return *this;
-  }
-  std::string Text(const std::string& skinName) const {
-    std::string text;
-    AppendPackedValue(text, skinName);
-    AppendPackedValue(text, list_);
-    return text;
-  }
-
- private:
-  HICON Keep(HICON icon) {
-    icons_.emplace_back(icon);
-    return icon;
-  }
-  std::string list_;
-  std::vector<win::Icon> icons_;
-};
 
 // A caption-button trigger whose title-bar colour scheme is fixed: the tinted drawing.
 class SchemeTrigger : public TEACaptionButtonTrigger {
@@ -667,6 +612,34 @@ TEST_F(CaptionButtonAgent, MenuOnLeftClickAndARightClickShowTheActionsMenu) {
   EXPECT_TRUE(PumpUntil([] { return g_menuSeen; }, 10000));
   EXPECT_FALSE(Agent("one")->RightButtonDown());
   EXPECT_EQ(Runs(), 0);
+}
+
+// "menu_on_left_click_enabled": a press released before the delay is a click and leaves no
+// timer behind (so no menu can follow); a press held past it ends without a click and opens
+// the action's menu.
+TEST_F(CaptionButtonAgent, AButtonHeldPastTheDelayOpensTheMenuWithoutAClick) {
+  ASSERT_NO_FATAL_FAILURE(MakeWindow());
+  ASSERT_NO_FATAL_FAILURE(
+      Extend(OneButtonRule("", "\\menu_on_left_click_enabled=1\\menu_on_left_click_delay=300"), GlyphSkin()));
+  const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
+  const POINT on = Centre(Inner(agent->GetScreenRect()));
+  WatchMenus();
+  ClickAt(on);
+  EXPECT_TRUE(RunsReach(1));
+  EXPECT_FALSE(trigger_->MenuOnLeftButtonHoldTimerRunning());
+  EXPECT_EQ(trigger_->HeldButtonMenus(), 0);
+
+  Button(MOUSEEVENTF_LEFTDOWN, on);
+  ASSERT_TRUE(PumpUntil([&] { return agent->LeftButtonDown(); }));
+  EXPECT_TRUE(trigger_->MenuOnLeftButtonHoldTimerRunning());
+  EXPECT_TRUE(PumpUntil([] { return g_menuSeen; }, 10000));
+  EXPECT_EQ(trigger_->HeldButtonMenus(), 1);
+  EXPECT_FALSE(agent->LeftButtonDown());
+  EXPECT_FALSE(agent->Pressed());
+  EXPECT_NE(::GetCapture(), W());
+  Button(MOUSEEVENTF_LEFTUP, on);
+  Fence();
+  EXPECT_EQ(Runs(), 1);
 }
 
 TEST_F(CaptionButtonAgent, ACaptureTakenByAnotherWindowEndsThePressWithoutAClick) {

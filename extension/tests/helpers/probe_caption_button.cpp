@@ -6,7 +6,6 @@
 #include <string>
 
 #include "extension/captionbuttons/caption_button_contract.h"
-#include "extension/captionbuttons/caption_button_toggle_agent.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/framework/agent.h"
 #include "hookengine/framework/item_registry.h"
@@ -107,8 +106,6 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     char text[32];
     std::snprintf(text, sizeof(text), "%04X", message.Msg);
     Report("press " + GetName() + " " + text);
-    if (toggle_ && message.Msg == WM_NCLBUTTONDOWN)
-      if (RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner()) owner->OnToggleButtonClick();
     return true;
   }
   void AfterMessage(TMessage&, bool) override {}
@@ -138,11 +135,8 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
   }
 
- protected:
   RefPtr<IEACaptionButtonAgentOwner> CaptionOwner() const { return Owner().Query<IEACaptionButtonAgentOwner>(); }
-  bool toggle_ = false;
 
- private:
   int left_ = kHiddenButtonLeft, top_ = 0, corner_ = 0;
   int width_ = 20, height_ = 12;
   bool squeezed_ = false;
@@ -151,33 +145,8 @@ class ProbeCaptionButton : public TEAAgent, public IEACaptionButtonAgent, public
   std::string hint_;
 };
 
-// The toggle button of the tests: a probe button that opens and closes the toggle window when
-// pressed and reports which arrow it would show ("probe picture open" or "probe picture close").
-class ProbeToggleButton : public ProbeCaptionButton, public IToggleAgent {
- public:
-  ProbeToggleButton() { toggle_ = true; }
-  std::string GetTypeName() const override { return kCaptionButtonToggleAgentType; }
-  int GetImageHeight() override { return GetHeight(); }
-  void UpdateTogglePicture() override {
-    RefPtr<IEACaptionButtonAgentOwner> owner = CaptionOwner();
-    if (!owner) return;
-    HWND paint = owner->GetWindow();
-    const bool rtl = paint && (::GetWindowLongPtrW(paint, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
-    Report(std::string("picture ") + (owner->IsToggleWindowOpened() != rtl ? "close" : "open"));
-  }
-  void SetHint(const std::string&) override {}
-};
-
 }  // namespace
 
 void RegisterProbeCaptionButton() { RegisterItemClass(ClassRef<ProbeCaptionButton>, kProbeCaptionButtonType); }
-
-void RegisterProbeToggleButton() {
-  static const bool registered = [] {
-    RegisterItemClass(ClassRef<ProbeToggleButton>, kCaptionButtonToggleAgentType);
-    return true;
-  }();
-  (void)registered;
-}
 
 }  // namespace cadrelle::hook::probe

@@ -50,8 +50,5 @@ void SetWatchHook(WatchHook hook);
 // Registers PROBETRIGGER, PROBEACTION, SNAPWINDOWACTION and PROBECAPTIONBUTTON (once).
 void RegisterProbeParts();
 void RegisterProbeCaptionButton();
-// The toggle button kind ("CAPTIONBUTTONTOGGLEAGENT") as a probe button that opens and closes
-// the toggle window; only for programs where the kind is not registered otherwise.
-void RegisterProbeToggleButton();
 
 }  // namespace cadrelle::hook::probe

@@ -94,7 +94,6 @@ class TitleBarMeasurementLive : public ::testing::Test {
     RegisterFrameworkItemClasses();
     RegisterExtensionItemClasses();
     probe::RegisterProbeParts();
-    probe::RegisterProbeToggleButton();
     // The class atoms the library takes at load: application frames are known by theirs.
     WindowClassAtoms atoms = ClassAtoms();
     atoms.applicationFrameWindow = ClassAtom(KnownClass::ApplicationFrameWindow);

@@ -1,8 +1,9 @@
 // The toggle button and its toggle window: buttons that do not fit into the caption go into a
 // popup that slides out of the toggle button, 50 pixels per step, never takes the focus, hands
 // the buttons their clicks, and closes at a click elsewhere; on a right-to-left window it slides
-// the other way and the arrow pictures swap. The toggle button is the tests' probe kind, which
-// opens and closes the window when pressed and reports the arrow it would show.
+// the other way and the arrow pictures swap. The toggle button is the real one, with arrows of
+// a skin made here (one colour each, so that the screen shows which arrow is drawn); the
+// squeezed buttons are probe buttons that paint a solid colour and report their presses.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "extension/captionbuttons/caption_button_toggle_agent.h"
 #include "extension/captionbuttons/caption_button_trigger.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/caption_skin.h"
 #include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/dispatcher/icon_pool.h"
@@ -25,7 +27,6 @@
 #include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
-#include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::hook {
@@ -33,6 +34,9 @@ namespace {
 
 using cadrelle::testing::PumpUntil;
 
+// The arrows' colours (0x00RRGGBB).
+constexpr DWORD kOpenArrow = 0x00C000, kCloseArrow = 0xC000C0;
+constexpr int kArrowSize = 4;
 
 class ToggleWindowTest : public ::testing::Test {
  protected:
@@ -41,7 +45,6 @@ class ToggleWindowTest : public ::testing::Test {
     RegisterFrameworkItemClasses();
     RegisterExtensionItemClasses();
     probe::RegisterProbeParts();
-    probe::RegisterProbeToggleButton();
     WNDCLASSW wc{};
     wc.lpfnWndProc = &::DefWindowProcW;
     wc.hInstance = ::GetModuleHandleW(nullptr);
@@ -53,10 +56,9 @@ class ToggleWindowTest : public ::testing::Test {
     probe::SetSink([this](const std::string& line) { lines_.push_back(line); });
     pool_ = CreateIconPool();
     ASSERT_TRUE(pool_);
-    std::string skins;
-    AppendPackedValue(skins, std::string("Probe"));
-    AppendPackedValue(skins, std::string());
-    pool_->SetIconManagerParamsString(skins, 96);
+    skin_.Icon("OPENTOGGLEBUTTON", kOpenArrow, kArrowSize, kArrowSize)
+        .Icon("CLOSETOGGLEBUTTON", kCloseArrow, kArrowSize, kArrowSize);
+    pool_->SetIconManagerParamsString(skin_.Text("Probe"), 96);
   }
   void TearDown() override {
     owner_->CloseAll();
@@ -118,6 +120,7 @@ class ToggleWindowTest : public ::testing::Test {
 
   RefPtr<probe::StandInOwner> owner_ = MakeRef<probe::StandInOwner>();
   RefPtr<IIconPoolControl> pool_;
+  captionskin::Skin skin_;  // the set refers to its icons: they live as long as the test
   std::vector<win::Window> windows_;
   std::vector<std::string> lines_;
 };
@@ -141,9 +144,18 @@ TEST_F(ToggleWindowTest, ANarrowWindowSlidesItsSqueezedButtonsOut) {
   EXPECT_FALSE(::IsWindowVisible(toggle));
   RefPtr<IEACaptionButtonAgent> toggleButton = trigger->ToggleAgent();
   const RECT button = toggleButton->GetScreenRect();
+  // Closed: the button shows the open arrow.
+  const auto arrows = [&](DWORD shown, DWORD hidden) {
+    return PumpUntil([&] {
+      return cadrelle::testing::FindColour(button, shown).count > 0 && cadrelle::testing::FindColour(button, hidden).count == 0;
+    });
+  };
+  EXPECT_TRUE(arrows(kOpenArrow, kCloseArrow)) << button.left << "," << button.top << "," << button.right;
+  // A click on it (a press and a release on the button) opens the window.
   Click({(button.left + button.right) / 2, (button.top + button.bottom) / 2});
   std::vector<int> widths;
   ASSERT_TRUE(Watch(toggle, widths, [&] { return trigger->IsToggleWindowOpened() && !trigger->IsToggleWindowSizing(); }));
+  EXPECT_TRUE(arrows(kCloseArrow, kOpenArrow));
   // 50 pixels a step; the last step snaps to the full width.
   const int full = trigger->ToggleWindowMaxWidth();
   ASSERT_GE(widths.size(), 2u);
@@ -180,6 +192,7 @@ TEST_F(ToggleWindowTest, ANarrowWindowSlidesItsSqueezedButtonsOut) {
   Click({(w.left + w.right) / 2, (w.top + w.bottom) / 2});
   widths.clear();
   EXPECT_TRUE(Watch(toggle, widths, [&] { return !trigger->IsToggleWindowOpened() && !::IsWindowVisible(toggle); }));
+  EXPECT_TRUE(arrows(kOpenArrow, kCloseArrow));
 }
 
 TEST_F(ToggleWindowTest, RightToLeftSlidesRightAndSwapsThePictures) {
@@ -187,10 +200,14 @@ TEST_F(ToggleWindowTest, RightToLeftSlidesRightAndSwapsThePictures) {
   RefPtr<TEACaptionButtonTrigger> trigger = Extend(window);
   ASSERT_TRUE(trigger);
   ASSERT_TRUE(PumpUntil([&] { return trigger->GetToggleWindow() != nullptr; }));
+  const RefPtr<TEACaptionButtonToggleAgent> toggle = trigger->ToggleAgent().Query<TEACaptionButtonToggleAgent>();
+  ASSERT_TRUE(toggle);
+  const RefPtr<TIconManager> set = trigger->GetIconManager();
+  ASSERT_TRUE(set);
   const auto picture = [&] {
-    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
-      if (it->rfind("probe picture ", 0) == 0) return it->substr(14);
-    return std::string();
+    if (toggle->Image() == set->GetIcon("OPENTOGGLEBUTTON")) return std::string("open");
+    if (toggle->Image() == set->GetIcon("CLOSETOGGLEBUTTON")) return std::string("close");
+    return std::string("none");
   };
   // Closed on a right-to-left window: the arrow that points the other way.
   EXPECT_EQ(picture(), "close");
