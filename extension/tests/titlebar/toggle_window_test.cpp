@@ -79,7 +79,7 @@ class ToggleWindowTest : public ::testing::Test {
   }
   RefPtr<TEACaptionButtonTrigger> Extend(HWND window) {
     return probe::CaptionTrigger(owner_->Extend(
-        "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe"
+        "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe\\toggle_button_hint=4D6F7265"
         "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000\\width=60}"
         "\\agent={\\type=PROBECAPTIONBUTTON\\name=blue\\colour=0000ff\\width=60}"
         "\\agent={\\type=PROBECAPTIONBUTTON\\name=green\\colour=00ff00\\width=60}}",
@@ -143,6 +143,7 @@ TEST_F(ToggleWindowTest, ANarrowWindowSlidesItsSqueezedButtonsOut) {
   HWND toggle = trigger->GetToggleWindow();
   EXPECT_FALSE(::IsWindowVisible(toggle));
   RefPtr<IEACaptionButtonAgent> toggleButton = trigger->ToggleAgent();
+  EXPECT_EQ(toggleButton->GetHint(), "More");  // the rule's hint, hex of its ANSI bytes
   const RECT button = toggleButton->GetScreenRect();
   // Closed: the button shows the open arrow.
   const auto arrows = [&](DWORD shown, DWORD hidden) {
