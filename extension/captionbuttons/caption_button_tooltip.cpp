@@ -7,42 +7,23 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstddef>
+#include <string_view>
 
 #include "extension/captionbuttons/caption_button_trigger.h"
+#include "extension/parts/tracking_tool_tip.h"
 #include "hookengine/monitor/global_monitor_client.h"
-#include "support/os/library_thread.h"
-#include "support/text/encoding.h"
 
 namespace cadrelle::hook {
 namespace {
 
-#if CADRELLE_BITS == 32
-// The 32-bit library talks to the tool tip in the system's ANSI code page.
-using ToolInfo = TTTOOLINFOA;
-constexpr UINT kAddTool = TTM_ADDTOOLA;
-constexpr UINT kUpdateTipText = TTM_UPDATETIPTEXTA;
-const UINT kToolInfoSize = offsetof(TTTOOLINFOA, lpReserved);
-#else
-using ToolInfo = TTTOOLINFOW;
-constexpr UINT kAddTool = TTM_ADDTOOLW;
-constexpr UINT kUpdateTipText = TTM_UPDATETIPTEXTW;
-const UINT kToolInfoSize = offsetof(TTTOOLINFOW, lpReserved);
-#endif
+namespace tip = tracking_tool_tip;
 
 constexpr int kBelowCursor = 20;
 constexpr int kUpAtBottom = 40;
 constexpr unsigned kHotInterval = 50;
 
-// The one tool: tracked at an absolute place, named by the service window and the window.
-ToolInfo Tool(HWND service, HWND window) {
-  ToolInfo info{};
-  info.cbSize = kToolInfoSize;
-  info.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-  info.hwnd = service;
-  info.uId = reinterpret_cast<UINT_PTR>(window);
-  return info;
-}
+// The one tool, named by the service window and the window.
+tip::ToolInfo Tool(HWND service, HWND window) { return tip::Tool(service, reinterpret_cast<UINT_PTR>(window)); }
 
 bool CursorOn(const RefPtr<IEACaptionButtonAgent>& agent) {
   POINT p{};
@@ -63,39 +44,22 @@ void TEACaptionButtonTrigger::CreateToolTipWindow() {
   RefPtr<IWindowHandler> handler = Handler();
   HWND service = handler ? handler->GetServiceWnd() : nullptr;
   if (!service) return;
-#if CADRELLE_BITS == 32
-  toolTipWnd_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  LibraryModule(), nullptr);
-#else
-  toolTipWnd_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                  LibraryModule(), nullptr);
-#endif
+  toolTipWnd_ = tip::MakeWindow();
   if (!toolTipWnd_) return;
   toolTipService_ = service;
   ::SendMessageW(toolTipWnd_, TTM_ACTIVATE, TRUE, 0);
-  ToolInfo info = Tool(toolTipService_, Wnd());
-  ::SendMessageW(toolTipWnd_, kAddTool, 0, reinterpret_cast<LPARAM>(&info));
+  tip::AddTool(toolTipWnd_, Tool(toolTipService_, Wnd()));
   toolTipAutoPopTime_ = static_cast<int>(::SendMessageW(toolTipWnd_, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0));
   toolTipInitialTime_ = static_cast<int>(::SendMessageW(toolTipWnd_, TTM_GETDELAYTIME, TTDT_INITIAL, 0));
   toolTipState_ = ttsHidden;
 }
 
 void TEACaptionButtonTrigger::SendToolTipText(const std::string& hint) {
-  ToolInfo info = Tool(toolTipService_, Wnd());
-#if CADRELLE_BITS == 32
-  std::string text = hint;
-  info.lpszText = text.data();
-#else
-  std::wstring text = AnsiToWide(hint);
-  info.lpszText = text.data();
-#endif
-  ::SendMessageW(toolTipWnd_, kUpdateTipText, 0, reinterpret_cast<LPARAM>(&info));
+  tip::SetText(toolTipWnd_, Tool(toolTipService_, Wnd()), std::string_view(hint));
 }
 
 void TEACaptionButtonTrigger::TrackToolTip(bool on) {
-  ToolInfo info = Tool(toolTipService_, Wnd());
+  tip::ToolInfo info = Tool(toolTipService_, Wnd());
   info.uFlags = TTF_IDISHWND | TTF_TRACK;
   ::SendMessageW(toolTipWnd_, TTM_TRACKACTIVATE, on ? TRUE : FALSE, reinterpret_cast<LPARAM>(&info));
 }

@@ -3,9 +3,10 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <string_view>
 
+#include "extension/parts/tracking_tool_tip.h"
 #include "hookengine/monitor/global_monitor_client.h"
-#include "support/os/library_thread.h"
 #include "support/text/encoding.h"
 #include "support/windows/window_dpi.h"
 #include "support/windows/window_text.h"
@@ -23,27 +24,9 @@ bool IsSystemCursor(HCURSOR cursor, const wchar_t* id) {
   return cursor && cursor == ::LoadCursorW(nullptr, id);
 }
 
-#if CADRELLE_BITS == 32
-// The 32-bit library talks to the tooltip in the system's ANSI code page.
-using ToolInfo = TTTOOLINFOA;
-constexpr UINT kAddTool = TTM_ADDTOOLA;
-constexpr UINT kUpdateTipText = TTM_UPDATETIPTEXTA;
-const UINT kToolInfoSize = offsetof(TTTOOLINFOA, lpReserved);
-#else
-using ToolInfo = TTTOOLINFOW;
-constexpr UINT kAddTool = TTM_ADDTOOLW;
-constexpr UINT kUpdateTipText = TTM_UPDATETIPTEXTW;
-const UINT kToolInfoSize = offsetof(TTTOOLINFOW, lpReserved);
-#endif
+namespace tip = tracking_tool_tip;
 
-ToolInfo BaseToolInfo(HWND owner) {
-  ToolInfo info{};
-  info.cbSize = kToolInfoSize;
-  info.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
-  info.hwnd = owner;
-  info.uId = reinterpret_cast<UINT_PTR>(owner);
-  return info;
-}
+tip::ToolInfo BaseToolInfo(HWND owner) { return tip::Tool(owner, reinterpret_cast<UINT_PTR>(owner)); }
 
 // The status font of the non-client metrics; false when they cannot be read.
 bool ReadStatusFont(LOGFONTW& font) {
@@ -106,15 +89,7 @@ void TSizeMoveTooltip::Changed() {
 
 bool TSizeMoveTooltip::Create() {
   if (window_) return true;
-#if CADRELLE_BITS == 32
-  window_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                              LibraryModule(), nullptr);
-#else
-  window_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                              LibraryModule(), nullptr);
-#endif
+  window_ = tip::MakeWindow();
   if (!window_) return false;
   if (ReadStatusFont(logFont_)) {
     fontHeight_ = logFont_.lfHeight;
@@ -126,8 +101,7 @@ bool TSizeMoveTooltip::Create() {
     fontHeight_ = kFallbackFontHeight;
   }
   ApplyFont();
-  ToolInfo info = BaseToolInfo(owner_);
-  ::SendMessageW(window_, kAddTool, 0, reinterpret_cast<LPARAM>(&info));
+  tip::AddTool(window_, BaseToolInfo(owner_));
   return true;
 }
 
@@ -138,15 +112,8 @@ void TSizeMoveTooltip::ApplyFont() {
 }
 
 void TSizeMoveTooltip::Update() {
-  ToolInfo info = BaseToolInfo(owner_);
-#if CADRELLE_BITS == 32
-  std::string text = WideToAnsi(caption_);
-  info.lpszText = text.data();
-#else
-  std::wstring text = caption_;
-  info.lpszText = text.data();
-#endif
-  ::SendMessageW(window_, kUpdateTipText, 0, reinterpret_cast<LPARAM>(&info));
+  tip::ToolInfo info = BaseToolInfo(owner_);
+  tip::SetText(window_, info, std::wstring_view(caption_));
 
   POINT p{};
   ::GetCursorPos(&p);
