@@ -3,8 +3,12 @@
 // frame, the buttons paint themselves into it again, buffered: one copy of the frame's pixels
 // in and one out per button) and WM_NCHITTEST (every button hit-tests the point and answers
 // the caption over itself, asking the trigger for the frame offset), against the same window
-// without the rule, in the same run. What the trigger keeps is checked: the hit tests read no
-// system metrics, the repaints make no paint bitmap, and the buttons show.
+// without the rule, in the same run. The repaints are also set against their floor: the plain
+// window's repaint followed by the bare drawing of the same five buttons (one window DC, one
+// cursor read, and per button the frame's pixels copied out, the background and the glyph
+// drawn, the result copied back), what any trigger has to do at least. What the trigger keeps
+// is checked: the hit tests read no system metrics, the repaints make no paint bitmap, and the
+// buttons show.
 #include <windows.h>
 
 #include <cstdio>
@@ -101,16 +105,58 @@ int main() {
   while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
 
   ::RedrawWindow(buttons, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  // The buttons' rectangles in the window, for the floor's bare drawing.
+  std::vector<RECT> buttonRects;
+  {
+    RefPtr<TWindowExtender> extended = extender.Query<TWindowExtender>();
+    RefPtr<ITrigger> trigger = extended ? extended->GetTriggers()->GetItems(ItemIndex("CaptionButtons")) : nullptr;
+    RECT window{};
+    ::GetWindowRect(buttons, &window);
+    for (int i = 0; trigger && i < kButtons; ++i)
+      if (RefPtr<IEACaptionButtonAgent> agent = trigger->GetAgents()->GetItems(ItemIndex(i)).Query<IEACaptionButtonAgent>()) {
+        RECT r = agent->GetScreenRect();
+        ::OffsetRect(&r, -window.left, -window.top);
+        buttonRects.push_back(r);
+      }
+  }
+  HDC screenDc = ::GetDC(nullptr);
+  win::MemoryDc floorDc(::CreateCompatibleDC(screenDc));
+  win::Bitmap floorBitmap(::CreateCompatibleBitmap(screenDc, 64, 64));
+  ::ReleaseDC(nullptr, screenDc);
+  const HGDIOBJ floorOld = ::SelectObject(floorDc.get(), floorBitmap.get());
+  const HICON glyph = icons[0].get(), background = icons[1].get();
+  const auto bareDrawing = [&](HWND window) {
+    HDC dc = ::GetWindowDC(window);
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    for (const RECT& r : buttonRects) {
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      ::BitBlt(floorDc.get(), 0, 0, w, h, dc, r.left, r.top, SRCCOPY);
+      ::DrawIconEx(floorDc.get(), 0, 0, background, w, h, 0, nullptr, DI_NORMAL);
+      ::DrawIconEx(floorDc.get(), (w - 8) / 2, (h - 8) / 2, glyph, 8, 8, 0, nullptr, DI_NORMAL | DI_NOMIRROR);
+      ::BitBlt(dc, r.left, r.top, w, h, floorDc.get(), 0, 0, SRCCOPY);
+    }
+    ::ReleaseDC(window, dc);
+  };
   const int bitmapsBefore = CaptionPaintBuffer::BitmapsMade();
-  const bench::PairTimes repaint = bench::TimePair(
+  const std::vector<double> repaint = bench::TimeAlternating({
       [&](long n) {
         for (long i = 0; i < n; ++i) ::RedrawWindow(buttons, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
       },
       [&](long n) {
         for (long i = 0; i < n; ++i) ::RedrawWindow(plain, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-      });
-  bench::Report("frame repaints with five caption buttons", 1 / repaint.subject, 1 / repaint.baseline, "repaints",
+      },
+      [&](long n) {
+        for (long i = 0; i < n; ++i) {
+          ::RedrawWindow(plain, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+          bareDrawing(plain);
+        }
+      }});
+  ::SelectObject(floorDc.get(), floorOld);
+  bench::Report("frame repaints with five caption buttons", 1 / repaint[0], 1 / repaint[1], "repaints",
                 "(baseline: the same window without the rule)");
+  bench::Report("frame repaints against their floor", 1 / repaint[0], 1 / repaint[2], "repaints",
+                "(baseline: the plain window's repaint and the bare drawing of five buttons)");
   // The first paint made the buttons' bitmap; the repaints reuse it.
   const int bitmapsMade = CaptionPaintBuffer::BitmapsMade() - bitmapsBefore;
   // A button paints its background: drawn into a bitmap of the window's size, as into the frame.
@@ -171,5 +217,7 @@ int main() {
   if (metricsReads != 0) std::printf("caption_buttons: %d reads of the frame metrics during the hit tests\n", metricsReads);
   if (hitButtons != hitPlain) std::printf("caption_buttons: the hit tests answered %ld and %ld\n", (long)hitButtons, (long)hitPlain);
   if (bitmapsMade != 0) std::printf("caption_buttons: %d paint bitmaps made during the repaints\n", bitmapsMade);
-  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain && bitmapsMade == 0 ? 0 : 2);
+  const bool rectsFound = buttonRects.size() == kButtons;
+  if (!rectsFound) std::printf("caption_buttons: %d button rectangles for the floor\n", static_cast<int>(buttonRects.size()));
+  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain && bitmapsMade == 0 && rectsFound ? 0 : 2);
 }

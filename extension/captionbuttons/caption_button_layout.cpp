@@ -29,8 +29,19 @@ void AssignCorners(const std::vector<int>& row, const LayoutInput& in, LayoutRes
 
 LayoutResult LayoutCaptionButtons(const LayoutInput& in) {
   LayoutResult out;
+  LayoutCaptionButtons(in, out);
+  return out;
+}
+
+void LayoutCaptionButtons(const LayoutInput& in, LayoutResult& out) {
   const std::size_t count = in.buttons.size();
-  out.buttons.resize(count);
+  out.buttons.assign(count, PlacedButton{});
+  out.toggle = PlacedButton{};
+  out.toggleVisible = false;
+  std::vector<int>& captionRow = out.captionRow;
+  std::vector<int>& squeezedRow = out.squeezedRow;
+  captionRow.clear();
+  squeezedRow.clear();
   const int w = in.windowWidth;
 
   int r = w - 2 * in.offset.x;
@@ -68,7 +79,6 @@ LayoutResult LayoutCaptionButtons(const LayoutInput& in) {
   // Placement, right to left on two rows.
   const bool shiftDown = in.maximized && in.verticalShiftEnabled && in.verticalShiftMode == vsmAboutWindowTop;
   int captionEdge = r, squeezedEdge = e;
-  std::vector<int> captionRow, squeezedRow;
   for (std::size_t i = 0; i < count; ++i) {
     PlacedButton& p = out.buttons[i];
     if (!in.buttons[i].visible) {
@@ -112,7 +122,6 @@ LayoutResult LayoutCaptionButtons(const LayoutInput& in) {
 
   out.buttonsBlockWidth = w - captionEdge;
   out.squeezedBlockWidth = w - squeezedEdge;
-  return out;
 }
 
 }  // namespace cadrelle::hook

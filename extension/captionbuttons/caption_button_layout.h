@@ -49,8 +49,13 @@ struct LayoutResult {
   bool toggleVisible = false;   // some button was squeezed
   int buttonsBlockWidth = 0;    // window width less the left end of the caption row
   int squeezedBlockWidth = 0;   // window width less the left end of the squeezed row
+  // The visible buttons of each row, right to left (indexes into buttons).
+  std::vector<int> captionRow, squeezedRow;
 };
 
 LayoutResult LayoutCaptionButtons(const LayoutInput& input);
+// The same into a result the caller keeps: its lists keep their room, so a layout that runs at
+// every frame paint allocates nothing once they have grown to the rule's buttons.
+void LayoutCaptionButtons(const LayoutInput& input, LayoutResult& out);
 
 }  // namespace cadrelle::hook

@@ -39,8 +39,12 @@ void TEACaptionButtonTrigger::CloseToggleWindowIfOpen() {
 }
 
 RefPtr<IEACaptionButtonAgent> TEACaptionButtonTrigger::HitTestAgents(POINT point) {
-  for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
-    if (agent && ParamVisible(agent, true) && agent->MouseOnButton(point.x, point.y)) return agent;
+  RefPtr<IEACaptionButtonAgent> hit;
+  ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
+    if (agent && ParamVisible(agent, true) && agent->MouseOnButton(point.x, point.y)) hit = agent;
+    return hit != nullptr;
+  });
+  if (hit) return hit;
   if (IsToggleButtonVisible() && toggleAgent_->MouseOnButton(point.x, point.y)) return toggleAgent_;
   return nullptr;
 }
@@ -356,8 +360,10 @@ bool TEACaptionButtonTrigger::BeforeChildMessage(HWND, TMessage& message) {
   bool handled = BeforeMessage(message);
   if (IsToggleButtonVisible())
     if (RefPtr<IMessageHandler> toggle = toggleAgent_.Query<IMessageHandler>()) handled = toggle->BeforeMessage(message) || handled;
-  for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
+  ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
     if (RefPtr<IMessageHandler> h = agent.Query<IMessageHandler>()) handled = h->BeforeMessage(message) || handled;
+    return false;
+  });
   return handled;
 }
 
@@ -366,8 +372,10 @@ void TEACaptionButtonTrigger::AfterChildMessage(HWND, TMessage& message, bool be
   AfterMessage(message, beforeHandled);
   if (IsToggleButtonVisible())
     if (RefPtr<IMessageHandler> toggle = toggleAgent_.Query<IMessageHandler>()) toggle->AfterMessage(message, beforeHandled);
-  for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
+  ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
     if (RefPtr<IMessageHandler> h = agent.Query<IMessageHandler>()) h->AfterMessage(message, beforeHandled);
+    return false;
+  });
   if (message.Msg == WM_PAINT) Draw();
 }
 

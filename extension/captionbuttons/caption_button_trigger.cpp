@@ -131,6 +131,7 @@ void TEACaptionButtonTrigger::AttachWindow() {
   HWND window = handler ? handler->GetWnd() : nullptr;
   const CaptionButtonHostFlags& hosts = CaptionButtonHosts();
   const std::wstring className = GetWindowClassName(window);
+  attachedClassIsExcel7_ = className == L"EXCEL7";
   isMozillaWindow_ = className == L"MozillaWindowClass";
   isMozillaQuantumInWin10_ = isMozillaWindow_ && OSFlags().IsWin10OrGreater && GetHostVersionMajor() > 56;
   const bool chromium = handler && handler->IsGoogleChromeWindow();
@@ -230,8 +231,13 @@ bool TEACaptionButtonTrigger::IsCaptionlessHostWindow() {
 TFormBorderStyle TEACaptionButtonTrigger::GetBorderStyle() {
   HWND window = Wnd();
   if (!window) return bsNone;
-  return BorderStyleFor(static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)),
-                        static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), GetWindowClassName(window));
+  const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  // The class only matters for a tool window, and a window's class never changes: the one
+  // read at attach serves the buttons' every hit test and paint.
+  const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  if (!(exStyle & WS_EX_TOOLWINDOW)) return BorderStyleFor(style, exStyle, std::wstring_view());
+  if (IsAttached()) return BorderStyleFor(style, exStyle, attachedClassIsExcel7_ ? L"EXCEL7" : L"");
+  return BorderStyleFor(style, exStyle, GetWindowClassName(window));
 }
 
 bool TEACaptionButtonTrigger::GetWindowActive() {
@@ -332,7 +338,11 @@ bool TEACaptionButtonTrigger::IsFullscreenWindow() {
     RECT videoRect{}, own{};
     return video && ::GetWindowRect(video, &videoRect) && ::GetWindowRect(window, &own) && ::EqualRect(&videoRect, &own);
   }
-  return IsFullscreenForButtons(hosts, ReadCaptionButtonWindowFacts(window, false, false));
+  // The styles are all it reads of the window (the whole facts would read its class too).
+  CaptionButtonWindowFacts facts;
+  facts.style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  facts.exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+  return IsFullscreenForButtons(hosts, facts);
 }
 
 int TEACaptionButtonTrigger::GetToggleWindowOffset() {
@@ -415,7 +425,10 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
 
   RECT own{};
   ::GetWindowRect(window, &own);
-  LayoutInput in;
+  // The input, the result and the agents' list are kept: the layout runs at every frame paint.
+  LayoutInput& in = layoutInput_;
+  in.titleBarControlsWidth = 0;
+  in.buttons.clear();
   in.windowWidth = own.right - own.left;
   in.offset = offset;
   in.themed = themed;
@@ -441,23 +454,29 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
   in.verticalShiftEnabled = verticalShiftEnabled_;
   in.verticalShiftMode = verticalShiftMode_;
   in.drawShift = floatingWindowDrawShift_;
-  const std::vector<RefPtr<IEACaptionButtonAgent>> agents = ButtonAgents();
-  for (const RefPtr<IEACaptionButtonAgent>& agent : agents) {
+  ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
     LayoutButton b;
     b.visible = ParamVisible(agent, true);
     b.width = agent ? agent->GetWidth() : 0;
     b.separator = agent && SameTextAscii(ParamText(agent->GetParamValue("type", Value(std::string()))), kCaptionButtonSeparatorType);
     in.buttons.push_back(b);
-  }
+    return false;
+  });
 
-  const LayoutResult out = LayoutCaptionButtons(in);
-  for (std::size_t i = 0; i < agents.size(); ++i) {
-    if (!agents[i]) continue;
-    agents[i]->SetIsSqueezed(out.buttons[i].squeezed);
-    agents[i]->SetLeft(out.buttons[i].left);
-    agents[i]->SetTop(out.buttons[i].top);
-    agents[i]->SetCorner(out.buttons[i].corner);
-  }
+  LayoutResult& out = layoutResult_;
+  LayoutCaptionButtons(in, out);
+  std::size_t i = 0;
+  ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
+    // The list cannot change under the layout; a longer one would only leave its tail alone.
+    if (i >= out.buttons.size()) return true;
+    const PlacedButton& placed = out.buttons[i++];
+    if (!agent) return false;
+    agent->SetIsSqueezed(placed.squeezed);
+    agent->SetLeft(placed.left);
+    agent->SetTop(placed.top);
+    agent->SetCorner(placed.corner);
+    return false;
+  });
   if (toggleAgent_) {
     toggleAgent_->SetLeft(out.toggle.left);
     toggleAgent_->SetTop(out.toggle.top);
@@ -510,8 +529,10 @@ void TEACaptionButtonTrigger::Draw() {
       } pass{*this, GetWindowDC(false)};
       drawPassCursorValid_ = ::GetCursorPos(&drawPassCursor_) != FALSE;
       if (IsToggleButtonVisible()) toggleAgent_->Draw(pass.dc);
-      for (const RefPtr<IEACaptionButtonAgent>& agent : ButtonAgents())
+      ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
         if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(pass.dc);
+        return false;
+      });
     }
   }
   if (isComposition_) {

@@ -20,6 +20,7 @@
 
 #include "extension/captionbuttons/caption_button_contract.h"
 #include "extension/captionbuttons/caption_button_geometry.h"
+#include "extension/captionbuttons/caption_button_layout.h"
 #include "extension/captionbuttons/caption_paint_buffer.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
 #include "extension/captionbuttons/title_bar_measure.h"
@@ -167,6 +168,16 @@ class TEACaptionButtonTrigger : public TEATrigger,
   HWND Wnd();
   RefPtr<IWindowHandler> Handler() { return TEATrigger::GetWindowHandler(); }
   std::vector<RefPtr<IEACaptionButtonAgent>> ButtonAgents();
+  // f(agent) for every agent in order (null for one that is no caption button) until f answers
+  // true, without a list of its own: the paint, the layout and the ribbon's messages run it.
+  template <class F>
+  void ForEachButtonAgent(F&& f) {
+    RefPtr<IAgents> agents = GetAgents();
+    if (!agents) return;
+    const int count = agents->Count();
+    for (int i = 0; i < count; ++i)
+      if (f(agents->GetItems(ItemIndex(i)).template Query<IEACaptionButtonAgent>())) return;
+  }
   bool ParamVisible(const RefPtr<IEACaptionButtonAgent>& agent, bool defaultValue);
   bool WindowVisibleNotMinimized();
   bool IsCaptionlessHostWindow();
@@ -250,6 +261,11 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void FloatingWindowPosChanged(const WINDOWPOS& pos);
   void SyncFloatingWindowVisibility(bool show);
 
+  // The layout's input and result, kept with their lists' room (the layout runs at every frame
+  // paint).
+  LayoutInput layoutInput_;
+  LayoutResult layoutResult_;
+
   // Parameters.
   std::string skinName_;
   int buttonsShift_ = 0;
@@ -276,6 +292,7 @@ class TEACaptionButtonTrigger : public TEATrigger,
   int stdBtnWidth_ = 0;
   bool buttonsSqueezed_ = false;
   bool toggleWindowOpened_ = false;
+  bool attachedClassIsExcel7_ = false;  // read at attach (GetBorderStyle)
   bool isMozillaWindow_ = false;
   bool isMozillaQuantumInWin10_ = false;
   bool hasNetUIHWnd_ = false;
