@@ -6,6 +6,7 @@
 #include "bench/harness.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/framework/trigger.h"
@@ -20,12 +21,6 @@ LRESULT CALLBACK AnsweringProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   if (m == WM_APP) return static_cast<LRESULT>(wp) + 1;
   return ::DefWindowProcW(w, m, wp, lp);
 }
-
-// The rule dispatcher's part: the extender's owner (it passes messages on only while owned).
-class Owner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>&, int) override {}
-};
 
 }  // namespace
 
@@ -47,17 +42,12 @@ int main() {
                                           nullptr, nullptr, wc.hInstance, nullptr);
   std::string text;
   for (int i = 0; i < 10; ++i) text += "\\trigger=IDLETRIGGER{\\name=Idle" + std::to_string(i) + "}";
-  RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
-  const RefPtr<Owner> owner = MakeRef<Owner>();
-  if (!extender || !plainWindow || !extendedWindow) {
+  // The rule dispatcher's part: the extender's owner (it passes messages on only while owned).
+  const RefPtr<probe::StandInOwner> owner = MakeRef<probe::StandInOwner>();
+  RefPtr<IWindowExtender> extender = plainWindow && extendedWindow ? owner->Extend(text, extendedWindow) : nullptr;
+  if (!extender) {
     std::printf("window_extender: no extender or window could be made\n");
     return 1;
-  }
-  {
-    ExclusiveAccess access(*extender);
-    extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner.get())));
-    extender->Bind();
-    extender->AttachWindow(extendedWindow);
   }
   const int handlers = extender.Query<IWindowPartOwner>()->GetTriggers()->Count();
 
@@ -73,12 +63,7 @@ int main() {
                 "(10 idle handlers; baseline: the window not extended)");
   // Every message reached the window's own procedure through the extender.
   const bool passed = ::SendMessageW(extendedWindow, WM_APP, 41, 0) == 42 && extendedAnswer > 0 && plainAnswer > 0;
-  {
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
+  owner->CloseAll();
   extender.reset();
   ::DestroyWindow(extendedWindow);
   ::DestroyWindow(plainWindow);

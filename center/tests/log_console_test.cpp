@@ -23,6 +23,7 @@
 #include "center/plugins/menu_manager_plugin.h"
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/tests/helpers/menu_description.h"
+#include "center/tests/plugin_app_fixture.h"
 #include "center/tests/plugin_test_app.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
@@ -205,30 +206,17 @@ TEST(LogWindowContexts, RuleNamesAreEscapedInTheUIContextAndTheDefaultRuleHasIts
 
 std::string Document(const char* enabled, const char* position = "100,100,700,500",
                      const char* shown = "1,1,1,1,1,1,0,0,0") {
-  return std::string(R"(<App>
-  <Options type="object">
-    <Registry type="object"><PluginsOptions type="object">
-      <EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>
+  const std::string options = std::string(R"(<EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>
       <LogConsoleWindow type="object">
         <Enabled type="object" ParamValue=")") +
-         enabled + R"("/>
+                              enabled + R"("/>
         <window_position type="object" ParamValue=")" +
-         position + R"("/>
+                              position + R"("/>
         <column_widths type="object" ParamValue="-1,-1,-1,-1,-1,-1,-1,-1,-1"/>
         <columns_enabled type="object" ParamValue=")" +
-         shown + R"("/>
-      </LogConsoleWindow>
-    </PluginsOptions></Registry>
-  </Options>
-  <plugins>
-    <content>
-      <plugin name="RuleDispatcher" type="RuleDispatcherPlugin"/>
-      <plugin name="WindowRegistry" type="WindowRegistryPlugin"/>
-      <plugin name="MenuManager" type="MenuManagerPlugin"/>
-      <plugin name="LogConsoleWindow" type="LogConsoleWindowPlugin"/>
-    </content>
-  </plugins>
-</App>)";
+                              shown + R"("/>
+      </LogConsoleWindow>)";
+  return testing::PluginDocument(options, {"RuleDispatcher", "WindowRegistry", "MenuManager", "LogConsoleWindow"});
 }
 
 std::wstring ScratchFolder() {
@@ -271,7 +259,7 @@ void CALLBACK EndOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
   if (TMenuManagerPlugin* manager = openMenus.load()) manager->CancelMenu();
 }
 
-class LogConsole : public ::testing::Test {
+class LogConsole : public testing::PluginAppTest {
  protected:
   static void SetUpTestSuite() {
     UseCenterMenuBuild();
@@ -291,16 +279,9 @@ class LogConsole : public ::testing::Test {
     Load(Document("-1"));
   }
   void TearDown() override {
-    if (app_) app_->DetachTree();
-    app_.reset();
+    PluginAppTest::TearDown();
     SetConfigFolder(previousFolder_);
     testing::RemoveFolderTree(ScratchFolder());
-  }
-  void Load(const std::string& xml, bool running = true) {
-    if (app_) app_->DetachTree();
-    app_ = TPluginTestApp::Load(xml);
-    app_->SetRunning(running);
-    ASSERT_TRUE(app_->AttachTree());
   }
   RefPtr<TLogConsoleWindowPlugin> Plugin() {
     return app_->FindByPath("plugins/LogConsoleWindow").Query<TLogConsoleWindowPlugin>();
@@ -324,7 +305,6 @@ class LogConsole : public ::testing::Test {
 
   static inline bool ownLanguages_ = false;
   std::wstring previousFolder_;
-  RefPtr<TPluginTestApp> app_;
   win::Window window_{::CreateWindowExW(0, L"STATIC", L"Logged", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr)};
 };
 

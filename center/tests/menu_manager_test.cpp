@@ -13,6 +13,7 @@
 #include "center/plugins/unhide_window_plugin.h"
 #include "center/plugins/window_registry_plugin.h"
 #include "center/tests/helpers/menu_description.h"
+#include "center/tests/plugin_app_fixture.h"
 #include "center/tests/plugin_test_app.h"
 #include "support/graphics/image_list.h"
 #include "support/keys/shortcut_text.h"
@@ -34,21 +35,8 @@ std::string HotKeys(const char* listEnabled, const char* itemEnabled, const char
 }
 
 std::string Document(const std::string& hotkeys = HotKeys("-1", "-1", "Win+72")) {
-  return R"(<App>
-  <Options type="object">
-    <Registry type="object"><PluginsOptions type="object">
-      <EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>
-    </PluginsOptions></Registry>
-    )" + hotkeys + R"(
-  </Options>
-  <plugins>
-    <content>
-      <plugin name="WindowRegistry" type="WindowRegistryPlugin"/>
-      <plugin name="MenuManager" type="MenuManagerPlugin"/>
-      <plugin name="UnhideWindow" type="UnhideWindowPlugin"/>
-    </content>
-  </plugins>
-</App>)";
+  return testing::PluginDocument(R"(<EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>)",
+                                 {"WindowRegistry", "MenuManager", "UnhideWindow"}, hotkeys);
 }
 
 // An owner that adds the items it is given, each with its own command.
@@ -86,20 +74,10 @@ std::string Hidden(HWND window, const std::string& mode, const std::wstring& cap
   return PackValues({PackedHandle(window), mode, wide});
 }
 
-class MenuManager : public ::testing::Test {
+class MenuManager : public testing::PluginAppTest {
  protected:
   static void SetUpTestSuite() { UseCenterMenuBuild(); }
   void SetUp() override { Load(Document()); }
-  void TearDown() override {
-    if (app_) app_->DetachTree();
-    app_.reset();
-  }
-  void Load(const std::string& xml) {
-    if (app_) app_->DetachTree();
-    app_ = TPluginTestApp::Load(xml);
-    app_->SetRunning(true);
-    ASSERT_TRUE(app_->AttachTree());
-  }
   RefPtr<TMenuManagerPlugin> Manager() { return app_->FindByPath("plugins/MenuManager").Query<TMenuManagerPlugin>(); }
   RefPtr<TWindowRegistryPlugin> Registry() {
     return app_->FindByPath("plugins/WindowRegistry").Query<TWindowRegistryPlugin>();
@@ -114,8 +92,6 @@ class MenuManager : public ::testing::Test {
     EXPECT_EQ(Unhide()->Notify(kUnhideWindowHidden, Hidden(window, mode, caption), result, context), 1);
   }
   TMenuItem* Root() { return Manager()->CurrentMenu()->Items(); }
-
-  RefPtr<TPluginTestApp> app_;
 };
 
 TEST_F(MenuManager, ItemsShowAmpersandsAndClicksGoBackToTheirOwner) {

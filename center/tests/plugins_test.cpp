@@ -14,6 +14,7 @@
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
 #include "center/plugins/window_registry_plugin.h"
+#include "center/tests/plugin_app_fixture.h"
 #include "center/tests/plugin_test_app.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/messages/declarations.h"
@@ -35,24 +36,10 @@ using cadrelle::testing::TPluginTestApp;
 
 // Plug-in rows in document order, an unregistered one among them, and the options of one.
 std::string Document(const std::string& extraOptions = {}) {
-  return R"(<App>
-  <Options type="object">
-    <Registry type="object"><PluginsOptions type="object">
-      <EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>
-      <UnhideWindow type="object"><speed type="object" ParamValue="7"/></UnhideWindow>
-    </PluginsOptions></Registry>)" +
-         extraOptions + R"(
-  </Options>
-  <plugins>
-    <content>
-      <plugin name="RuleDispatcher" type="RuleDispatcherPlugin"/>
-      <plugin name="WindowRegistry" type="WindowRegistryPlugin"/>
-      <plugin name="MenuManager" type="MenuManagerPlugin"/>
-      <plugin name="LogConsoleWindow" type="LogConsoleWindowPlugin"/>
-      <plugin name="UnhideWindow" type="UnhideWindowPlugin"/>
-    </content>
-  </plugins>
-</App>)";
+  return testing::PluginDocument(R"(<EventLogger type="object"><Enabled type="object" ParamValue="0"/></EventLogger>
+      <UnhideWindow type="object"><speed type="object" ParamValue="7"/></UnhideWindow>)",
+                                 {"RuleDispatcher", "WindowRegistry", "MenuManager", "LogConsoleWindow", "UnhideWindow"},
+                                 extraOptions);
 }
 
 // A window of this process, hidden, with a caption.
@@ -154,19 +141,9 @@ class Recorder : public RefCounted<IGCNotificationReceiver> {
   void ItemRemoved(IGCCollectionItem*) override { ++removed; }
 };
 
-class Plugins : public ::testing::Test {
+class Plugins : public testing::PluginAppTest {
  protected:
   void SetUp() override { Load(Document()); }
-  void TearDown() override {
-    if (app_) app_->DetachTree();
-    app_.reset();
-  }
-  void Load(const std::string& xml, bool running = true) {
-    if (app_) app_->DetachTree();
-    app_ = TPluginTestApp::Load(xml);
-    app_->SetRunning(running);
-    ASSERT_TRUE(app_->AttachTree());
-  }
   RefPtr<TRuleDispatcherPlugin> Dispatcher() { return app_->FindByPath("plugins/RuleDispatcher").Query<TRuleDispatcherPlugin>(); }
   RefPtr<TWindowRegistryPlugin> Registry() { return app_->FindByPath("plugins/WindowRegistry").Query<TWindowRegistryPlugin>(); }
   RefPtr<TUnhideWindowPlugin> Unhide() { return app_->FindByPath("plugins/UnhideWindow").Query<TUnhideWindowPlugin>(); }
@@ -181,8 +158,6 @@ class Plugins : public ::testing::Test {
     std::string value;
     return item->GetParam(name, value) ? value : "<none>";
   }
-
-  RefPtr<TPluginTestApp> app_;
 };
 
 // ------------------------------------------------------------------------ plug-in frame

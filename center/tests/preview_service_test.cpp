@@ -14,6 +14,7 @@
 #include "center/plugins/preview_service_plugin.h"
 #include "center/plugins/preview_windows.h"
 #include "center/tests/helpers/painted_window.h"
+#include "center/tests/plugin_app_fixture.h"
 #include "center/tests/plugin_test_app.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/system_bindings.h"
@@ -37,19 +38,9 @@ using cadrelle::testing::PixelAt;
 using cadrelle::testing::PreviewWindow;
 
 std::string PreviewDocument(bool enabled) {
-  return std::string(R"(<App>
-  <Options type="object">
-    <Registry type="object"><PluginsOptions type="object">
-      <PreviewService type="object"><Enabled type="object" ParamValue=")") +
-         (enabled ? "-1" : "0") + R"("/></PreviewService>
-    </PluginsOptions></Registry>
-  </Options>
-  <plugins>
-    <content>
-      <plugin name="PreviewService" type="PreviewServicePlugin"/>
-    </content>
-  </plugins>
-</App>)";
+  return testing::PluginDocument(std::string(R"(<PreviewService type="object"><Enabled type="object" ParamValue=")") +
+                                     (enabled ? "-1" : "0") + R"("/></PreviewService>)",
+                                 {"PreviewService"});
 }
 
 

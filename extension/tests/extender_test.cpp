@@ -21,6 +21,7 @@
 #include "extension/extender/ole_menu_patch.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/dispatcher/process_hook.h"
 #include "hookengine/framework/agent.h"
@@ -67,26 +68,7 @@ std::string LoggedText(const std::string& line) {
 
 using testing::PumpUntil;
 
-// The rule dispatcher as the extender sees it: holds the extender as its collection does,
-// notes each release request, and takes the extender down under its exclusive access.
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  struct Close {
-    int kind;
-    int nesting;
-  };
-  void OnClose(const RefPtr<IWindowExtender>& extender, int unregKind) override {
-    closes.push_back({unregKind, extender->WindowProcNestingCount()});
-    held.reset();
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-
-  std::vector<Close> closes;
-  RefPtr<IWindowExtender> held;
-};
+using probe::StandInOwner;
 
 class Extender : public ::testing::Test {
  protected:
@@ -111,11 +93,10 @@ class Extender : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (owner_->held && owner_->held->GetWnd()) {
-      const RefPtr<IWindowExtender> extender = owner_->held;
-      owner_->OnClose(extender, kUnregRecheck);
-    }
-    owner_->held.reset();
+    // One whose window went has been taken down already.
+    for (const RefPtr<IWindowExtender>& extender : std::vector(owner_->held))
+      if (extender->GetWnd()) owner_->OnClose(extender, kUnregRecheck);
+    owner_->held.clear();
     window_.reset();
     probe::SetWatchHook(nullptr);
     probe::SetSink(nullptr);
@@ -123,18 +104,7 @@ class Extender : public ::testing::Test {
 
   // An extender made from the rule text and attached to the window as the dispatcher does it;
   // the owner holds it.
-  RefPtr<TWindowExtender> Extend(const std::string& text) {
-    RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
-    if (!extender) return nullptr;
-    {
-      ExclusiveAccess access(*extender);
-      extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner_.get())));
-      extender->Bind();
-      extender->AttachWindow(W());
-    }
-    owner_->held = extender;
-    return extender.Query<TWindowExtender>();
-  }
+  RefPtr<TWindowExtender> Extend(const std::string& text) { return owner_->Extend(text, W()).Query<TWindowExtender>(); }
 
   HWND W() const { return window_.get(); }
   LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
@@ -312,7 +282,7 @@ TEST_F(Extender, DoneOnAnAttachedExtenderDetachesItFirst) {
   Send(kWatchedMessage);
   EXPECT_EQ(g_seen[kWatchedMessage], 1);
   EXPECT_TRUE(TakeLines().empty());
-  owner_->held.reset();
+  owner_->held.clear();
   extender.reset();
   EXPECT_EQ(TakeLines(), (std::vector<std::string>{"freed T", "freed A"}));
 }

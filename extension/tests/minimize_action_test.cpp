@@ -18,6 +18,7 @@
 #include "extension/icons/edge_icon.h"
 #include "extension/icons/notify_icon.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "foundation/base/registry_routines.h"
 #include "hookengine/dispatcher/process_hook.h"
 #include "hookengine/framework/framework_classes.h"
@@ -103,18 +104,7 @@ TEST(ThreadWindows, TheDisabledWindowsOfTheThreadGoAndComeBackLastFirst) {
 
 // --- The action on an extended window of this process ---
 
-// The rule dispatcher as far as the extender needs it: it takes the extender down when asked.
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
-    held.reset();
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-  RefPtr<IWindowExtender> held;
-};
+using probe::StandInOwner;
 
 // The texts of the action's localized parameters, as the center packs them.
 std::string LocalizedParams() {
@@ -153,21 +143,12 @@ class MinimizeAction : public ::testing::Test {
     const std::string text = "\\window_rule_name=" + Hex(ruleName_) +
                              "\\action=ALTMINIMIZEACTION{\\name=AltMinimize\\localized_params=" + LocalizedParams() +
                              actionParams + "}";
-    RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
+    const RefPtr<IWindowExtender> extender = owner_->Extend(text, window ? window : window_.get());
     if (!extender) return nullptr;
-    {
-      ExclusiveAccess access(*extender);
-      extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner_.get())));
-      extender->Bind();
-      extender->AttachWindow(window ? window : window_.get());
-    }
-    owner_->held = extender;
     RefPtr<IAction> action = extender.Query<TWindowExtender>()->GetActions()->GetItems(ItemIndex("AltMinimize"));
     return dynamic_cast<TEAAltMinimizeAction*>(action.get());
   }
-  void Release() {
-    if (const RefPtr<IWindowExtender> extender = owner_->held) owner_->OnClose(extender, kUnregRecheck);
-  }
+  void Release() { owner_->CloseAll(); }
   std::wstring RuleKey() const { return std::wstring(kRegistryRoot) + L"\\WindowRules\\" + AnsiToWide(ruleName_); }
 
   RefPtr<StandInOwner> owner_ = MakeRef<StandInOwner>();

@@ -15,6 +15,7 @@
 #include "extension/snap/edge_collection.h"
 #include "extension/snap/snap_engine.h"
 #include "extension/snap/snap_window_action.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
@@ -324,16 +325,7 @@ TEST_F(SnapAction, ARectangleAwayFromEveryLineIsNotWrittenBackAndTheResultStaysU
   EXPECT_TRUE(action->Engine().MonitorsRects.empty());
 }
 
-// The extender that the dispatcher would hold, taken down at the end of the test.
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>& extender, int) override {
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-};
+using probe::StandInOwner;
 
 // The thread's keyboard state as SetKeyboardState leaves it, for the modifiers test.
 class HeldKeys {
@@ -466,15 +458,9 @@ TEST_F(SnapAction, AnMdiChildSnapsToItsClientAreaAndToItsSiblings) {
   EXPECT_EQ(edges[0].Edge, (RECT{20, 20, 140, 200}));
 
   RefPtr<StandInOwner> owner = MakeRef<StandInOwner>();
-  RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(
-      "\\action=SNAPWINDOWACTION{\\name=Snap\\snap_to_borders=-1\\snap_to_windows=-1}", kWindowExtenderType);
+  RefPtr<IWindowExtender> extender =
+      owner->Extend("\\action=SNAPWINDOWACTION{\\name=Snap\\snap_to_borders=-1\\snap_to_windows=-1}", moving);
   ASSERT_TRUE(extender);
-  {
-    ExclusiveAccess access(*extender);
-    extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner.get())));
-    extender->Bind();
-    extender->AttachWindow(moving);
-  }
   const RefPtr<TSnapWindowAction> action =
       extender.Query<TWindowExtender>()->GetActions()->GetItems(ItemIndex("Snap")).Query<TSnapWindowAction>();
   ASSERT_TRUE(action && action->IsEnabled());
@@ -493,7 +479,7 @@ TEST_F(SnapAction, AnMdiChildSnapsToItsClientAreaAndToItsSiblings) {
     EXPECT_EQ(rect, ToScreen(g_mdiClient, c.expected));
     move.End();
   }
-  owner->OnClose(extender, 0);
+  owner->CloseAll();
   g_mdiClient = nullptr;
 }
 
@@ -554,16 +540,10 @@ TEST_F(SnapAction, MenuCommandsAndTheEndOfAMoveAreLogged) {
   win::Window window = MakeWindow(kSnapWindowClass, {300, 300, 400, 400});
   ASSERT_TRUE(window);
   RefPtr<StandInOwner> owner = MakeRef<StandInOwner>();
-  RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(
+  RefPtr<IWindowExtender> extender = owner->Extend(
       "\\window_rule_name=" + AnsiBytesToHex("Snapping") + "\\action=SNAPWINDOWACTION{\\name=Snap\\snap_to_borders=-1}",
-      kWindowExtenderType);
+      window.get());
   ASSERT_TRUE(extender);
-  {
-    ExclusiveAccess access(*extender);
-    extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner.get())));
-    extender->Bind();
-    extender->AttachWindow(window.get());
-  }
   const RefPtr<TSnapWindowAction> action =
       extender.Query<TWindowExtender>()->GetActions()->GetItems(ItemIndex("Snap")).Query<TSnapWindowAction>();
   ASSERT_TRUE(action);
@@ -613,7 +593,7 @@ TEST_F(SnapAction, MenuCommandsAndTheEndOfAMoveAreLogged) {
     ASSERT_TRUE(received) << center.Transcript();
     EXPECT_EQ(LoggedText(*received), line);
   }
-  owner->OnClose(extender, 0);
+  owner->CloseAll();
   center.Ask("close", "closed");
 }
 

@@ -19,6 +19,7 @@
 #include "extension/actions/taskbar_action.h"
 #include "extension/extender/window_extender.h"
 #include "extension/registration/extension_classes.h"
+#include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "extension/triggers/hotkeys_trigger.h"
 #include "extension/triggers/window_menu_trigger.h"
@@ -105,20 +106,7 @@ Lines Inserted(Lines items, int position, const Lines& more) {
   return items;
 }
 
-// The rule dispatcher as far as the extenders need it: it takes them down when asked.
-class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
- public:
-  void OnClose(const RefPtr<IWindowExtender>& closing, int) override {
-    // The caller's reference may be an element of held: keep the extender alive past the erase.
-    const RefPtr<IWindowExtender> extender = closing;
-    held.erase(std::remove(held.begin(), held.end(), extender), held.end());
-    ExclusiveAccess access(*extender);
-    extender->DetachWindow();
-    extender->Unbind();
-    extender->Done();
-  }
-  std::vector<RefPtr<IWindowExtender>> held;
-};
+using probe::StandInOwner;
 
 win::Window MakeWindow(DWORD style = WS_OVERLAPPEDWINDOW, HWND owner = nullptr, const wchar_t* className = kWindowClass) {
   WNDCLASSW wc{};
@@ -147,26 +135,14 @@ class WindowParts : public ::testing::Test {
     g_grayOnOpen = false;
   }
   void TearDown() override {
-    while (!owner_->held.empty()) {
-      const RefPtr<IWindowExtender> last = owner_->held.back();
-      owner_->OnClose(last, kUnregRecheck);
-    }
+    owner_->CloseAll();
     for (HWND w : windows_) ::ShowWindow(w, SW_HIDE);
     ::ShowWindow(W(), SW_HIDE);
     window_.reset();
     probe::SetSink(nullptr);
   }
   RefPtr<TWindowExtender> Extend(const std::string& text, HWND window = nullptr) {
-    RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(text, kWindowExtenderType);
-    if (!extender) return nullptr;
-    {
-      ExclusiveAccess access(*extender);
-      extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner_.get())));
-      extender->Bind();
-      extender->AttachWindow(window ? window : W());
-    }
-    owner_->held.push_back(extender);
-    return extender.Query<TWindowExtender>();
+    return owner_->Extend(text, window ? window : W()).Query<TWindowExtender>();
   }
   void Release(const RefPtr<TWindowExtender>& extender) { owner_->OnClose(RefPtr<IWindowExtender>(extender.get()), kUnregRecheck); }
   template <class T>

@@ -10,16 +10,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "extension/tests/helpers/probe_parts.h"
+#include "hookengine/tests/helpers/hooked_target.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
-#include "support/tests/helpers/program_copy.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/hex_text.h"
@@ -29,7 +28,7 @@ namespace cadrelle::hook {
 namespace {
 
 using testing::ChildProcess;
-using testing::ProgramFolder;
+using testing::ScopedAppVersion;
 
 constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
 constexpr char kButtonsClass[] = "CadrelleCaptionTarget";
@@ -56,8 +55,7 @@ std::string ButtonsRule(const std::string& skin = "Probe", const std::string& pr
 class Center {
  public:
   bool Start() {
-    return process.Start(ProgramFolder() + L"messenger_test_host.exe", L"", testing::kTestDesktopName) &&
-           process.WaitFor("ready ") && process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
+    return testing::StartStandInCenter(process, testing::kTestDesktopName) &&
            process.Ask("skin " + Hex(SkinText()), "skinset");
   }
   bool Publish(const std::string& windowClass, const std::string& text) {
@@ -79,18 +77,12 @@ class Center {
   ChildProcess process;
 };
 
-class Target {
+// The target program (optionally run as a copy under another name) on the tests' desktop,
+// registered with the center once it wrote "probe command 33".
+class Target : public testing::HookedTarget {
  public:
-  ~Target() {
-    process.Send("exit");
-    process.WaitExit();
-  }
-  bool Start(const wchar_t* runAs = nullptr, const wchar_t* program = L"extendtarget.exe") {
-    std::wstring exe = ProgramFolder() + program;
-    if (runAs && (exe = copy_.Make(exe, runAs, L"caption")).empty()) return false;
-    if (!process.Start(exe, L"\"" + ProgramFolder() + kProbeLibrary + L"\"", testing::kTestDesktopName)) return false;
-    return process.WaitFor("ready ", 20000) && process.WaitFor("probe command 33", 20000);
-  }
+  explicit Target(const wchar_t* program = L"extendtarget.exe")
+      : HookedTarget({program, kProbeLibrary, L"caption", "probe command 33", testing::kTestDesktopName}) {}
   HWND Window(const std::string& windowClass, const std::string& caption, RECT r, const std::string& options = "") {
     const auto line = process.Ask("window " + windowClass + " " + Hex(caption) + " hidden" + options, "window ");
     const HWND window = line ? testing::ParseHandle(line->substr(7)) : nullptr;
@@ -124,11 +116,6 @@ class Target {
     if (rects.empty()) return std::nullopt;
     return rects.back();
   }
-
-  ChildProcess process;
-
- private:
-  testing::ProgramCopy copy_;
 };
 
 // Whether the rectangle shows the colour in every pixel, polled until a deadline.
@@ -169,22 +156,6 @@ TEST(CaptionButtonSkins, EachTriggerTakesTheSetOfItsSkinFromThePublication) {
   EXPECT_EQ(target.process.Count("probe painted mred "), 0);
   EXPECT_EQ(target.process.Count("probe attach A"), 2);
 }
-
-// Wine reports the version a program asks for in its settings.
-class ScopedAppVersion {
- public:
-  ScopedAppVersion(const wchar_t* exeName, const wchar_t* version)
-      : key_(std::wstring(L"Software\\Wine\\AppDefaults\\") + exeName) {
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, key_.c_str(), L"Version", REG_SZ, version,
-                      static_cast<DWORD>((std::wcslen(version) + 1) * sizeof(wchar_t)));
-  }
-  ~ScopedAppVersion() { ::RegDeleteTreeW(HKEY_CURRENT_USER, key_.c_str()); }
-  ScopedAppVersion(const ScopedAppVersion&) = delete;
-  ScopedAppVersion& operator=(const ScopedAppVersion&) = delete;
-
- private:
-  std::wstring key_;
-};
 
 class CaptionButtonsInAHookedProgram : public ::testing::Test {
  protected:
@@ -391,8 +362,8 @@ TEST(CaptionButtonsInSlack, TheBoundariesAreKeptUntilTheCaptionReadsSlack) {
   ASSERT_TRUE(center.Publish("Chrome_WidgetWin_1", ButtonsRule())) << center.process.Transcript();
   testing::ProbeHooks hooks{kProbeLibrary};
   ASSERT_TRUE(hooks.Installed());
-  Target target;
-  ASSERT_TRUE(target.Start(L"slack.exe", L"slacktarget.exe")) << target.process.Transcript();
+  Target target{L"slacktarget.exe"};
+  ASSERT_TRUE(target.Start(L"slack.exe")) << target.process.Transcript();
   ASSERT_EQ(target.process.Ask("screenreader", "screenreader").value_or(""), "screenreader 0");
   const RECT place{100, 60, 700, 300};
   const HWND window = target.Window("Chrome_WidgetWin_1", "General | Team - Slack", place);

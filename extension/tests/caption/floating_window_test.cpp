@@ -19,6 +19,7 @@
 #include "extension/tests/helpers/extender_owner.h"
 #include "extension/tests/helpers/probe_parts.h"
 #include "hookengine/dispatcher/icon_pool.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/packed_values.h"
 #include "hookengine/framework/framework_classes.h"
@@ -35,21 +36,7 @@ constexpr wchar_t kClass[] = L"CadrelleFloatingWindowTarget";
 
 using probe::StandInOwner;
 
-// Pumps this thread's messages until done() holds or a generous guard passes.
-template <class Done>
-bool PumpUntil(Done done) {
-  const ULONGLONG deadline = ::GetTickCount64() + 20000;
-  while (!done()) {
-    if (::GetTickCount64() >= deadline) return false;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
+using testing::PumpUntil;
 
 class FloatingWindow : public ::testing::Test {
  protected:
@@ -68,17 +55,9 @@ class FloatingWindow : public ::testing::Test {
                                     ::GetModuleHandleW(nullptr), nullptr));
     ASSERT_TRUE(window_);
     ::ShowWindow(W(), SW_SHOWNOACTIVATE);
-    RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(
-        "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons}", kWindowExtenderType);
+    const RefPtr<IWindowExtender> extender = owner_->Extend("\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons}", W());
     ASSERT_TRUE(extender);
-    {
-      ExclusiveAccess access(*extender);
-      extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner_.get())));
-      extender->Bind();
-      extender->AttachWindow(W());
-    }
-    owner_->held.push_back(extender);
-    trigger_ = extender.Query<TWindowExtender>()->GetTriggers()->GetItems(ItemIndex("CaptionButtons")).Query<TEACaptionButtonTrigger>();
+    trigger_ = probe::CaptionTrigger(extender);
     ASSERT_TRUE(trigger_);
     ASSERT_TRUE(trigger_->IsAttached());
     trigger_->CreateFloatingWindowForTests();
@@ -88,7 +67,7 @@ class FloatingWindow : public ::testing::Test {
   }
   void TearDown() override {
     trigger_.reset();
-    while (!owner_->held.empty()) owner_->OnClose(owner_->held.back(), 0);
+    owner_->CloseAll();
     window_.reset();
   }
   HWND W() const { return window_.get(); }
@@ -177,18 +156,9 @@ TEST(CaptionButtonsInThisProcess, PaintIntoTheFrameWithTheSkinsSet) {
                                        ::GetModuleHandleW(nullptr), nullptr));
   ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
   RefPtr<StandInOwner> owner = MakeRef<StandInOwner>();
-  RefPtr<IWindowExtender> extender = CreateObjectOfClassAs<IWindowExtender>(
-      "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe"
-      "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000}}",
-      kWindowExtenderType);
-  ASSERT_TRUE(extender);
-  {
-    ExclusiveAccess access(*extender);
-    extender->Init(RefPtr<IItem>(static_cast<IWindowExtenderOwner*>(owner.get())));
-    extender->Bind();
-    extender->AttachWindow(window.get());
-  }
-  owner->held.push_back(extender);
+  ASSERT_TRUE(owner->Extend("\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe"
+                            "\\agent={\\type=PROBECAPTIONBUTTON\\name=red\\colour=ff0000}}",
+                            window.get()));
   EXPECT_TRUE(PumpUntil([&] { return !lines.empty(); }));
   ASSERT_FALSE(lines.empty());
   RECT r{};
@@ -196,7 +166,7 @@ TEST(CaptionButtonsInThisProcess, PaintIntoTheFrameWithTheSkinsSet) {
       << lines.back();
   ::RedrawWindow(window.get(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
   EXPECT_TRUE(PumpUntil([&] { return testing::FindColour(r, 0xFF0000).count == (r.right - r.left) * (r.bottom - r.top); }));
-  while (!owner->held.empty()) owner->OnClose(owner->held.back(), 0);
+  owner->CloseAll();
   WithdrawIconPool(pool.get());
   probe::SetSink(nullptr);
 }

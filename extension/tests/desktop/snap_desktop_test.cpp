@@ -21,6 +21,7 @@
 #include "hookengine/framework/framework_classes.h"
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
+#include "hookengine/tests/helpers/hooked_target.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -37,7 +38,6 @@ namespace cadrelle::hook {
 namespace {
 
 using testing::ChildProcess;
-using testing::ProgramFolder;
 
 constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
 constexpr char kEventLogLine[] = "notify EventLogger 75 ";
@@ -182,19 +182,12 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   }
 }
 
-// The target program: windows of another process, placed where a test wants them.
-class Target {
+// The target program: windows of another process, placed where a test wants them. It waits
+// for the line that tells its library registered with the center, if any.
+class Target : public testing::HookedTarget {
  public:
-  ~Target() {
-    process.Send("exit");
-    process.WaitExit();
-  }
-  bool Start() {
-    if (!process.Start(ProgramFolder() + L"extendtarget.exe", L"\"" + ProgramFolder() + kProbeLibrary + L"\"",
-                       testing::kTestDesktopName))
-      return false;
-    return process.WaitFor("ready ").has_value();
-  }
+  explicit Target(const char* registered)
+      : HookedTarget({L"extendtarget.exe", kProbeLibrary, L"snap", registered, testing::kTestDesktopName}) {}
   HWND Window(const std::string& windowClass, RECT rect) {
     const auto line = process.Ask("window " + windowClass + " " + AnsiBytesToHex("Target"), "window ");
     const HWND window = line ? testing::ParseHandle(line->substr(7)) : nullptr;
@@ -218,8 +211,6 @@ class Target {
       return std::nullopt;
     return r;
   }
-
-  ChildProcess process;
 };
 
 class StandaloneSnap : public ::testing::Test {
@@ -336,7 +327,7 @@ class StandaloneSnap : public ::testing::Test {
   }
   HWND Icon() const { return icon_.get(); }
 
-  Target target_;
+  Target target_{nullptr};  // no center: its library registers with none
   win::Window icon_;
 };
 
@@ -498,9 +489,8 @@ class Center {
   // On the tests' desktop, with its display table (the hooked program's work areas come from
   // it, as from the center's).
   bool Start() {
-    return process.Start(ProgramFolder() + L"messenger_test_host.exe", L"", testing::kTestDesktopName) &&
-           process.WaitFor("ready ") && process.Ask("handler", "handler ") && process.Ask("accept", "accepting") &&
-           process.Ask("eventlog 1", "eventlog") && process.Ask("monitors 1", "monitors ");
+    return testing::StartStandInCenter(process, testing::kTestDesktopName) && process.Ask("eventlog 1", "eventlog") &&
+           process.Ask("monitors 1", "monitors ");
   }
   bool Publish(const std::string& ruleName, const std::string& windowClass, const std::string& text) {
     const auto line = process.Ask("publishraw " + AnsiBytesToHex(ruleName) + " " + AnsiBytesToHex(windowClass) + " " +
@@ -532,7 +522,6 @@ class AttachedSnap : public ::testing::Test {
         << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
-    ASSERT_TRUE(target_.process.WaitFor("probe command 33", 20000)) << target_.process.Transcript();
   }
   // A window of the rule, extended.
   HWND Extended(RECT rect) {
@@ -547,7 +536,7 @@ class AttachedSnap : public ::testing::Test {
 
   Center center_;
   testing::ProbeHooks hooks_{kProbeLibrary};
-  Target target_;
+  Target target_{"probe command 33"};
 };
 
 // The published table gives each monitor's whole rectangle as its work area.

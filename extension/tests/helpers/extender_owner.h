@@ -16,7 +16,13 @@ namespace cadrelle::hook::probe {
 
 class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
  public:
-  void OnClose(const RefPtr<IWindowExtender>& closing, int) override {
+  // A release request as the owner saw it: its kind and the extender's window-procedure nesting.
+  struct Close {
+    int kind;
+    int nesting;
+  };
+  void OnClose(const RefPtr<IWindowExtender>& closing, int unregKind) override {
+    closes.push_back({unregKind, closing->WindowProcNestingCount()});
     // A copy: the reference may be an element of the list erased here.
     const RefPtr<IWindowExtender> extender = closing;
     held.erase(std::remove(held.begin(), held.end(), extender), held.end());
@@ -43,6 +49,7 @@ class StandInOwner : public TAbstractItem, public IWindowExtenderOwner {
   }
 
   std::vector<RefPtr<IWindowExtender>> held;
+  std::vector<Close> closes;
 };
 
 // The caption-button trigger of that name in the extender.

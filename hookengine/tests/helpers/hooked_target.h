@@ -26,6 +26,7 @@ struct HookedProgram {
   const wchar_t* library;   // the hook library it loads, a file of the program folder
   const wchar_t* copyTag;   // names the scratch folder of its copies
   const char* registered;   // the line it writes once the library's client registered with the center
+                            // (none waited for when null: a program that runs with no center)
   const wchar_t* desktop = L"";  // where it runs (the test's own desktop when empty)
 };
 
@@ -49,7 +50,7 @@ class HookedTarget {
     if (!process.Start(exe, L"\"" + ProgramFolder() + what_.library + L"\"" + options, what_.desktop))
       return std::nullopt;
     auto ready = process.WaitFor("ready ", 20000);
-    if (!ready || !process.WaitFor(what_.registered, 20000)) return std::nullopt;
+    if (!ready || (what_.registered && !process.WaitFor(what_.registered, 20000))) return std::nullopt;
     return ready;
   }
   DWORD Pid() const { return process.Pid(); }
