@@ -119,7 +119,8 @@ class IEACaptionButtonAgentOwner : public virtual IUnknownLike {
   // the scratch bitmap of a buffered paint: a memory DC with a bitmap of exactly this size
   // selected, valid until the next call (null when GDI refuses),
   virtual HDC PaintBuffer(int width, int height, bool rtl) = 0;
-  // and the cursor's position, read once for all buttons of a paint pass.
+  // and the cursor's position, read once for all buttons of a paint pass (GetWindowDC gives
+  // them one DC for the pass likewise).
   virtual POINT CursorPosition() = 0;
 };
 

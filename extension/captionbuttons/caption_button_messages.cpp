@@ -98,6 +98,12 @@ bool TEACaptionButtonTrigger::BeforeMessage(TMessage& message) {
     case kWmDwmCompositionChanged:
       UpdateCompositionState();
       break;
+    case WM_WINDOWPOSCHANGED:
+    case kWmDpiChanged:
+    case WM_DISPLAYCHANGE:
+      // Hit tests that the window's own handling of these causes see its new DPI.
+      frameScale_ = 0;
+      break;
     default:
       break;
   }

@@ -264,7 +264,10 @@ double TEACaptionButtonTrigger::FrameScale() {
 }
 
 POINT TEACaptionButtonTrigger::CursorPosition() {
-  if (drawPassCursorValid_) return drawPassCursor_;
+  if (drawPassDepth_ > 0) {
+    if (!drawPassCursorValid_) drawPassCursorValid_ = ::GetCursorPos(&drawPassCursor_) != FALSE;
+    if (drawPassCursorValid_) return drawPassCursor_;
+  }
   POINT cursor{};
   ::GetCursorPos(&cursor);
   return cursor;
@@ -425,7 +428,7 @@ void TEACaptionButtonTrigger::UpdateButtonsLayout() {
 
   RECT own{};
   ::GetWindowRect(window, &own);
-  // The input, the result and the agents' list are kept: the layout runs at every frame paint.
+  // The input and the result are kept with their lists' room: the layout runs at every frame paint.
   LayoutInput& in = layoutInput_;
   in.titleBarControlsWidth = 0;
   in.buttons.clear();
@@ -517,20 +520,26 @@ void TEACaptionButtonTrigger::Draw() {
         ~Clear() { flag = false; }
       } clear{windowStyleChecked_};
       StopHotTimer();
-      // One DC and one cursor position for the whole pass, where each button would take and
-      // give back its own DC and read the cursor again.
+      // One window DC and one cursor position for the whole pass: the first button that asks
+      // for them takes them (GetWindowDC, CursorPosition), the others get the same, and the DC
+      // goes back when the pass ends.
       struct Pass {
         TEACaptionButtonTrigger& trigger;
-        HDC dc;
+        explicit Pass(TEACaptionButtonTrigger& t) noexcept : trigger(t) { ++trigger.drawPassDepth_; }
         ~Pass() {
+          if (--trigger.drawPassDepth_ > 0) return;
           trigger.drawPassCursorValid_ = false;
-          trigger.ReleaseWindowDC(dc, false);
+          if (HDC dc = trigger.drawPassDc_) {
+            trigger.drawPassDc_ = nullptr;
+            trigger.ReleaseWindowDC(dc, false);
+          }
         }
-      } pass{*this, GetWindowDC(false)};
-      drawPassCursorValid_ = ::GetCursorPos(&drawPassCursor_) != FALSE;
-      if (IsToggleButtonVisible()) toggleAgent_->Draw(pass.dc);
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+      } pass(*this);
+      if (IsToggleButtonVisible()) toggleAgent_->Draw(nullptr);
       ForEachButtonAgent([&](const RefPtr<IEACaptionButtonAgent>& agent) {
-        if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(pass.dc);
+        if (agent && ParamVisible(agent, true) && !agent->GetIsSqueezed()) agent->Draw(nullptr);
         return false;
       });
     }
@@ -556,6 +565,14 @@ void TEACaptionButtonTrigger::UpdateMainWindowFrame(UINT rdwFlags) {
 HDC TEACaptionButtonTrigger::GetWindowDC(bool forToggleWindow) {
   if (forToggleWindow) return toggleWindow_ ? ::GetDC(toggleWindow_) : nullptr;
   if (floatingWindow_) return floatingWindowDC_;
+  if (drawPassDepth_ > 0) {
+    if (!drawPassDc_) drawPassDc_ = FrameDC();
+    return drawPassDc_;
+  }
+  return FrameDC();
+}
+
+HDC TEACaptionButtonTrigger::FrameDC() {
   HWND window = Wnd();
   const CaptionButtonHostFlags& hosts = CaptionButtonHosts();
   if (hosts.foxitReader || (hosts.intellect && GetWindowClassName(window) == L"TfrmMain")) {
@@ -567,6 +584,8 @@ HDC TEACaptionButtonTrigger::GetWindowDC(bool forToggleWindow) {
 
 void TEACaptionButtonTrigger::ReleaseWindowDC(HDC dc, bool forToggleWindow) {
   if (!dc || dc == floatingWindowDC_) return;
+  // The paint pass's DC goes back when the pass ends.
+  if (!forToggleWindow && dc == drawPassDc_ && drawPassDepth_ > 0) return;
   if (forToggleWindow) {
     ::ReleaseDC(toggleWindow_, dc);
     return;

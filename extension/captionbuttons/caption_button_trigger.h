@@ -192,6 +192,8 @@ class TEACaptionButtonTrigger : public TEATrigger,
   void CloseTheme();
   void UpdateCompositionState();
   void PostService(WPARAM command, LPARAM lParam = 0);
+  // The DC of the window's frame (or of the ribbon in the hosts that paint there).
+  HDC FrameDC();
   void CloseToggleWindowIfOpen();
   RefPtr<IEACaptionButtonAgent> HitTestAgents(POINT point);
   bool HandleClientClick(TMessage& message);
@@ -314,7 +316,10 @@ class TEACaptionButtonTrigger : public TEATrigger,
   double frameScale_ = 0;
   // The buttons' buffered paints into the frame.
   CaptionPaintBuffer paintBuffer_;
-  // The cursor's position while a paint pass runs (drawPassCursorValid_).
+  // A paint pass (Draw) runs: the window DC and the cursor position its buttons share, taken
+  // when the first one asks.
+  int drawPassDepth_ = 0;
+  HDC drawPassDc_ = nullptr;
   POINT drawPassCursor_{};
   bool drawPassCursorValid_ = false;
 
