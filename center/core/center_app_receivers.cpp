@@ -6,6 +6,7 @@
 #include "center/core/center_app.h"
 #include "center/core/window_region.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/base/packed_readers.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/shell_routines.h"
 #include "foundation/log/event_log.h"
@@ -63,7 +64,7 @@ int TCCApp::Notify(std::int32_t code, const std::string& data, std::string& resu
       // The region of a window only its own, verified process may ask for; the work waits
       // for the reply, so that a hung window never holds up the server.
       HWND target = nullptr;
-      if (!context.verified || !UnpackFirstWindowHandle(data, target) || !WindowBelongsTo(target, context.senderProcessId))
+      if (!context.verified || !UnpackFirstWindow(data, target) || !WindowBelongsTo(target, context.senderProcessId))
         return kNotifyNothing;
       return kNotifyDeferred;
     }

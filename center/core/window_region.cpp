@@ -7,14 +7,6 @@
 
 namespace cadrelle::center {
 
-bool UnpackFirstWindowHandle(std::string_view data, HWND& window) noexcept {
-  std::size_t pos = 0;
-  std::int32_t value = 0;
-  if (!UnpackInteger(data, pos, value)) return false;
-  window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(value));
-  return true;
-}
-
 bool WindowBelongsTo(HWND window, DWORD processId) noexcept {
   DWORD owner = 0;
   return window && processId != 0 && ::IsWindow(window) && ::GetWindowThreadProcessId(window, &owner) &&
@@ -23,11 +15,11 @@ bool WindowBelongsTo(HWND window, DWORD processId) noexcept {
 
 void SetWindowRegion(std::string_view data) noexcept {
   std::size_t pos = 0;
-  std::int32_t handle = 0;
+  std::uint32_t handle = 0;
   RECT rect{};
   std::int32_t redraw = 0;
-  if (!UnpackInteger(data, pos, handle) || !UnpackRect(data, pos, rect) || !UnpackInteger(data, pos, redraw)) return;
-  const HWND window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle));
+  if (!UnpackCardinal(data, pos, handle) || !UnpackRect(data, pos, rect) || !UnpackInteger(data, pos, redraw)) return;
+  const HWND window = HandleFromPacked<HWND>(handle);
   if (!::IsWindow(window)) return;
   if (::IsRectEmpty(&rect)) {
     ::SetWindowRgn(window, nullptr, FALSE);

@@ -7,9 +7,6 @@
 
 namespace cadrelle::center {
 
-// The first field of the data as a window handle (32 bits, sign-extended like every handle
-// that travels packed); false when there is none.
-bool UnpackFirstWindowHandle(std::string_view data, HWND& window) noexcept;
 // The window exists and its thread belongs to the process.
 bool WindowBelongsTo(HWND window, DWORD processId) noexcept;
 

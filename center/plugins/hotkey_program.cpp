@@ -11,6 +11,7 @@
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
+#include "support/text/packed_values.h"
 #include "support/windows/process_path.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_text.h"
@@ -56,7 +57,7 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
 }
 
 std::wstring MacroValue(Macro macro, HWND window) {
-  const std::uint32_t handle = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window));
+  const std::uint32_t handle = PackedHandle(window);
   DWORD processId = 0;
   const DWORD threadId = ::GetWindowThreadProcessId(window, &processId);
   switch (macro) {

@@ -11,6 +11,7 @@
 #include "support/os/product_names.h"
 #include "support/os/system_bindings.h"
 #include "support/os/version_flags.h"
+#include "support/text/packed_values.h"
 #include "support/win/scoped_dc.h"
 #include "support/windows/window_icons.h"
 #include "support/windows/window_owners.h"
@@ -49,7 +50,7 @@ UINT WinEventMessage() {
   return registered;
 }
 
-std::int32_t KeyOf(HWND window) { return static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(window)); }
+std::int32_t KeyOf(HWND window) { return static_cast<std::int32_t>(PackedHandle(window)); }
 
 void CALLBACK PreviewWinEvent(HWINEVENTHOOK, DWORD, HWND window, LONG objectId, LONG childId, DWORD, DWORD) {
   if (objectId != OBJID_WINDOW || childId != CHILDID_SELF) return;

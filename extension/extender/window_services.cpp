@@ -15,6 +15,7 @@
 #include "support/os/version_flags.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
+#include "support/text/packed_values.h"
 #include "support/windows/color_routines.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_dpi.h"
@@ -184,9 +185,9 @@ HICON TWindowExtender::GetSpecialIcon(std::string_view name) {
   if (!GetListValue(specialIcons_, name, ';', '=', value)) return nullptr;
   // A handle of the center's process, valid in every process of the session; 32 bits wide
   // in both builds and sign-extended like every handle that crosses bitness.
-  const auto handle = static_cast<std::int32_t>(HexToCardinal(value));
-  if (handle == 0) return nullptr;
-  return ::CopyIcon(reinterpret_cast<HICON>(static_cast<std::intptr_t>(handle)));
+  const HICON handle = HandleFromPacked<HICON>(HexToCardinal(value));
+  if (!handle) return nullptr;
+  return ::CopyIcon(handle);
 }
 
 // ---- the rule and the window ----------------------------------------------------------------

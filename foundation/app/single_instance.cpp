@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/os/product_names.h"
+#include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle {
@@ -91,8 +92,7 @@ void SingleAppInstance::ActivateFirstInstance(std::int32_t command) {
   LPARAM flag = 0;
   if (command & kBringToFrontFlag) {
     if (last_.activeFormWindow)
-      ::SetForegroundWindow(
-          reinterpret_cast<HWND>(static_cast<std::uintptr_t>(last_.activeFormWindow)));
+      ::SetForegroundWindow(HandleFromPacked<HWND>(last_.activeFormWindow));
     command &= ~kBringToFrontFlag;
     flag = 1;
   }
@@ -109,8 +109,7 @@ void SingleAppInstance::UpdateActiveFormWindow(HWND window) noexcept {
   win::MappedView view(::MapViewOfFile(g_owned.front().handle.get(), FILE_MAP_WRITE, 0, 0,
                                        sizeof(SingleInstanceRecord)));
   if (!view) return;
-  const std::uint32_t fields[2] = {
-      static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)), 0};
+  const std::uint32_t fields[2] = {PackedHandle(window), 0};
   std::memcpy(static_cast<char*>(view.get()) + 8, fields, sizeof(fields));
 }
 

@@ -54,9 +54,9 @@ bool UnpackRect(std::string_view packed, std::size_t& pos, RECT& rect) noexcept 
 
 bool UnpackFirstWindow(std::string_view packed, HWND& window) noexcept {
   std::size_t pos = 0;
-  std::uintptr_t value = 0;
-  if (!UnpackNativeUInt(packed, pos, value)) return false;
-  window = reinterpret_cast<HWND>(value);
+  std::uint32_t value = 0;
+  if (!UnpackCardinal(packed, pos, value)) return false;
+  window = HandleFromPacked<HWND>(value);
   return true;
 }
 

@@ -17,7 +17,8 @@ bool UnpackWideString(std::string_view packed, std::size_t& pos, std::wstring& v
 // A field whose length must equal `size`, copied into `buffer`.
 bool UnpackFixed(std::string_view packed, std::size_t& pos, void* buffer, std::size_t size) noexcept;
 bool UnpackRect(std::string_view packed, std::size_t& pos, RECT& rect) noexcept;
-// The 4-byte field at the start as a window handle; false when there is none.
+// The 4-byte field at the start as a window handle (sign-extended: HandleFromPacked); false
+// when there is none.
 bool UnpackFirstWindow(std::string_view packed, HWND& window) noexcept;
 // The packed list of the two texts in order.
 std::string PackStringPair(std::string_view first, std::string_view second);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "foundation/base/packed_readers.h"
 #include "foundation/base/version_names.h"
 #include "support/os/version_flags.h"
@@ -106,6 +109,15 @@ TEST(PackedReaders, ReadFieldsAndRefuseShortData) {
   EXPECT_TRUE(UnpackFirstWindow(PackValues({std::uint32_t{0x1234}}), window));
   EXPECT_EQ(window, reinterpret_cast<HWND>(0x1234));
   EXPECT_FALSE(UnpackFirstWindow(std::string("\x04\0\0", 3), window));
+  // Sign-extended like every handle that crossed bitness as 32 bits.
+  const std::pair<std::uint32_t, std::intptr_t> widened[] = {
+      {0u, 0}, {0x1234u, 0x1234}, {0x7FFFFFFFu, 0x7FFFFFFF},
+      {0x80000000u, -std::intptr_t{0x7FFFFFFF} - 1}, {0xFFFFFFFFu, -1}};
+  for (const auto& [wire, handle] : widened) {
+    window = reinterpret_cast<HWND>(1);
+    EXPECT_TRUE(UnpackFirstWindow(PackValues({wire, "rest"}), window));
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(window), handle) << std::hex << wire;
+  }
 
   std::string first, second;
   std::size_t q = 0;

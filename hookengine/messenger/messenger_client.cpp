@@ -6,6 +6,7 @@
 #include "support/objects/process_current.h"
 #include "support/os/busy_counter.h"
 #include "support/text/encoding.h"
+#include "support/text/packed_values.h"
 
 namespace cadrelle::messenger {
 
@@ -283,7 +284,7 @@ void MessengerClient::OnMessageProcessed(std::int32_t commandCode, std::uintptr_
     return;
   }
   dispatcher->OnMessageFromServer(
-      reinterpret_cast<HWND>(static_cast<std::uintptr_t>(command->receiverWindow)),
+      HandleFromPacked<HWND>(command->receiverWindow),
       AnsiToWide(command->receiver), command->code, command->data);
 }
 

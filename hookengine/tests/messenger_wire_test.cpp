@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "hookengine/messenger/event_log_client.h"
 #include "support/messenger/wire_format.h"
@@ -57,6 +59,21 @@ TEST(MessengerWire, CommandAndReplyFrames) {
   ASSERT_TRUE(reply.has_value());
   EXPECT_EQ(reply->id, 99);
   EXPECT_EQ(reply->result, "result");
+}
+
+TEST(MessengerWire, CommandReceiverWindowTravelsAsItsLowHalfAndWidensBySign) {
+  const std::pair<std::uint32_t, std::intptr_t> cases[] = {
+      {0u, 0}, {0x1234u, 0x1234}, {0x7FFFFFFFu, 0x7FFFFFFF},
+      {0x80000000u, -std::intptr_t{0x7FFFFFFF} - 1}, {0xFFFFFFFFu, -1}};
+  for (const auto& [wire, handle] : cases) {
+    const HWND window = reinterpret_cast<HWND>(handle);
+    const std::string frame = PackCommand(PackedHandle(window), "plugins/RuleDispatcher", 2, "");
+    EXPECT_EQ(frame, PackValues({-1, wire, "plugins/RuleDispatcher", 2, ""})) << std::hex << wire;
+    const auto command = ReadCommand(frame);
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(command->receiverWindow, wire);
+    EXPECT_EQ(HandleFromPacked<HWND>(command->receiverWindow), window) << std::hex << wire;
+  }
 }
 
 TEST(MessengerEventLog, LineFormat) {

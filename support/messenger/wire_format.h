@@ -82,7 +82,7 @@ struct ReplyFrame {
 
 struct CommandFrame {
   std::int32_t id = 0;
-  std::uint32_t receiverWindow = 0;  // 4 bytes on the wire, zero-extended to a handle
+  std::uint32_t receiverWindow = 0;  // low 32 bits of the handle (PackedHandle); HandleFromPacked widens it
   std::string receiver;              // ANSI
   std::int32_t code = 0;
   std::string data;

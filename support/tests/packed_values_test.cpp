@@ -31,6 +31,41 @@ TEST(PackValues, FieldLayoutOfEachKind) {
   EXPECT_EQ(PackValues({}), "");
 }
 
+TEST(PackedHandles, WidenBySignExtensionAndPackTheLowHalf) {
+  // A handle crosses between 32-bit and 64-bit processes as its low 32 bits; the system widens
+  // such a value by sign extension (HandleToLong / LongToHandle), so every reader must too.
+  struct Case {
+    std::uint32_t wire;
+    std::intptr_t handle;
+  };
+  const Case cases[] = {
+      {0u, 0},
+      {0x1234u, 0x1234},
+      {0x7FFFFFFFu, 0x7FFFFFFF},
+      {0x80000000u, -std::intptr_t{0x7FFFFFFF} - 1},
+      {0xFFFFFFFFu, -1},
+  };
+  for (const Case& c : cases) {
+    const HWND window = HandleFromPacked<HWND>(c.wire);
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(window), c.handle) << std::hex << c.wire;
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(HandleFromPacked<HICON>(c.wire)), c.handle) << std::hex << c.wire;
+    EXPECT_EQ(PackedHandle(window), c.wire) << std::hex << c.wire;
+    // The wire keeps its bytes: four, little-endian, whatever the width of the handle.
+    const unsigned char b[4] = {static_cast<unsigned char>(c.wire), static_cast<unsigned char>(c.wire >> 8),
+                                static_cast<unsigned char>(c.wire >> 16), static_cast<unsigned char>(c.wire >> 24)};
+    EXPECT_EQ(PackValues({PackedHandle(window)}), Bytes({4, 0, 0, 0, b[0], b[1], b[2], b[3]})) << std::hex << c.wire;
+    std::size_t pos = 0;
+    std::uint32_t read = 0;
+    ASSERT_TRUE(UnpackCardinal(PackValues({PackedHandle(window)}), pos, read));
+    EXPECT_EQ(HandleFromPacked<HWND>(read), window) << std::hex << c.wire;
+  }
+#if CADRELLE_BITS == 64
+  // Packing keeps the low half only, so a zero-extended reading of the past packs as before.
+  EXPECT_EQ(PackedHandle(reinterpret_cast<HWND>(std::uintptr_t{0x80000000u})), 0x80000000u);
+  EXPECT_EQ(PackedHandle(reinterpret_cast<HWND>(std::uintptr_t{0x100001234u})), 0x1234u);
+#endif
+}
+
 TEST(PackValues, ReadersRoundTripAndAdvance) {
   const std::string packed = PackValues({-5, 0xFFFFFFFFu, "name", "", std::string(300, 'z')});
   std::size_t pos = 0;

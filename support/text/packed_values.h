@@ -93,8 +93,10 @@ std::uint32_t PackedHandle(H handle) noexcept {
   }
 }
 
-// A window handle that travelled as its low 32 bits: sign-extended, as the system widens
-// 32-bit handles (a handle's upper half is the sign extension of its lower half).
+// A handle that travelled as its low 32 bits (PackedHandle): sign-extended, as the system
+// widens 32-bit handles (HandleToLong / LongToHandle: a handle's upper half is the sign
+// extension of its lower half). Every 32-bit wire or shared-memory value that names a window
+// or another handle comes back through here, never through a zero-extending cast.
 template <class H>
 H HandleFromPacked(std::uint32_t value) noexcept {
   return reinterpret_cast<H>(static_cast<std::intptr_t>(static_cast<std::int32_t>(value)));
@@ -113,7 +115,8 @@ std::string PackInteger(std::int32_t value);
 // past the field; on failure pos and value are unchanged.
 bool UnpackInteger(std::string_view packed, std::size_t& pos, std::int32_t& value) noexcept;
 bool UnpackCardinal(std::string_view packed, std::size_t& pos, std::uint32_t& value) noexcept;
-// UnpackCardinal, zero-extended (window handles, process ids).
+// UnpackCardinal, zero-extended (process ids and other counts; never a handle: read those
+// with UnpackCardinal and widen them with HandleFromPacked).
 bool UnpackNativeUInt(std::string_view packed, std::size_t& pos, std::uintptr_t& value) noexcept;
 // String fields of any length L >= 0 that fits the rest of the buffer. On failure pos is
 // unchanged and value is empty.
