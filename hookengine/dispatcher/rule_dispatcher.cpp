@@ -529,17 +529,10 @@ void TRuleDispatcher::PurgeCaptionLists() {
 void TRuleDispatcher::OnCaptionChanged(HWND window, UINT message, LPARAM lParam) {
   if (!active_ || !IsTopLevelAppWindow(window) || !registry_.Contains(window)) return;
   if (Atoms().NoRematch && ::GetPropW(window, MAKEINTATOM(Atoms().NoRematch))) return;
-  std::string caption;
-  if (message == WM_SETTEXT && lParam) {
-    // The text in the character set of this build's hooks.
-#if CADRELLE_BITS == 64
-    caption = WideToAnsi(reinterpret_cast<const wchar_t*>(lParam));
-#else
-    caption = reinterpret_cast<const char*>(lParam);
-#endif
-  } else {
-    caption = GetWindowTextTimeoutA(window, kCaptionTimeoutMs);
-  }
+  // The text is read back rather than taken from WM_SETTEXT's parameter: a hook sees that text
+  // in the sender's character set (SetWindowTextA or W), which neither the hook's nor the
+  // window's own tells, and the hook runs after the window took the text.
+  const std::string caption = GetWindowTextTimeoutA(window, kCaptionTimeoutMs);
   if (caption.empty()) return;
   const std::optional<int> changes = registry_.NoteCaption(window, caption);
   if (!changes) return;

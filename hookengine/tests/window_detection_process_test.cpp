@@ -78,8 +78,8 @@ class Target : public testing::HookedTarget {
     return line ? line->substr(7) : std::string("none");
   }
   void Move(const std::string& window) { process.Ask("move " + window, "moved"); }
-  void Caption(const std::string& window, const std::string& caption) {
-    process.Ask("caption " + window + " " + Hex(caption), "captioned");
+  void Caption(const std::string& window, const std::string& caption, bool ansi = false) {
+    process.Ask((ansi ? "captiona " : "caption ") + window + " " + Hex(caption), "captioned");
   }
   std::string Props(const std::string& window) { return process.Ask("props " + window, "props ").value_or(""); }
   std::string Hooks() { return process.Ask("hooks", "hooks ").value_or(""); }
@@ -134,11 +134,22 @@ TEST_F(DetectionInAHookedProgram, EveryWindowIsReportedOnceAndCaptionChangesThre
   target_.Move(view);
   for (const char* caption : {"Alpha 1", "Alpha 2", "Alpha 3", "Alpha 4"}) target_.Caption(alpha, caption);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Outcome(center_.Event(15, alpha), pid), "2 Target") << i;
+  // The same text set again through either character set is no change; a new one through the
+  // other character set is.
+  const std::string beta = target_.Window("CadrelleDetectBeta", "Beta");
+  EXPECT_EQ(Outcome(center_.Event(1, beta), pid), "2 Target");
+  target_.Caption(beta, "Beta", true);
+  target_.Caption(beta, "Beta");
+  target_.Caption(beta, "Beta 2", true);
+  const std::optional<std::string> renamed = center_.Event(15, beta);
+  EXPECT_EQ(Outcome(renamed, pid), "2 Target");
+  EXPECT_NE(renamed.value_or("").find(" " + Hex("Beta 2")), std::string::npos) << renamed.value_or("no event");
   // Everything the target did before reached the center before the fence's event.
   const std::string fence = target_.Window("CadrelleDetectFence", "Fence");
   ASSERT_TRUE(center_.Event(1, fence)) << center_.process.Transcript();
   EXPECT_EQ(center_.Events(1, alpha), 1);
   EXPECT_EQ(center_.Events(15, alpha), 3);
+  EXPECT_EQ(center_.Events(15, beta), 1);
   EXPECT_EQ(center_.Events(1, unnamed), 1);
   EXPECT_EQ(center_.Events(1, ole), 0);
   EXPECT_EQ(center_.Events(1, view), 0);

@@ -31,6 +31,21 @@ std::wstring SnapshotExeName(DWORD processId) {
   return {};
 }
 
+std::wstring ModuleImagePath(DWORD processId) {
+  win::Handle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
+  if (!process) return {};
+  wchar_t buffer[1025];
+  const DWORD n = ::GetModuleFileNameExW(process.get(), nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
+  return std::wstring(buffer, n);
+}
+
+std::wstring LimitedImagePath(DWORD processId) {
+  std::wstring path;
+  win::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (process) QueryFullProcessImageNameDyn(process.get(), path);
+  return path;
+}
+
 std::wstring Trim(std::wstring_view text) {
   const auto blank = [](wchar_t c) { return c <= L' '; };
   size_t b = 0, e = text.size();
@@ -44,19 +59,14 @@ std::wstring Trim(std::wstring_view text) {
 std::wstring GetProcessImagePath(DWORD processId, bool allowLimited) {
   try {
     if (processId == ::GetCurrentProcessId()) return GetHostExePath();
-    win::Handle full;
-    if (!(allowLimited && IsCurrentProcessWow64())) {
-      full.reset(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
-    }
     std::wstring path;
-    if (full) {
-      wchar_t buffer[1025];
-      const DWORD n = ::GetModuleFileNameExW(full.get(), nullptr, buffer, static_cast<DWORD>(std::size(buffer)));
-      path.assign(buffer, n);
-    } else if (allowLimited) {
-      win::Handle limited(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-      if (limited) QueryFullProcessImageNameDyn(limited.get(), path);
-    }
+    // A 32-bit caller cannot read a 64-bit program's modules, so under WoW64 the limited query
+    // comes first; the module read stays its fallback for a process that never bound that
+    // query (it reads a 32-bit program's path, and fails harmlessly on a 64-bit one).
+    const bool limitedFirst = allowLimited && IsCurrentProcessWow64();
+    if (limitedFirst) path = LimitedImagePath(processId);
+    if (path.empty()) path = ModuleImagePath(processId);
+    if (path.empty() && allowLimited && !limitedFirst) path = LimitedImagePath(processId);
     if (path.empty()) path = SnapshotExeName(processId);
     return path;
   } catch (...) {

@@ -11,6 +11,7 @@
 #include "extension/tests/tray/shell_desktop_host.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/os/product_names.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle::hook::traytest {
 namespace {
@@ -161,19 +162,25 @@ TEST_F(MinimizeToTray, AHiddenWindowsCaptionAndIconChangesReachItsIcon) {
   const HWND window = HiddenWindow(kPlain, "Plain", kRed);
   ASSERT_TRUE(window);
 
-  // A long caption: the tip keeps its first 127 characters.
+  // A long caption: the tip keeps what its record holds, 127 characters in the 64-bit build,
+  // 63 in the 32-bit build (whose record is the first version's).
+  constexpr std::size_t kTipKept = CADRELLE_BITS == 64 ? 127 : 63;
   std::string caption;
   for (int i = 0; caption.size() < 200; ++i) caption += static_cast<char>('a' + i % 26);
   EXPECT_EQ(target_.Do("settext", window, "textset", " " + Hex(caption)), "textset");
   const POINT icon = taskbar_.IconCentre(0);
   ::SetCursorPos(icon.x - 3, icon.y);
   ::SetCursorPos(icon.x, icon.y);
-  const std::wstring tip(caption.begin(), caption.begin() + 127);
+  const std::wstring tip(caption.begin(), caption.begin() + kTipKept);
+  std::wstring seen;
   EXPECT_TRUE(Eventually([&] {
-    for (const std::wstring& shown : VisibleToolTips())
+    seen.clear();
+    for (const std::wstring& shown : VisibleToolTips()) {
       if (shown == tip) return true;
+      seen += L"[" + shown + L"]";
+    }
     return false;
-  }));
+  })) << "tips shown: " << WideToUtf8(seen);
 
   EXPECT_EQ(target_.Do("icon", window, "iconset", " 00FF00"), "iconset");
   EXPECT_TRUE(IconShown(kGreen));

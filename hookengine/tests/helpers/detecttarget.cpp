@@ -6,6 +6,7 @@
 //   window <class> <caption hex> [hidden]  -> "window <handle>": a top-level window
 //   move <handle>                          -> "moved": moves it (its position changes)
 //   caption <handle> <caption hex>         -> "captioned"
+//   captiona <handle> <caption hex>        -> "captioned": the same through SetWindowTextA
 //   redraw <handle>                        -> "redrawn": posts it ServiceMessage 6 (caption
 //                                             changed), as the center does for the shell's
 //                                             redraw notice
@@ -113,6 +114,9 @@ void Run(const std::string& line) {
     Emit("moved");
   } else if (verb == "caption" && words.size() >= 3) {
     ::SetWindowTextW(ParseHandle(words[1]), Wide(FromHex(words[2])).c_str());
+    Emit("captioned");
+  } else if (verb == "captiona" && words.size() >= 3) {
+    ::SetWindowTextA(ParseHandle(words[1]), FromHex(words[2]).c_str());
     Emit("captioned");
   } else if (verb == "redraw" && words.size() >= 2) {
     const UINT serviceMessage = ::RegisterWindowMessageW(cadrelle::kServiceMessageName);
