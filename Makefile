@@ -1,5 +1,5 @@
 # Entry points; each installs what is missing first (see README.md).
-.PHONY: all build test run bench clean
+.PHONY: all build test run bench build-time clean
 
 all: build
 
@@ -15,5 +15,8 @@ run:
 bench:
 	@scripts/bench.sh
 
+build-time:
+	@scripts/setup.sh && scripts/build-time.sh
+
 clean:
-	rm -rf build/win32 build/win64
+	rm -rf build/win32 build/win64 build/time-win*
