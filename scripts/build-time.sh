@@ -12,13 +12,14 @@
 # also written to build/time-win<bits>.txt.
 # Environment: JOBS (parallel jobs, default: the number of processors), BUILD_TIME_CPUS
 # (a CPU list for taskset, e.g. 0,1), BUILD_TIME_STEPS (default "cold warm touch"),
-# BUILD_TIME_TOUCH (the file of the touch step), CADRELLE_BUILD_32_TESTS (as for build.sh).
+# BUILD_TIME_TOUCH (the file of the touch step; it is linked into every program), CADRELLE_BUILD_32_TESTS (as for build.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 jobs=${JOBS:-$(nproc)}
 steps=${BUILD_TIME_STEPS:-cold warm touch}
-touch_file=${BUILD_TIME_TOUCH:-center/center_app/center_application.cpp}
+touch_file=${BUILD_TIME_TOUCH:-support/text/packed_values.cpp}
+[ -f "$touch_file" ] || { echo "error: no file $touch_file to touch"; exit 1; }
 trees=("$@"); [ ${#trees[@]} -gt 0 ] || trees=(64 32)
 pin=()
 [ -n "${BUILD_TIME_CPUS:-}" ] && pin=(taskset -c "$BUILD_TIME_CPUS")
