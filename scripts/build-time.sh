@@ -62,7 +62,9 @@ header_counts() {
             h ~ /\/(gtest\/gtest|gmock\/gmock)\.h$/ ||
             h ~ /\/c\+\+\/(string|vector|map|unordered_map|functional|memory|algorithm|regex|sstream|iostream|chrono|thread|mutex|format|variant|optional)$/) {
           sub(/.*\/include\//, "", h); system_count[h]++
-        } else if (h !~ /^\// && h ~ /\.h$/) {
+        } else if (h ~ /\.h$/ && (index(h, root) == 1 || h !~ /^\//)) {
+          # Absolute from the compiler, relative to the folder of the unit when the cache rewrote it.
+          if (index(h, root) == 1) h = substr(h, length(root) + 1)
           sub(/^(\.\.\/)+/, "", h); own_count[h]++
         }
       }
