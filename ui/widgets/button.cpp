@@ -1,0 +1,54 @@
+#include "ui/widgets/button.h"
+
+#include "ui/widgets/form.h"
+
+namespace cadrelle::widgets {
+
+Button::Button() { SetTabStop(true); }
+
+Button::~Button() {
+  if (Form* form = ParentForm()) {
+    if (form->DefaultButton() == this) form->SetDefaultButton(nullptr);
+    if (form->CancelButton() == this) form->SetCancelButton(nullptr);
+  }
+}
+
+void Button::CreateParams(WindowParams& params) {
+  params.className = L"BUTTON";
+  params.style = WS_CHILD | WS_CLIPSIBLINGS | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+void Button::SetDefault(bool value) {
+  default_ = value;
+  if (Form* form = ParentForm()) {
+    if (value) form->SetDefaultButton(this);
+    else if (form->DefaultButton() == this) form->SetDefaultButton(nullptr);
+  }
+  if (HWND window = HandleIfExists())
+    ::SendMessageW(window, BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void Button::SetCancel(bool value) {
+  cancel_ = value;
+  if (Form* form = ParentForm()) {
+    if (value) form->SetCancelButton(this);
+    else if (form->CancelButton() == this) form->SetCancelButton(nullptr);
+  }
+}
+
+void Button::Click() {
+  if (modalResult_ != mrNone)
+    if (Form* form = ParentForm()) form->SetModalResult(modalResult_);
+  Widget::Click();
+}
+
+bool Button::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    Click();
+    result = 0;
+    return true;
+  }
+  return WinWidget::ReflectedMessage(message, wParam, lParam, result);
+}
+
+}  // namespace cadrelle::widgets

@@ -1,0 +1,79 @@
+#include "ui/widgets/hint_window.h"
+
+#include <commctrl.h>
+
+#include "ui/widgets/win_widget.h"
+
+namespace cadrelle::widgets {
+
+namespace hint_window {
+
+// The widget under a point of the window: a windowless child of it, else the window's widget.
+const Widget* WidgetAt(HWND window, POINT clientPoint) {
+  WinWidget* windowed = WinWidget::FromHandle(window);
+  if (!windowed) return nullptr;
+  for (auto it = windowed->Children().rbegin(); it != windowed->Children().rend(); ++it) {
+    const RECT bounds = (*it)->BoundsRect();
+    if (!(*it)->IsWindowed() && (*it)->Visible() && ::PtInRect(&bounds, clientPoint)) return *it;
+  }
+  return windowed;
+}
+
+}  // namespace hint_window
+
+void HintWindow::MouseMessage(const MSG& message) {
+  if (message.message == WM_MOUSELEAVE) {
+    if (message.hwnd == tracked_) Hide();
+    return;
+  }
+  if (message.message != WM_MOUSEMOVE) return;
+  const POINT client{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
+  const Widget* widget = hint_window::WidgetAt(message.hwnd, client);
+  if (widget == current_) return;
+  Hide();
+  if (!widget || !widget->EffectiveShowHint() || widget->Hint().empty()) return;
+  POINT screen = client;
+  ::ClientToScreen(message.hwnd, &screen);
+  ShowFor(*widget, message.hwnd, screen);
+}
+
+void HintWindow::ShowFor(const Widget& widget, HWND window, POINT screenPoint) {
+  if (!tip_) {
+    tip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
+                                 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    if (!tip_) return;
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    ::SendMessageW(tip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  text_ = widget.Hint();
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.lpszText = text_.data();
+  ::SendMessageW(tip_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(tip_.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(screenPoint.x + 2, screenPoint.y + 20));
+  ::SendMessageW(tip_.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+  current_ = &widget;
+  tracked_ = window;
+  TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
+  ::TrackMouseEvent(&track);
+}
+
+void HintWindow::Hide() {
+  if (tip_ && current_) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    ::SendMessageW(tip_.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  }
+  current_ = nullptr;
+  tracked_ = nullptr;
+}
+
+void HintWindow::Forget(const Widget* widget) noexcept {
+  if (widget && widget == current_) Hide();
+}
+
+}  // namespace cadrelle::widgets

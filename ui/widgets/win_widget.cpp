@@ -1,0 +1,478 @@
+#include "ui/widgets/win_widget.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <string>
+
+#include "support/win/scoped_dc.h"
+#include "ui/widgets/error_report.h"
+
+namespace cadrelle::widgets {
+
+namespace win_widget {
+
+constexpr UINT_PTR kSubclassId = 0x57494447;  // one subclass per window
+// The widget of a window, for reflected notifications and for the main loop.
+constexpr wchar_t kWidgetProperty[] = L"CadrelleWidget";
+
+// Child windows get ids above IDOK, IDCANCEL and the other dialog ids.
+std::atomic<int> nextControlId{1000};
+
+std::string PlaceOf(const WinWidget& widget, UINT message) {
+  std::string place = "widget ";
+  for (wchar_t c : widget.Name()) place += c < 0x80 ? static_cast<char>(c) : '?';
+  return place + " message " + std::to_string(message);
+}
+
+}  // namespace win_widget
+
+WinWidget::WinWidget() : controlId_(win_widget::nextControlId++) {}
+
+WinWidget::~WinWidget() {
+  // Children outlive nothing of ours: their windows go with ours, their parent link now.
+  for (Widget* child : children_) child->parent_ = nullptr;
+  children_.clear();
+  if (handle_) {
+    HWND window = handle_;
+    ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
+    ::RemovePropW(window, win_widget::kWidgetProperty);
+    handle_ = nullptr;
+    ::DestroyWindow(window);
+  }
+}
+
+WinWidget* WinWidget::FromHandle(HWND window) noexcept {
+  // The property is read only on windows of this process: another program's window may carry
+  // a property of the same name with any value.
+  DWORD process = 0;
+  if (!window || !::GetWindowThreadProcessId(window, &process) || process != ::GetCurrentProcessId()) return nullptr;
+  return static_cast<WinWidget*>(::GetPropW(window, win_widget::kWidgetProperty));
+}
+
+const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
+  static const bool registered = [] {
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = InitialWindowProc;
+    cls.hInstance = ::GetModuleHandleW(nullptr);
+    cls.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    cls.style = CS_DBLCLKS;
+    cls.lpszClassName = L"CadrelleWidget";
+    ::RegisterClassExW(&cls);
+    cls.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+    cls.lpszClassName = L"CadrelleForm";
+    ::RegisterClassExW(&cls);
+    return true;
+  }();
+  (void)registered;
+  return topLevel ? L"CadrelleForm" : L"CadrelleWidget";
+}
+
+void WinWidget::CreateParams(WindowParams& params) {
+  params.className = RegisterOwnClass(false);
+  params.ownClass = true;
+  params.exStyle |= WS_EX_CONTROLPARENT;
+}
+
+HWND WinWidget::Handle() {
+  if (handle_ || creating_) return handle_;
+  WindowParams params;
+  params.parent = Parent() ? Parent()->Handle() : nullptr;
+  CreateParams(params);
+  if (Visible() && (params.style & WS_CHILD)) params.style |= WS_VISIBLE;
+  if (!Enabled()) params.style |= WS_DISABLED;
+  if (tabStop_) params.style |= WS_TABSTOP;
+  ownClass_ = params.ownClass;
+  creating_ = true;
+  const HMENU id = (params.style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId_)) : nullptr;
+  HWND window = ::CreateWindowExW(params.exStyle, params.className.c_str(), Caption().c_str(), params.style,
+                                  bounds_.left, bounds_.top, Width(), Height(), params.parent, id,
+                                  ::GetModuleHandleW(nullptr), params.ownClass ? this : nullptr);
+  creating_ = false;
+  if (!window) {
+    throw std::runtime_error("a widget's window could not be made (error " + std::to_string(::GetLastError()) + ")");
+  }
+  if (!handle_) AttachHandle(window);
+  ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), FALSE);
+  // The window may have been placed otherwise than asked (a form's frame, a system minimum).
+  if (!(params.style & WS_CHILD)) {
+    settingBounds_ = true;
+    ::SetWindowPos(window, nullptr, bounds_.left, bounds_.top, Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    settingBounds_ = false;
+  }
+  HandleCreated();
+  for (Widget* child : children_)
+    if (auto* windowed = dynamic_cast<WinWidget*>(child)) windowed->Handle();
+  Realign();
+  return handle_;
+}
+
+void WinWidget::AttachHandle(HWND window) {
+  handle_ = window;
+  ::SetPropW(window, win_widget::kWidgetProperty, this);
+  ::SetWindowSubclass(window, SubclassProc, win_widget::kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void WinWidget::DestroyHandle() {
+  if (!handle_) return;
+  ::DestroyWindow(handle_);  // WM_NCDESTROY forgets the handle
+}
+
+LRESULT CALLBACK WinWidget::InitialWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    if (auto* self = static_cast<WinWidget*>(create->lpCreateParams); self && !self->handle_) {
+      self->AttachHandle(window);
+      Guarded("widget creation", [&] { self->NcCreate(); });
+    }
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WinWidget::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR data) {
+  auto* self = reinterpret_cast<WinWidget*>(data);
+  if (message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
+    ::RemovePropW(window, win_widget::kWidgetProperty);
+    if (self->handle_ == window) {
+      Guarded("widget destruction", [&] { self->HandleDestroying(); });
+      self->handle_ = nullptr;
+      self->font_.reset();  // made for this window's DPI
+      self->fontPpi_ = 0;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+  try {
+    return self->WndProc(message, wParam, lParam);
+  } catch (...) {
+    ReportCurrentException(win_widget::PlaceOf(*self, message));
+    return ::DefSubclassProc(window, message, wParam, lParam);
+  }
+}
+
+LRESULT WinWidget::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefSubclassProc(handle_, message, wParam, lParam);
+}
+
+LRESULT WinWidget::WndProc(UINT message, WPARAM wParam, LPARAM lParam) { return HandleMessage(message, wParam, lParam); }
+
+LRESULT WinWidget::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam && Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return result;
+      break;
+    case WM_NOTIFY:
+      if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+          header && Reflect(header->hwndFrom, message, wParam, lParam, result))
+        return result;
+      break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      if (Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return result;
+      break;
+    case WM_DRAWITEM:
+      if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+          item && item->CtlType != ODT_MENU && Reflect(item->hwndItem, message, wParam, lParam, result))
+        return result;
+      break;
+    case WM_MEASUREITEM:
+      if (wParam != 0 && Reflect(::GetDlgItem(handle_, static_cast<int>(wParam)), message, wParam, lParam, result))
+        return result;
+      break;
+    case WM_WINDOWPOSCHANGED: {
+      const LRESULT r = DefaultHandler(message, wParam, lParam);
+      const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+      if (!settingBounds_ && (~pos->flags & (SWP_NOSIZE | SWP_NOMOVE))) WindowPositionChanged();
+      else if (settingBounds_ && !(pos->flags & SWP_NOSIZE)) Realign();
+      return r;
+    }
+    case WM_ERASEBKGND:
+      if (ownClass_) {
+        const TColor color = EffectiveColor();
+        if (color != clNone) {
+          RECT area;
+          ::GetClientRect(handle_, &area);
+          const HBRUSH brush = ::CreateSolidBrush(ColorToRGB(color));
+          ::FillRect(reinterpret_cast<HDC>(wParam), &area, brush);
+          ::DeleteObject(brush);
+        }
+        return 1;
+      }
+      break;
+    case WM_PAINT:
+      if (ownClass_) {
+        win::PaintDc paint(handle_);
+        PaintContents(paint.get(), paint.paint().rcPaint);
+        return 0;
+      }
+      break;
+    case WM_MOUSEWHEEL: {
+      bool handled = false;
+      const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+      const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (delta < 0) OnMouseWheelDown(*this, delta, point, handled);
+      else OnMouseWheelUp(*this, delta, point, handled);
+      if (handled) return 0;
+      break;
+    }
+    case WM_LBUTTONUP:
+      if (ownClass_) {
+        // A click on a windowless child.
+        const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+          Widget* child = *it;
+          const RECT bounds = child->BoundsRect();
+          if (!child->IsWindowed() && child->Visible() && child->Enabled() && ::PtInRect(&bounds, point)) {
+            child->Click();
+            return 0;
+          }
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return DefaultHandler(message, wParam, lParam);
+}
+
+bool WinWidget::Reflect(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (!control || control == handle_) return false;
+  WinWidget* target = FromHandle(control);
+  return target && target->ReflectedMessage(message, wParam, lParam, result);
+}
+
+bool WinWidget::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message < WM_CTLCOLORMSGBOX || message > WM_CTLCOLORSTATIC || Color() == clDefault) return false;
+  // A system control asks for its colours: ours, when one is set.
+  const HDC dc = reinterpret_cast<HDC>(wParam);
+  ::SetTextColor(dc, ColorToRGB(Font().color));
+  ::SetBkColor(dc, ColorToRGB(Color()));
+  if (!colorBrush_ || brushColor_ != Color()) {
+    colorBrush_.reset(::CreateSolidBrush(ColorToRGB(Color())));
+    brushColor_ = Color();
+  }
+  result = reinterpret_cast<LRESULT>(colorBrush_.get());
+  return true;
+}
+
+void WinWidget::PaintContents(HDC dc, const RECT& area) {
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  OnPaint(*this, canvas);
+  canvas.SetHandle(nullptr);
+  for (Widget* child : children_) {
+    if (child->IsWindowed() || !child->Visible()) continue;
+    const RECT bounds = child->BoundsRect();
+    RECT visible;
+    if (!::IntersectRect(&visible, &bounds, &area)) continue;
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+    ::SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+    TCanvas childCanvas;
+    childCanvas.SetHandle(dc);
+    child->Paint(childCanvas);
+    childCanvas.SetHandle(nullptr);
+    ::RestoreDC(dc, saved);
+  }
+}
+
+RECT WinWidget::WindowBounds() const {
+  RECT r{};
+  ::GetWindowRect(handle_, &r);
+  if (::GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD) {
+    if (HWND parent = ::GetParent(handle_)) ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  }
+  return r;
+}
+
+void WinWidget::WindowPositionChanged() { BoundsFromWindow(WindowBounds()); }
+
+void WinWidget::BoundsChanged(const RECT&) {
+  if (!handle_) return;
+  settingBounds_ = true;
+  ::SetWindowPos(handle_, nullptr, bounds_.left, bounds_.top, Width(), Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+  settingBounds_ = false;
+}
+
+RECT WinWidget::ClientRect() const {
+  RECT r{0, 0, Width(), Height()};
+  if (handle_) ::GetClientRect(handle_, &r);
+  return r;
+}
+
+void WinWidget::InsertChild(Widget* child) {
+  children_.push_back(child);
+  if (handle_) {
+    if (auto* windowed = dynamic_cast<WinWidget*>(child)) {
+      if (windowed->handle_) ::SetParent(windowed->handle_, handle_);
+      else windowed->Handle();
+    } else {
+      child->Invalidate();
+    }
+  }
+  child->ParentFontChanged();
+  Realign();
+}
+
+void WinWidget::RemoveChild(Widget* child) {
+  const auto it = std::find(children_.begin(), children_.end(), child);
+  if (it == children_.end()) return;
+  children_.erase(it);
+  if (auto* windowed = dynamic_cast<WinWidget*>(child); windowed && windowed->handle_)
+    windowed->DestroyHandle();  // a child window cannot live without its parent window
+  else if (handle_)
+    ::InvalidateRect(handle_, nullptr, TRUE);
+  Realign();
+}
+
+void WinWidget::EnableAlign() {
+  if (alignDisabled_ > 0 && --alignDisabled_ == 0 && alignPending_) Realign();
+}
+
+void WinWidget::Realign() {
+  if (alignDisabled_ > 0 || aligning_) {
+    alignPending_ = true;
+    return;
+  }
+  alignPending_ = false;
+  aligning_ = true;
+  try {
+    AlignControls();
+  } catch (...) {
+    aligning_ = false;
+    throw;
+  }
+  aligning_ = false;
+  if (alignPending_) Realign();
+}
+
+void WinWidget::AlignControls() {
+  if (children_.empty()) return;
+  const RECT client = ClientRect();
+  const SIZE clientSize{client.right - client.left, client.bottom - client.top};
+  slots_.resize(children_.size());
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Widget* child = children_[i];
+    if (child->align_ == Align::None && child->anchorReference_.cx == 0 && child->anchorReference_.cy == 0 &&
+        (clientSize.cx || clientSize.cy))
+      child->SetAnchorReference(clientSize);  // from now on its distances are kept
+    AlignSlot& slot = slots_[i];
+    slot.align = child->align_;
+    slot.anchors = child->anchors_;
+    slot.visible = child->visible_;
+    slot.bounds = child->bounds_;
+    slot.anchorOrigin = child->anchorOrigin_;
+    slot.anchorReference = child->anchorReference_;
+    slot.constraints = child->constraints_;
+  }
+  ArrangeSlots(client, slots_);
+
+  // Windows move in one batch; what follows a move (aligning inside, OnResize) comes after.
+  int windowsToMove = 0;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    auto* windowed = dynamic_cast<WinWidget*>(children_[i]);
+    if (windowed && windowed->handle_ && !::EqualRect(&slots_[i].bounds, &children_[i]->bounds_)) ++windowsToMove;
+  }
+  HDWP batch = windowsToMove ? ::BeginDeferWindowPos(windowsToMove) : nullptr;
+  std::vector<RECT>& previous = previousBounds_;
+  previous.clear();
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    Widget* child = children_[i];
+    previous.push_back(child->bounds_);
+    const RECT& target = slots_[i].bounds;
+    if (::EqualRect(&target, &child->bounds_)) continue;
+    child->bounds_ = target;
+    auto* windowed = dynamic_cast<WinWidget*>(child);
+    if (windowed && windowed->handle_) {
+      windowed->settingBounds_ = true;
+      if (batch)
+        batch = ::DeferWindowPos(batch, windowed->handle_, nullptr, target.left, target.top, target.right - target.left,
+                                 target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+      if (!batch)  // the batch failed: every window on its own
+        ::SetWindowPos(windowed->handle_, nullptr, target.left, target.top, target.right - target.left,
+                       target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (handle_) {
+      ::InvalidateRect(handle_, &previous.back(), TRUE);
+      ::InvalidateRect(handle_, &target, TRUE);
+    }
+  }
+  if (batch) ::EndDeferWindowPos(batch);
+  for (Widget* child : children_)
+    if (auto* windowed = dynamic_cast<WinWidget*>(child)) windowed->settingBounds_ = false;
+  for (std::size_t i = 0; i < children_.size() && i < previous.size(); ++i) {
+    Widget* child = children_[i];
+    const RECT& before = previous[i];
+    if (before.right - before.left != child->Width() || before.bottom - before.top != child->Height()) {
+      if (auto* windowed = dynamic_cast<WinWidget*>(child)) windowed->Realign();
+      child->OnResize(*child);
+    }
+  }
+}
+
+void WinWidget::ChangeScale(int m, int d) {
+  Widget::ChangeScale(m, d);
+  for (Widget* child : children_) child->ChangeScale(m, d);
+}
+
+bool WinWidget::Focused() const noexcept { return handle_ && ::GetFocus() == handle_; }
+
+void WinWidget::SetFocus() { ::SetFocus(Handle()); }
+
+void WinWidget::SetTabStop(bool value) {
+  tabStop_ = value;
+  if (!handle_) return;
+  LONG_PTR style = ::GetWindowLongPtrW(handle_, GWL_STYLE);
+  style = value ? (style | WS_TABSTOP) : (style & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  ::SetWindowLongPtrW(handle_, GWL_STYLE, style);
+}
+
+HFONT WinWidget::FontHandle() {
+  const int ppi = PixelsPerInch();
+  const FontDescription& font = Font();
+  if (font_ && fontPpi_ == ppi && fontMadeFor_ == font) return font_.get();
+  LOGFONTW lf{};
+  lf.lfHeight = -::MulDiv(font.size, ppi, 72);
+  lf.lfWeight = (font.style & fsBold) ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = (font.style & fsItalic) ? TRUE : FALSE;
+  lf.lfUnderline = (font.style & fsUnderline) ? TRUE : FALSE;
+  lf.lfStrikeOut = (font.style & fsStrikeOut) ? TRUE : FALSE;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lf.lfQuality = DEFAULT_QUALITY;
+  font.name.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  font_.reset(::CreateFontIndirectW(&lf));
+  fontMadeFor_ = font;
+  fontPpi_ = ppi;
+  return font_.get();
+}
+
+void WinWidget::FontChanged() {
+  if (handle_) ::SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(FontHandle()), TRUE);
+  for (Widget* child : children_) child->ParentFontChanged();
+}
+
+void WinWidget::VisibleChanged() {
+  if (handle_) ::ShowWindow(handle_, Visible() ? SW_SHOWNA : SW_HIDE);
+}
+
+void WinWidget::EnabledChanged() {
+  if (handle_) ::EnableWindow(handle_, Enabled());
+}
+
+void WinWidget::CaptionChanged() {
+  if (handle_) ::SetWindowTextW(handle_, Caption().c_str());
+}
+
+void WinWidget::ColorChanged() {
+  if (handle_) ::InvalidateRect(handle_, nullptr, TRUE);
+}
+
+}  // namespace cadrelle::widgets
