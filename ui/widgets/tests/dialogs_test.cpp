@@ -44,17 +44,15 @@ class DialogWatcher {
   // The shown dialog window of the thread (shown once it is whole).
   static HWND ShownDialogOf(DWORD thread) {
     HWND found = nullptr;
-    ::EnumThreadWindows(
-        thread,
-        [](HWND window, LPARAM data) -> BOOL {
-          wchar_t name[16] = {};
-          ::GetClassNameW(window, name, 16);
-          if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(data) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(thread, TakeShownDialog, reinterpret_cast<LPARAM>(&found));
     return found;
+  }
+  static BOOL CALLBACK TakeShownDialog(HWND window, LPARAM data) {
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, 16);
+    if (std::wstring(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+    *reinterpret_cast<HWND*>(data) = window;
+    return FALSE;
   }
 
   std::thread thread_;
