@@ -30,6 +30,13 @@ struct ProgramFile {
 // companion stand-in CadrelleCenter64.exe and pcre64.dll of the 64-bit tree.
 std::vector<ProgramFile> ProgramFiles(int centerBits, const std::wstring& bin32, const std::wstring& bin64);
 
+// The bitness of the demo window a layout gets: 64 in both. Under Wine 8 the 32-bit layout
+// cannot serve a 32-bit program: Wine runs a global hook of the other bitness in its owner's
+// thread and calls the next hooks of the chain from there, so once the companion's 64-bit
+// hooks sit before the center's 32-bit ones, a 32-bit program's hooks all run outside it and
+// kzremb.dll never loads into it (docs/demo.md).
+inline constexpr int kDemoWindowBits = 64;
+
 // The bin folder of the given tree, from the folder of the running program (a tree's bin
 // folder: ...\build\win64\bin\), with a trailing backslash.
 std::wstring TreeBinFolder(int bits);

@@ -92,11 +92,9 @@ int Start(int bits, const std::wstring& root, const std::wstring& document) {
     Say(L"the center runs; its icon is in the taskbar's notification area");
   }
 
-  // One demo window per bitness the layout serves.
+  // The demo window (demo::kDemoWindowBits says why one of 64 bits in either layout).
   std::vector<std::unique_ptr<ChildProcess>> windows;
-  std::vector<std::wstring> bins{bin64};
-  if (bits == 32) bins.push_back(bin32);
-  for (const std::wstring& bin : bins) {
+  for (const std::wstring& bin : {demo::kDemoWindowBits == 64 ? bin64 : bin32}) {
     auto window = std::make_unique<ChildProcess>();
     if (window->Start(bin + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption), kDesktop))
       windows.push_back(std::move(window));

@@ -277,6 +277,15 @@ bool Click(POINT point) {
   return there;
 }
 
+// A click whose effect shows in the windows' state, given once more when the effect did not
+// come within a few seconds: a late echo of the click before it (see Click) can still move the
+// cursor between the button's press and release, and then neither lands where it was meant.
+// The second click goes only while the effect is missing, so the click acts once.
+bool ClickFor(POINT point, const std::function<bool()>& effect) {
+  if (Click(point) && WaitUntil(effect, std::chrono::seconds(3))) return true;
+  return Click(point) && WaitUntil(effect);
+}
+
 // The middle of the window's minimize button, by asking the window what lies under each point
 // of its caption; {-1, -1} when it has none.
 POINT MinimizeButton(HWND window) {
@@ -495,11 +504,9 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     })) << "the companion stand-in does not run";
   }
 
-  // The demo programs: a 64-bit one, and in the 32-bit layout a 32-bit one too. Each has the
-  // hook library of its bitness from the program folder loaded, and its window got the rule.
-  std::vector<int> bitnesses{64};
-  if (CADRELLE_BITS == 32) bitnesses.push_back(32);
-  for (int bits : bitnesses) {
+  // The demo program (of kDemoWindowBits in either layout): it has the hook library of its
+  // bitness from the program folder loaded, and its window got the rule.
+  for (int bits : {demo::kDemoWindowBits}) {
     DemoProgram demo;
     demo.bits = bits;
     demo.process = Start((bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
@@ -508,9 +515,12 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
     demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
     const DWORD pid = demo.process->Pid();
+    // A program's modules can be listed only by a program of its own bitness; for the other
+    // one the registry item below shows that the library runs in it.
     const std::wstring library = ProgramLibrary(bits);
-    EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
-        << "the " << bits << "-bit demo program has no " << WideToUtf8(library);
+    if (bits == CADRELLE_BITS)
+      EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
+          << "the " << bits << "-bit demo program has no " << WideToUtf8(library);
     std::optional<Params> item;
     EXPECT_TRUE(WaitUntil([&] {
       item = WindowItemParams(demo.window);
@@ -530,8 +540,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
       button = MinimizeButton(demo.window);
       return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
     })) << "the minimize button cannot be clicked";
-    EXPECT_TRUE(Click(button));
-    EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); })) << "the window stays visible";
+    EXPECT_TRUE(ClickFor(button, [&] { return !::IsWindowVisible(demo.window); })) << "the window stays visible";
     testing::ColourFound icon;
     ASSERT_TRUE(WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
         << "the window's icon is not in the notification area (" << icon.count << " pixels of its colour)";
@@ -548,8 +557,8 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     }
 
     // A click on that icon shows the window again and removes the icon.
-    EXPECT_TRUE(Click(icon.Centre()));
-    EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(demo.window) != FALSE; })) << "the window stays hidden";
+    EXPECT_TRUE(ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(demo.window) != FALSE; }))
+        << "the window stays hidden";
     EXPECT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count == 0; }))
         << "the window's icon stays in the notification area";
     EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore; })) << IconSlots() << " icon slots";
@@ -570,8 +579,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
       button = MinimizeButton(demo.window);
       return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
     }));
-    EXPECT_TRUE(Click(button));
-    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(demo.window); }));
+    ASSERT_TRUE(ClickFor(button, [&] { return !::IsWindowVisible(demo.window); })) << "the window stays visible";
   }
   ASSERT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), testwindow::kIconFill).count > 0; }));
   EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
