@@ -11,7 +11,7 @@ fi
 
 packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
-  wine wine64 wine32:i386 xvfb xauth
+  wine wine64 wine32:i386 fonts-wine xvfb xauth
   libz-mingw-w64-dev ccache cmake make dpkg-dev googletest
   binutils-mingw-w64-i686 binutils-mingw-w64-x86-64 zip unzip
   openssl osslsigncode
