@@ -4,7 +4,11 @@
 
 namespace cadrelle::widgets {
 
-Button::Button() { SetTabStop(true); }
+// A new button has the size most dialogs give theirs.
+Button::Button() {
+  SetTabStop(true);
+  SetBounds(0, 0, 75, 25);
+}
 
 Button::~Button() {
   if (Form* form = ParentForm()) {

@@ -62,6 +62,8 @@ void Widget::SetBoundsCore(const RECT& bounds, bool fromAlignment) {
   if (sized) {
     if (auto* container = dynamic_cast<WinWidget*>(this)) container->Realign();
     OnResize(*this);
+  } else {
+    OnMove(*this);
   }
   if (!fromAlignment && align_ != Align::None) RequestParentAlign();
 }
@@ -78,6 +80,8 @@ void Widget::BoundsFromWindow(const RECT& bounds) {
   if (sized) {
     if (auto* container = dynamic_cast<WinWidget*>(this)) container->Realign();
     OnResize(*this);
+  } else {
+    OnMove(*this);
   }
 }
 

@@ -126,7 +126,9 @@ class Widget {
   void Invalidate();
 
   // --- events ---
+  // OnResize when the size changed, OnMove when only the place did.
   EventSlot<Widget&> OnResize;
+  EventSlot<Widget&> OnMove;
   EventSlot<Widget&> OnConstraintsChange;
   EventSlot<Widget&> OnClick;
   // delta in wheel units, point on the screen, handled set by the handler.

@@ -414,6 +414,8 @@ void WinWidget::AlignControls() {
     if (before.right - before.left != child->Width() || before.bottom - before.top != child->Height()) {
       if (auto* windowed = dynamic_cast<WinWidget*>(child)) windowed->Realign();
       child->OnResize(*child);
+    } else if (before.left != child->Left() || before.top != child->Top()) {
+      child->OnMove(*child);
     }
   }
 }

@@ -1,0 +1,122 @@
+#include "ui/controls/control_routines.h"
+
+#include <atomic>
+
+#include "support/windows/window_dpi.h"
+#include "ui/controls/ui_context.h"
+#include "ui/core/converters/converter_services.h"
+#include "ui/core/undo/ui_context_services.h"
+#include "ui/widgets/form.h"
+
+namespace cadrelle {
+
+namespace control_routines {
+
+std::atomic<int> uiFontSize{8};
+
+bool ShowsScrollBar(HWND window, LONG which) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetScrollBarInfo(window, which, &info)) return false;
+  return info.rgstate[0] != STATE_SYSTEM_INVISIBLE;
+}
+
+RefPtr<IBOMObject> OwnerOf(const RefPtr<IBOMObject>& object) {
+  RefPtr<IBOMObjectSlave> slave = object.Query<IBOMObjectSlave>();
+  RefPtr<IBOMObjectOwner> owner = slave ? slave->GetOwner() : nullptr;
+  return owner ? RefPtr<IBOMObject>(owner.get()) : nullptr;
+}
+
+}  // namespace control_routines
+
+void ScaleIntValue(int& value, int numerator, int denominator) noexcept {
+  if (value != 0 && denominator != 0) value = ::MulDiv(value, numerator, denominator);
+}
+
+void ScaleIntArray(std::vector<int>& values, int numerator, int denominator) noexcept {
+  for (int& v : values) ScaleIntValue(v, numerator, denominator);
+}
+
+void InsertIntoUIControlArray(std::vector<RefPtr<IUIControl>>& controls, IUIControl* control, int index) {
+  if (index < 0) controls.push_back(RefPtr<IUIControl>(control));
+  else if (index < static_cast<int>(controls.size())) controls.insert(controls.begin() + index, RefPtr<IUIControl>(control));
+}
+
+int IndexOfUIControl(const std::vector<RefPtr<IUIControl>>& controls, IUIControl* control) noexcept {
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    if (controls[i].get() == control) return static_cast<int>(i);
+  return -1;
+}
+
+int GetElementPixelsPerInch(IBOMObject* object) {
+  for (RefPtr<IBOMObject> current(object); current;) {
+    if (RefPtr<IUIWindow> window = current.Query<IUIWindow>()) {
+      if (widgets::Form* form = window->GetForm()) return form->FormPixelsPerInch();
+      break;
+    }
+    current = control_routines::OwnerOf(current);
+  }
+  return static_cast<int>(GetSystemDpi());
+}
+
+bool IsControlWindowShowing(IUIControl* control) {
+  RefPtr<IUIWindow> window = control ? control->GetWindow() : nullptr;
+  widgets::Form* form = window ? window->GetForm() : nullptr;
+  return form && form->HandleAllocated() && form->Visible();
+}
+
+HWND GetWindowHandleOfElement(IUIControl* control) {
+  RefPtr<IUIWindow> window = control ? control->GetWindow() : nullptr;
+  widgets::Form* form = window ? window->GetForm() : nullptr;
+  return form ? form->HandleIfExists() : nullptr;
+}
+
+std::string RelativeControlPath(IBOMObject* ancestor, IBOMObject* control) {
+  std::string path;
+  for (RefPtr<IBOMObject> current(control); current;) {
+    if (current.get() == ancestor) return path;
+    path = path.empty() ? current->GetName() : current->GetName() + "/" + path;
+    current = control_routines::OwnerOf(current);
+  }
+  return control ? control->GetPath() : std::string();
+}
+
+int UIFontSize() noexcept { return control_routines::uiFontSize.load(); }
+void SetUIFontSize(int points) noexcept { control_routines::uiFontSize = points > 0 ? points : 8; }
+
+void ScrollWindowUnderCursor(POINT screenPoint, int code) {
+  HWND window = ::WindowFromPoint(screenPoint);
+  DWORD process = 0;
+  if (!window || !::GetWindowThreadProcessId(window, &process) || process != ::GetCurrentProcessId()) return;
+  for (; window; window = ::GetParent(window)) {
+    const bool vertical = control_routines::ShowsScrollBar(window, OBJID_VSCROLL);
+    const bool horizontal = control_routines::ShowsScrollBar(window, OBJID_HSCROLL);
+    if (!vertical && !horizontal) continue;
+    ::PostMessageW(window, vertical ? WM_VSCROLL : WM_HSCROLL, static_cast<WPARAM>(code), 0);
+    return;
+  }
+}
+
+void InstallControlServices() {
+  UIContextServices& context = GetUIContextServices();
+  context.captureContext = [](IUIElement* window, bool controlsOnly) {
+    RefPtr<IUIControl> control = window ? RefPtr<IUIElement>(window).Query<IUIControl>() : nullptr;
+    std::string text;
+    GetControlUIContext(control.get(), text, controlsOnly);
+    return text;
+  };
+  context.applyContext = [](IUIElement* window, std::string_view text) { ApplyUIContext(window, text); };
+  context.asWindow = [](IBOMObject* object) -> RefPtr<IUIElement> {
+    RefPtr<IUIWindow> window = object ? RefPtr<IBOMObject>(object).Query<IUIWindow>() : nullptr;
+    return window ? RefPtr<IUIElement>(window.get()) : nullptr;
+  };
+  context.windowElement = [](IUIElement* window) -> RefPtr<IUIElement> {
+    RefPtr<IUIControl> control = window ? RefPtr<IUIElement>(window).Query<IUIControl>() : nullptr;
+    return control ? control->GetUIElement() : nullptr;
+  };
+  ConverterServices& converters = GetConverterServices();
+  converters.pixelsPerInch = [](IBOMObject* object) { return GetElementPixelsPerInch(object); };
+  converters.uiFontSize = [] { return UIFontSize(); };
+}
+
+}  // namespace cadrelle
