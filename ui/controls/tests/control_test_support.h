@@ -99,14 +99,15 @@ class TProbeCommand : public TUICommand {
   int runs = 0;
 };
 
-// An element that enables "AcceptData" when its param "Accepts" is true and counts drops.
+// An element that enables "AcceptData" when its param "Accepts" is true and counts the drops
+// it takes.
 class TDropElement : public TUIElement {
  public:
   void UpdateCommand(IUICommand* command, IUIElement* sender) override {
     if (command && command->GetName() == "AcceptData") command->SetEnabled(ParamBool(this, "Accepts", false));
   }
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override {
-    if (command && command->GetName() == "AcceptData") {
+    if (command && command->GetName() == "AcceptData" && ParamBool(this, "Accepts", false)) {
       ++drops;
       lastData = command->GetParamDef("DataObject", Value());
     }
