@@ -329,7 +329,7 @@ void TUIControl::ScaleConstraints(int numerator, int denominator) {
     if (fromWidget) *fields[i] = v;
     StoreParam(names[i], Value::Int32(v));
   }
-  control_->SetConstraints(c);
+  control_->SetConstraints(c, false);
 }
 
 void TUIControl::ScaleControl(int numerator, int denominator) {

@@ -43,7 +43,6 @@ void Form::SetPixelsPerInch(int ppi) {
 
 void Form::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
-  ScaleConstraints(m, d);
   const int clientWidth = ClientWidth(), clientHeight = ClientHeight();
   const int frameWidth = Width() - clientWidth, frameHeight = Height() - clientHeight;
   SetBounds(Left(), Top(), frameWidth + ::MulDiv(clientWidth, m, d), frameHeight + ::MulDiv(clientHeight, m, d));

@@ -91,10 +91,11 @@ void Widget::BoundsChanged(const RECT& previous) {
   ::InvalidateRect(parent_->HandleIfExists(), &bounds_, TRUE);
 }
 
-void Widget::SetConstraints(const SizeConstraints& constraints) {
+void Widget::SetConstraints(const SizeConstraints& constraints, bool constrainNow) {
   if (constraints == constraints_) return;
   constraints_ = constraints;
   OnConstraintsChange(*this);
+  if (!constrainNow) return;
   const int w = ConstrainSize(Width(), constraints_.minWidth, constraints_.maxWidth);
   const int h = ConstrainSize(Height(), constraints_.minHeight, constraints_.maxHeight);
   if (w != Width() || h != Height()) SetBoundsCore({Left(), Top(), Left() + w, Top() + h}, align_ != Align::None);
@@ -130,7 +131,6 @@ void Widget::ScaleConstraints(int m, int d) {
 void Widget::ChangeScale(int m, int d) {
   if (m == d || d == 0) return;
   auto scale = [&](int v) { return v == 0 ? 0 : ::MulDiv(v, m, d); };
-  ScaleConstraints(m, d);
   const int left = scale(Left()), top = scale(Top());
   SetBoundsCore({left, top, left + scale(Width()), top + scale(Height())}, true);
   anchorOrigin_ = bounds_;

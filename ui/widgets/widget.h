@@ -69,7 +69,11 @@ class Widget {
   int ClientHeight() const { const RECT r = ClientRect(); return r.bottom - r.top; }
 
   const SizeConstraints& Constraints() const noexcept { return constraints_; }
-  void SetConstraints(const SizeConstraints& constraints);
+  // Applies them to the current size too unless told not to (a scaling step that scales the
+  // size right after must not have it clamped first).
+  void SetConstraints(const SizeConstraints& constraints, bool constrainNow = true);
+  // Scales the constraints by m / d (0 stays "none").
+  void ScaleConstraints(int m, int d);
 
   Align GetAlign() const noexcept { return align_; }
   void SetAlign(Align align);
@@ -84,7 +88,8 @@ class Widget {
     anchorOrigin_ = bounds_;
   }
 
-  // Scales bounds and constraints by m / d (fonts are in points and follow the form's DPI).
+  // Scales the bounds by m / d. Fonts are in points and follow the form's DPI; constraints
+  // are scaled by whoever set them (ScaleConstraints), so that they are scaled once.
   virtual void ChangeScale(int m, int d);
 
   // --- state ---
@@ -149,7 +154,7 @@ class Widget {
   void BoundsFromWindow(const RECT& bounds);
   void ParentFontChanged();
   void RequestParentAlign();
-  void ScaleConstraints(int m, int d);
+
 
   RECT bounds_{};
 

@@ -1,0 +1,102 @@
+// The definition's sizes scaled at setup by pixels per inch and UI font size (a helper started
+// under 144 DPI; 96 DPI with 10 points here), and a DPI change of the window scaling the tree
+// once, its params then equal to its widgets.
+#include <gtest/gtest.h>
+
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/virtual_desktop.h"
+#include "support/win/unique_handle.h"
+#include "ui/controls/tests/control_test_support.h"
+#include "ui/widgets/tests/widget_test_support.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+class ControlDpi : public widgets::test::WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    EnsureControlClasses();
+    InstallControlServices();
+  }
+  void TearDown() override {
+    SetUIFontSize(8);
+    WidgetTest::TearDown();
+  }
+};
+
+// The program runs in a prefix of its own: the system DPI set here reaches no other program.
+class ScopedLogPixels {
+ public:
+  explicit ScopedLogPixels(DWORD dpi) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~ScopedLogPixels() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels"); }
+};
+
+TEST_F(ControlDpi, SetupScalesTheDefinitionUnder144Dpi) {
+  ScopedLogPixels dpi(144);
+  testing::ChildProcess helper;
+  ASSERT_TRUE(helper.Start(testing::ProgramFolder() + L"control_dpi_helper.exe", L"", testing::kTestDesktopName));
+  const auto ppi = helper.WaitFor("ppi ", 30000);
+  ASSERT_TRUE(ppi) << helper.Transcript();
+  if (*ppi != "ppi 144") GTEST_SKIP() << "Wine did not take the configured DPI: " << *ppi;
+  EXPECT_EQ(helper.WaitFor("scaled ").value_or(""), "scaled 15 0 150 30") << "Left 10 -> 15, 0 stays";
+  EXPECT_EQ(helper.WaitFor("restored ").value_or(""), "restored 15 45 100 30") << "a restored Width stays";
+  EXPECT_EQ(helper.WaitFor("natural ").value_or(""), "natural 0 90 75 25") << "Width 0 takes the natural width";
+  EXPECT_TRUE(helper.WaitFor("done"));
+  helper.WaitExit();
+}
+
+TEST_F(ControlDpi, FontSizeTenAt96DpiScalesByAQuarter) {
+  SetUIFontSize(10);
+  RefPtr<TStandInWindow> window = MakeWindow("test_uiwindow{Left=40\\Top=40\\Width=400\\Height=300}");
+  RefPtr<TUIControl> c = AddControl(window.get(), "bomuicontrol{Left=8\\Top=0\\Width=80\\Height=20\\MinWidth=40}", "c");
+  AttachRoot(window.get());
+  window->Realize();
+  ASSERT_EQ(window->GetForm()->FormPixelsPerInch(), 96);
+  EXPECT_EQ(c->GetLeft(), 10);
+  EXPECT_EQ(c->GetTop(), 0);
+  EXPECT_EQ(c->GetWidth(), 100);
+  EXPECT_EQ(c->GetHeight(), 25);
+  EXPECT_EQ(c->GetMinWidth(), 50);
+  EXPECT_EQ(c->GetControl()->Width(), 100);
+  DetachRoot(window.get());
+}
+
+TEST_F(ControlDpi, DpiChangeScalesTheWindowOnceAndParamsEqualTheWidgets) {
+  RefPtr<TStandInWindow> window = MakeWindow();
+  RefPtr<TUIControl> top = AddControl(window.get(), "bomuicontrol{Align=alTop\\Height=40\\MinHeight=30}", "top");
+  RefPtr<TUIControl> box = AddControl(window.get(), "bomuicontrol{Left=100\\Top=80\\Width=60\\Height=30}", "box");
+  AttachRoot(window.get());
+  window->Realize();
+  HWND form = window->GetForm()->HandleIfExists();
+  RECT suggested;
+  ::GetWindowRect(form, &suggested);
+  for (int round = 0; round < 2; ++round)
+    ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(window->GetForm()->FormPixelsPerInch(), 144);
+  EXPECT_EQ(top->GetHeight(), 60);
+  EXPECT_EQ(top->GetMinHeight(), 45);
+  EXPECT_EQ(box->GetLeft(), 150);
+  EXPECT_EQ(box->GetTop(), 120);
+  EXPECT_EQ(box->GetWidth(), 90);
+  for (TUIControl* c : {static_cast<TUIControl*>(window.get()), top.get(), box.get()}) {
+    widgets::Widget* w = c->GetControl();
+    EXPECT_EQ(c->GetLeft(), w->Left()) << c->GetName();
+    EXPECT_EQ(c->GetTop(), w->Top()) << c->GetName();
+    EXPECT_EQ(c->GetWidth(), w->Width()) << c->GetName();
+    EXPECT_EQ(c->GetHeight(), w->Height()) << c->GetName();
+    EXPECT_EQ(c->GetStateFlags() & kControlLayoutSuspended, 0) << c->GetName();
+  }
+  EXPECT_EQ(ParamInt(top.get(), "ClientWidth", 0), window->GetForm()->ClientWidth());
+  // Resize tracking is back: a resize from outside is written into the params again.
+  RECT r;
+  ::GetWindowRect(form, &r);
+  ::SetWindowPos(form, nullptr, 0, 0, r.right - r.left + 20, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+  EXPECT_EQ(top->GetWidth(), window->GetForm()->ClientWidth());
+  DetachRoot(window.get());
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest
