@@ -100,8 +100,13 @@ function(cadrelle_wine_test name target)
     set(own 1)
   endif()
   add_test(NAME ${name} COMMAND ${CADRELLE_WINE_RUN} $<TARGET_FILE:${target}> ${A_ARGS})
+  # Only the 32-bit tree may be skipped as a whole (where 32-bit programs cannot run); in the
+  # 64-bit tree exit code 77 is a failure like any other.
+  if(CADRELLE_BITS EQUAL 32)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
   set_tests_properties(${name} PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 900
+    TIMEOUT 900
     ENVIRONMENT "CADRELLE_BITS=${CADRELLE_BITS};WINEPREFIX=${prefix};CADRELLE_OWN_PREFIX=${own};CADRELLE_SOURCE_DIR=${CMAKE_SOURCE_DIR};CADRELLE_TEST_NAME=${name}")
   if(A_RESOURCES)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCES}")

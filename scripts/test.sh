@@ -87,6 +87,8 @@ for bits in 32 64; do
     elif [ "$status" = Passed ]; then
       p=1
     fi
+    # Only the 32-bit tree may skip a whole program.
+    [ "$bits" = 64 ] && [ "$status" = Skipped ] && status=Failed
     case $status in
       Passed) ;;
       Skipped)

@@ -10,7 +10,15 @@
 # With CADRELLE_RESULTS_DIR set, the program's own summary (GoogleTest: passed, failed and
 # skipped cases by name) goes to <dir>/<CADRELLE_TEST_NAME>.result for the closing line of
 # make test.
+#
+# A green run means working code: a GoogleTest program that ends before its summary, or whose
+# run holds no test at all, fails; in the 64-bit tree (which must run everything) a skipped
+# case fails unless its reason is one of the expected platform reasons of
+# scripts/expected-skips (docs/build.md says why each is expected). GTEST_* variables of the
+# caller (a filter, a repeat count, a shuffle) never reach the program: what ctest runs is the
+# whole program.
 set -u
+for v in ${!GTEST_@}; do unset "$v"; done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
 cadrelle_pin_locale
@@ -71,13 +79,22 @@ summary=$(mktemp)
   # GoogleTest's closing summary: "[  PASSED  ] N tests.", "[  SKIPPED ] N tests, listed
   # below:", "[  FAILED  ] N tests, listed below:" and one line per case; the reason of a skip
   # is the line after "...: Skipped" in the case's own output.
-  tr -d '\r' <"$out" | awk -v rc="$rc" '
+  tr -d '\r' <"$out" | awk -v rc="$rc" -v name="$name" -v bits="$bits" -v expected="$here/expected-skips" '
+    BEGIN {
+      if (bits == 64) while ((getline line < expected) > 0) if (line != "" && line !~ /^#/) allowed[line] = 1
+    }
+    /^\[==========\] Running / { running = 1; next }
     /^\[ RUN      \] / { current = $4; reason = ""; next }
     /^\[       OK \] / { ok++; next }
     /^\[  HUNG    \] / { hung = $4; next }
     /^\[ TIMEOUT  \] / { timedout = 1; next }
     /^Unhandled exception: / { if (!crashed) crashed = (current != "" ? current : "the program"); next }
-    /: Skipped$/ { getline; reason = $0; next }
+    # The reason follows on the next line; a skip without one goes straight to its result.
+    /: Skipped$/ {
+      getline
+      if ($0 !~ /^\[  SKIPPED \] /) { reason = $0; next }
+      reason = ""
+    }
     /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { why[$4] = reason; next }
     /^\[  PASSED  \] [0-9]+ tests?\.$/ { passed = $4; summary = 1; next }
     /^\[  SKIPPED \] [0-9]+ tests?, listed below:$/ { skipped = $4; next }
@@ -94,10 +111,24 @@ summary=$(mktemp)
           print "passed " ok + 0; print "failed 1"
           print "fail " (current != "" ? current " (running when the program timed out)" : "program timed out"); exit
         }
+        if (running) {  # a GoogleTest program that ended (exit code 0 too) before its summary
+          print "passed " ok + 0; print "failed 1"
+          print "fail " name " ended with exit code " rc " before its summary" (current != "" ? " (last case started: " current ")" : ""); exit
+        }
         if (rc == 0) { print "passed 1" } else { print "failed 1"; print "fail exit code " rc " without a summary" }
         exit
       }
       if (rc != 0 && failed + 0 == 0) { failed = 1; fails[++nfails] = "exit code " rc " after its summary" }
+      if (passed + failed + skipped == 0) { failed = 1; fails[++nfails] = name " ran no test (a filter that matches none?)" }
+      if (bits == 64) {  # a skip the platform does not explain is a failure
+        kept = 0
+        for (i = 1; i <= nskips; i++) {
+          if (why[skips[i]] in allowed) { skips[++kept] = skips[i]; continue }
+          failed++; skipped--
+          fails[++nfails] = skips[i] " skipped for a reason that is not an expected platform reason (scripts/expected-skips): " (why[skips[i]] != "" ? why[skips[i]] : "(none given)")
+        }
+        nskips = kept
+      }
       print "passed " passed + 0
       print "failed " failed + 0
       print "skipped " skipped + 0
@@ -106,6 +137,8 @@ summary=$(mktemp)
     }' >"$summary"
 }
 if [ "$rc" = 0 ] && ! grep -q '^failed 0$' "$summary" && grep -q '^failed ' "$summary"; then rc=1; fi
+# Only the 32-bit tree may be skipped: a 64-bit program's 77 is a failure like any other code.
+if [ "$bits" = 64 ] && [ "$rc" = 77 ]; then rc=1; fi
 [ -n "$result" ] && cp "$summary" "$result"
 rm -f "$out" "$summary"
 exit $rc

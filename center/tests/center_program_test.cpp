@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -206,9 +207,14 @@ class CenterProgram : public ::testing::Test {
     // global hooks of another test program in the same Wine session: Wine never unloads them
     // from the desktop's processes) makes every center refuse to start with the reboot
     // warning, as it must: these tests then have nothing to check. Their own prefix keeps
-    // other programs out of the session; this remains for a run by hand in a shared one.
-    if (FindHookLibraryConflict(programs_ + DefaultHookLibraryLayout().library))
+    // other programs out of the session, so there a conflict is a fault (of the check, or of
+    // a program that outlived its run); only a run by hand in a shared session skips.
+    if (FindHookLibraryConflict(programs_ + DefaultHookLibraryLayout().library)) {
+      const char* own = std::getenv("CADRELLE_OWN_PREFIX");
+      ASSERT_FALSE(own && std::string(own) == "1")
+          << "a process of this program's own Wine session holds the hook library from another folder";
       GTEST_SKIP() << "a process of this session holds the hook library from another folder";
+    }
     for (const auto& value : kTouchedValues) WriteRaw(value, {});
     WriteDword(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", 1);
     config_ = TempFolder(L"config_" + std::to_wstring(++count_));

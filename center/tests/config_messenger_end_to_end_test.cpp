@@ -13,6 +13,7 @@
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/recording_sender.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
 namespace {
@@ -32,6 +33,29 @@ std::unique_ptr<ChildProcess> StartHost() {
 
 std::string Self() { return std::to_string(::GetCurrentProcessId()); }
 
+// Counts the WM_COPYDATA messages a window of this thread has handled (replies, stray ones
+// too), so a test can wait until the server's answers are all in.
+class HandledCopyData {
+ public:
+  explicit HandledCopyData(HWND window)
+      : hook_(::SetWindowsHookExW(WH_CALLWNDPROCRET, &Proc, nullptr, ::GetCurrentThreadId())) {
+    window_ = window;
+    count_ = 0;
+  }
+  bool Hooked() const { return static_cast<bool>(hook_); }
+  int Count() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Proc(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && message->hwnd == window_ && message->message == WM_COPYDATA) ++count_;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  static inline HWND window_ = nullptr;
+  static inline int count_ = 0;
+  win::Hook hook_;
+};
+
 TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   auto host = StartHost();
   auto client = ConfigMessengerClient::Create();
@@ -45,7 +69,9 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   EXPECT_EQ(client->PendingCount(), 0u);
 
   // Center commands name the client window, so the center can tell they come from one of the
-  // system's own programs.
+  // system's own programs; the server answers them too, though nobody waits for those replies.
+  HandledCopyData replies(client->GetClientWnd());
+  ASSERT_TRUE(replies.Hooked());
   SendCenterCommand(kCenterCommandOptions, "1");
   EXPECT_EQ(host->WaitFor("notify Default 4").value_or(""),
             "notify Default 4 1 " + Self() + " 1");
@@ -53,7 +79,8 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   EXPECT_EQ(host->WaitFor("notify Default 2").value_or(""),
             "notify Default 2 - " + Self() + " 1 own");
   EXPECT_EQ(client->PendingCount(), 0u);
-  PumpUntil([] { return false; }, 200);  // the stray replies of those are dropped quietly
+  // The stray replies of those are dropped quietly.
+  ASSERT_TRUE(PumpUntil([&] { return replies.Count() >= 2; })) << replies.Count() << " replies came";
   EXPECT_EQ(client->PendingCount(), 0u);
   ConfigMessengerClient::ReleaseCurrent();
   client.reset();

@@ -203,6 +203,16 @@ class HookLoading : public ::testing::Test {
   std::unique_ptr<ChildProcess> host_;
 };
 
+// The 64-bit tree builds the companion stand-in beside its tests, so there a missing one is a
+// broken build; the 32-bit tree has it only where the 64-bit tree was built into the same folder.
+#if CADRELLE_BITS == 64
+#define CADRELLE_REQUIRE_COMPANION() \
+  ASSERT_TRUE(CompanionAvailable()) << "the build makes CadrelleCenter64.exe beside the tests"
+#else
+#define CADRELLE_REQUIRE_COMPANION() \
+  if (!CompanionAvailable()) GTEST_SKIP() << "no companion stand-in beside the tests"
+#endif
+
 #if CADRELLE_BITS == 64
 TEST_F(HookLoading, TheSixtyFourBitBuildInstallsItsOwnLibraryWithoutCompanion) {
   Ask("default", "layout");
@@ -221,7 +231,7 @@ TEST_F(HookLoading, TheSixtyFourBitBuildInstallsItsOwnLibraryWithoutCompanion) {
 #endif
 
 TEST_F(HookLoading, TheCompanionInstallsItsLibraryFromWhereTheCenterSays) {
-  if (!CompanionAvailable()) GTEST_SKIP() << "no companion stand-in beside the tests";
+  CADRELLE_REQUIRE_COMPANION();
   struct Case {
     const char* force;
     std::wstring folder;  // where the companion's library must come from
@@ -246,7 +256,7 @@ TEST_F(HookLoading, TheCompanionInstallsItsLibraryFromWhereTheCenterSays) {
 }
 
 TEST_F(HookLoading, TheCompanionsOtherAnswers) {
-  if (!CompanionAvailable()) GTEST_SKIP() << "no companion stand-in beside the tests";
+  CADRELLE_REQUIRE_COMPANION();
   struct Case {
     const char* play;
     const char* program;

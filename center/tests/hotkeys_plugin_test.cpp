@@ -32,10 +32,12 @@
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/win/unique_handle.h"
+#include "support/windows/process_path.h"
 
 namespace cadrelle::center {
 namespace {
 
+using cadrelle::testing::HotkeyFence;
 using cadrelle::testing::IsFree;
 using cadrelle::testing::PressCtrlAlt;
 using cadrelle::testing::PumpPosted;
@@ -117,16 +119,22 @@ class Hotkeys : public ::testing::Test {
   }
   RefPtr<THotkeysPlugin> Plugin() { return app_->FindByPath("plugins/Hotkeys").Query<THotkeysPlugin>(); }
   RefPtr<IBOMObject> OptionItem(const std::string& name) { return app_->FindByPath("/Options/HotKeys/" + name); }
-  // The commands a press of Ctrl+Alt+key brings, once the handler window has them all.
+  // The commands a press of Ctrl+Alt+key brings, once the handler window has them all (none:
+  // once the fence's hot key, pressed after it, came).
   std::vector<WPARAM> Press(WORD key, std::size_t expected) {
     recorder_->commands.clear();
     PressCtrlAlt(key);
-    PumpUntil([&] { return recorder_->commands.size() >= expected; }, expected ? 5000 : 300);
+    if (expected == 0) {
+      EXPECT_TRUE(fence_.Pass()) << "the fence's hot key did not come";
+    } else {
+      PumpUntil([&] { return recorder_->commands.size() >= expected; }, 5000);
+    }
     return recorder_->commands;
   }
 
   RefPtr<TPluginTestApp> app_;
   RefPtr<CommandRecorder> recorder_;
+  HotkeyFence fence_;
 };
 
 TEST_F(Hotkeys, EnabledItemsRegisterOnceForEachHotKeyAndPressesSendTheirCommandsInItemOrder) {
@@ -267,6 +275,9 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
 
 std::string HexOf(const std::wstring& text) { return StringToHex(text); }
 
+// Whether a process of that program runs in the session.
+bool IsProgramRunning(const wchar_t* exeName) { return FindProcessIdByExeName(exeName, 0) != 0; }
+
 TEST_F(Hotkeys, AnItemStartsItsProgramWithTheForegroundWindowsMacrosUnlessARuleGovernsTheWindow) {
   const std::wstring output = ScratchFile(L"cadrelle_hotkey_args_");
   ::DeleteFileW(output.c_str());
@@ -281,6 +292,7 @@ TEST_F(Hotkeys, AnItemStartsItsProgramWithTheForegroundWindowsMacrosUnlessARuleG
 
   PressCtrlAlt(VK_F9);
   ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(std::filesystem::path(output)); }, 10000));
+  ASSERT_TRUE(PumpUntil([] { return !IsProgramRunning(L"args_recorder.exe"); }));
   const std::vector<std::string> args = ReadLines(output);
   const HWND window = target.window.get();
   DWORD pid = 0;
@@ -310,7 +322,9 @@ TEST_F(Hotkeys, AnItemStartsItsProgramWithTheForegroundWindowsMacrosUnlessARuleG
   ASSERT_TRUE(PumpUntil([&] { return !ServiceWindow::received.empty(); }));
   const ATOM id = ::GlobalFindAtomW(HotkeyAtomName(kKeyA).c_str());
   EXPECT_EQ(ServiceWindow::received.front(), (std::pair<WPARAM, LPARAM>(kServiceHotkeyPressed, id)));
-  PumpUntil([] { return false; }, 300);
+  // The press was handled whole when its notice came, and a program it started would have been
+  // created then: none runs, and none ran and ended (it would have written its file first).
+  EXPECT_FALSE(IsProgramRunning(L"args_recorder.exe"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(output)));
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "center/messenger/worker_pool.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
 namespace {
@@ -30,6 +31,29 @@ TEST(WorkerPool, RunsEveryJobWithinItsThreadLimit) {
     EXPECT_EQ(done.load(), 50);
   }
   EXPECT_LE(peak.load(), 3);
+}
+
+// A pool that ran its jobs one after another would pass the limit above: three jobs that each
+// wait until all three are inside must all get there.
+TEST(WorkerPool, RunsAsManyJobsAtOnceAsItsThreadLimit) {
+  constexpr int kThreads = 3;
+  std::atomic<int> inside{0};
+  win::Handle allInside(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::atomic<int> metTheOthers{0};
+  {
+    WorkerPool pool(kThreads, 1000);
+    for (int i = 0; i < kThreads; ++i) {
+      ASSERT_TRUE(pool.Submit([&] {
+        if (++inside == kThreads) ::SetEvent(allInside.get());
+        if (::WaitForSingleObject(allInside.get(), 60000) == WAIT_OBJECT_0) ++metTheOthers;
+      }));
+    }
+    EXPECT_EQ(::WaitForSingleObject(allInside.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0))
+        << inside.load() << " of " << kThreads << " jobs were running at once";
+    ::SetEvent(allInside.get());  // lets the jobs of a serial pool end
+    pool.WaitIdle();
+  }
+  EXPECT_EQ(metTheOthers.load(), kThreads);
 }
 
 TEST(WorkerPool, RefusesJobsBeyondItsQueue) {

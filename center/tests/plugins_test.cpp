@@ -2,6 +2,7 @@
 // window registry, the rule dispatcher's publication and its reports, and the unhide
 // receiver. The messenger path between processes is center/tests/plugins_process_test.cpp.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <gtest/gtest.h>
 
@@ -449,7 +450,15 @@ TEST_F(Publication, AnExistingBlockOfAnotherOwnerIsRefused) {
   SECURITY_ATTRIBUTES attributes{sizeof(attributes), &descriptor, FALSE};
   win::Handle foreign(::CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
                                            service_mapping::kSize, kServiceMappingName));
-  const bool madeForeign = foreign && !IsObjectOwnedByCurrentUser(foreign.get());
+  // Whether the block really has that owner is read back from the system itself, never from
+  // the ownership check under test (which would then decide whether it is tested). Windows
+  // refuses the owner to a process without the privilege to give it.
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR read = nullptr;
+  const bool readBack = foreign && ::GetSecurityInfo(foreign.get(), SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION,
+                                                     &owner, nullptr, nullptr, nullptr, &read) == ERROR_SUCCESS;
+  win::LocalMemory keepRead(read);
+  const bool madeForeign = readBack && owner && ::EqualSid(owner, system);
   ::FreeSid(system);
   if (!madeForeign) GTEST_SKIP() << "this system gives no object another owner";
   RulesPublisher publisher(Setup({0x7000}));

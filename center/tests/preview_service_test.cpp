@@ -17,6 +17,7 @@
 #include "center/tests/plugin_app_fixture.h"
 #include "center/tests/plugin_test_app.h"
 #include "support/os/dwm_bindings.h"
+#include "support/os/product_names.h"
 #include "support/os/system_bindings.h"
 #include "support/tests/helpers/pump.h"
 #include "support/win/scoped_dc.h"
@@ -84,6 +85,16 @@ class PreviewService : public ::testing::Test {
     return PumpUntil([&] { return source.prints > before && Plugin()->FindPreview(source.get()); });
   }
 
+  // A capture that the service schedules after everything before it, with the event's delay,
+  // which is longer than a request's: once it is done, every capture timer set before it has
+  // fired (timers fire in the order they fall due).
+  void Fence() {
+    PaintedWindow fence(L"CadrellePreviewFence", 40, 30);
+    ::PostMessageW(app_->GetHandlerWindow(), ::RegisterWindowMessageW(kWinEventMessageName), EVENT_OBJECT_SHOW,
+                   reinterpret_cast<LPARAM>(fence.get()));
+    EXPECT_TRUE(PumpUntil([&] { return fence.prints > 0; })) << "the fence's capture did not come";
+  }
+
   RefPtr<TPluginTestApp> app_;
   std::unique_ptr<ScopedDwmFunction> composition_;
 };
@@ -119,7 +130,7 @@ TEST_F(PreviewService, RequestsWithinTheDelayMakeOneCapture) {
   const int before = source.prints;
   for (int i = 0; i < 5; ++i) Send(kPreviewRequestUpdate, source.get());
   ASSERT_TRUE(PumpUntil([&] { return source.prints > before; }));
-  PumpUntil([] { return false; }, 300);
+  Fence();
   EXPECT_EQ(source.prints, before + 1);
 }
 
@@ -152,7 +163,7 @@ TEST_F(PreviewService, ShellAndToolTipClassesAreNeverCaptured) {
   Send(kPreviewSetWindow, tray.get(), reinterpret_cast<LPARAM>(tray.get()));
   Send(kPreviewRequestUpdate, tray.get());
   ::SendMessageW(Service(), WM_TIMER, reinterpret_cast<WPARAM>(tray.get()), 0);
-  PumpUntil([] { return false; }, 200);
+  Fence();
   EXPECT_EQ(tray.prints, 0);
   EXPECT_FALSE(Plugin()->FindPreview(tray.get()));
 }
@@ -221,13 +232,19 @@ TEST_F(PreviewService, WindowsTheHookLibrariesSawAppearAreCapturedAfterTheDelay)
 }
 
 TEST_F(PreviewService, TheEndOfAMoveOrARestoreSchedulesACapture) {
+  // Captures after an event without a delay: the service posts its timer's message at once, so
+  // the fence's event, given after, proves that the one before it had its effect.
+  Plugin()->SetDelays(0, 50);
   PaintedWindow source(L"CadrellePreviewSource", 100, 60);
+  PaintedWindow fence(L"CadrellePreviewFence", 40, 30);
   ASSERT_TRUE(Capture(source));
   for (const DWORD event : {DWORD{EVENT_SYSTEM_MOVESIZEEND}, DWORD{EVENT_SYSTEM_MINIMIZEEND}}) {
     const int before = source.prints;
+    const int fenceBefore = fence.prints;
     // An event about a part of the window is not the window's.
     ::NotifyWinEvent(event, source.get(), OBJID_CLIENT, CHILDID_SELF);
-    PumpUntil([] { return false; }, 400);
+    ::NotifyWinEvent(event, fence.get(), OBJID_WINDOW, CHILDID_SELF);
+    ASSERT_TRUE(PumpUntil([&] { return fence.prints > fenceBefore; })) << event;
     EXPECT_EQ(source.prints, before);
     ::NotifyWinEvent(event, source.get(), OBJID_WINDOW, CHILDID_SELF);
     EXPECT_TRUE(PumpUntil([&] { return source.prints > before; })) << event;

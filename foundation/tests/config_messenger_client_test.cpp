@@ -8,21 +8,13 @@
 
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/messenger/wire_format.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/recording_sender.h"
 
 namespace cadrelle {
 namespace {
 
 using testing::RecordingSender;
-
-void PumpFor(DWORD ms) {
-  const DWORD start = ::GetTickCount();
-  MSG msg;
-  while (::GetTickCount() - start < ms) {
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    ::Sleep(5);
-  }
-}
 
 class ConfigMessengerClientTest : public ::testing::Test {
  protected:
@@ -65,7 +57,8 @@ TEST_F(ConfigMessengerClientTest, IgnoresCommandsStrayRepliesAndStrangeGreetings
                                     nullptr, nullptr, nullptr);
   ::PostMessageW(wnd, messenger::HandshakeMessage(), MAKEWPARAM(messenger::kHandshakeHello, 0),
                  reinterpret_cast<LPARAM>(stranger));
-  PumpFor(100);
+  // The greeting was posted to a window of this thread: handled once the queue is empty.
+  testing::PumpPosted();
   EXPECT_EQ(client_->GetServerWnd(messenger::ServerInstance::kMain), nullptr);
   // A delivery request from another thread is not taken either.
   EXPECT_EQ(client_->PendingCount(), 0u);

@@ -1,0 +1,48 @@
+// A GoogleTest program that misbehaves on request, for the harness's own test
+// (tools/tests/harness_test.sh): each case shows one way a program could make a run look green.
+// "--return-77" makes main answer 77 after an otherwise clean run.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(HarnessProbe, Passes) {}
+
+TEST(HarnessProbe, SkipsForAnExpectedPlatformReason) {
+  GTEST_SKIP() << "this machine cannot run 32-bit programs";
+}
+
+TEST(HarnessProbe, SkipsForAnotherReason) { GTEST_SKIP() << "the code under test said so"; }
+
+TEST(HarnessProbe, SkipsWithoutAReason) { GTEST_SKIP(); }
+
+// Ends the whole program with success before GoogleTest writes its summary.
+TEST(HarnessProbe, EndsTheProgram) {
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+// The caller's GTEST_* variables must not reach a program run by the harness.
+TEST(HarnessProbe, SeesNoGoogleTestVariables) {
+  wchar_t* block = ::GetEnvironmentStringsW();
+  ASSERT_NE(block, nullptr);
+  for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1)
+    EXPECT_NE(std::wstring(entry).rfind(L"GTEST_", 0), 0u) << "reached the program: " << testing::PrintToString(std::wstring(entry));
+  ::FreeEnvironmentStringsW(block);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool return77 = false;
+  for (int i = 1; i < argc; ++i) return77 = return77 || std::strcmp(argv[i], "--return-77") == 0;
+  testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  return return77 ? 77 : result;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The harness's own test: scripts/wine-run.sh runs tools/harness/harness_probe.cpp in each way
+# a program could make a run look green, and must fail every one of them (and pass the honest
+# ones). harness_test.sh <wine-run.sh> <harness_probe.exe>; WINEPREFIX and CADRELLE_BITS come
+# from ctest.
+set -u
+run=$1
+probe=$2
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+status=0
+
+# check <case> <expected rc: 0 or fail> <text the result file must hold> [args...]
+check() {
+  local name=$1 want=$2 text=$3 rc
+  shift 3
+  CADRELLE_RESULTS_DIR=$results CADRELLE_TEST_NAME=$name "$run" "$probe" "$@" >"$results/$name.out" 2>&1
+  rc=$?
+  if { [ "$want" = 0 ] && [ "$rc" != 0 ]; } || { [ "$want" = fail ] && [ "$rc" = 0 ]; }; then
+    echo "FAILED $name: exit code $rc, expected $want"
+    status=1
+  elif ! grep -qF -- "$text" "$results/$name.result" 2>/dev/null; then
+    echo "FAILED $name: the summary lacks \"$text\""
+    status=1
+  else
+    echo "ok $name"
+    return
+  fi
+  sed 's/^/    /' "$results/$name.out" "$results/$name.result" 2>/dev/null
+}
+
+filter=--gtest_filter=HarnessProbe
+check passes 0 "passed 1" $filter.Passes
+check expected-skip 0 "skip HarnessProbe.SkipsForAnExpectedPlatformReason: this machine cannot run 32-bit programs" \
+  $filter.SkipsForAnExpectedPlatformReason
+check other-skip fail "fail HarnessProbe.SkipsForAnotherReason skipped for a reason that is not an expected" \
+  $filter.SkipsForAnotherReason
+check skip-without-reason fail "fail HarnessProbe.SkipsWithoutAReason skipped for a reason that is not an expected platform reason (scripts/expected-skips): (none given)" \
+  $filter.SkipsWithoutAReason
+check ends-early fail "fail ends-early ended with exit code 0 before its summary (last case started: HarnessProbe.EndsTheProgram)" \
+  $filter.EndsTheProgram
+check no-test fail "fail no-test ran no test" $filter.NoSuchCase
+check returns-77 fail "fail exit code 77 after its summary" $filter.Passes --return-77
+GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 \
+  check gtest-variables 0 "passed 1" $filter.SeesNoGoogleTestVariables
+exit $status
