@@ -14,9 +14,50 @@
 #include "foundation/display/multi_monitor_center.h"
 #include "support/os/dynamic_export.h"
 #include "support/os/version_flags.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
+
+// The description the system's enumeration gives the display device of that name; empty when
+// it lists none.
+std::wstring SystemDeviceString(const std::wstring& name) {
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof(device);
+  for (DWORD i = 0; ::EnumDisplayDevicesW(nullptr, i, &device, 0); ++i) {
+    if (name == device.DeviceName) return device.DeviceString;
+    device = DISPLAY_DEVICEW{};
+    device.cb = sizeof(device);
+  }
+  return {};
+}
+
+// What the real functions answer for a device or a configuration path the system does not
+// know: the texts the monitor model shows for them, the error, and no preferred size.
+TEST(Display, NamesAndModesOfUnknownDevicesFallBack) {
+  EXPECT_EQ(GetDisplayAdapterName(L"\\.\NOSUCHDISPLAY"), L"Standard VGA");
+  EXPECT_EQ(GetMonitorDeviceName(L"\\.\NOSUCHDISPLAY"), L"(Default Monitor)");
+  DEVMODEW mode{};
+  EXPECT_FALSE(GetDisplayDeviceMode(L"\\.\NOSUCHDISPLAY", mode));
+  // The screen's mode for the empty name, in landscape form.
+  ASSERT_TRUE(GetDisplayDeviceMode(L"", mode));
+  EXPECT_GT(mode.dmPelsWidth, 0u);
+  EXPECT_GE(mode.dmPelsWidth, mode.dmPelsHeight);
+
+  BindDisplayConfigApi();
+  DISPLAYCONFIG_PATH_INFO unknown{};
+  unknown.sourceInfo.adapterId = LUID{0x7777, 0x7777};
+  unknown.targetInfo.adapterId = LUID{0x7777, 0x7777};
+  unknown.targetInfo.id = 0x7777;
+  std::wstring name = L"unchanged";
+  EXPECT_NE(GetTargetFriendlyName(unknown, name), ERROR_SUCCESS);
+  EXPECT_EQ(name, L"(Default Monitor)");
+  std::int32_t width = -1, height = -1;
+  EXPECT_NE(GetTargetPreferredMode(unknown, width, height), ERROR_SUCCESS);
+  EXPECT_EQ(width, 0);
+  EXPECT_EQ(height, 0);
+  EXPECT_EQ(GetSourceGdiDeviceName(unknown), L"");
+}
 
 TEST(Display, VirtualScreenFromMetrics) {
   const RECT r = GetVirtualScreenRect();
@@ -104,7 +145,8 @@ TEST(Display, ModelOfTheRealDisplays) {
     EXPECT_TRUE(SameRect(device.monitorRect, monitors[static_cast<std::size_t>(monitor)].info.rcMonitor));
     EXPECT_EQ(device.scaled, !SameRect(device.physicalRect, device.monitorRect));
     EXPECT_FALSE(device.modes.empty());
-    EXPECT_EQ(device.adapterName, GetDisplayAdapterName(device.deviceName));
+    // The adapter's own description, as the system's enumeration gives it.
+    EXPECT_EQ(device.adapterName, SystemDeviceString(device.deviceName)) << WideToUtf8(device.deviceName);
   }
   EXPECT_EQ(model->GetDesktopMonitors().size(), ListDesktopMonitorsFallback().size());
   EXPECT_TRUE(model->IsPrimaryMonitor(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY)));

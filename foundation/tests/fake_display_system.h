@@ -2,7 +2,9 @@
 // A stand-in for the system's displays, for monitor-model tests: a display configuration
 // made of paths and modes, the names the configuration's device queries answer, desktop
 // monitors with made-up handles, classic display devices, and a record of what the model
-// asked to change.
+// asked to change. It answers what it was given, and texts of its own for what it was not:
+// the real functions' fallbacks (landscape sizes, the unknown adapter's and monitor's names)
+// are tested on the real system (display_test.cpp), never copied here.
 #include <windows.h>
 
 #include <functional>
@@ -140,7 +142,8 @@ class FakeDisplaySystem : public DisplaySystem {
     if (static_cast<long>(path.targetInfo.id) == throwOnTarget) throw std::runtime_error("target name");
     auto it = targetNames.find(path.targetInfo.id);
     if (it == targetNames.end()) {
-      name = kUnknownMonitorName;
+      // A text of the stand-in's own: the real query's fallback is tested on the real system.
+      name = L"fake: no name for target " + std::to_wstring(path.targetInfo.id);
       return ERROR_GEN_FAILURE;
     }
     name = it->second;
@@ -153,7 +156,6 @@ class FakeDisplaySystem : public DisplaySystem {
     if (it == preferredModes.end()) return ERROR_NOT_SUPPORTED;
     width = it->second.cx;
     height = it->second.cy;
-    MakeLandscape(width, height);
     return ERROR_SUCCESS;
   }
   LONG SetDisplayConfig(TDisplayConfigPaths& p, TDisplayConfigModes& m, UINT32 flags) override {
@@ -170,7 +172,6 @@ class FakeDisplaySystem : public DisplaySystem {
     auto it = settings.find(name);
     if (it == settings.end()) return false;
     mode = it->second;
-    if (mode.dmPelsWidth < mode.dmPelsHeight) std::swap(mode.dmPelsWidth, mode.dmPelsHeight);
     return true;
   }
   TDisplayModes DisplayModes(const std::wstring& name) override {
@@ -184,7 +185,7 @@ class FakeDisplaySystem : public DisplaySystem {
   std::wstring AdapterName(const std::wstring& name) override {
     for (const auto& d : devices)
       if (name == d.device.DeviceName) return d.device.DeviceString;
-    return kUnknownAdapterName;
+    return L"fake: no adapter named " + name;
   }
   std::wstring MonitorDeviceName(const std::wstring& name) override { return L"Monitor of " + name; }
   LONG ChangeDisplaySettings(const wchar_t* name, DEVMODEW* mode, DWORD flags) override {

@@ -196,7 +196,8 @@ TEST(FileSystemSecurity, RealFolderGetsAProtectedEveryoneDacl) {
   const bool set = SetSingleEntryDacl(path, kUsers, FILE_GENERIC_READ);
   const FolderDacl probe = ReadDacl(path);
   if (!set || !probe.read || !probe.isProtected || probe.grants.size() != 1 || probe.grants[0].sid != kUsers) {
-    GTEST_SKIP() << "this file system does not keep the DACL it is given (set " << set << ", read back "
+    // The first line is the reason the harness checks against the expected platform skips.
+    GTEST_SKIP() << "this file system does not keep the DACL it is given\n(set " << set << ", read back "
                  << probe.grants.size() << " entries, first "
                  << (probe.grants.empty() ? std::string("-") : WideToAnsi(probe.grants[0].sid)) << ")";
   }

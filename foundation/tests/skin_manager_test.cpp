@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "foundation/icons/icon_images.h"
@@ -13,7 +14,6 @@
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
-#include "support/windows/window_geometry.h"
 
 namespace cadrelle {
 namespace {
@@ -35,6 +35,57 @@ std::string Skin(const std::string& body) {
 std::string Buttons(const std::string& buttons) {
   return "<caption_buttons><buttons>" + buttons + "</buttons></caption_buttons>";
 }
+
+// What the system says, asked directly (not through the code under test): whether a visual
+// style is active, its file's name without the extension, and the Windows version.
+bool VisualStyleActive(std::wstring* styleName = nullptr) {
+  win::Module theme(::LoadLibraryW(L"uxtheme.dll"));
+  if (!theme) return false;
+  using IsThemeActiveFn = BOOL(WINAPI*)();
+  using CurrentThemeNameFn = HRESULT(WINAPI*)(LPWSTR, int, LPWSTR, int, LPWSTR, int);
+  const auto active =
+      reinterpret_cast<IsThemeActiveFn>(reinterpret_cast<void*>(::GetProcAddress(theme.get(), "IsThemeActive")));
+  const auto name = reinterpret_cast<CurrentThemeNameFn>(
+      reinterpret_cast<void*>(::GetProcAddress(theme.get(), "GetCurrentThemeName")));
+  wchar_t file[MAX_PATH] = {};
+  if (styleName && name && SUCCEEDED(name(file, MAX_PATH, nullptr, 0, nullptr, 0))) {
+    std::wstring stem = file;
+    stem = stem.substr(stem.find_last_of(L"\\/") + 1);
+    *styleName = stem.substr(0, stem.find_last_of(L'.'));
+  }
+  return active && active();
+}
+
+DWORD WindowsVersion() {  // major * 100 + minor
+  OSVERSIONINFOW version{sizeof(version)};
+  using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+  const auto get = reinterpret_cast<RtlGetVersionFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+  if (get) get(&version);
+  return version.dwMajorVersion * 100 + version.dwMinorVersion;
+}
+
+// The inner size of a normal caption button, to which the skin fits its backgrounds: the
+// caption-button metrics, under an active visual style enlarged on Windows 10 (width x 1.3 + 4,
+// height x 1.35 + 4) or, with the "AeroLite" style of Windows 8 and 8.1, 1.6 heights wide; less
+// 2 pixels of border each way. Small ones from the small caption's metrics.
+SIZE ExpectedButtonInnerSize() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof(metrics);
+  ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+  SIZE size{metrics.iCaptionWidth, metrics.iCaptionHeight};
+  std::wstring style;
+  if (VisualStyleActive(&style)) {
+    const DWORD version = WindowsVersion();
+    if ((version == 602 || version == 603) && _wcsicmp(style.c_str(), L"AeroLite") == 0) {
+      size.cx = static_cast<LONG>(std::lround(size.cy * 1.6));
+    } else if (version >= 1000) {
+      size = {static_cast<LONG>(std::lround(size.cx * 1.3)) + 4, static_cast<LONG>(std::lround(size.cy * 1.35)) + 4};
+    }
+  }
+  return {size.cx - 4, size.cy - 4};
+}
+SIZE ExpectedSmallButtonInnerSize() { return {::GetSystemMetrics(SM_CXSMSIZE) - 4, ::GetSystemMetrics(SM_CYSMSIZE) - 4}; }
 
 // A folder with a skin of the given description and two images of the default skin.
 class SkinFolder {
@@ -60,8 +111,8 @@ TEST(SkinManager, TheDefaultSkinWithoutAVisualStyle) {
     ASSERT_TRUE(icon && icon->Handle()) << name;
   }
   // Every background also exists small and tight, fitted to the caption buttons.
-  const SIZE inner = GetCaptionButtonInnerSize(true);
-  const SIZE small = GetSmallCaptionButtonInnerSize();
+  const SIZE inner = ExpectedButtonInnerSize();
+  const SIZE small = ExpectedSmallButtonInnerSize();
   const TSkinIcon* normal = manager.GetIcon("CaptionButtonBackground_Hot");
   const TSkinIcon* smallIcon = manager.GetIcon("CAPTIONBUTTONBACKGROUND_HOT_SMALL");
   const TSkinIcon* tight = manager.GetIcon("CaptionButtonBackground_Hot_TIGHT");
@@ -91,12 +142,12 @@ TEST(SkinManager, ASkinXmlPathReadsItsOwnFolderOverTheDefaultSkin) {
   ASSERT_TRUE(glyph && glyph->Handle());
   EXPECT_EQ(glyph->width, 7);  // the folder's image replaced the default one
   // margins "0": the full button size, 4 pixels more each way than the default 2.
-  const SIZE inner = GetCaptionButtonInnerSize(true);
+  const SIZE inner = ExpectedButtonInnerSize();
   const TSkinIcon* hot = manager.GetIcon("CaptionButtonBackground_Hot");
   ASSERT_TRUE(hot);
   EXPECT_EQ(hot->width, inner.cx + 4);
   EXPECT_EQ(hot->height, inner.cy + 4);
-  EXPECT_EQ(manager.GetIcon("CaptionButtonBackground_Hot_SMALL")->width, GetSmallCaptionButtonInnerSize().cx + 4);
+  EXPECT_EQ(manager.GetIcon("CaptionButtonBackground_Hot_SMALL")->width, ExpectedSmallButtonInnerSize().cx + 4);
   // An image that cannot be read stays registered without a picture.
   const TSkinIcon* missing = manager.GetIcon("Missing");
   ASSERT_TRUE(missing);
