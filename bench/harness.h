@@ -48,14 +48,32 @@ inline long Scaled(long full, long quick) { return Quick() ? quick : full; }
 using Body = std::function<void(long)>;
 
 namespace detail {
-// Runs body(n) with growing n until a run takes at least the measuring time; returns the time
-// per iteration of that run. n is kept for the next round.
+inline double& UntimedSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+}  // namespace detail
+
+// Runs work inside a timed body without counting its time: the fresh input that each iteration
+// of a body needs (a tree that the subject changes for good), so that the body can still
+// alternate with its baseline round by round.
+template <class Work>
+void Untimed(Work&& work) {
+  const double t0 = Seconds();
+  work();
+  detail::UntimedSeconds() += Seconds() - t0;
+}
+
+namespace detail {
+// Runs body(n) with growing n until a run takes at least the measuring time (what it did
+// Untimed left out); returns the time per iteration of that run. n is kept for the next round.
 inline double Measure(const Body& body, long& n) {
   const double minSeconds = MinSeconds();
   for (;;) {
+    const double untimed = UntimedSeconds();
     const double t0 = Seconds();
     body(n);
-    const double t = Seconds() - t0;
+    const double t = Seconds() - t0 - (UntimedSeconds() - untimed);
     if (t >= minSeconds) return t / static_cast<double>(n);
     n = t > 0 ? static_cast<long>(static_cast<double>(n) * (minSeconds * 1.2 / t)) + 1 : n * 10;
   }

@@ -70,6 +70,12 @@ class BenchCenter {
   }
   // No rules: programs that start now find nothing to match with.
   bool Withdraw() { return process_.Ask("unpublish", "unpublished").has_value(); }
+  // Whether the rule dispatcher of a hooked program reported the window (its first rule event):
+  // the proof that the hook library did its work in that program, so that a library that does
+  // nothing cannot score as well as the plain program.
+  bool Reported(const std::string& window) {
+    return process_.WaitFor("ruleevent 1 " + window + " ", 30000).has_value();
+  }
 
  private:
   testing::ChildProcess process_;
@@ -89,6 +95,8 @@ class HookedProgram {
     return process_.Ask("fence", "fenced").has_value();
   }
   ~HookedProgram() { process_.Send("exit"); }
+  // The hidden window, as the stand-in center's lines write it.
+  const std::string& Window() const { return window_; }
 
   // Work per second: "send" (messages sent to the window) or "drag" (moves of the window),
   // n times, timed by the program itself; 0 when it did not answer.

@@ -4,6 +4,7 @@
 // (what handing the rules over costs at the very least). Also printed: the mapping's size.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/harness.h"
 #include "bench/rule_model.h"
@@ -56,35 +57,35 @@ int main() {
   for (int count : {10, 100, 1000}) {
     if (count > largest) break;
     const std::string document = Document(count);
-    // ApplyRules changes the tree for good, so every run gets a fresh one, loaded untimed (and
-    // so the subject cannot alternate with its baseline round by round).
-    double spent = 0;
-    int runs = 0;
+    // ApplyRules changes the tree for good, so every run gets a fresh one, loaded (and let go)
+    // untimed; the subject alternates with its baseline round by round all the same.
     std::string mapping;
-    while (runs < bench::Rounds() || spent < bench::MinSeconds()) {
-      Loaded loaded = Load(document);
-      const double t0 = bench::Seconds();
-      loaded.root->ApplyRules();
-      mapping.assign(PackedMappingSize(*loaded.records), '\0');
-      const bool packed = PackMapping(
-          *loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr);
-      spent += bench::Seconds() - t0;
-      ++runs;
-      if (!packed) status = 2;
-      loaded.app.Query<IBOMObjectSlave>()->Detach();
-    }
-    std::string copy(mapping.size(), '\0');
-    const double baseline = bench::TimePerIteration([&](long n) {
+    const bench::Body applyAndPack = [&](long n) {
       for (long k = 0; k < n; ++k) {
-        copy.assign(mapping);
-        if (copy.size() != mapping.size()) status = 3;
+        Loaded loaded;
+        bench::Untimed([&] { loaded = Load(document); });
+        loaded.root->ApplyRules();
+        mapping.assign(PackedMappingSize(*loaded.records), '\0');
+        if (!PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr))
+          status = 2;
+        bench::Untimed([&] {
+          loaded.app.Query<IBOMObjectSlave>()->Detach();
+          loaded = Loaded{};
+        });
       }
-    });
-    bench::Report("apply and pack " + std::to_string(count) + " rules", runs / spent, 1.0 / baseline,
-                  "runs", "(baseline: copying the mapping's bytes)");
+    };
+    applyAndPack(1);  // the mapping the baseline copies
+    std::string copy(mapping.size(), '\0');
+    const std::vector<double> t = bench::TimeAlternating({applyAndPack, [&](long n) {
+                                                            for (long k = 0; k < n; ++k) {
+                                                              copy.assign(mapping);
+                                                              if (copy.size() != mapping.size()) status = 3;
+                                                            }
+                                                          }});
+    bench::Report("apply and pack " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1], "runs",
+                  "(baseline: copying the mapping's bytes)");
     std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule); copying is %.0f times as fast\n",
-                count, mapping.size(), static_cast<double>(mapping.size()) / count,
-                spent / runs / baseline);
+                count, mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
   }
   ReleaseTemplateSet();
   return bench::ExitCode(status);

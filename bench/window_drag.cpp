@@ -1,8 +1,10 @@
-// Dragging a window that the rule dispatcher registered without an extender (no rule): moves
-// per second in a program whose dispatcher is active, against the same program whose
-// dispatcher is inactive (no rules published when it started). Every move passes the thread
-// hooks' position-change path; a registered window whose rules and caption are unchanged must
-// not be matched again.
+// Dragging a window that the rule dispatcher registered without an extender (an unnamed window,
+// which the default rule's exclusions leave alone): moves per second in a program whose
+// dispatcher is active, against the same program whose dispatcher is inactive (no rules
+// published when it started). Every move passes the thread hooks' position-change path; a
+// registered window whose rules and caption are unchanged must not be matched again. The
+// center must have heard of the window from the active program: a library that did nothing
+// there would score as well as the plain program.
 #include <windows.h>
 
 #include <algorithm>
@@ -10,6 +12,17 @@
 
 #include "bench/harness.h"
 #include "bench/hooked_program.h"
+
+namespace {
+
+// Rules that match no window of the benchmark, with the built-in default rule, whose exclusions
+// take the benchmark's unnamed window: the dispatcher registers it and reports the exclusion.
+std::string ExcludingRules() {
+  using namespace cadrelle::testing::rulexml;
+  return Bl(Rule("Elsewhere", Class("CadrelleNoSuchWindow")));
+}
+
+}  // namespace
 
 int main() {
   using namespace cadrelle::bench;
@@ -24,7 +37,7 @@ int main() {
   for (int round = 0; round < Rounds(); ++round) {
     GlobalHooks hooks(library);
     HookedProgram withRules, withoutRules;
-    if (!hooks.On() || !center.Publish(UnmatchedRules()) || !withRules.Start(library.path, "CadrelleBenchDrag") ||
+    if (!hooks.On() || !center.Publish(ExcludingRules()) || !withRules.Start(library.path, "CadrelleBenchDrag") ||
         !center.Withdraw() || !withoutRules.Start(library.path, "CadrelleBenchDrag")) {
       std::printf("window_drag: the programs did not start\n");
       return 1;
@@ -32,6 +45,10 @@ int main() {
     // The first moves register the window.
     withRules.Rate("drag", 10);
     withoutRules.Rate("drag", 10);
+    if (!center.Reported(withRules.Window())) {
+      std::printf("window_drag: the hook library's dispatcher did not register the window with rules\n");
+      return 1;
+    }
     active = std::max(active, withRules.Rate("drag", n));
     inactive = std::max(inactive, withoutRules.Rate("drag", n));
   }
