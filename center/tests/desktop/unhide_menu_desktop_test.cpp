@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +33,6 @@ using cadrelle::testing::ChildProcess;
 using cadrelle::testing::HexHandle;
 using cadrelle::testing::ProgramFolder;
 using cadrelle::testing::PumpUntil;
-using Clock = std::chrono::steady_clock;
 
 // A request as a hook library sends it: no reply window, the process id only claimed.
 bool Request(const std::string& receiver, std::int32_t code, const std::string& data) {
@@ -134,15 +132,13 @@ TEST(UnhideMenuAcrossProcesses, HiddenWindowsAreListedShownByKeysAndLeaveWhenGon
   EXPECT_NE(trayMenu.find(L"|Unhide(off)"), std::wstring::npos) << WideToUtf8(trayMenu);
   EXPECT_NE(trayMenu.find(L"{Unhide all(off)|-}"), std::wstring::npos) << WideToUtf8(trayMenu);
 
-  // A window destroyed while hidden leaves the menu with the next sweep (about a second).
+  // A window destroyed while hidden leaves the menu with a sweep (how soon: bench/unhide_sweep).
   win::Window gone = MakeWindow(L"Gone probe");
   ASSERT_TRUE(host.Register(gone.get())) << host.process.Transcript();
   ASSERT_TRUE(Request("UnhideWindow", kUnhideWindowHidden, Hidden(gone.get(), "tray", L"Gone probe")));
   EXPECT_EQ(host.Menu(kUnhideMenuKind, 1009), L"Unhide all|-|Gone probe|-");
   gone.reset();
-  const auto destroyed = Clock::now();
   EXPECT_TRUE(PumpUntil([&] { return host.Menu(kUnhideMenuKind, 1009) == L"Unhide all(off)|-"; }, 10000));
-  EXPECT_LT(Clock::now() - destroyed, std::chrono::seconds(4));
 }
 
 }  // namespace
