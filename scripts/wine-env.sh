@@ -134,6 +134,18 @@ cadrelle_quiet_crashes() {
     /d 0 /f >/dev/null 2>&1
 }
 
+# Copies a prefix. The system's program files under drive_c/windows (1.2 GB of the 1.3 GB a
+# prefix holds, and a checkout has about a dozen prefixes) are hard links to the template's:
+# nothing writes them while Wine's version stays the same. Every other file (the registry, the
+# users' folders, ...) is a copy of its own, so what a program writes stays in its prefix.
+cadrelle_copy_prefix() {
+  local from=$1 to=$2
+  cp -a --link "$from" "$to" || return 1
+  find "$to" -type f ! \( -path "$to/drive_c/windows/*" -a \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' \
+    -o -iname '*.sys' -o -iname '*.ocx' -o -iname '*.acm' -o -iname '*.cpl' -o -iname '*.ax' -o -iname '*.tlb' \) \) \
+    -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} +
+}
+
 # Creates the prefix once, serialised between concurrent callers. Tree, test and run prefixes
 # are copies of the template (a copy takes seconds, wineboot -i most of a minute, and a checkout
 # has several prefixes); a folder that is there without a registry is finished in place.
@@ -151,7 +163,7 @@ cadrelle_wine_prefix() {
       echo "wine: creating prefix $prefix (a copy of $template)" >&2
       rm -rf "$prefix.copy"
       # The file "wineserver" names the session's folder in /tmp: the copy gets its own.
-      cp -a --reflink=auto "$template" "$prefix.copy" && rm -f "$prefix.copy/wineserver" &&
+      cadrelle_copy_prefix "$template" "$prefix.copy" && rm -f "$prefix.copy/wineserver" &&
         mv -T "$prefix.copy" "$prefix"
     fi
   ) 9>"$prefix.lock"
