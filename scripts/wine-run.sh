@@ -24,6 +24,9 @@ source "$here/wine-env.sh"
 cadrelle_pin_locale
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
+# A ctest entry that runs part of a program names the part in CADRELLE_TEST_FILTER (its
+# ENVIRONMENT), which becomes the program's filter argument: the caller's own GTEST_* are gone.
+if [ -n "${CADRELLE_TEST_FILTER:-}" ]; then set -- "$@" "--gtest_filter=$CADRELLE_TEST_FILTER"; fi
 bits=${CADRELLE_BITS:-64}
 name=${CADRELLE_TEST_NAME:-$(basename "$exe" .exe)}
 result=""
