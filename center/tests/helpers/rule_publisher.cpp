@@ -3,6 +3,7 @@
 #include <cstring>
 #include <exception>
 
+#include "foundation/languages/multi_languages.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/os/child_process.h"
 #include "support/os/product_names.h"
@@ -107,6 +108,12 @@ std::uint32_t RulePublisher::PublishDocumentRule(const std::string& ruleName, co
                                                  std::string_view blXml, std::string& error) {
   std::string text;
   try {
+    // The center's words go with the rule (its actions' localized params), from the built-in
+    // language as the center selects it at its start.
+    if (!GetLanguageManager()) {
+      CreateLanguageManager();
+      InitApplicationMacros();
+    }
     CenterRulesApp center(blXml);
     text = center.RuleText("window_rules/" + ruleName);
   } catch (const std::exception& e) {

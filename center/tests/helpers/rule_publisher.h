@@ -29,7 +29,8 @@ class RulePublisher {
   // Publishes the rules as they stand, in this order, packed as the center packs rules.
   std::uint32_t PublishRaw(const std::vector<RawRule>& rules, std::string& error);
   // Publishes one rule of a rule document: its text as the center's code makes it (over the
-  // templates), matched by one class-name criterion, with the skin text of raw publications.
+  // templates) and the built-in language, matched by one class-name criterion, with the skin
+  // text of raw publications.
   std::uint32_t PublishDocumentRule(const std::string& ruleName, const std::string& windowClass,
                                     std::string_view blXml, std::string& error);
   // Rules id 0: no rules are published (the publications stay mapped).
