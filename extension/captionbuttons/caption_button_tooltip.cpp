@@ -44,7 +44,7 @@ void TEACaptionButtonTrigger::CreateToolTipWindow() {
   RefPtr<IWindowHandler> handler = Handler();
   HWND service = handler ? handler->GetServiceWnd() : nullptr;
   if (!service) return;
-  toolTipWnd_ = tip::MakeWindow();
+  toolTipWnd_ = tip::MakeWindow(Wnd());
   if (!toolTipWnd_) return;
   toolTipService_ = service;
   ::SendMessageW(toolTipWnd_, TTM_ACTIVATE, TRUE, 0);

@@ -89,7 +89,7 @@ void TSizeMoveTooltip::Changed() {
 
 bool TSizeMoveTooltip::Create() {
   if (window_) return true;
-  window_ = tip::MakeWindow();
+  window_ = tip::MakeWindow(owner_);
   if (!window_) return false;
   if (ReadStatusFont(logFont_)) {
     fontHeight_ = logFont_.lfHeight;

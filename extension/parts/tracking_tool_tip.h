@@ -1,9 +1,9 @@
 #pragma once
 // A tracking tool tip of the hook library (the caption buttons' hint, the size-move tooltip):
-// a topmost window of the common controls' tool tip class with one tool that is tracked at an
-// absolute place. The 32-bit library talks to it in the system's ANSI code page, the 64-bit
-// one in UTF-16; the tool's record is the one without the reserved member, which older
-// controls refuse.
+// a topmost window of the common controls' tool tip class, owned by the window it serves, with
+// one tool that is tracked at an absolute place. The 32-bit library talks to it in the system's
+// ANSI code page, the 64-bit one in UTF-16; the tool's record is the one without the reserved
+// member, which older controls refuse.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -38,16 +38,18 @@ inline ToolInfo Tool(HWND owner, UINT_PTR id) noexcept {
   return info;
 }
 
-// The topmost tool tip window, without owner, of the library's module; null on failure.
-inline HWND MakeWindow() noexcept {
+// The topmost tool tip window of the library's module, owned by the window it serves; null on
+// failure. Owned and a tool window: a tip without an owner is a top-level window of its own,
+// which a shell shows as a (blank) taskbar button while the tip is up.
+inline HWND MakeWindow(HWND owner) noexcept {
+  constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+  constexpr DWORD kStyle = WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP;
 #if CADRELLE_BITS == 32
-  return ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                           LibraryModule(), nullptr);
+  return ::CreateWindowExA(kExStyle, TOOLTIPS_CLASSA, nullptr, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, owner, nullptr, LibraryModule(), nullptr);
 #else
-  return ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                           LibraryModule(), nullptr);
+  return ::CreateWindowExW(kExStyle, TOOLTIPS_CLASSW, nullptr, kStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, owner, nullptr, LibraryModule(), nullptr);
 #endif
 }
 

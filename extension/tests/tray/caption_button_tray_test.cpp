@@ -108,6 +108,35 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
     return d;
   }
 
+  // The window of the class, placed, shown and active, with its rule's two buttons.
+  HWND ShownWithButtons(std::vector<RECT>& rects) {
+    const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
+    if (!window) return nullptr;
+    target_.Do("place", window, "placed",
+               " " + std::to_string(kPlace.left) + " " + std::to_string(kPlace.top) + " " +
+                   std::to_string(kPlace.right) + " " + std::to_string(kPlace.bottom));
+    target_.Do("show", window, "shown");
+    target_.Do("activate", window, "activated");
+    if (!PublishFor(kButtonsClass)) return nullptr;
+    Republished();
+    if (!center_.Attached(window)) return nullptr;
+    if (!Eventually([&] { return (rects = Buttons(window)).size() == 2; })) return nullptr;
+    return window;
+  }
+  // The taskbar's buttons once it has taken in everything the program showed so far: a fence
+  // window of the program gets its button after the windows shown before it; the buttons
+  // without the fence's.
+  std::vector<HWND> SettledTaskbarButtons() {
+    const std::vector<HWND> before = taskbar_.Buttons();
+    const HWND fence = target_.Window("CadrelleTaskbarFence", "Fence");
+    std::vector<HWND> during;
+    Eventually([&] { return (during = taskbar_.Buttons()).size() > before.size(); });
+    target_.Do("destroy", fence, "destroyed");
+    std::vector<HWND> after;
+    Eventually([&] { return (after = taskbar_.Buttons()).size() < during.size(); });
+    return during.size() == after.size() + 1 ? after : std::vector<HWND>{};
+  }
+
   Center center_;
   testing::ProbeHooks hooks_{L"extendprobe.dll"};
   Target target_;
@@ -177,6 +206,61 @@ TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithI
   std::vector<DWORD> now;
   EXPECT_TRUE(Eventually([&] { return (now = testing::CaptureScreen(strip)) == before; }))
       << Compare(strip, before, now, rects).outside << " pixels outside the buttons differ";
+}
+
+}  // namespace
+}  // namespace cadrelle::hook::traytest
+
+namespace cadrelle::hook::traytest {
+namespace {
+
+bool TipShown(const std::wstring& text) {
+  for (const std::wstring& shown : VisibleToolTips())
+    if (shown == text) return true;
+  return false;
+}
+
+// The words come from the center's language with the rule: the button's tool tip names its
+// command with its hot key, the rule-settings menu names the rule and its commands. Neither
+// the tip nor the menu puts a button on the taskbar.
+TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuLeaveTheTaskbarAlone) {
+  std::vector<RECT> rects;
+  const HWND window = ShownWithButtons(rects);
+  ASSERT_TRUE(window) << center_.process.Transcript() << target_.process.Transcript();
+  const std::vector<HWND> listed = SettledTaskbarButtons();
+  ASSERT_FALSE(listed.empty());
+
+  // Hovering over the minimize button: its tip.
+  ASSERT_TRUE(MouseTo(POINT{(rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2}));
+  const std::wstring tip = L"Minimize to tray (Win+.)";
+  EXPECT_TRUE(Eventually([&] { return TipShown(tip); }));
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "while the tip shows";
+
+  // A click on the rule-settings button: its menu, read back by the program.
+  ASSERT_TRUE(MouseTo(POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2}));
+  INPUT click[2]{};
+  for (INPUT& input : click) input.type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, click, sizeof(INPUT));
+  const auto menu = target_.process.WaitFor("popupopen ", 15000);
+  ASSERT_TRUE(menu) << target_.process.Transcript();
+  // The menu gives its items their access keys.
+  EXPECT_EQ(menu->substr(10), "&Modify rule: \"Buttons\"|&Apply rule again|-|&New rule for this window...|-|"
+                              "&Exclude this window...");
+  INPUT escape[2]{};
+  for (INPUT& input : escape) {
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = VK_ESCAPE;
+  }
+  escape[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, escape, sizeof(INPUT));
+  target_.process.Ask("fence", "fenced");
+
+  // Away from the buttons: the tip goes, and the taskbar is as it was.
+  ASSERT_TRUE(MouseTo(POINT{kPlace.left + 40, kPlace.bottom + 60}));
+  EXPECT_TRUE(Eventually([&] { return !TipShown(tip); }));
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip and the menu";
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ int Taskbar::Pixels(DWORD colour) const {
   return count;
 }
 
+std::vector<HWND> Taskbar::Buttons() const {
+  std::vector<HWND> buttons;
+  HWND child = nullptr;
+  while ((child = ::FindWindowExW(window_, child, WC_BUTTONW, nullptr)))
+    if (::IsWindowVisible(child)) buttons.push_back(child);
+  return buttons;
+}
+
 std::vector<std::wstring> VisibleToolTips() {
   std::vector<std::wstring> texts;
   HWND tip = nullptr;

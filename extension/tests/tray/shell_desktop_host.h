@@ -174,6 +174,8 @@ class Taskbar {
     return point;
   }
   HWND Window() const { return window_; }
+  // The taskbar's buttons: Wine's taskbar keeps a shown child button per window it lists.
+  std::vector<HWND> Buttons() const;
 
  private:
   LPARAM PointOf(int position) const {
