@@ -194,10 +194,56 @@ TEST_F(MinimizeAction, PreventRestoreKeepsTheProgramFromShowingItsHiddenWindow) 
   ::ShowWindow(window_.get(), SW_SHOWNOACTIVATE);
   EXPECT_FALSE(::IsWindowVisible(window_.get()));
   EXPECT_TRUE(action->IsIconic());
-  // While it processes a display change it cannot show itself either way.
+  // After a display change the action itself still brings the window back.
   ::SendMessageW(window_.get(), WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
   action->IconicModeOff();
   EXPECT_TRUE(::IsWindowVisible(window_.get()));
+}
+
+// A window that shows itself while it handles a display change, in one of two ways; whether it
+// tried.
+enum class ShowsItself { ByShowWindow, BySetWindowPos };
+ShowsItself g_showsItself = ShowsItself::ByShowWindow;
+bool g_triedToShow = false;
+LRESULT CALLBACK ShowsOnDisplayChange(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_DISPLAYCHANGE) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (g_showsItself == ShowsItself::ByShowWindow)
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  else
+    ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  g_triedToShow = true;
+  return 0;
+}
+
+TEST_F(MinimizeAction, AHiddenWindowCannotShowItselfWhileItHandlesADisplayChange) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &ShowsOnDisplayChange;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"CadrelleShowsOnDisplayChange";
+  ::RegisterClassW(&wc);
+  for (const ShowsItself way : {ShowsItself::ByShowWindow, ShowsItself::BySetWindowPos}) {
+    const char* name = way == ShowsItself::ByShowWindow ? "ShowWindow" : "SetWindowPos";
+    win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"Display", WS_OVERLAPPEDWINDOW, 80, 80, 200, 150, nullptr,
+                                         nullptr, wc.hInstance, nullptr));
+    ASSERT_TRUE(window);
+    ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+    TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing", window.get());
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->ExecuteOperation(kAltMinimizeOn, nullptr));
+    ASSERT_FALSE(::IsWindowVisible(window.get()));
+    g_showsItself = way;
+    g_triedToShow = false;
+    ::SendMessageW(window.get(), WM_DISPLAYCHANGE, 32, MAKELPARAM(800, 600));
+    ASSERT_TRUE(g_triedToShow);
+    EXPECT_FALSE(::IsWindowVisible(window.get())) << name;
+    EXPECT_TRUE(action->IsIconic()) << name;
+    // Once the display change is over the program shows its window again: the hidden state ends.
+    ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(::IsWindowVisible(window.get())) << name;
+    EXPECT_FALSE(action->IsIconic()) << name;
+    Release();
+    ::ShowWindow(window.get(), SW_HIDE);
+  }
 }
 
 TEST_F(MinimizeAction, TheMenusShowTheSettingsThatTheirCommandsChange) {

@@ -264,5 +264,32 @@ TEST_F(DetectionInAHookedProgram, WindowsAreOfferedInAProgramRunAsWindows10) {
   EXPECT_EQ(Outcome(center_.Event(1, window), target_.Pid()), "2 Target") << center_.process.Transcript();
 }
 
+// On Windows 8 and later only windows of the desktop's band and of the ordinary applications'
+// bands reach the dispatcher: the shell's own bands (and a window whose band cannot be read)
+// stay out; band 8 only in the host of packaged applications' frames. Wine has no bands: the
+// probe makes them up from the class names.
+TEST_F(DetectionInAHookedProgram, OnlyWindowsOfOrdinaryBandsAreOffered) {
+  const wchar_t kName[] = L"detectbands.exe";
+  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + kName;
+  ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, L"win10", 12), ERROR_SUCCESS);
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), kName));
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  ASSERT_EQ(target_.version, "10.0");
+  ASSERT_EQ(target_.process.Ask("bands", "bands ").value_or(""), "bands -1");
+  struct Case {
+    const char* band;
+    bool offered;
+  };
+  const Case cases[] = {{"1", true},  {"2", true},  {"4", true},  {"16", true},
+                        {"3", false}, {"8", false}, {"5", false}, {"Unknown", false}};
+  std::vector<std::string> windows;
+  for (const Case& c : cases) windows.push_back(target_.Window(std::string("CadrelleDetectBand") + c.band, c.band));
+  // A window of the desktop's band last: once it is reported, every window before it had its turn.
+  const std::string last = target_.Window("CadrelleDetectLast", "Last");
+  EXPECT_EQ(Outcome(center_.Event(1, last), target_.Pid()), "2 Target") << center_.process.Transcript();
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(center_.Events(1, windows[i]), cases[i].offered ? 1 : 0) << "band " << cases[i].band;
+}
+
 }  // namespace
 }  // namespace cadrelle::hook

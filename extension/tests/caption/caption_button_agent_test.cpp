@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
 #include "support/os/theme_bindings.h"
+#include "support/os/version_flags.h"
 #include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
@@ -153,6 +155,13 @@ void CALLBACK CloseMenuTimer(HWND, UINT, UINT_PTR, DWORD) {
   }
 }
 
+// A row of caption buttons of the same kind: whether the skin has valid backgrounds (their
+// margins 2), and the vertical shift in the mode that measures from the window's top.
+struct RowFacts {
+  bool backgrounds = true;
+  std::optional<int> shiftFromTop;
+};
+
 class CaptionButtonAgent : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -203,7 +212,9 @@ class CaptionButtonAgent : public ::testing::Test {
     Activate(W());
     strip_ = WindowRect();
     strip_.bottom = strip_.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2;
-    before_ = Settled(strip_);
+    const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip_);
+    ASSERT_TRUE(settled) << "the caption without buttons kept changing";
+    before_ = Picture{strip_, *settled};
   }
   // The window extended by the rule text, with the skin published as "Agent".
   void Extend(const std::string& ruleText, Skin skin) {
@@ -230,6 +241,55 @@ class CaptionButtonAgent : public ::testing::Test {
   }
   RefPtr<IAction> Action(const std::string& name) { return extender_->GetActions()->GetItems(ItemIndex(name)); }
 
+  // Where a button of the window's row goes, worked out here from the system metrics as the
+  // layout and the button's screen rectangle are defined, for the windows of these tests: a
+  // sizeable window with its three own buttons, not composited, not maximized, left to right,
+  // at the system DPI; the button at `index` of the row (0 the rightmost).
+  RECT ExpectedButton(int index, const RowFacts& row) const {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    ::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    const bool win10 = OSFlags().IsWin10OrGreater;
+    // A style is active and the window has one.
+    bool themed = false;
+    if (ThemesAvailable() && ThemeApi().IsThemeActive && ThemeApi().IsThemeActive() && ThemeApi().OpenThemeData) {
+      if (const HTHEME theme = ThemeApi().OpenThemeData(W(), L"WINDOW")) {
+        themed = true;
+        if (ThemeApi().CloseThemeData) ThemeApi().CloseThemeData(theme);
+      }
+    }
+    // The frame corner: the sizing frame and the padded border, on Windows 10 less the edges of
+    // its thin frames (and 2 more without composition).
+    POINT offset{::GetSystemMetrics(SM_CXFRAME) + metrics.iPaddedBorderWidth,
+                 ::GetSystemMetrics(SM_CYFRAME) + metrics.iPaddedBorderWidth};
+    if (win10) offset.x -= 2 * ::GetSystemMetrics(SM_CYEDGE) + 2;
+    // The standard width of the window's own buttons: the caption button's width, before
+    // Windows 10 the valid background's width and margins, 2 less with a style and no valid
+    // background.
+    int standard = metrics.iCaptionWidth;
+    if (themed && row.backgrounds && !win10) standard = 24 + 2;
+    if (themed && !row.backgrounds) standard -= 2;
+    // A button: the caption button's width, 2 less with a style (and 2 more less its
+    // background's margins, 2 here); the caption button's height.
+    const int width = metrics.iCaptionWidth - (themed ? 2 : 0);
+    const int height = ::GetSystemMetrics(SM_CYSIZE);
+    const RECT w = WindowRect();
+    // The row ends left of the three own buttons, one pixel inside the frame with a style, two
+    // without.
+    const int rowRight = (w.right - w.left) - 2 * offset.x - (themed ? 1 : 2) - 3 * standard;
+    const int left = rowRight - (index + 1) * width;
+    const int top = row.shiftFromTop ? *row.shiftFromTop : offset.y;
+    return RECT{w.left + offset.x + left, w.top + top, w.left + offset.x + left + width, w.top + top + height};
+  }
+  // The expected rectangle of the named agent's button, which the agent must report too.
+  RECT Expected(const std::string& name, int index, const RowFacts& row = RowFacts{}) {
+    const RECT expected = ExpectedButton(index, row);
+    const RECT reported = Agent(name)->GetScreenRect();
+    EXPECT_TRUE(::EqualRect(&expected, &reported))
+        << name << " reports " << Describe(reported) << ", expected " << Describe(expected);
+    return expected;
+  }
+
   HWND W() const { return window_.get(); }
   RECT WindowRect() const {
     RECT r{};
@@ -241,18 +301,6 @@ class CaptionButtonAgent : public ::testing::Test {
     ::SetActiveWindow(window);
     EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window; })) << "no activation";
     testing::PumpPosted();
-  }
-  // The area once two captures a moment apart agree.
-  static Picture Settled(const RECT& r) {
-    Picture last;
-    for (int round = 0; round < 100; ++round) {
-      testing::PumpPosted();
-      Picture now = Picture::Take(r);
-      if (!now.pixels.empty() && now.pixels == last.pixels) return now;
-      last = std::move(now);
-      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    }
-    return last;
   }
   // Pumps until the strip's picture satisfies the check; the last picture either way.
   Picture WaitFor(const std::function<bool(const Picture&)>& check) {
@@ -337,7 +385,7 @@ TEST_F(CaptionButtonAgent, DrawsItsGlyphOverItsBackgroundsByStateAndNothingOutsi
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
   ASSERT_TRUE(agent);
-  const RECT button = agent->GetScreenRect();
+  const RECT button = Expected("one", 0);
   const RECT inner = Inner(button);
   const int glyphArea = kGlyphSize * kGlyphSize;
   ASSERT_GT(Area(inner), glyphArea) << Describe(button);
@@ -397,7 +445,7 @@ TEST_F(CaptionButtonAgent, WithoutBackgroundsAndVisualStyleItDrawsTheClassicFace
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), std::move(skin)));
   ASSERT_EQ(trigger_->GetThemeHandle(), nullptr);
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT inner = Inner(agent->GetScreenRect());
+  const RECT inner = Inner(Expected("one", 0, {false}));
   const int glyphArea = kGlyphSize * kGlyphSize;
   const DWORD face = Rgb(::GetSysColor(COLOR_BTNFACE));
   const DWORD light = Rgb(::GetSysColor(COLOR_3DLIGHT)), highlight = Rgb(::GetSysColor(COLOR_BTNHIGHLIGHT));
@@ -457,7 +505,7 @@ TEST_F(CaptionButtonAgent, ThemedItPaintsTheCaptionUnderABackgroundWithClearPart
   skin.Icon("GLYPH", kGlyph, kGlyphSize, kGlyphSize).Backgrounds(2);
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), std::move(skin)));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT inner = Inner(agent->GetScreenRect());
+  const RECT inner = Inner(Expected("one", 0));
   const RECT window = WindowRect();
   const int glyphArea = kGlyphSize * kGlyphSize;
   auto caption = [](DWORD p) { return (p & 0xFFFF00) == 0xE01000; };
@@ -482,7 +530,7 @@ TEST_F(CaptionButtonAgent, ASkinOfDesaturatedIconsDrawsTheGlyphTintedInTheScheme
   skin.Icon("GLYPH", 0xFFFFFF, kGlyphSize, kGlyphSize).Backgrounds().Desaturated();
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule("", "", kSchemeTriggerType), std::move(skin)));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT button = agent->GetScreenRect();
+  const RECT button = Expected("one", 0);
   const int glyphArea = kGlyphSize * kGlyphSize;
   auto red = [](DWORD p) { return Near(p, 0xFF0000, 8); };
   auto green = [](DWORD p) { return Near(p, 0x00FF00, 8); };
@@ -502,7 +550,7 @@ TEST_F(CaptionButtonAgent, APressDraggedOffAndBackClicksOnceAReleaseElsewhereNev
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT button = agent->GetScreenRect();
+  const RECT button = Expected("one", 0);
   const RECT inner = Inner(button);
   const POINT on = Centre(button), off{(button.left + WindowRect().left) / 2, on.y + 60};
 
@@ -534,17 +582,9 @@ TEST_F(CaptionButtonAgent, APressDraggedOffAndBackClicksOnceAReleaseElsewhereNev
 TEST_F(CaptionButtonAgent, ADoubleClickIsTwoPresses) {
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
-  const POINT on = Centre(Agent("one")->GetScreenRect());
+  const POINT on = Centre(Expected("one", 0));
   ASSERT_TRUE(testing::MouseTo(on));
-  INPUT inputs[4]{};
-  const DWORD flags[4] = {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = flags[i];
-    inputs[i].mi.time = ::GetTickCount();
-  }
-  for (INPUT& input : inputs) input.mi.time = inputs[0].mi.time;
-  ::SendInput(4, inputs, sizeof(INPUT));
+  testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(RunsReach(2));
   Fence();
   EXPECT_EQ(Runs(), 2);
@@ -558,9 +598,8 @@ TEST_F(CaptionButtonAgent, TheTopPixelRowNeverHitsAndSizingCodesStay) {
   const std::string shift = "\\vertical_shift_enabled=1\\vertical_shift_mode=1\\vertical_buttons_shift=0";
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule("", shift), GlyphSkin()));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT button = agent->GetScreenRect();
+  const RECT button = Expected("one", 0, {true, 0});
   const RECT window = WindowRect();
-  ASSERT_EQ(button.top, window.top) << Describe(button);
   const int x = Centre(button).x;
   const int belowBand = window.top + ::GetSystemMetrics(SM_CYFRAME) + 1;
   ASSERT_LT(belowBand, button.bottom);
@@ -590,7 +629,7 @@ TEST_F(CaptionButtonAgent, InGhostModeNothingReacts) {
   RefPtr<IWindowHandler> handler = extender_.Query<IWindowHandler>();
   ASSERT_TRUE(handler);
   handler->SetProp("IsInGhostMode", 1);
-  const POINT on = Centre(Agent("one")->GetScreenRect());
+  const POINT on = Centre(Expected("one", 0));
   EXPECT_FALSE(Agent("one")->MouseOnButton(on.x, on.y));
   ClickAt(on);
   EXPECT_EQ(Runs(), 0);
@@ -602,7 +641,7 @@ TEST_F(CaptionButtonAgent, InGhostModeNothingReacts) {
 TEST_F(CaptionButtonAgent, MenuOnLeftClickAndARightClickShowTheActionsMenu) {
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule("\\menu_on_left_click=1"), GlyphSkin()));
-  const POINT on = Centre(Agent("one")->GetScreenRect());
+  const POINT on = Centre(Expected("one", 0));
   WatchMenus();
   ClickAt(on);
   EXPECT_TRUE(PumpUntil([] { return g_menuSeen; }, 10000));
@@ -622,7 +661,7 @@ TEST_F(CaptionButtonAgent, AButtonHeldPastTheDelayOpensTheMenuWithoutAClick) {
   ASSERT_NO_FATAL_FAILURE(
       Extend(OneButtonRule("", "\\menu_on_left_click_enabled=1\\menu_on_left_click_delay=300"), GlyphSkin()));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const POINT on = Centre(Inner(agent->GetScreenRect()));
+  const POINT on = Centre(Inner(Expected("one", 0)));
   WatchMenus();
   ClickAt(on);
   EXPECT_TRUE(RunsReach(1));
@@ -646,7 +685,7 @@ TEST_F(CaptionButtonAgent, ACaptureTakenByAnotherWindowEndsThePressWithoutAClick
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
   const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
-  const RECT inner = Inner(agent->GetScreenRect());
+  const RECT inner = Inner(Expected("one", 0));
   const POINT on = Centre(inner);
   ASSERT_TRUE(testing::MouseTo(on));
   Button(MOUSEEVENTF_LEFTDOWN, on);
@@ -686,7 +725,7 @@ TEST_F(CaptionButtonAgent, ADisabledActionHidesItsButtonAndTheBlockIsLaidOutAgai
       "\\agent={\\name=one\\action_name=A\\action_kind=concrete\\operation_name=RUN}"
       "\\agent={\\name=two\\action_name=B\\action_kind=concrete\\operation_name=RUN}}";
   ASSERT_NO_FATAL_FAILURE(Extend(rule, std::move(skin)));
-  const RECT one = Agent("one")->GetScreenRect(), two = Agent("two")->GetScreenRect();
+  const RECT one = Expected("one", 0), two = Expected("two", 1);
   const int glyphArea = kGlyphSize * kGlyphSize;
   Picture now = WaitFor([&](const Picture& p) {
     return p.Count(Inner(one), kGlyph) == glyphArea && p.Count(Inner(two), kGlyph2) == glyphArea;
@@ -696,8 +735,7 @@ TEST_F(CaptionButtonAgent, ADisabledActionHidesItsButtonAndTheBlockIsLaidOutAgai
   Action("A")->SetEnabled(false);
   EXPECT_FALSE(ParamBool(Agent("one")->GetParamValue("visible", Value(true)), true));
   // The second button takes the first one's place; where it was, the caption shows again.
-  const RECT moved = Agent("two")->GetScreenRect();
-  EXPECT_TRUE(::EqualRect(&one, &moved)) << Describe(moved);
+  Expected("two", 0);
   now = WaitFor([&](const Picture& p) {
     return p.Count(Inner(one), kGlyph2) == glyphArea && p.Count(strip_, kGlyph) == 0 && p.Count(Inner(two), kMain) == 0;
   });

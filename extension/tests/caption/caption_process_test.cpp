@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ constexpr wchar_t kProbeLibrary[] = L"extendprobe.dll";
 constexpr char kButtonsClass[] = "CadrelleCaptionTarget";
 constexpr char kPlainClass[] = "CadrelleCaptionPlain";
 constexpr DWORD kRed = 0xFF0000, kGreen = 0x00FF00;
+constexpr RECT kPlace{120, 100, 520, 300};
 
 std::string Hex(const std::string& text) { return AnsiBytesToHex(text); }
 
@@ -134,6 +137,43 @@ std::string Describe(const RECT& r) {
          std::to_string(r.bottom);
 }
 
+// The caption strip of a window at kPlace: its frame's top and its caption.
+RECT CaptionStrip() {
+  return RECT{kPlace.left, kPlace.top, kPlace.right,
+              kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME)};
+}
+
+// Pixels of a capture of the strip: those of the colour inside a rectangle, and those outside it
+// that differ from another capture of the strip.
+int CountIn(const std::vector<DWORD>& pixels, const RECT& strip, const RECT& inside, DWORD colour) {
+  int n = 0;
+  const int width = strip.right - strip.left;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const POINT p{strip.left + static_cast<LONG>(i % width), strip.top + static_cast<LONG>(i / width)};
+    n += ::PtInRect(&inside, p) && pixels[i] == colour;
+  }
+  return n;
+}
+int ChangedOutside(const std::vector<DWORD>& now, const std::vector<DWORD>& before, const RECT& strip,
+                   const RECT& except) {
+  if (now.size() != before.size()) return static_cast<int>(std::max(now.size(), before.size()));
+  int n = 0;
+  const int width = strip.right - strip.left;
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    const POINT p{strip.left + static_cast<LONG>(i % width), strip.top + static_cast<LONG>(i / width)};
+    n += !::PtInRect(&except, p) && now[i] != before[i];
+  }
+  return n;
+}
+
+// Polls the condition until a deadline.
+bool Eventually(const std::function<bool()>& done) {
+  for (const ULONGLONG deadline = ::GetTickCount64() + 10000;; ::Sleep(20)) {
+    if (done()) return true;
+    if (::GetTickCount64() > deadline) return false;
+  }
+}
+
 // The published skin reaches the program's icon pool, and each trigger takes its own skin's set:
 // a trigger whose skin the publication does not name paints nothing.
 TEST(CaptionButtonSkins, EachTriggerTakesTheSetOfItsSkinFromThePublication) {
@@ -177,28 +217,14 @@ class CaptionButtonsInAHookedProgram : public ::testing::Test {
   Target target_;
 };
 
-constexpr RECT kPlace{120, 100, 520, 300};
-
 TEST_F(CaptionButtonsInAHookedProgram, ButtonsArePaintedLeftOfTheWindowsOwnButtonsAndFollowItsChanges) {
   ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
   // What the caption looks like without buttons: a window of another class, same place and text.
   const HWND plain = target_.Window(kPlainClass, "Caption", kPlace);
   ASSERT_TRUE(plain);
-  const int captionHeight = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
-  const RECT strip{kPlace.left, kPlace.top, kPlace.right, kPlace.top + captionHeight};
-  ::Sleep(0);
-  std::vector<DWORD> before;
-  {
-    // Settled when two captures a moment apart agree.
-    const ULONGLONG deadline = ::GetTickCount64() + 10000;
-    std::vector<DWORD> last;
-    while (::GetTickCount64() < deadline) {
-      before = testing::CaptureScreen(strip);
-      if (before == last && !before.empty()) break;
-      last = before;
-      ::Sleep(100);
-    }
-  }
+  const RECT strip = CaptionStrip();
+  const std::optional<std::vector<DWORD>> before = testing::SettledScreen(strip);
+  ASSERT_TRUE(before) << "the plain caption kept changing";
   target_.Do("destroy", plain, "destroyed");
 
   const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
@@ -222,23 +248,41 @@ TEST_F(CaptionButtonsInAHookedProgram, ButtonsArePaintedLeftOfTheWindowsOwnButto
   EXPECT_LE(std::abs(red->right - minimizeLeft), 2 * ::GetSystemMetrics(SM_CXFRAME) + 2)
       << Describe(*red) << " minimize button at " << minimizeLeft;
   EXPECT_GE(red->top, w.top);
-  EXPECT_LE(red->bottom, w.top + captionHeight);
+  EXPECT_LE(red->bottom, strip.bottom);
   EXPECT_TRUE(ShowsColour(*red, kRed)) << Describe(*red);
   EXPECT_TRUE(ShowsColour(*green, kGreen)) << Describe(*green);
+  // The colours are the buttons': the plain caption had neither there; beside the block the
+  // caption looks as it did without buttons.
+  const RECT block{green->left, std::min(red->top, green->top), red->right, std::max(red->bottom, green->bottom)};
+  EXPECT_EQ(CountIn(*before, strip, block, kRed) + CountIn(*before, strip, block, kGreen), 0);
+  std::vector<DWORD> now;
+  EXPECT_TRUE(Eventually([&] { return ChangedOutside(now = testing::CaptureScreen(strip), *before, strip, block) == 0; }))
+      << ChangedOutside(now, *before, strip, block) << " pixels beside the buttons differ from the plain caption";
 
+  // Whatever paints the caption anew paints the buttons too: they are blacked out first (the
+  // picture is seen to change), then they come back.
+  const auto comesBack = [&](const char* what, const std::function<void()>& repaint) {
+    target_.Do("scribble", window, "scribbled",
+               " " + std::to_string(block.left) + " " + std::to_string(block.top) + " " + std::to_string(block.right) +
+                   " " + std::to_string(block.bottom));
+    EXPECT_TRUE(Eventually([&] {
+      return testing::FindColour(block, kRed).count == 0 && testing::FindColour(block, kGreen).count == 0;
+    })) << what << ": the buttons were not blacked out";
+    repaint();
+    EXPECT_TRUE(ShowsColour(*red, kRed)) << what << ": " << Describe(*red);
+    EXPECT_TRUE(ShowsColour(*green, kGreen)) << what << ": " << Describe(*green);
+  };
   // The frame painted again.
-  ::RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-  EXPECT_TRUE(ShowsColour(*red, kRed));
-  // Activated, then deactivated by another window of the program.
-  target_.Do("activate", window, "activated");
-  EXPECT_TRUE(ShowsColour(*red, kRed));
-  const HWND other = target_.Window(kPlainClass, "Other", RECT{560, 400, 760, 520});
-  target_.Do("activate", other, "activated");
-  EXPECT_TRUE(ShowsColour(*red, kRed));
-  EXPECT_TRUE(ShowsColour(*green, kGreen));
+  comesBack("redrawn", [&] { ::RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW); });
+  // Deactivated by another window of the program, activated again.
+  HWND other = nullptr;
+  comesBack("deactivated", [&] {
+    other = target_.Window(kPlainClass, "Other", RECT{560, 400, 760, 520});
+    target_.Do("activate", other, "activated");
+  });
+  comesBack("activated", [&] { target_.Do("activate", window, "activated"); });
   // A new caption.
-  target_.Do("settext", window, "textset", " " + Hex("Another caption"));
-  EXPECT_TRUE(ShowsColour(*red, kRed));
+  comesBack("new caption", [&] { target_.Do("settext", window, "textset", " " + Hex("Another caption")); });
 
   // Wider: the block moves with the right edge.
   target_.Place(window, RECT{kPlace.left, kPlace.top, kPlace.right + 60, kPlace.bottom});
@@ -259,15 +303,10 @@ TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleGoesTheCaptionLooksAsWithoutIt
   ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
   const HWND plain = target_.Window(kPlainClass, "Caption", kPlace);
   ASSERT_TRUE(plain);
-  const int captionHeight = ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
-  const RECT strip{kPlace.left, kPlace.top, kPlace.right, kPlace.top + captionHeight};
-  // The plain caption, settled when two captures a moment apart agree.
-  std::vector<DWORD> before, last;
-  for (const ULONGLONG deadline = ::GetTickCount64() + 10000; ::GetTickCount64() < deadline; ::Sleep(100)) {
-    before = testing::CaptureScreen(strip);
-    if (!before.empty() && before == last) break;
-    last = before;
-  }
+  const RECT strip = CaptionStrip();
+  const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip);
+  ASSERT_TRUE(settled) << "the plain caption kept changing";
+  const std::vector<DWORD>& before = *settled;
   target_.Do("destroy", plain, "destroyed");
   const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
   const std::optional<RECT> red = target_.Painted("red");
@@ -281,10 +320,7 @@ TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleGoesTheCaptionLooksAsWithoutIt
   std::vector<DWORD> now;
   for (const ULONGLONG deadline = ::GetTickCount64() + 10000; !same && ::GetTickCount64() < deadline; ::Sleep(50))
     same = (now = testing::CaptureScreen(strip)) == before;
-  int differing = 0, firstDiff = -1;
-  for (std::size_t i = 0; i < now.size() && i < before.size(); ++i)
-    if (now[i] != before[i] && differing++ == 0) firstDiff = static_cast<int>(i);
-  EXPECT_TRUE(same) << differing << " pixels differ, the first at " << firstDiff << " of a strip "
+  EXPECT_TRUE(same) << ChangedOutside(now, before, strip, RECT{}) << " pixels differ in a strip "
                     << (strip.right - strip.left) << " wide; red still there: " << ShowsColour(*red, kRed);
   (void)window;
 }

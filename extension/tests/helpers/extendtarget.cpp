@@ -47,6 +47,10 @@
 //   place <handle> <l> <t> <r> <b>        -> "placed": the window at that rectangle, on top of
 //                                            the others, not activated
 //   destroy <handle>                      -> "destroyed"
+//   scribble <handle> <l> <t> <r> <b>     -> "scribbled": black over that screen rectangle of
+//                                            the window, drawn into its window DC with no
+//                                            message to the window (what a test then sees
+//                                            come back was painted anew)
 //   child <parent> <class> <x> <y> <w> <h> -> "child <handle>": a visible child window at that
 //                                            place of the parent's client area, whose class
 //                                            procedure counts its messages as above; y "w<n>"
@@ -407,6 +411,18 @@ void Run(const std::string& line) {
     const int l = std::stoi(words[2]), t = std::stoi(words[3]), r = std::stoi(words[4]), b = std::stoi(words[5]);
     ::SetWindowPos(ParseHandle(words[1]), HWND_TOP, l, t, r - l, b - t, SWP_NOACTIVATE);
     Emit("placed");
+  } else if (verb == "scribble" && words.size() >= 6) {
+    const HWND w = ParseHandle(words[1]);
+    RECT window{};
+    ::GetWindowRect(w, &window);
+    RECT r{std::stoi(words[2]), std::stoi(words[3]), std::stoi(words[4]), std::stoi(words[5])};
+    ::OffsetRect(&r, -window.left, -window.top);
+    if (HDC dc = ::GetWindowDC(w)) {
+      ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+      ::GdiFlush();
+      ::ReleaseDC(w, dc);
+    }
+    Emit("scribbled");
   } else if (verb == "destroy" && words.size() >= 2) {
     ::DestroyWindow(ParseHandle(words[1]));
     Emit("destroyed");

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "extension/captionbuttons/caption_button_toggle_agent.h"
@@ -108,6 +109,15 @@ class ToggleWindowTest : public ::testing::Test {
     }
     return true;
   }
+  // The widths a slide out shows: hidden, then 50 pixels more each step, the last step the full
+  // width. The buttons of these tests need more than one step.
+  static std::vector<int> SlideSteps(int full) {
+    std::vector<int> steps{0};
+    for (int width = 50; width < full; width += 50) steps.push_back(width);
+    steps.push_back(full);
+    EXPECT_GT(steps.size(), 2u) << "a full width of " << full << " is one step";
+    return steps;
+  }
   void Click(POINT p) {
     ASSERT_TRUE(cadrelle::testing::MouseTo(p));
     for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
@@ -157,11 +167,8 @@ TEST_F(ToggleWindowTest, ANarrowWindowSlidesItsSqueezedButtonsOut) {
   std::vector<int> widths;
   ASSERT_TRUE(Watch(toggle, widths, [&] { return trigger->IsToggleWindowOpened() && !trigger->IsToggleWindowSizing(); }));
   EXPECT_TRUE(arrows(kCloseArrow, kOpenArrow));
-  // 50 pixels a step; the last step snaps to the full width.
-  const int full = trigger->ToggleWindowMaxWidth();
-  ASSERT_GE(widths.size(), 2u);
-  EXPECT_EQ(widths.back(), full);
-  for (std::size_t i = 1; i + 1 < widths.size(); ++i) EXPECT_EQ(widths[i], 50 * static_cast<int>(i)) << i;
+  // From hidden, 50 pixels a step; the last step snaps to the full width.
+  EXPECT_EQ(widths, SlideSteps(trigger->ToggleWindowMaxWidth()));
   // It slid out to the left of the toggle button and took no focus.
   RECT t{};
   ::GetWindowRect(toggle, &t);
@@ -229,6 +236,64 @@ TEST_F(ToggleWindowTest, RightToLeftSlidesRightAndSwapsThePictures) {
   EXPECT_EQ(lefts.front(), lefts.back());
   EXPECT_GT(rights.back(), rights.front());
   EXPECT_EQ(picture(), "open");
+}
+
+// The rule's own caption buttons (not probes) squeezed: with "toggle_button" every button goes
+// into the toggle window (four of them, so that it slides out in more than one step), where each
+// takes no press while the window is closed, draws its action's picture over its background
+// once it is open, and a click on one runs its own action.
+TEST_F(ToggleWindowTest, SqueezedCaptionButtonsDrawAndRunTheirActionsInTheToggleWindow) {
+  constexpr DWORD kGlyphA = 0x0000FF, kGlyphB = 0xFF00FF;
+  constexpr int kGlyphSize = 6;
+  skin_.Icon("GLYPHA", kGlyphA, kGlyphSize, kGlyphSize).Icon("GLYPHB", kGlyphB, kGlyphSize, kGlyphSize).Backgrounds();
+  pool_->SetIconManagerParamsString(skin_.Text("Probe"), 96);
+  HWND window = Make({60, 60, 560, 260});
+  const RefPtr<TEACaptionButtonTrigger> trigger = probe::CaptionTrigger(owner_->Extend(
+      "\\action=PROBEACTION{\\name=A\\image=GLYPHA}\\action=PROBEACTION{\\name=B\\image=GLYPHB}"
+      "\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons\\skin=Probe\\toggle_button=1"
+      "\\agent={\\name=one\\action_name=A\\action_kind=concrete\\operation_name=RUN}"
+      "\\agent={\\name=two\\action_name=B\\action_kind=concrete\\operation_name=RUN}"
+      "\\agent={\\name=three\\action_name=A\\action_kind=concrete\\operation_name=RUN}"
+      "\\agent={\\name=four\\action_name=A\\action_kind=concrete\\operation_name=RUN}}",
+      window));
+  ASSERT_TRUE(trigger);
+  ASSERT_TRUE(PumpUntil([&] { return trigger->GetToggleWindow() != nullptr; }));
+  const RefPtr<IEACaptionButtonAgent> one = Button(trigger, "one"), two = Button(trigger, "two");
+  ASSERT_TRUE(one && two);
+  ASSERT_TRUE(one->GetIsSqueezed() && two->GetIsSqueezed());
+  // Closed: a squeezed button takes no press.
+  const RECT closed = one->GetScreenRect();
+  TMessage press{WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM((closed.left + closed.right) / 2, (closed.top + closed.bottom) / 2), 0};
+  EXPECT_FALSE(one.Query<IMessageHandler>()->BeforeMessage(press));
+
+  trigger->OnToggleButtonClick();
+  HWND toggle = trigger->GetToggleWindow();
+  std::vector<int> widths;
+  ASSERT_TRUE(Watch(toggle, widths, [&] { return trigger->IsToggleWindowOpened() && !trigger->IsToggleWindowSizing(); }));
+  EXPECT_EQ(widths, SlideSteps(trigger->ToggleWindowMaxWidth()));
+  RECT client{};
+  ::GetClientRect(toggle, &client);
+  ::MapWindowPoints(toggle, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  // Each button inside the window, right to left, its picture whole inside its own rectangle.
+  const RECT a = one->GetScreenRect(), b = two->GetScreenRect();
+  EXPECT_LE(b.right, a.left + 1);
+  for (const auto& [rect, colour, name] : {std::tuple{a, kGlyphA, "one"}, std::tuple{b, kGlyphB, "two"}}) {
+    RECT shown{};
+    ::IntersectRect(&shown, &rect, &client);
+    // (The window is shorter than a button, and the row ends at its far edge: the last pixel
+    // column may lie outside it.)
+    EXPECT_GE(shown.right - shown.left, rect.right - rect.left - 1) << name << " lies outside the toggle window";
+    EXPECT_TRUE(PumpUntil([&] {
+      return cadrelle::testing::FindColour(shown, colour).count == kGlyphSize * kGlyphSize &&
+             cadrelle::testing::FindColour(shown, captionskin::kMain).count > 0;
+    })) << name << " at " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+  }
+  // A click on the second runs its action alone, and the window keeps the focus.
+  Click({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+  const auto count = [&](const std::string& line) { return std::count(lines_.begin(), lines_.end(), line); };
+  EXPECT_TRUE(PumpUntil([&] { return count("probe apply B two") == 1; })) << "no run of B";
+  EXPECT_EQ(count("probe apply A one"), 0);
+  EXPECT_EQ(::GetForegroundWindow(), window);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,6 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
       p += used;
     }
     return rects;
-  }
-  // The caption strip once two captures a moment apart agree.
-  static std::vector<DWORD> Settled(const RECT& strip) {
-    std::vector<DWORD> last;
-    for (int round = 0; round < 100; ++round) {
-      std::vector<DWORD> now = testing::CaptureScreen(strip);
-      if (!now.empty() && now == last) return now;
-      last = std::move(now);
-      ::Sleep(50);
-    }
-    return last;
   }
   // Pixels of the strip that differ from before: inside the rectangles, outside all of them.
   struct Difference {
@@ -159,8 +149,9 @@ TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithI
   target_.Do("activate", window, "activated");
   const RECT strip{kPlace.left, kPlace.top, kPlace.right,
                    kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
-  const std::vector<DWORD> before = Settled(strip);
-  ASSERT_FALSE(before.empty());
+  const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip);
+  ASSERT_TRUE(settled) << "the caption without buttons kept changing";
+  const std::vector<DWORD>& before = *settled;
 
   // The rule comes: two buttons (the minimize action's, the rule settings'), classic faces.
   ASSERT_TRUE(PublishFor(kButtonsClass)) << center_.process.Transcript();

@@ -16,6 +16,7 @@
 #include "hookengine/tests/helpers/preview_service_standin.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/os/product_names.h"
+#include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/win/unique_handle.h"
 
@@ -251,8 +252,7 @@ TEST_F(EdgeIcon, InDoubleClickModeOnlyADoubleClickBringsTheWindowBackAndInSingle
   EXPECT_TRUE(::IsWindowVisible(icon));
   // Away from the first click by more than a double click may be: a new pair.
   MouseTo(Offset(Centre(RectOf(icon)), 6, 0));
-  Click();
-  Click();
+  testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(Restored(doubled));
 
   const HWND single = ExtendedWindow(kAtCursor, "Single", kRed);

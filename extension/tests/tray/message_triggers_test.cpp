@@ -13,6 +13,7 @@
 
 #include "extension/tests/tray/shell_desktop_host.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
+#include "support/tests/helpers/cursor_input.h"
 
 namespace cadrelle::hook::traytest {
 namespace {
@@ -70,16 +71,6 @@ INPUT Key(WORD key, bool up) {
   return input;
 }
 void RightClick() { Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)}); }
-// Two clicks stamped with one time: a double click however late the system takes them (on a
-// busy machine the second of two separate inputs can come after the double-click time).
-void RightDoubleClick() {
-  std::vector<INPUT> inputs{Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP),
-                            Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)};
-  const DWORD now = ::GetTickCount();
-  for (INPUT& input : inputs) input.mi.time = now;
-  Send(inputs);
-}
-
 class MessageTriggers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -242,7 +233,7 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   EXPECT_TRUE(WindowMenuGone());
   EXPECT_EQ(Runs(), Lines{});
 
-  RightDoubleClick();
+  testing::DoubleClickInput(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   // The double click runs the agent.
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A RightDouble"}) << target_.process.Transcript();
   EXPECT_EQ(Runs(), Lines{});

@@ -23,6 +23,9 @@
 //   thunk <thunk>                          -> "thunk <state>" (ProbeThunkState)
 //   send <handle> <n>                      -> "sent <microseconds>": sends the window n messages
 //   drag <handle> <n>                      -> "dragged <microseconds>": moves it n times
+//   bands                                  -> "bands <n>": from now on the library reads a window's
+//                                             z-order band from its class name
+//                                             (ProbeClassNamedBands of the probe; n is -1)
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
@@ -127,6 +130,9 @@ void Run(const std::string& line) {
     char text[64];
     std::snprintf(text, sizeof(text), "props crc=%08X valid=%d", static_cast<unsigned>(crc), valid ? 1 : 0);
     Emit(text);
+  } else if (verb == "bands") {
+    auto f = Export<LONG(WINAPI*)()>("ProbeClassNamedBands");
+    Emit("bands " + std::to_string(f ? f() : 0));
   } else if (verb == "hooks") {
     auto stubs = Export<StubsFn>("ProbeStubsActive");
     Emit("hooks " + std::to_string(ThreadHooks(g_mainThread)) + " stubs=" + std::to_string(stubs ? stubs() : -1));

@@ -44,4 +44,19 @@ inline bool MouseTo(POINT point) {
   }
 }
 
+// A double click where the cursor is (down and up the button's flags): one SendInput whose
+// inputs carry one time stamp, so it is a double click however late the system takes them (on
+// a busy machine the second of two separate inputs can come after the double-click time).
+inline void DoubleClickInput(DWORD down, DWORD up) {
+  INPUT inputs[4]{};
+  const DWORD flags[4] = {down, up, down, up};
+  const DWORD now = ::GetTickCount();
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_MOUSE;
+    inputs[i].mi.dwFlags = flags[i];
+    inputs[i].mi.time = now;
+  }
+  ::SendInput(4, inputs, sizeof(INPUT));
+}
+
 }  // namespace cadrelle::testing

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/tests/helpers/pump.h"
 #include "support/win/scoped_dc.h"
 #include "support/win/unique_handle.h"
 
@@ -41,6 +43,28 @@ inline std::vector<DWORD> CaptureScreen(const RECT& area) {
   }
   ::ReleaseDC(nullptr, screen);
   return pixels;
+}
+
+// The area once it stopped changing: three captures 50 ms apart that agree (the thread's
+// messages are pumped meanwhile, so windows of the test's own thread paint). Nothing when it
+// kept changing until the limit: a baseline taken in the middle of a repaint would make every
+// later comparison with it wrong.
+inline std::optional<std::vector<DWORD>> SettledScreen(const RECT& area, DWORD timeoutMs = 10000) {
+  std::vector<DWORD> last;
+  int agreeing = 0;
+  ULONGLONG next = 0;
+  const bool settled = PumpUntil(
+      [&] {
+        if (::GetTickCount64() < next) return false;
+        next = ::GetTickCount64() + 50;
+        std::vector<DWORD> now = CaptureScreen(area);
+        agreeing = !now.empty() && now == last ? agreeing + 1 : 0;
+        last = std::move(now);
+        return agreeing >= 2;
+      },
+      timeoutMs);
+  if (!settled) return std::nullopt;
+  return last;
 }
 
 // Where a colour shows inside the rectangle: how often, the first pixel of it (row by row), and
