@@ -24,6 +24,7 @@
 #include "hookengine/tests/helpers/hooked_target.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/hex_text.h"
@@ -77,24 +78,6 @@ bool Foreground(HWND window) {
   return PumpUntil([&] { return ::GetForegroundWindow() == window; });
 }
 
-// Real input: the mouse to a pixel of the desktop, its left button.
-void MouseTo(POINT point) {
-  const int width = ::GetSystemMetrics(SM_CXSCREEN);
-  const int height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  // The system takes a normalized coordinate n to n * size / 65536 pixels: round up.
-  input.mi.dx = static_cast<LONG>((static_cast<long long>(point.x) * 65536 + width - 1) / width);
-  input.mi.dy = static_cast<LONG>((static_cast<long long>(point.y) * 65536 + height - 1) / height);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  ::SendInput(1, &input, sizeof(input));
-}
-void LeftButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input, sizeof(input));
-}
 // The button at a pixel in one input: the system queues the move there and the button right
 // after it, so no late echo of an earlier move can come between them.
 void LeftButtonAt(bool down, POINT point) {
@@ -125,6 +108,12 @@ struct IconState {
   UINT lastMessage = 0;
   POINT lastPoint{};
   int mouseMessages = 0;
+  // Where the test put the mouse last. Under Wine in the tests' desktop, moves also come at
+  // points the test never gave: late echoes of earlier pointer positions, and the pointer's
+  // place worked out against the window's former position once the window moved under it.
+  // Those would move the icon steps the test never made (or away from under the next press):
+  // the icon takes the moves at the test's point only.
+  POINT expected{-1, -1};
 };
 IconState g_icon;
 
@@ -137,6 +126,7 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
   // the window that an earlier message made).
   const DWORD position = ::GetMessagePos();
   const POINT point{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  if (message == WM_MOUSEMOVE && (point.x != g_icon.expected.x || point.y != g_icon.expected.y)) return 0;
   if (message == WM_LBUTTONDOWN || message == WM_MOUSEMOVE || message == WM_LBUTTONUP) {
     ++g_icon.mouseMessages;
     g_icon.lastMessage = message;
@@ -234,31 +224,41 @@ class StandaloneSnap : public ::testing::Test {
   // The icon window at the rectangle, with the action made from the parameters; false when it
   // could not be made or take the foreground.
   bool MakeIcon(const std::string& params, RECT rect) {
+    const POINT expected = g_icon.expected;
     g_icon = IconState{};
-    icon_.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kIconClass, L"icon", WS_POPUP | WS_BORDER, rect.left, rect.top,
-                                  rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr));
-    if (!icon_) return false;
-    ::ShowWindow(icon_.get(), SW_SHOW);
+    g_icon.expected = expected;
+    // The new icon is shown and active before the former one goes: were the active window
+    // destroyed first, the system would activate another program's window, whose thread could
+    // bring it up over the new icon after that was shown.
+    win::Window icon(::CreateWindowExW(WS_EX_TOOLWINDOW, kIconClass, L"icon", WS_POPUP | WS_BORDER, rect.left, rect.top,
+                                       rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr));
+    if (!icon) return false;
+    ::ShowWindow(icon.get(), SW_SHOW);
+    const bool foreground = Foreground(icon.get());
+    icon_ = std::move(icon);
     g_icon.action = TAbstractObject::Create<TSnapWindowAction>(params);
     g_icon.action->StandaloneUseOn(icon_.get());
-    return g_icon.action->IsEnabled() && Foreground(icon_.get());
+    return g_icon.action->IsEnabled() && foreground;
   }
   // Input, then this thread handles it: the message of that input at that point.
   static bool Handled(UINT message, POINT point) {
     return g_icon.lastMessage == message && g_icon.lastPoint.x == point.x && g_icon.lastPoint.y == point.y;
   }
-  // Wine under Xvfb now and then drops the first move after a button press, or lets the X
-  // server's pointer report a pixel beside it: the move is given again (a bounded number of
+  // The mouse to the point, settled there (the desktop has turned the pointer's earlier moves
+  // back into input), and handled by the icon at that point. Wine under Xvfb now and then
+  // drops the first move after a button press: the move is given again (a bounded number of
   // times) until the window has handled it at that point.
   bool Mouse(POINT point) {
     POINT cursor{};
     if (::GetCursorPos(&cursor) && cursor.x == point.x && cursor.y == point.y && g_icon.lastPoint.x == point.x &&
         g_icon.lastPoint.y == point.y)
       return true;  // there already: no move to make
+    g_icon.expected = point;
+    if (!testing::MouseTo(point)) return false;
     for (int attempt = 0; attempt < 5; ++attempt) {
-      MouseTo(point);
       if (PumpUntil([&] { return Handled(WM_MOUSEMOVE, point); }, 1000)) return true;
+      testing::MouseInputTo(point);
     }
     return false;
   }
@@ -267,24 +267,21 @@ class StandaloneSnap : public ::testing::Test {
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (!Foreground(icon_.get()) || !Mouse(point)) continue;
       const int before = g_icon.mouseMessages;
-      LeftButton(true);
+      LeftButtonAt(true, point);
       if (PumpUntil([&] { return g_icon.mouseMessages > before && g_icon.lastMessage == WM_LBUTTONDOWN; }, 2000) &&
           g_icon.down.x == point.x && g_icon.down.y == point.y)
         return true;
-      LeftButton(false);
+      LeftButtonAt(false, point);
       PumpUntil([&] { return !g_icon.armed; }, 2000);
     }
     return false;
   }
-  // The button comes up where the cursor last was (given again when the release went to
-  // another window: the X server's echo of an earlier move may have put the cursor there).
+  // The button comes up where the cursor last was (the input carries that point).
   bool Release() {
     const POINT at = g_icon.lastPoint;
     for (int attempt = 0; attempt < 3; ++attempt) {
-      LeftButton(false);
+      LeftButtonAt(false, at);
       if (PumpUntil([&] { return !g_icon.armed && g_icon.lastMessage == WM_LBUTTONUP; }, 2000)) return true;
-      MouseTo(at);
-      PumpUntil([&] { return Handled(WM_MOUSEMOVE, at); }, 1000);
     }
     return false;
   }
@@ -303,18 +300,12 @@ class StandaloneSnap : public ::testing::Test {
     if (!Release()) return {};
     return lefts;
   }
-  // Runs a scenario until it gives the expected outcome, at most three times: under Wine in the
-  // tests' desktop a pointer move may come back as an echo of an earlier one and move the icon
-  // a step that the test never made. The snapping itself is deterministic, so a fault in it
-  // fails every attempt. The scenario answers what differed, empty when nothing did.
+  // Runs a scenario once; it answers what differed, empty when nothing did.
   template <class Scenario>
-  void Attempts(Scenario scenario) {
-    std::string differed;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      differed = scenario();
-      if (differed.empty()) return;
-      Release();
-    }
+  void Expect(Scenario scenario) {
+    const std::string differed = scenario();
+    if (differed.empty()) return;
+    Release();
     ADD_FAILURE() << differed;
   }
   static std::string Lefts(const std::vector<LONG>& values) {
@@ -337,7 +328,7 @@ class StandaloneSnap : public ::testing::Test {
 TEST_F(StandaloneSnap, TheEdgeIconsSettingsPullOntoAWorkAreaBorderHoldAndLetGo) {
   const RECT work = WorkArea();
   const LONG x0 = work.left + 430, y = work.top + 230;
-  Attempts([&]() -> std::string {
+  Expect([&]() -> std::string {
     // No other window near the left border.
     if (!MakeIcon("\\snap_to_borders=-1\\snap_to_windows=-1\\snap_margin=10",
                   {work.left + 200, work.top + 200, work.left + 460, work.top + 260}))
@@ -368,7 +359,7 @@ TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
   const POINT grip{ox + 600, oy + 180};
   const RECT iconRect{ox + 450, oy + 150, ox + 650, oy + 210};
   // The left border 20 pixels right of the other window's right edge lands on it.
-  Attempts([&]() -> std::string {
+  Expect([&]() -> std::string {
     if (!MakeIcon("\\snap_to_windows=-1", iconRect)) return "no icon";
     return Compare("open edge", Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}), {ox + 430, ox + 300});
   });
@@ -385,13 +376,13 @@ TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
     if (edge.Wnd == other && edge.Side == sbRight && edge.Edge.top < oy + 210 && edge.Edge.bottom > oy + 150)
       covered = false;
   RecordProperty("covered_edge_hidden_in_region", covered ? 1 : 0);
-  Attempts([&]() -> std::string {
+  Expect([&]() -> std::string {
     if (!MakeIcon("\\snap_to_windows=-1", iconRect)) return "no icon";
     return Compare("covered edge", Drag(grip, {{ox + 580, oy + 180}, {ox + 470, oy + 180}}),
                    {ox + 430, covered ? ox + 320 : ox + 300});
   });
   // Below the cover the edge is visible and attracts.
-  Attempts([&]() -> std::string {
+  Expect([&]() -> std::string {
     if (!MakeIcon("\\snap_to_windows=-1", {ox + 450, oy + 345, ox + 650, oy + 405})) return "no icon";
     return Compare("edge below the cover", Drag({ox + 600, oy + 375}, {{ox + 580, oy + 375}, {ox + 470, oy + 375}}),
                    {ox + 430, ox + 300});
@@ -406,7 +397,7 @@ TEST_F(StandaloneSnap, FromInsideTheInnerSidesAttractToo) {
   for (const bool inside : {false, true}) {
     // The left border 20 pixels inside the window's left edge: outside only it stays there,
     // from inside it lands on that edge.
-    Attempts([&]() -> std::string {
+    Expect([&]() -> std::string {
       if (!MakeIcon(std::string("\\snap_to_windows=-1\\from_inside=") + (inside ? "-1" : "0"),
                     {ox + 200, oy + 200, ox + 400, oy + 260}))
         return "no icon";
@@ -421,7 +412,7 @@ TEST_F(StandaloneSnap, TheGridMovesTheCursorOntoItAndTheWindowInWholeUnits) {
   const RECT work = WorkArea();
   const LONG ox = work.left, oy = work.top;
   const LONG aligned = (ox + 33) - (ox + 33) % 20;
-  Attempts([&]() -> std::string {
+  Expect([&]() -> std::string {
     if (!MakeIcon("\\snap_to_grid=-1\\snap_to_divider_rects=0", {ox + 33, oy + 100, ox + 233, oy + 160}))
       return "no icon";
     // Screen coordinates: the grid counts from the screen's origin. The drag starts at x 47.
@@ -444,35 +435,17 @@ TEST_F(StandaloneSnap, TheGridMovesTheCursorOntoItAndTheWindowInWholeUnits) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The cursor at a pixel of the desktop before the next button goes down or up, where the
-// window that takes it is another program's. Wine moves the X pointer after the input, and the
-// desktop's thread turns the X server's motion events back into input late: for a moment the
-// cursor can be back at its former place (a press or release then lands there). The move is
-// sent again once the desktop has answered a message (it has read those events by then), and
-// the cursor is waited for where it was put.
-bool MouseSettled(POINT point) {
-  for (int round = 0; round < 2; ++round) {
-    MouseTo(point);
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
-  }
-  return PumpUntil([&] {
-    POINT now{};
-    return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
-  });
-}
-
 // Drags by the system's own move loop: the button goes down at a point; once the window's
 // thread is in its move loop (whose capture then takes the mouse), the cursor moves (a first
 // short move, then the real one) and the button comes up again, each step once the cursor is
 // where the one before put it; the button's input carries its point too.
 template <class Entered>
 void SystemDrag(POINT from, POINT to, Entered waitEntered) {
-  EXPECT_TRUE(MouseSettled(from));
+  EXPECT_TRUE(testing::MouseTo(from));
   LeftButtonAt(true, from);
   waitEntered();
-  EXPECT_TRUE(MouseSettled(POINT{from.x + (to.x > from.x ? 2 : -2), from.y}));
-  EXPECT_TRUE(MouseSettled(to));
+  EXPECT_TRUE(testing::MouseTo(POINT{from.x + (to.x > from.x ? 2 : -2), from.y}));
+  EXPECT_TRUE(testing::MouseTo(to));
   LeftButtonAt(false, to);
 }
 
