@@ -106,6 +106,11 @@ class DetectionInAHookedProgram : public ::testing::Test {
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start(runAs)) << target_.process.Transcript();
   }
+  // The same with the target run as a program that Wine tells it is Windows 10.
+  void RunAsWindows10(const std::string& bl, const wchar_t* runAs) {
+    const testing::ScopedAppVersion win10(runAs, L"win10");
+    Run(bl, runAs);
+  }
 
   Center center_;
   testing::ProbeHooks hooks_;
@@ -254,11 +259,7 @@ TEST_F(DetectionInAHookedProgram, DeferredOfferWaitsForTheQueue) {
 // Wine reports the version a program asks for in its settings: the library then takes the
 // Windows 10 paths (window bands, whose query Wine lacks and which count as the desktop's).
 TEST_F(DetectionInAHookedProgram, WindowsAreOfferedInAProgramRunAsWindows10) {
-  const wchar_t kName[] = L"detect10.exe";
-  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + kName;
-  ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, L"win10", 12), ERROR_SUCCESS);
-  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), kName));
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  ASSERT_NO_FATAL_FAILURE(RunAsWindows10(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), L"detect10.exe"));
   EXPECT_EQ(target_.version, "10.0");
   const std::string window = target_.Window("CadrelleDetectTen", "Ten");
   EXPECT_EQ(Outcome(center_.Event(1, window), target_.Pid()), "2 Target") << center_.process.Transcript();
@@ -269,11 +270,7 @@ TEST_F(DetectionInAHookedProgram, WindowsAreOfferedInAProgramRunAsWindows10) {
 // stay out; band 8 only in the host of packaged applications' frames. Wine has no bands: the
 // probe makes them up from the class names.
 TEST_F(DetectionInAHookedProgram, OnlyWindowsOfOrdinaryBandsAreOffered) {
-  const wchar_t kName[] = L"detectbands.exe";
-  const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + kName;
-  ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), L"Version", REG_SZ, L"win10", 12), ERROR_SUCCESS);
-  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), kName));
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+  ASSERT_NO_FATAL_FAILURE(RunAsWindows10(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule), L"detectbands.exe"));
   ASSERT_EQ(target_.version, "10.0");
   ASSERT_EQ(target_.process.Ask("bands", "bands ").value_or(""), "bands -1");
   struct Case {
