@@ -180,7 +180,12 @@ cadrelle_start_xvfb() {
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
       CADRELLE_XVFB_PID=$!
       for i in $(seq 1 100); do
-        if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; return 0; fi
+        # The display is ours only when our server holds its lock: another run that started a
+        # server for the same number a moment earlier made the socket, and ours is ending.
+        if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$CADRELLE_XVFB_PID" ]; then
+          export DISPLAY=":$n"
+          return 0
+        fi
         kill -0 "$CADRELLE_XVFB_PID" 2>/dev/null || break   # lost a race for this display
         sleep 0.1
       done

@@ -43,4 +43,21 @@ check no-test fail "fail no-test ran no test" $filter.NoSuchCase
 check returns-77 fail "fail exit code 77 after its summary" $filter.Passes --return-77
 GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 \
   check gtest-variables 0 "passed 1" $filter.SeesNoGoogleTestVariables
+
+# Runs that start their X servers at the same moment (engineers' make test runs, a run by hand)
+# each get a display of their own: two Wine sessions on one display break each other's windows
+# and input.
+here=$(cd "$(dirname "$0")/../../scripts" && pwd)
+for k in 1 2 3 4; do
+  bash -c 'source "$1/wine-env.sh"; CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb && echo "$DISPLAY" && sleep 2; cadrelle_stop_xvfb' \
+    _ "$here" >"$results/xvfb$k" 2>&1 &
+done
+wait
+displays=$(cat "$results"/xvfb* | sort)
+if [ "$(echo "$displays" | grep -c '^:')" = 4 ] && [ "$(echo "$displays" | uniq -d)" = "" ]; then
+  echo "ok xvfb-at-once"
+else
+  echo "FAILED xvfb-at-once: four runs started at once got" $displays
+  status=1
+fi
 exit $status
