@@ -12,6 +12,7 @@
 #include "hookengine/monitor/global_monitor_client.h"
 #include "hookengine/preview/preview_client.h"
 #include "hookengine/subclass/thunk_pool.h"
+#include "hookengine/subclass/utility_window.h"
 #include "support/geometry/rects.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/theme_bindings.h"
@@ -160,12 +161,20 @@ void TEdgeIcon::CloseTheme() {
 bool TEdgeIcon::CreateIconWindow() {
   const HMODULE module = ThisModule();
   if (!EnsureIconClass(module)) return false;
+  // A tool window alone does not keep a window off every taskbar (Wine's lists any unowned
+  // one): the icon has a hidden owner of its own, which is never minimized with a program's
+  // window as the hidden window would be.
+  ownerWnd_ = CreateUtilityWindow(WindowMethod{}, nullptr, nullptr, WS_POPUP, WS_EX_TOOLWINDOW);
   wnd_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, kEdgeIconClass, L"", WS_POPUP | (usePreview_ ? WS_DLGFRAME : 0), 0, 0,
-                           width_, height_, nullptr, nullptr, module, nullptr);
-  if (!wnd_) return false;
+                           width_, height_, ownerWnd_, nullptr, module, nullptr);
+  if (!wnd_) {
+    DestroyUtilityWindow(ownerWnd_);
+    return false;
+  }
   wndProc_ = MakeObjectInstance(BindWindowMethod<&TEdgeIcon::WndProc>(this));
   if (!wndProc_) {
     ::DestroyWindow(std::exchange(wnd_, nullptr));
+    DestroyUtilityWindow(ownerWnd_);
     return false;
   }
   ::SetWindowLongPtrW(wnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(wndProc_));
@@ -192,6 +201,7 @@ void TEdgeIcon::DestroyIconWindow() {
     ::DestroyWindow(window);
     if (::IsWindow(window)) ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&::DefWindowProcW));
   }
+  DestroyUtilityWindow(ownerWnd_);
   if (void* thunk = std::exchange(wndProc_, nullptr)) {
     // Called from the window's own procedure: the thunk goes back once that call returns.
     if (procDepth_ > 0)
@@ -205,7 +215,7 @@ void TEdgeIcon::CreatePreview() {
   const HWND source = OwnerWindow();
   if (!usePreview_) {
     // The hover preview beside the icon.
-    preview_ = std::make_unique<TPreviewClientWindow>(nullptr);
+    preview_ = std::make_unique<TPreviewClientWindow>(nullptr, wnd_);
     preview_->SetWnd(source);
     return;
   }

@@ -31,6 +31,8 @@ inline constexpr wchar_t kEdgeIconClass[] = L"{57554B3D-9B00-49AC-9F77-3273F4482
 inline constexpr int kEdgeIconNoPosition = 2147483647;
 // The timer that saves the position 1 s after the last drag step.
 inline constexpr UINT_PTR kEdgeIconSaveTimer = 1;
+// The timer that follows the cursor while the left button is down on the icon.
+inline constexpr UINT_PTR kEdgeIconDragTimer = 2;
 
 class TEdgeIcon : public TMinimizedIcon {
  public:
@@ -104,11 +106,17 @@ class TEdgeIcon : public TMinimizedIcon {
   void WndProc(HWND window, WindowMessage& message);
   void HandleMessage(HWND window, WindowMessage& message);
   void OnMouseMove(WindowMessage& message);
+  // One step of the press or drag with the cursor at the client point.
+  void DragTo(POINT point, LPARAM pointParam);
+  // The drag timer: the cursor's step, or the release that another window took.
+  void FollowCursor();
   void OnLeftButtonUp();
   void StartProgramAgain();
   void ResetIconSize();
 
   HWND wnd_ = nullptr;
+  // The icon window's hidden owner: an owned window is no taskbar button for any shell.
+  HWND ownerWnd_ = nullptr;
   void* wndProc_ = nullptr;  // the thunk of this window procedure
   int procDepth_ = 0;        // calls of the window procedure in progress
   void* pendingThunk_ = nullptr;
@@ -127,6 +135,7 @@ class TEdgeIcon : public TMinimizedIcon {
   POINT mouseDownPoint_{};
   bool mouseDownPointValid_ = false;
   bool moving_ = false;
+  POINT followedCursor_{};
   POINT mainWndTopLeftDelta_{};
   HTHEME theme_ = nullptr;
   HWND toolTipWnd_ = nullptr;

@@ -21,6 +21,8 @@ namespace cadrelle::hook {
 namespace {
 
 constexpr int kDragThreshold = 5;
+// How often a drag follows the cursor itself, in milliseconds.
+constexpr UINT kFollowInterval = 15;
 // The visual style's push button, normal state.
 constexpr int kPushButton = 1, kNormalState = 1;
 constexpr char kEdgeContext[] = "edge";
@@ -76,6 +78,11 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
         mouseDownPointValid_ = true;
         moving_ = false;
         ::SetCapture(window);
+        // The capture need not bring the mouse's messages once the cursor leaves the icon (a
+        // program in the background does not hold the mouse under every system, and a fast
+        // drag leaves the small icon at once): the drag follows the cursor itself as well.
+        ::GetCursorPos(&followedCursor_);
+        ::SetTimer(window, kEdgeIconDragTimer, kFollowInterval, nullptr);
       }
       message.Result = 0;
       return;
@@ -162,6 +169,11 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
       }
       break;
     case WM_TIMER:
+      if (message.WParam == kEdgeIconDragTimer) {
+        FollowCursor();
+        message.Result = 0;
+        return;
+      }
       ::KillTimer(window, message.WParam);
       if (message.WParam == kEdgeIconSaveTimer) {
         if (RefPtr<IIconOwner> owner = owner_) owner->SaveParamsToRegistry();
@@ -180,13 +192,32 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
   defaultResult();
 }
 
-void TEdgeIcon::OnMouseMove(WindowMessage& message) {
-  const POINT point = ClientPoint(message.LParam);
+void TEdgeIcon::OnMouseMove(WindowMessage& message) { DragTo(ClientPoint(message.LParam), message.LParam); }
+
+void TEdgeIcon::FollowCursor() {
+  if (!wnd_ || !mouseDownPointValid_) {
+    if (wnd_) ::KillTimer(wnd_, kEdgeIconDragTimer);
+    return;
+  }
+  // The device's button: a release that reached this window has been handled before any timer.
+  const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  if (!(::GetAsyncKeyState(button) & 0x8000)) {
+    OnLeftButtonUp();
+    return;
+  }
+  POINT cursor{};
+  if (!::GetCursorPos(&cursor) || (cursor.x == followedCursor_.x && cursor.y == followedCursor_.y)) return;
+  followedCursor_ = cursor;
+  const POINT point{cursor.x - left_, cursor.y - top_};
+  DragTo(point, MAKELPARAM(point.x, point.y));
+}
+
+void TEdgeIcon::DragTo(POINT point, LPARAM pointParam) {
   if (!moving_ && (std::abs(point.x - mouseDownPoint_.x) > kDragThreshold ||
                    std::abs(point.y - mouseDownPoint_.y) > kDragThreshold)) {
     moving_ = true;
     if (snapAction_) {
-      TMessage press{WM_NCLBUTTONDOWN, HTCAPTION, message.LParam, 0};
+      TMessage press{WM_NCLBUTTONDOWN, HTCAPTION, pointParam, 0};
       snapAction_->BeforeMessage(press);
       TMessage enter{WM_ENTERSIZEMOVE, 0, 0, 0};
       snapAction_->BeforeMessage(enter);
@@ -210,6 +241,7 @@ void TEdgeIcon::OnMouseMove(WindowMessage& message) {
 
 void TEdgeIcon::OnLeftButtonUp() {
   mouseDownPointValid_ = false;
+  if (wnd_) ::KillTimer(wnd_, kEdgeIconDragTimer);
   ::ReleaseCapture();
   if (moving_) {
     moving_ = false;

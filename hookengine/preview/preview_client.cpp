@@ -62,7 +62,8 @@ bool SendToPreviewService(UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR*
   return answered;
 }
 
-TPreviewClientWindow::TPreviewClientWindow(HWND parent) noexcept : parentWnd_(parent) {}
+TPreviewClientWindow::TPreviewClientWindow(HWND parent, HWND popupOwner) noexcept
+    : parentWnd_(parent), popupOwnerWnd_(popupOwner) {}
 
 TPreviewClientWindow::~TPreviewClientWindow() {
   UnregisterThumbnail();
@@ -95,7 +96,7 @@ bool TPreviewClientWindow::CreatePreviewWindow() noexcept {
     // Never seen itself: the picture goes into the parent.
     if (previewWnd_) ::SetWindowRgn(previewWnd_, ::CreateRectRgn(0, 0, 0, 0), FALSE);
   } else {
-    previewWnd_ = CreateUtilityWindow(method, nullptr, nullptr, WS_POPUP | WS_CLIPSIBLINGS | WS_THICKFRAME,
+    previewWnd_ = CreateUtilityWindow(method, popupOwnerWnd_, nullptr, WS_POPUP | WS_CLIPSIBLINGS | WS_THICKFRAME,
                                       WS_EX_PALETTEWINDOW);
   }
   return previewWnd_ != nullptr;

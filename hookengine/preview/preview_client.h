@@ -51,8 +51,9 @@ SIZE FitPreviewSize(SIZE source, int maxWidth, int maxHeight) noexcept;
 class TPreviewClientWindow {
  public:
   // parent: the window the preview is drawn into (its preview window is then an invisible
-  // child of it), or nullptr for a popup preview.
-  explicit TPreviewClientWindow(HWND parent) noexcept;
+  // child of it), or nullptr for a popup preview, which popupOwner owns (an unowned popup is
+  // a taskbar button of its own under some shells).
+  explicit TPreviewClientWindow(HWND parent, HWND popupOwner = nullptr) noexcept;
   ~TPreviewClientWindow();
   TPreviewClientWindow(const TPreviewClientWindow&) = delete;
   TPreviewClientWindow& operator=(const TPreviewClientWindow&) = delete;
@@ -107,6 +108,7 @@ class TPreviewClientWindow {
 
   HWND wnd_ = nullptr;
   HWND parentWnd_ = nullptr;
+  HWND popupOwnerWnd_ = nullptr;
   SIZE size_{};
   HWND previewWnd_ = nullptr;
   HTHUMBNAIL thumbnailId_ = 0;

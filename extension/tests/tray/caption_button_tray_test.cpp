@@ -113,20 +113,6 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
     if (!Eventually([&] { return (rects = Buttons(window)).size() == 2; })) return nullptr;
     return window;
   }
-  // The taskbar's buttons once it has taken in everything the program showed so far: a fence
-  // window of the program gets its button after the windows shown before it; the buttons
-  // without the fence's.
-  std::vector<HWND> SettledTaskbarButtons() {
-    const std::vector<HWND> before = taskbar_.Buttons();
-    const HWND fence = target_.Window("CadrelleTaskbarFence", "Fence");
-    std::vector<HWND> during;
-    Eventually([&] { return (during = taskbar_.Buttons()).size() > before.size(); });
-    target_.Do("destroy", fence, "destroyed");
-    std::vector<HWND> after;
-    Eventually([&] { return (after = taskbar_.Buttons()).size() < during.size(); });
-    return during.size() == after.size() + 1 ? after : std::vector<HWND>{};
-  }
-
   Center center_;
   testing::ProbeHooks hooks_{L"extendprobe.dll"};
   Target target_;
@@ -205,12 +191,6 @@ TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithI
 namespace cadrelle::hook::traytest {
 namespace {
 
-bool TipShown(const std::wstring& text) {
-  for (const std::wstring& shown : VisibleToolTips())
-    if (shown == text) return true;
-  return false;
-}
-
 // The words come from the center's language with the rule: the button's tool tip names its
 // command with its hot key, the rule-settings menu names the rule and its commands. Neither
 // the tip nor the menu puts a button on the taskbar.
@@ -218,14 +198,14 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
   std::vector<RECT> rects;
   const HWND window = ShownWithButtons(rects);
   ASSERT_TRUE(window) << center_.process.Transcript() << target_.process.Transcript();
-  const std::vector<HWND> listed = SettledTaskbarButtons();
+  const std::vector<HWND> listed = SettledTaskbarButtons(taskbar_, target_);
   ASSERT_FALSE(listed.empty());
 
   // Hovering over the minimize button: its tip.
   ASSERT_TRUE(MouseTo(POINT{(rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2}));
   const std::wstring tip = L"Minimize to tray (Win+.)";
-  EXPECT_TRUE(Eventually([&] { return TipShown(tip); }));
-  EXPECT_EQ(SettledTaskbarButtons(), listed) << "while the tip shows";
+  EXPECT_TRUE(Eventually([&] { return ToolTipShown(tip); }));
+  EXPECT_EQ(SettledTaskbarButtons(taskbar_, target_), listed) << "while the tip shows";
 
   // A click on the rule-settings button: its menu, read back by the program.
   ASSERT_TRUE(MouseTo(POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2}));
@@ -250,8 +230,8 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
 
   // Away from the buttons: the tip goes, and the taskbar is as it was.
   ASSERT_TRUE(MouseTo(POINT{kPlace.left + 40, kPlace.bottom + 60}));
-  EXPECT_TRUE(Eventually([&] { return !TipShown(tip); }));
-  EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip and the menu";
+  EXPECT_TRUE(Eventually([&] { return !ToolTipShown(tip); }));
+  EXPECT_EQ(SettledTaskbarButtons(taskbar_, target_), listed) << "after the tip and the menu";
 }
 
 }  // namespace

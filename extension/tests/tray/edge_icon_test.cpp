@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "extension/icons/edge_icon.h"
 #include "extension/tests/tray/shell_desktop_host.h"
 #include "hookengine/tests/helpers/preview_service_standin.h"
+#include "hookengine/subclass/utility_window.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/cursor_input.h"
@@ -387,6 +389,99 @@ TEST_F(EdgeIcon, APreviewIconShowsTheServicesPictureAndWithoutTheServiceTheWindo
   // Its place is its window's corner, not its client area's: no drift.
   ::PostMessageW(icon, WM_CLOSE, 0, 0);
   EXPECT_TRUE(Restored(window));
+}
+
+}  // namespace
+}  // namespace cadrelle::hook::traytest
+
+namespace cadrelle::hook::traytest {
+namespace {
+
+// Presses of the left button that a window of the program took.
+int PressesSeen(Target& target, HWND window) {
+  const std::string answer = target.Do("seen", window, "seen ", " 0x201");
+  return answer.rfind("seen ", 0) == 0 ? std::atoi(answer.c_str() + 5) : -1;
+}
+
+// The program's shown window of the library's utility class (the hover preview).
+HWND ShownPreview(DWORD pid) {
+  HWND window = nullptr;
+  while ((window = ::FindWindowExA(nullptr, window, kUtilityWindowClass, nullptr))) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == pid && ::IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+// The icon as the user meets it, by real input only: drawn as soon as it shows, over another
+// window of the program that none of its presses reach; a drag of one fast step takes it
+// along; neither the icon, its tip and hover preview nor the drag puts a button on the taskbar.
+TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBelow) {
+  testing::PreviewServiceStandIn service(RGB(0x33, 0x99, 0xCC));
+  ASSERT_TRUE(service.Window());
+  Taskbar taskbar;
+  ASSERT_TRUE(taskbar.Find());
+  const HWND below = target_.Window("CadrelleEdgeBelow", "Below");
+  ASSERT_TRUE(below);
+  const RECT belowRect{200, 150, 700, 550};
+  EXPECT_EQ(target_.Do("place", below, "placed", " 200 150 700 550"), "placed");
+  const HWND window = ExtendedWindow(kAtCursor, "Fast", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const std::vector<HWND> shown = SettledTaskbarButtons(taskbar, target_);
+  ASSERT_FALSE(shown.empty());
+  const HWND icon = HideAt(window, POINT{450, 350}, "Fast");
+  ASSERT_TRUE(icon);
+  // Under the cursor as the program read it (Wine may hand it a place from just before).
+  const RECT rect = RectOf(icon);
+  const POINT at = Centre(rect);
+  ASSERT_TRUE(::PtInRect(&belowRect, at)) << at.x << "," << at.y;
+  // The hidden window's button went, and the icon has none.
+  const std::vector<HWND> listed = SettledTaskbarButtons(taskbar, target_);
+  EXPECT_EQ(listed.size() + 1, shown.size());
+  // Drawn without any further input.
+  EXPECT_TRUE(Eventually([&] { return testing::FindColour(rect, kRed).count >= 200; }))
+      << testing::FindColour(rect, kRed).count;
+  const int pressesBefore = PressesSeen(target_, below);
+
+  // Hovered until its tip and the window's preview show, owned by the icon: the taskbar stays
+  // as it was.
+  MouseTo(Offset(at, -2, 0));
+  MouseTo(at);
+  EXPECT_TRUE(Eventually([] { return ToolTipShown(L"Fast"); }));
+  HWND preview = nullptr;
+  EXPECT_TRUE(Eventually([&] { return (preview = ShownPreview(target_.Pid())) != nullptr; }));
+  EXPECT_EQ(::GetWindow(preview, GW_OWNER), icon);
+  EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "while the tip and the preview show";
+
+  // Pressed, moved in one step far off the icon, released there.
+  const POINT away{650, 120};
+  Press();
+  Drain();
+  Send({[&] {
+    INPUT move = Button(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+    move.mi.dx = (away.x * 65536 + ::GetSystemMetrics(SM_CXSCREEN) - 1) / ::GetSystemMetrics(SM_CXSCREEN);
+    move.mi.dy = (away.y * 65536 + ::GetSystemMetrics(SM_CYSCREEN) - 1) / ::GetSystemMetrics(SM_CYSCREEN);
+    return move;
+  }()});
+  ASSERT_TRUE(MouseTo(away));
+  // Under the cursor again, where the press held it.
+  EXPECT_TRUE(Eventually([&] {
+    const RECT now = RectOf(icon);
+    return ::PtInRect(&now, away) && now.right - now.left == rect.right - rect.left;
+  })) << Centre(RectOf(icon)).x << "," << Centre(RectOf(icon)).y;
+  EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "during the drag";
+  Release();
+  Drain();
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+  EXPECT_EQ(PressesSeen(target_, below), pressesBefore);
+  EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "after the drag";
+
+  // A click where it now is brings the window back; still nothing for the window below.
+  MouseTo(Centre(RectOf(icon)));
+  Click();
+  EXPECT_TRUE(Restored(window));
+  EXPECT_EQ(PressesSeen(target_, below), pressesBefore);
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ std::vector<HWND> Taskbar::Buttons() const {
   return buttons;
 }
 
+std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program) {
+  const std::vector<HWND> before = taskbar.Buttons();
+  const HWND fence = program.Window("CadrelleTaskbarFence", "Fence");
+  std::vector<HWND> during;
+  Eventually([&] { return (during = taskbar.Buttons()).size() > before.size(); });
+  program.Do("destroy", fence, "destroyed");
+  std::vector<HWND> after;
+  Eventually([&] { return (after = taskbar.Buttons()).size() < during.size(); });
+  return during.size() == after.size() + 1 ? after : std::vector<HWND>{};
+}
+
 std::vector<std::wstring> VisibleToolTips() {
   std::vector<std::wstring> texts;
   HWND tip = nullptr;
@@ -55,6 +66,12 @@ std::vector<std::wstring> VisibleToolTips() {
     texts.emplace_back(shown);
   }
   return texts;
+}
+
+bool ToolTipShown(const std::wstring& text) {
+  for (const std::wstring& shown : VisibleToolTips())
+    if (shown == text) return true;
+  return false;
 }
 
 }  // namespace cadrelle::hook::traytest

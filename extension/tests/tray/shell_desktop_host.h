@@ -186,7 +186,14 @@ class Taskbar {
   HWND window_ = nullptr;
 };
 
+// The taskbar's buttons once it has taken in every window the program showed so far: a fence
+// window of the program gets its button after the windows shown before it. The buttons without
+// the fence's; none when the fence's button did not come and go.
+std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program);
+
 // The text of a visible tool tip of the desktop.
 std::vector<std::wstring> VisibleToolTips();
+// Whether a visible tool tip of the desktop shows the text.
+bool ToolTipShown(const std::wstring& text);
 
 }  // namespace cadrelle::hook::traytest
