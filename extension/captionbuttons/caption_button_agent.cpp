@@ -90,18 +90,15 @@ bool TEACaptionButtonAgent::UpdateImages(const RefPtr<IAction>& action) {
   RefPtr<IEACaptionButtonAgentOwner> owner = ButtonOwner();
   imageSet_ = owner ? owner->GetIconManager() : nullptr;
   if (imageSet_) {
-    auto downFromImage = [this] {
-      if (!IsValid(downImage_) && IsValid(image_)) downImage_ = image_;
-    };
     if (IsToolWindowBorder(owner->GetBorderStyle())) {
       if (const std::string name = operation->GetImageSmall(); !name.empty()) image_ = imageSet_->GetIcon(name);
       if (const std::string name = operation->GetDownImageSmall(); !name.empty()) downImage_ = imageSet_->GetIcon(name);
-      downFromImage();
     }
     if (!IsValid(image_)) image_ = imageSet_->GetIcon(operation->GetImage());
-    downFromImage();
+    // The operation's own pressed glyph is looked up before the normal one stands in for it:
+    // copied first, the normal glyph would leave no gap for the pressed one to fill.
     if (!IsValid(downImage_)) downImage_ = imageSet_->GetIcon(operation->GetDownImage());
-    downFromImage();
+    if (!IsValid(downImage_) && IsValid(image_)) downImage_ = image_;
   }
   UpdateBackgroundIconSet();
   return true;

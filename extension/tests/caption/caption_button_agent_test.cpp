@@ -433,6 +433,29 @@ TEST_F(CaptionButtonAgent, DrawsItsGlyphOverItsBackgroundsByStateAndNothingOutsi
   EXPECT_EQ(now.Count(inner, kGlyph), glyphArea);
 }
 
+TEST_F(CaptionButtonAgent, AnOperationsOwnPressedGlyphShowsWhenHot) {
+  ASSERT_NO_FATAL_FAILURE(MakeWindow());
+  constexpr DWORD kInverted2 = 0x00FFFF;
+  Skin skin = GlyphSkin();
+  skin.Icon("GLYPH2", kGlyph2, kGlyphSize, kGlyphSize, 0, kInverted2);
+  ASSERT_NO_FATAL_FAILURE(Extend(
+      "\\action=PROBEACTION{\\name=A\\image=GLYPH\\downimage=GLYPH2}\\trigger=CAPTIONBUTTONTRIGGER{\\name=CaptionButtons"
+      "\\skin=Agent\\agent={\\name=one\\action_name=A\\action_kind=concrete\\operation_name=RUN}}",
+      std::move(skin)));
+  const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
+  ASSERT_TRUE(agent);
+  const RECT inner = Inner(agent->GetScreenRect());
+  const int glyphArea = kGlyphSize * kGlyphSize;
+  Picture now = WaitFor([&](const Picture& p) { return p.Count(inner, kGlyph) == glyphArea; });
+  EXPECT_EQ(now.Count(inner, kGlyph), glyphArea);
+
+  // Hot, the button draws its pressed image: the operation's own, not the normal one.
+  ASSERT_TRUE(testing::MouseTo(Centre(agent->GetScreenRect())));
+  now = WaitFor([&](const Picture& p) { return p.Count(inner, kInverted2) == glyphArea; });
+  EXPECT_EQ(now.Count(inner, kInverted2), glyphArea);
+  EXPECT_EQ(now.Count(inner, kInverted), 0);
+}
+
 TEST_F(CaptionButtonAgent, WithoutBackgroundsAndVisualStyleItDrawsTheClassicFace) {
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   // Without visual style for the window.

@@ -156,6 +156,8 @@ class ProbeAction : public TEAAction {
       buttonMenu_ = value;
     else if (name == "image")
       SetRunImage(value);
+    else if (name == "downimage")
+      SetRunDownImage(value);
     else
       TEAAction::InitParam(name, value);
   }
@@ -171,6 +173,11 @@ class ProbeAction : public TEAAction {
       run->SetImage(image);
       run->SetDownImage(image);
     }
+  }
+  // After "image": the pressed glyph of its own.
+  void SetRunDownImage(const std::string& image) {
+    RefPtr<IOperations> operations = GetOperations();
+    if (RefPtr<IOperation> run = operations ? operations->GetItems(ItemIndex("RUN")) : nullptr) run->SetDownImage(image);
   }
 
   bool timer_ = false;
