@@ -85,7 +85,8 @@ LRESULT CALLBACK GetMessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
   BusyScope busy;
   auto* message = reinterpret_cast<MSG*>(lParam);
   try {
-    if (code >= 0 && message && message->message == Messages().ServiceMessage &&
+    // A peek that leaves the message queued sees it again when it is taken: it runs then, once.
+    if (code >= 0 && (wParam & PM_REMOVE) && message && message->message == Messages().ServiceMessage &&
         HandleQueuedServiceCommand(*message)) {
       message->message = WM_NULL;
       message->wParam = 0;

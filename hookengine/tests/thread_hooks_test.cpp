@@ -17,6 +17,7 @@
 #include "hookengine/detection/system_window_classes.h"
 #include "hookengine/detection/top_level_window.h"
 #include "hookengine/dispatcher/window_registry.h"
+#include "hookengine/entry/hook_procs.h"
 #include "hookengine/entry/host_process.h"
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/storage/process_storage.h"
@@ -320,6 +321,28 @@ TEST(RuleDispatcherBookkeeping, AWindowIsSettledUntilItsRulesOrItsCaptionChange)
   EXPECT_TRUE(registry.IsSettled(w, 7));
   EXPECT_TRUE(registry.Remove(w));
   EXPECT_FALSE(registry.IsSettled(w, 7));
+}
+
+// A program that peeks at its queue without taking the message (PM_NOREMOVE) shows the message
+// hook the same message twice: a queued service command must run once, when it is taken.
+TEST(QueuedServiceCommands, RunWhenTheMessageIsTakenNotWhenItIsPeekedAt) {
+  RegisterLibraryMessages();
+  const bool wasPending = StartPending();
+  SetStartPending(true);  // the hook procedure's other work stays out of this test
+  win::Window window(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(window);
+  ::ReleaseCapture();
+  MSG message{window.get(), Messages().ServiceMessage, service::CaptureMouse, reinterpret_cast<LPARAM>(window.get())};
+
+  GetMessageHookProc(HC_ACTION, PM_NOREMOVE, reinterpret_cast<LPARAM>(&message));
+  EXPECT_EQ(::GetCapture(), nullptr);
+  EXPECT_EQ(message.message, Messages().ServiceMessage);
+
+  GetMessageHookProc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
+  EXPECT_EQ(::GetCapture(), window.get());
+  EXPECT_EQ(message.message, static_cast<UINT>(WM_NULL));
+  ::ReleaseCapture();
+  SetStartPending(wasPending);
 }
 
 TEST(RecordTable, OnlyRecordsItMadeAreClaimed) {
