@@ -54,6 +54,10 @@ TMenuItem::~TMenuItem() {
       if (index >= 0 && parent->IndexOf(this) == index) parent->items_.erase(parent->items_.begin() + index);
       parent_ = nullptr;
     }
+    // A parent that is going itself (or is being read) does not fill its handle again: the
+    // entry that opens this item's sub-menu is taken out here, or the parent's handle would
+    // list a destroyed menu, and destroy it a second time with its own.
+    if (handle_) parent->UnlistSubMenu(handle_);
   }
   while (!items_.empty()) {
     TMenuItem* first = items_.front();

@@ -224,6 +224,9 @@ class TMenuItem : public TComponent {
   void UncheckRadioSiblings();
   void FillMenuHandle();
   void AppendToMenuHandle(HMENU menu, bool rightToLeft);
+  // Takes every entry that opens subMenu out of this item's handle and out of the handle of
+  // the item this one is merged into (where its sub-items are listed).
+  void UnlistSubMenu(HMENU subMenu) noexcept;
   bool IsOwnerDrawn() const noexcept;
   void RefreshSubtree();
   void SubMenuImagesChanged(TCustomImageList& sender);

@@ -72,6 +72,15 @@ void TMenuItem::AppendToMenuHandle(HMENU menu, bool rightToLeft) {
   ::InsertMenuItemW(menu, static_cast<UINT>(-1), TRUE, &info);
 }
 
+void TMenuItem::UnlistSubMenu(HMENU subMenu) noexcept {
+  TMenuItem* holder = this;
+  for (int depth = 0; holder && depth < 16; ++depth, holder = holder->mergedWith_) {
+    if (!holder->handle_) continue;
+    for (int i = ::GetMenuItemCount(holder->handle_) - 1; i >= 0; --i)
+      if (::GetSubMenu(holder->handle_, i) == subMenu) ::RemoveMenu(holder->handle_, static_cast<UINT>(i), MF_BYPOSITION);
+  }
+}
+
 void TMenuItem::RefillMenuHandle() {
   if (HasState(csDestroying)) return;
   if (HasState(csReading)) {

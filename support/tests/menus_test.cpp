@@ -132,6 +132,33 @@ TEST(MenuItems, FirstSubItemTurnsAShownEntryIntoASubMenu) {
   EXPECT_EQ(ReadEntry(menu, 0).id, file->Command());
 }
 
+// An item that, when it goes, counts the entries of a menu that open a menu no longer there.
+class WatchingItem : public TMenuItem {
+ public:
+  WatchingItem(TComponent* owner, HMENU watched, int* deadEntries) : TMenuItem(owner), watched_(watched), dead_(deadEntries) {}
+  ~WatchingItem() override {
+    for (int i = 0; i < ::GetMenuItemCount(watched_); ++i)
+      if (const HMENU sub = ::GetSubMenu(watched_, i); sub && !::IsMenu(sub)) ++*dead_;
+  }
+
+ private:
+  HMENU watched_;
+  int* dead_;
+};
+
+TEST(MenuItems, AMenuThatGoesNeverListsASubMenuItsItemDestroyed) {
+  int deadEntries = 0;
+  auto popup = MakeComponent<TPopupMenu>(nullptr);
+  TMenuItem* file = NewItem(*popup->Items(), L"File");
+  NewItem(*file, L"Open");
+  const HMENU root = popup->Handle();
+  ASSERT_NE(ReadEntry(root, 0).subMenu, nullptr);
+  // Freed after "File" (items go first to last): it sees the root's handle as "File" left it.
+  popup->Items()->Add(MakeComponent<WatchingItem>(nullptr, root, &deadEntries));
+  popup.reset();
+  EXPECT_EQ(deadEntries, 0);
+}
+
 TEST(MenuItems, TreeMisuseRaisesAndChangesNothing) {
   auto popup = MakeComponent<TPopupMenu>(nullptr);
   TMenuItem& root = *popup->Items();
