@@ -56,16 +56,46 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   return true;
 }
 
+bool IsWindowText(Macro macro) { return macro == Macro::Class || macro == Macro::Caption || macro == Macro::FileName; }
+
+std::wstring WindowText(Macro macro, HWND window) {
+  switch (macro) {
+    case Macro::Class: return GetNormalizedClassName(window);
+    case Macro::Caption: return GetWindowTextTimeoutW(window, kCaptionTimeoutMs);
+    case Macro::FileName: return GetWindowProcessPath(window, true);
+    default: return {};
+  }
+}
+
+// A window text inside an argument the params already quote ("%caption%", as documents of
+// older versions hold them): written so that the argument parser reads it back as it stands
+// within those quotes. closesQuote: the params' quote follows the value at once.
+std::wstring InsideQuotes(std::wstring_view value, bool closesQuote) {
+  std::wstring out;
+  std::size_t backslashes = 0;
+  for (const wchar_t c : value) {
+    if (c < 0x20 || c == 0x7F) continue;
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(closesQuote ? backslashes * 2 : backslashes, L'\\');
+  return out;
+}
+
 std::wstring MacroValue(Macro macro, HWND window) {
+  if (IsWindowText(macro)) return QuoteMacroValue(WindowText(macro, window));
   const std::uint32_t handle = PackedHandle(window);
   DWORD processId = 0;
   const DWORD threadId = ::GetWindowThreadProcessId(window, &processId);
   switch (macro) {
     case Macro::Hwnd: return std::to_wstring(handle);
     case Macro::HwndX: return Hex8(handle);
-    case Macro::Class: return QuoteMacroValue(GetNormalizedClassName(window));
-    case Macro::Caption: return QuoteMacroValue(GetWindowTextTimeoutW(window, kCaptionTimeoutMs));
-    case Macro::FileName: return QuoteMacroValue(GetWindowProcessPath(window, true));
+    default: break;
     case Macro::Pid: return std::to_wstring(processId);
     case Macro::Tid: return std::to_wstring(threadId);
     case Macro::PidX: return Hex8(processId);
@@ -93,21 +123,35 @@ std::wstring ExpandWindowMacros(std::wstring_view params, HWND window) {
   std::wstring out;
   out.reserve(params.size());
   std::size_t at = 0;
+  // Whether the params have opened a quoted argument here, as the argument parser reads them
+  // (a quote after an odd number of backslashes is a character, not a quote).
+  bool quoted = false;
+  std::size_t backslashes = 0;
   while (at < params.size()) {
-    if (params[at] == L'%') {
+    const wchar_t c = params[at];
+    if (c == L'%') {
       const std::wstring_view rest = params.substr(at);
       bool replaced = false;
       for (const MacroName& macro : kMacros) {
         if (StartsWithNoCase(rest, macro.name)) {
-          out += MacroValue(macro.macro, window);
           at += macro.name.size();
+          if (quoted && IsWindowText(macro.macro))
+            out += InsideQuotes(WindowText(macro.macro, window), at < params.size() && params[at] == L'"');
+          else
+            out += MacroValue(macro.macro, window);
           replaced = true;
           break;
         }
       }
-      if (replaced) continue;
+      if (replaced) {
+        backslashes = 0;
+        continue;
+      }
     }
-    out += params[at++];
+    if (c == L'"' && backslashes % 2 == 0) quoted = !quoted;
+    backslashes = c == L'\\' ? backslashes + 1 : 0;
+    out += c;
+    ++at;
   }
   return out;
 }

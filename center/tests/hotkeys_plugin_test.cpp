@@ -33,6 +33,7 @@
 #include "support/text/hex_text.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/process_path.h"
+#include "support/windows/window_class.h"
 
 namespace cadrelle::center {
 namespace {
@@ -341,6 +342,27 @@ TEST(HotkeyMacros, ValuesAreQuotedAsTheArgumentParserReadsThemBack) {
       if (c >= 0x20) clean += c;
     EXPECT_EQ(std::wstring(args[1]), clean) << WideToUtf8(line);
     EXPECT_EQ(std::wstring(args[2]), L"next");
+    ::LocalFree(args);
+  }
+}
+
+TEST(HotkeyMacros, AMacroTheStoredParamsAlreadyQuoteStaysOneArgument) {
+  // Documents of older versions quote the window texts themselves.
+  const std::vector<std::wstring> captions = {L"two words", L"say \"hi\" & go", L"ends in \\", L"plain"};
+  for (const std::wstring& caption : captions) {
+    win::Window window(::CreateWindowExW(0, L"STATIC", caption.c_str(), WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                         nullptr, nullptr));
+    const std::wstring line =
+        L"x.exe " + ExpandWindowMacros(L"\"%caption%\" %caption% \"[%class%] %caption%\" \\\"%caption%", window.get());
+    int count = 0;
+    LPWSTR* args = ::CommandLineToArgvW(line.c_str(), &count);
+    ASSERT_EQ(count, 5) << WideToUtf8(line);
+    EXPECT_EQ(std::wstring(args[1]), caption) << WideToUtf8(line);
+    EXPECT_EQ(std::wstring(args[2]), caption) << WideToUtf8(line);
+    EXPECT_EQ(std::wstring(args[3]), L"[" + GetNormalizedClassName(window.get()) + L"] " + caption)
+        << WideToUtf8(line);
+    // An escaped quote opens nothing: the macro after it is quoted on its own.
+    EXPECT_EQ(std::wstring(args[4]), L"\"" + caption) << WideToUtf8(line);
     ::LocalFree(args);
   }
 }
