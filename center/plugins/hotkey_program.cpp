@@ -71,20 +71,10 @@ std::wstring WindowText(Macro macro, HWND window) {
 // older versions hold them): written so that the argument parser reads it back as it stands
 // within those quotes. closesQuote: the params' quote follows the value at once.
 std::wstring InsideQuotes(std::wstring_view value, bool closesQuote) {
-  std::wstring out;
-  std::size_t backslashes = 0;
-  for (const wchar_t c : value) {
-    if (c < 0x20 || c == 0x7F) continue;
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(closesQuote ? backslashes * 2 : backslashes, L'\\');
-  return out;
+  std::wstring clean;
+  for (const wchar_t c : value)
+    if (c >= 0x20 && c != 0x7F) clean += c;
+  return EscapeInsideQuotes(clean, closesQuote);
 }
 
 std::wstring MacroValue(Macro macro, HWND window) {

@@ -11,8 +11,8 @@ std::wstring QuoteArgument(const std::wstring& argument) {
   return QuoteArgumentAlways(argument);
 }
 
-std::wstring QuoteArgumentAlways(std::wstring_view argument) {
-  std::wstring out = L"\"";
+std::wstring EscapeInsideQuotes(std::wstring_view argument, bool closingQuoteFollows) {
+  std::wstring out;
   std::size_t backslashes = 0;
   for (const wchar_t c : argument) {
     if (c == L'\\') {
@@ -24,9 +24,11 @@ std::wstring QuoteArgumentAlways(std::wstring_view argument) {
     backslashes = 0;
     out += c;
   }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
+  out.append(closingQuoteFollows ? backslashes * 2 : backslashes, L'\\');
+  return out;
 }
+
+std::wstring QuoteArgumentAlways(std::wstring_view argument) { return L"\"" + EscapeInsideQuotes(argument, true) + L"\""; }
 
 std::wstring ExecutableFolder() {
   wchar_t path[MAX_PATH + 1] = {};

@@ -27,6 +27,9 @@ std::wstring QuoteArgument(const std::wstring& argument);
 // of the closing quote doubled, so that a path ending in a backslash keeps it and the
 // closing quote stays a quote. Backslashes elsewhere stand as they are.
 std::wstring QuoteArgumentAlways(std::wstring_view argument);
+// The argument as it stands between quotes that are already there: quotes escaped and the
+// backslashes in front of them doubled, and the trailing ones too when closingQuoteFollows.
+std::wstring EscapeInsideQuotes(std::wstring_view argument, bool closingQuoteFollows);
 
 // Folder of the running executable, with a trailing backslash.
 std::wstring ExecutableFolder();
