@@ -1,5 +1,6 @@
 #include "center/messenger/worker_pool.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace cadrelle::center {
@@ -18,8 +19,8 @@ class ExclusiveLock {
 
 }  // namespace
 
-WorkerPool::WorkerPool(std::size_t maxThreads, std::size_t maxQueued)
-    : maxThreads_(maxThreads ? maxThreads : 1), maxQueued_(maxQueued ? maxQueued : 1) {}
+WorkerPool::WorkerPool(std::size_t maxThreads, std::size_t maxQueued, DWORD idleRetireMs)
+    : maxThreads_(maxThreads ? maxThreads : 1), maxQueued_(maxQueued ? maxQueued : 1), idleRetireMs_(idleRetireMs) {}
 
 WorkerPool::~WorkerPool() {
   {
@@ -28,9 +29,18 @@ WorkerPool::~WorkerPool() {
   }
   ::WakeAllConditionVariable(&wake_);
   for (auto& thread : threads_) thread.join();
+  for (auto& thread : TakeRetired()) thread.join();
+}
+
+std::vector<std::thread> WorkerPool::TakeRetired() {
+  std::vector<std::thread> retired;
+  ExclusiveLock lock(lock_);
+  retired.swap(retired_);
+  return retired;
 }
 
 bool WorkerPool::Submit(std::function<void()> job) {
+  for (auto& thread : TakeRetired()) thread.join();
   {
     ExclusiveLock lock(lock_);
     if (stopping_ || jobs_.size() >= maxQueued_) return false;
@@ -61,8 +71,21 @@ void WorkerPool::Run() {
   ExclusiveLock lock(lock_);
   for (;;) {
     ++waiting_;
-    while (!stopping_ && jobs_.empty()) ::SleepConditionVariableSRW(&wake_, &lock_, INFINITE, 0);
+    bool idle = false;
+    while (!stopping_ && jobs_.empty() && !idle)
+      idle = !::SleepConditionVariableSRW(&wake_, &lock_, idleRetireMs_, 0) && ::GetLastError() == ERROR_TIMEOUT &&
+             jobs_.empty();
     --waiting_;
+    if (jobs_.empty() && idle && !stopping_) {
+      // Nothing to do for a while: the thread ends; its object waits in retired_ for a join.
+      const auto self = std::find_if(threads_.begin(), threads_.end(),
+                                     [](const std::thread& t) { return t.get_id() == std::this_thread::get_id(); });
+      if (self != threads_.end()) {
+        retired_.push_back(std::move(*self));
+        threads_.erase(self);
+      }
+      return;
+    }
     if (jobs_.empty()) return;  // stopping and nothing left
     auto job = std::move(jobs_.front());
     jobs_.pop_front();

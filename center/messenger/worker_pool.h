@@ -13,14 +13,16 @@ namespace cadrelle::center {
 
 class WorkerPool {
  public:
-  WorkerPool(std::size_t maxThreads, std::size_t maxQueued);
+  WorkerPool(std::size_t maxThreads, std::size_t maxQueued, DWORD idleRetireMs = 3000);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   // Runs the jobs still queued, then joins the threads.
   ~WorkerPool();
 
   // Queues a job; false when the queue is full or the pool is stopping (the job is dropped).
-  // Threads are started on demand up to the limit. Exceptions of a job are swallowed.
+  // Threads are started on demand up to the limit, and a thread that found no job for
+  // idleRetireMs ends (a burst of requests leaves no threads behind; the next Submit joins
+  // it). Exceptions of a job are swallowed.
   bool Submit(std::function<void()> job);
 
   // Waits until no job is queued or running (for an orderly shutdown and for tests).
@@ -28,9 +30,12 @@ class WorkerPool {
 
  private:
   void Run();
+  // The retired threads' objects, taken out to be joined without the lock.
+  std::vector<std::thread> TakeRetired();
 
   const std::size_t maxThreads_;
   const std::size_t maxQueued_;
+  const DWORD idleRetireMs_;
   // Slim locks and condition variables: waking a worker must not cost a round trip through
   // a kernel object, or every reply pays for it.
   SRWLOCK lock_ = SRWLOCK_INIT;
@@ -38,6 +43,7 @@ class WorkerPool {
   CONDITION_VARIABLE idle_ = CONDITION_VARIABLE_INIT;
   std::deque<std::function<void()>> jobs_;
   std::vector<std::thread> threads_;
+  std::vector<std::thread> retired_;  // ended or ending for want of work
   std::size_t waiting_ = 0;
   std::size_t running_ = 0;
   bool stopping_ = false;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "center/messenger/worker_pool.h"
 #include "support/win/unique_handle.h"
@@ -73,6 +77,40 @@ TEST(WorkerPool, RefusesJobsBeyondItsQueue) {
   pool.WaitIdle();
   ::CloseHandle(gate);
   ::CloseHandle(started);
+}
+
+int ThreadsOfThisProcess() {
+  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL ok = ::Thread32First(snapshot, &entry); ok; ok = ::Thread32Next(snapshot, &entry))
+    count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+  ::CloseHandle(snapshot);
+  return count;
+}
+
+TEST(WorkerPool, ThreadsLeftWithoutWorkEndAndANewJobStillRuns) {
+  WorkerPool pool(4, 100, 50);
+  const int before = ThreadsOfThisProcess();
+  // Four jobs that wait for each other: four threads.
+  std::atomic<int> arrived{0};
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(pool.Submit([&] {
+      ++arrived;
+      for (int round = 0; round < 1000 && arrived < 4; ++round) ::Sleep(5);
+    }));
+  pool.WaitIdle();
+  EXPECT_EQ(arrived.load(), 4);
+  EXPECT_GE(ThreadsOfThisProcess(), before + 4);
+  // Only the pool's idle time-out ends them: polled with a deadline.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline) ::Sleep(20);
+  EXPECT_EQ(ThreadsOfThisProcess(), before);
+  std::atomic<bool> ran{false};
+  ASSERT_TRUE(pool.Submit([&] { ran = true; }));
+  pool.WaitIdle();
+  EXPECT_TRUE(ran.load());
 }
 
 }  // namespace
