@@ -7,6 +7,7 @@ namespace cadrelle {
 
 void PackagedObjectList::AddPackagedObject(IPackagedObject* object, int position) {
   if (!object) return;
+  std::lock_guard<std::mutex> guard(lock_);
   if (position < 0 || static_cast<std::size_t>(position) >= objects_.size())
     objects_.emplace_back(object);
   else
@@ -14,24 +15,43 @@ void PackagedObjectList::AddPackagedObject(IPackagedObject* object, int position
 }
 
 void PackagedObjectList::RemovePackagedObject(IPackagedObject* object) {
+  RefPtr<IPackagedObject> removed;  // released outside the lock
+  std::lock_guard<std::mutex> guard(lock_);
   for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
     if (it->get() == object) {
+      removed = std::move(*it);
       objects_.erase(std::next(it).base());
       return;
     }
   }
 }
 
+void PackagedObjectList::Clear() noexcept {
+  std::vector<RefPtr<IPackagedObject>> removed;  // released outside the lock
+  std::lock_guard<std::mutex> guard(lock_);
+  removed.swap(objects_);
+}
+
+std::size_t PackagedObjectList::Count() const noexcept {
+  std::lock_guard<std::mutex> guard(lock_);
+  return objects_.size();
+}
+
+std::vector<RefPtr<IPackagedObject>> PackagedObjectList::Snapshot() const {
+  std::lock_guard<std::mutex> guard(lock_);
+  return objects_;
+}
+
 void PackagedObjectList::Pack(PackCursor& cursor) {
   // The objects' own code may drop a registration while packing; the copy keeps them alive.
-  const std::vector<RefPtr<IPackagedObject>> objects = objects_;
+  const std::vector<RefPtr<IPackagedObject>> objects = Snapshot();
   for (const auto& object : objects) object->Pack(cursor);
   PackEndRecord(cursor);
 }
 
 std::size_t PackagedObjectList::GetPackedSize() {
   std::size_t size = packed::kEndRecordSize;
-  const std::vector<RefPtr<IPackagedObject>> objects = objects_;
+  const std::vector<RefPtr<IPackagedObject>> objects = Snapshot();
   for (const auto& object : objects) size += object->GetPackedSize();
   return size;
 }

@@ -3,6 +3,7 @@
 // list behind it. The center's rule root registers itself; the publisher packs every
 // registered object, then the end record, into a mapping of exactly the size they announce.
 #include <cstddef>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,18 +32,23 @@ class IPackagedObjectRegistry : public virtual IUnknownLike {
   virtual void RemovePackagedObject(IPackagedObject* object) = 0;
 };
 
-// The registered objects in order, packed as their records followed by the end record.
+// The registered objects in order, packed as their records followed by the end record. The
+// list may change on one thread while another packs: every change and every copy of it is
+// made under the list's lock (packing itself runs on a copy, outside it).
 class PackagedObjectList final : public RefCounted<IPackagedObject, IPackagedObjectRegistry> {
  public:
   void AddPackagedObject(IPackagedObject* object, int position) override;
   void RemovePackagedObject(IPackagedObject* object) override;
-  void Clear() noexcept { objects_.clear(); }
-  std::size_t Count() const noexcept { return objects_.size(); }
+  void Clear() noexcept;
+  std::size_t Count() const noexcept;
 
   void Pack(PackCursor& cursor) override;
   std::size_t GetPackedSize() override;
 
  private:
+  std::vector<RefPtr<IPackagedObject>> Snapshot() const;
+
+  mutable std::mutex lock_;
   std::vector<RefPtr<IPackagedObject>> objects_;
 };
 
