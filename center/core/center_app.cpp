@@ -53,6 +53,10 @@ HandlerAccess CenterReceiverAccess() {
   HandlerAccess access;
   access.ownProgramCodes = {kCenterCommandReload, kCenterCommandUnload, kCenterCommandOptions,
                             kCenterCommandSuspend, kCenterCommandResume, kCenterCommandFetchContext};
+  // What the center broadcasts to its subscribers and does not take as a command itself would
+  // otherwise reach them through the default receiver.
+  access.centerOnlyCodes = {kBroadcastStarted, kBroadcastThemeChanged};
+  access.allCodesVerifiedOnly = true;
   return access;
 }
 
@@ -171,7 +175,12 @@ void TCCApp::LogUptime() {
 
 bool TCCApp::StartMessengerServer() {
   try {
-    return CreateMessengerServer();
+    if (!CreateMessengerServer()) return false;
+    // What the server drops and refuses goes into the center's log (each kind once per
+    // sender: a flood of forged requests cannot flood the log).
+    if (const auto server = CurrentMessengerServer())
+      server->SetLogSink([](const std::string& text) { LogCenterEvent("Messenger;" + text); });
+    return true;
   } catch (...) {
     return false;
   }

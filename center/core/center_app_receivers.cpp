@@ -64,8 +64,8 @@ int TCCApp::Notify(std::int32_t code, const std::string& data, std::string& resu
       // The region of a window only its own, verified process may ask for; the work waits
       // for the reply, so that a hung window never holds up the server.
       HWND target = nullptr;
-      if (!context.verified || !UnpackFirstWindow(data, target) || !WindowBelongsTo(target, context.senderProcessId))
-        return kNotifyNothing;
+      if (!UnpackFirstWindow(data, target)) return kNotifyNothing;
+      if (!context.verified || !WindowBelongsTo(target, context.senderProcessId)) return kNotifyRefused;
       return kNotifyDeferred;
     }
     default:
@@ -76,18 +76,21 @@ int TCCApp::Notify(std::int32_t code, const std::string& data, std::string& resu
     return kNotifyHandled;
   }
   bool handled = false;
+  bool refused = false;
   win::CriticalSectionLock lock(subscriberLock_);
   const std::vector<RefPtr<ICCMessageHandler>> subscribers = subscribers_;
   for (const auto& subscriber : subscribers) {
     try {
-      if (subscriber->Notify(code, data, result, context) == kNotifyHandled) handled = true;
+      const int answer = subscriber->Notify(code, data, result, context);
+      handled = handled || answer == kNotifyHandled;
+      refused = refused || answer == kNotifyRefused;
     } catch (const std::exception& e) {
       LogException("Notify", e.what());
     } catch (...) {
       LogException("Notify", "unknown exception");
     }
   }
-  return handled ? kNotifyHandled : kNotifyNothing;
+  return handled ? kNotifyHandled : refused ? kNotifyRefused : kNotifyNothing;
 }
 
 void TCCApp::ProcessDeferred(std::int32_t code, const std::string& data) {

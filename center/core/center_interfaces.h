@@ -84,6 +84,9 @@ inline constexpr std::int32_t kBroadcastClosing = 3;
 inline constexpr std::int32_t kBroadcastSuspended = 10;
 inline constexpr std::int32_t kBroadcastResumed = 11;
 inline constexpr std::int32_t kBroadcastStarted = 33;
+// The rule dispatcher's republication after visual-style changes (its own timer, inside the
+// center); like the broadcasts it is never taken from a message.
+inline constexpr std::int32_t kBroadcastThemeChanged = 35;
 
 // The application while it lives (set when it is created, cleared when it detaches).
 void PublishCenterApplication(RefPtr<ICCApplication> application);

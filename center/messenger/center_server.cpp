@@ -33,7 +33,14 @@ RequestContext CenterBroadcastContext() noexcept {
   context.senderProcessId = ::GetCurrentProcessId();
   context.verified = true;
   context.ownProgram = true;
+  context.fromCenter = true;
   return context;
+}
+
+HandlerAccess VerifiedSendersOnly() {
+  HandlerAccess access;
+  access.allCodesVerifiedOnly = true;
+  return access;
 }
 
 bool CreateMessengerServer() {

@@ -17,6 +17,9 @@ void DestroyMessengerServer();
 // The server while it exists; callers keep it alive while they use it.
 std::shared_ptr<MessengerServer> CurrentMessengerServer();
 
+// The access rule of a receiver of the hook libraries: every code only from a verified sender.
+HandlerAccess VerifiedSendersOnly();
+
 // Registers the handler with the current server under the name (nothing without a server).
 void RegisterMessageHandler(std::string_view name, RefPtr<ICCMessageHandler> handler,
                             HandlerAccess access = {});

@@ -17,6 +17,9 @@ inline constexpr int kNotifyHandled = 1;
 inline constexpr int kNotifyDeferred = 2;  // handled now, ProcessDeferred wanted
 inline constexpr int kNotifyNotHandled = 3;
 inline constexpr int kNotifyFailure = 4;
+// The receiver refused the request (a sender it does not trust for it): nothing changed, and
+// the server logs the refusal once per sender and kind.
+inline constexpr int kNotifyRefused = 5;
 
 // Who sent a request, as far as the server could establish it.
 struct RequestContext {
@@ -28,10 +31,18 @@ struct RequestContext {
   bool verified = false;
   // The sender is verified and runs one of the system's own programs.
   bool ownProgram = false;
+  // Set only for the center's own broadcasts to its subscribers (CenterBroadcastContext),
+  // never for a message: a request can name the center's own window and process id, so
+  // verified and ownProgram alone never prove that the center itself is calling.
+  bool fromCenter = false;
 
   // True when the window belongs to the sender (or asks to be addressed as the sender's
   // process). Receivers that act on a window named in the data refuse the request otherwise.
   bool SenderOwnsWindow(HWND window) const noexcept;
+  // True when the sender is verified and the system gives it the window (a window that only
+  // asks to be addressed as the sender's process does not count): what a hook library may
+  // report or ask for about a window.
+  bool VerifiedSenderOwnsWindow(HWND window) const noexcept;
 };
 
 class MessageHandler {

@@ -44,6 +44,36 @@ bool HasClass(HWND window, const wchar_t* className) noexcept {
   return ::GetClassNameW(window, name, 64) && std::wcscmp(name, className) == 0;
 }
 
+// Why a request was refused; a sender's refusals are logged once per receiver and reason.
+enum RefusalKind : int {
+  kRefusedReplyWindow = 1,
+  kRefusedCenterOnly,
+  kRefusedOwnProgram,
+  kRefusedUnverified,
+  kRefusedByReceiver,
+  kDroppedFrameKind,
+  kDroppedMalformed,
+};
+
+const char* RefusalReason(int kind) {
+  switch (kind) {
+    case kRefusedCenterOnly: return "only the center itself sends this";
+    case kRefusedOwnProgram: return "not one of the system's programs";
+    case kRefusedUnverified: return "the sender is not verified";
+    default: return "refused by the receiver";
+  }
+}
+
+// The line of a refused request; the receiver name comes from the sender and goes into a
+// log whose fields are split at semicolons.
+std::string RefusedCommandText(const messenger::RequestFrame& request, std::string_view reason) {
+  std::string receiver = request.receiver.substr(0, 64);
+  for (char& c : receiver)
+    if (static_cast<unsigned char>(c) < 0x20 || c == ';' || c == '\'') c = ' ';
+  return "refused: command " + std::to_string(request.code) + " to '" + receiver + "' from process " +
+         std::to_string(request.senderProcessId) + ": " + std::string(reason);
+}
+
 DWORD WindowProcess(HWND window) noexcept {
   DWORD pid = 0;
   if (!window || !::GetWindowThreadProcessId(window, &pid)) return 0;
@@ -57,9 +87,26 @@ bool RequestContext::SenderOwnsWindow(HWND window) const noexcept {
          messenger::AddressedProcessOf(window) == senderProcessId;
 }
 
+bool RequestContext::VerifiedSenderOwnsWindow(HWND window) const noexcept {
+  DWORD owner = 0;
+  return verified && window && senderProcessId != 0 && ::GetWindowThreadProcessId(window, &owner) != 0 &&
+         owner == senderProcessId;
+}
+
+namespace {
+bool Lists(const std::vector<std::int32_t>& codes, std::int32_t code) noexcept {
+  return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+}  // namespace
+
 bool HandlerAccess::RequiresOwnProgram(std::int32_t code) const noexcept {
-  return allCodesOwnProgramsOnly ||
-         std::find(ownProgramCodes.begin(), ownProgramCodes.end(), code) != ownProgramCodes.end();
+  return allCodesOwnProgramsOnly || Lists(ownProgramCodes, code);
+}
+
+bool HandlerAccess::IsCenterOnly(std::int32_t code) const noexcept { return Lists(centerOnlyCodes, code); }
+
+bool HandlerAccess::RequiresVerified(std::int32_t code) const noexcept {
+  return allCodesVerifiedOnly || Lists(verifiedCodes, code);
 }
 
 HANDLE DuplicateCenterProcessHandle(DWORD processId) noexcept {
@@ -275,6 +322,13 @@ void MessengerServer::SetOwnProgramTest(std::function<bool(DWORD)> test) {
   ownProgramTest_ = std::move(test);
 }
 
+void MessengerServer::LogRefusal(const messenger::RequestFrame& request, int kind, const std::string& text) {
+  const auto verdict = refusals_.Note(request.senderProcessId, UpperAscii(request.receiver), kind);
+  if (verdict == RefusalLog::Verdict::kSkip) return;
+  Log(text);
+  if (verdict == RefusalLog::Verdict::kLogLast) Log("refused: further refusals are not logged");
+}
+
 void MessengerServer::Log(const std::string& text) {
   std::function<void(const std::string&)> sink;
   {
@@ -311,14 +365,17 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   const std::string bytes = messenger::CopyDataBytes(lParam);
   HWND replyTo = reinterpret_cast<HWND>(wParam);
 
+  // Frames nobody can be held to account for are logged once per kind, not once each.
   if (copyCode != messenger::kCopyDataRequest) {
-    Log("dropped: unknown frame kind " + std::to_string(copyCode));
+    if (refusals_.Note(static_cast<DWORD>(copyCode), "", kDroppedFrameKind) != RefusalLog::Verdict::kSkip)
+      Log("dropped: unknown frame kind " + std::to_string(copyCode));
     return 1;
   }
   const messenger::RequestFrame request = messenger::ReadRequest(bytes);
   if (!request.complete) {
     // Without all fields the sender cannot be checked, so nothing goes back either.
-    Log("dropped: malformed request of " + std::to_string(bytes.size()) + " bytes");
+    if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
+      Log("dropped: malformed request of " + std::to_string(bytes.size()) + " bytes");
     return 1;
   }
 
@@ -336,8 +393,8 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
     }
     if (!known &&
         (WindowProcess(replyTo) != request.senderProcessId || request.senderProcessId == 0)) {
-      Log("refused: reply window does not belong to process " +
-          std::to_string(request.senderProcessId));
+      LogRefusal(request, kRefusedReplyWindow,
+                 "refused: reply window does not belong to process " + std::to_string(request.senderProcessId));
       return 0;
     }
     context.senderWindow = replyTo;
@@ -370,22 +427,36 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
       auto it = handlers_.find(UpperAscii(request.receiver));
       if (it != handlers_.end()) entry = it->second;
     }
-    if (entry.handler && entry.access.RequiresOwnProgram(request.code)) {
-      context.ownProgram = context.verified && IsOwnProgram(request.senderProcessId);
-      if (!context.ownProgram) {
-        Log("refused: command " + std::to_string(request.code) + " to '" + request.receiver +
-            "' from process " + std::to_string(request.senderProcessId) +
-            " that is not one of the system's programs");
-        entry.handler = nullptr;
+    int refusal = 0;
+    if (entry.handler) {
+      if (entry.access.IsCenterOnly(request.code)) {
+        refusal = kRefusedCenterOnly;
+      } else if (entry.access.RequiresOwnProgram(request.code)) {
+        // A request can name the center's own window and process id: the center never sends
+        // its own commands through the messenger, so that claim is refused too.
+        context.ownProgram = context.verified && request.senderProcessId != ::GetCurrentProcessId() &&
+                             IsOwnProgram(request.senderProcessId);
+        if (!context.ownProgram) refusal = kRefusedOwnProgram;
+      } else if (entry.access.RequiresVerified(request.code) && !context.verified) {
+        refusal = kRefusedUnverified;
       }
+    }
+    if (refusal) {
+      LogRefusal(request, refusal, RefusedCommandText(request, RefusalReason(refusal)));
+      entry.handler = nullptr;
     }
     if (entry.handler) {
       handler = entry.handler;
+      int answer = kNotifyNothing;
       try {
-        deferred = handler->Notify(request.code, request.data, result, context) ==
-                   kNotifyDeferred;
+        answer = handler->Notify(request.code, request.data, result, context);
       } catch (...) {
-        deferred = false;
+        answer = kNotifyNothing;
+      }
+      deferred = answer == kNotifyDeferred;
+      if (answer == kNotifyRefused) {
+        LogRefusal(request, kRefusedByReceiver, RefusedCommandText(request, RefusalReason(kRefusedByReceiver)));
+        result.clear();
       }
     }
   }

@@ -18,17 +18,28 @@
 #include <vector>
 
 #include "center/messenger/message_handler.h"
+#include "center/messenger/refusal_log.h"
 #include "center/messenger/worker_pool.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::center {
 
-// Which codes of a receiver only the system's own programs may send (commands that control
-// the center: exit, reload, reading the pending context).
+// Who may send which codes to a receiver. Checked by the server before the receiver is
+// called; a refused request reaches no receiver and is logged once per sender and kind.
 struct HandlerAccess {
+  // Codes the center only broadcasts to its own subscribers: never taken from a message.
+  std::vector<std::int32_t> centerOnlyCodes;
+  // Codes only the system's own programs may send (commands that control the center: exit,
+  // reload, reading the pending context): a verified sender that runs from the center's
+  // folder and is not the center's own process.
   bool allCodesOwnProgramsOnly = false;
   std::vector<std::int32_t> ownProgramCodes;
+  // Codes only a verified sender may send (the hook libraries' reports and requests).
+  bool allCodesVerifiedOnly = false;
+  std::vector<std::int32_t> verifiedCodes;
   bool RequiresOwnProgram(std::int32_t code) const noexcept;
+  bool IsCenterOnly(std::int32_t code) const noexcept;
+  bool RequiresVerified(std::int32_t code) const noexcept;
 };
 
 class MessengerServer {
@@ -116,6 +127,9 @@ class MessengerServer {
   LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
   void Sweep();
   void Log(const std::string& text);
+  // Logs a refused request the first time this sender is refused at this receiver for this
+  // kind of reason.
+  void LogRefusal(const messenger::RequestFrame& request, int kind, const std::string& text);
   bool IsOwnProgram(DWORD processId);
   void Deliver(HWND target, ULONG_PTR code, std::string payload,
                std::shared_ptr<MessageHandler> deferred, std::int32_t command,
@@ -142,6 +156,7 @@ class MessengerServer {
   std::mutex configLock_;
   std::function<void(const std::string&)> logSink_;
   std::function<bool(DWORD)> ownProgramTest_;
+  RefusalLog refusals_;
 
   std::unique_ptr<WorkerPool> workers_;
 };

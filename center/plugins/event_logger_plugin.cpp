@@ -68,7 +68,7 @@ void TEventLoggerPlugin::SetOwner(IBOMObjectOwner* owner) {
   if (!IsAttached()) return;
   const RefPtr<ICCApplication> application = Application();
   if (!application) return;
-  RegisterMessageHandler("EventLogger", RefPtr<ICCMessageHandler>(this));
+  RegisterMessageHandler("EventLogger", RefPtr<ICCMessageHandler>(this), VerifiedSendersOnly());
   application->AddWindowMessageListener(RefPtr<ICCWindowMessageListener>(this));
   UpdateUploadTimer();
 }

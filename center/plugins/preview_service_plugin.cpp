@@ -152,7 +152,10 @@ void TPreviewServicePlugin::ClearOwner() {
   TPlugin::ClearOwner();
 }
 
-int TPreviewServicePlugin::Notify(std::int32_t code, const std::string&, std::string&, const RequestContext&) {
+int TPreviewServicePlugin::Notify(std::int32_t code, const std::string&, std::string&,
+                                  const RequestContext& context) {
+  // Only the center's own broadcasts start and stop the service.
+  if (!context.fromCenter) return kNotifyNothing;
   switch (code) {
     case kBroadcastClosing:
     case kBroadcastSuspended:

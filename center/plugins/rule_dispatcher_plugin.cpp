@@ -63,6 +63,28 @@ UINT ShellHookMessage() {
 
 }  // namespace
 
+bool IsCenterBroadcast(std::int32_t code) noexcept {
+  switch (code) {
+    case kBroadcastConfigReloaded:
+    case kBroadcastClosing:
+    case kBroadcastSuspended:
+    case kBroadcastResumed:
+    case kBroadcastStarted:
+    case kRuleDispatcherThemeTimerCode:
+      return true;
+    default:
+      return false;
+  }
+}
+
+HandlerAccess RuleDispatcherAccess() {
+  HandlerAccess access;
+  access.centerOnlyCodes = {kBroadcastConfigReloaded, kBroadcastClosing, kBroadcastSuspended,
+                            kBroadcastResumed,        kBroadcastStarted, kRuleDispatcherThemeTimerCode};
+  access.allCodesVerifiedOnly = true;
+  return access;
+}
+
 TRuleDispatcherPlugin::~TRuleDispatcherPlugin() = default;
 
 void TRuleDispatcherPlugin::Initialize() {
@@ -94,12 +116,15 @@ void TRuleDispatcherPlugin::SetOwner(IBOMObjectOwner* owner) {
     registry_ = std::move(registry);
     ruleLogger_ = std::move(logger);
   }
-  RegisterMessageHandler("RuleDispatcher", RefPtr<ICCMessageHandler>(this));
+  RegisterMessageHandler("RuleDispatcher", RefPtr<ICCMessageHandler>(this), RuleDispatcherAccess());
   StartConsoleHelper();
 }
 
 void TRuleDispatcherPlugin::ClearOwner() {
-  objects_->Clear();
+  {
+    std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+    objects_->Clear();
+  }
   UnregisterMessageHandler(this);
   {
     RefPtr<ICCWindowRegistry> registry;
@@ -128,37 +153,55 @@ RefPtr<ICCRuleLogger> TRuleDispatcherPlugin::RuleLogger() {
   return ruleLogger_;
 }
 
+// The list changes under the publication's lock: a rule root that joins or leaves (a reload)
+// never meets a packing half way.
 void TRuleDispatcherPlugin::AddPackagedObject(IPackagedObject* object, int position) {
+  std::lock_guard<std::recursive_mutex> guard(publicationLock_);
   objects_->AddPackagedObject(object, position);
 }
 
-void TRuleDispatcherPlugin::RemovePackagedObject(IPackagedObject* object) { objects_->RemovePackagedObject(object); }
+void TRuleDispatcherPlugin::RemovePackagedObject(IPackagedObject* object) {
+  std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+  objects_->RemovePackagedObject(object);
+}
 
-void TRuleDispatcherPlugin::Pack(PackCursor& cursor) { objects_->Pack(cursor); }
+void TRuleDispatcherPlugin::Pack(PackCursor& cursor) {
+  std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+  objects_->Pack(cursor);
+}
 
-std::size_t TRuleDispatcherPlugin::GetPackedSize() { return objects_->GetPackedSize(); }
+std::size_t TRuleDispatcherPlugin::GetPackedSize() {
+  std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+  return objects_->GetPackedSize();
+}
 
 bool TRuleDispatcherPlugin::IsEventLogEnabled() { return OptionFlag(*this, kEventLogOptionPath); }
 
 bool TRuleDispatcherPlugin::IsConsoleSupportEnabled() { return OptionFlag(*this, kConsoleSupportPath); }
 
-int TRuleDispatcherPlugin::Notify(std::int32_t code, const std::string& data, std::string&, const RequestContext&) {
+int TRuleDispatcherPlugin::Notify(std::int32_t code, const std::string& data, std::string&,
+                                  const RequestContext& context) {
   switch (code) {
     case kRuleEventApplied:
     case kRuleEventRechecked:
-      RuleEvent(code, data);
-      return kNotifyHandled;
-    case kBroadcastConfigReloaded:
-    case kBroadcastStarted:
-    case kRuleDispatcherThemeTimerCode:
-      return Publish(code);
-    case kBroadcastClosing:
-      return publisher_->Withdraw() ? kNotifyHandled : kNotifyFailure;
+      return RuleEvent(code, data, context) ? kNotifyHandled : kNotifyRefused;
     case kRuleRequestNew:
     case kRuleRequestModify:
     case kRuleRequestExclude:
+      if (!IsRequestAboutOwnWindow(data, context)) return kNotifyRefused;
       OpenConfigurationContext(code, data);
       return kNotifyHandled;
+    default:
+      break;
+  }
+  if (!IsCenterBroadcast(code)) return kNotifyNotHandled;
+  // The publication belongs to the center's own broadcasts, which all come on the main
+  // thread: a message of another process never publishes, withdraws or hides the rules.
+  if (!context.fromCenter) return kNotifyRefused;
+  std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+  switch (code) {
+    case kBroadcastClosing:
+      return publisher_->Withdraw() ? kNotifyHandled : kNotifyFailure;
     case kBroadcastSuspended:
       publisher_->SetVisible(false);
       return kNotifyNotHandled;
@@ -166,7 +209,7 @@ int TRuleDispatcherPlugin::Notify(std::int32_t code, const std::string& data, st
       publisher_->SetVisible(true);
       return kNotifyNotHandled;
     default:
-      return kNotifyNotHandled;
+      return Publish(code);
   }
 }
 
@@ -191,26 +234,36 @@ void TRuleDispatcherPlugin::BroadcastToClients(std::int32_t code, std::string_vi
   if (server && server->IsAccepting()) server->Broadcast(kClientRuleDispatcher, code, data);
 }
 
-void TRuleDispatcherPlugin::RuleEvent(std::int32_t code, const std::string& data) {
+bool TRuleDispatcherPlugin::RuleEvent(std::int32_t code, const std::string& data, const RequestContext& context) {
   TWindowInfo window;
   std::string ruleName;
   std::int32_t kind = 0;
   std::size_t position = 0;
   if (!UnpackWindowInfo(data, position, window) || !UnpackAnsiString(data, position, ruleName) ||
       !UnpackInteger(data, position, kind))
-    return;
-  // Logged also for a window that is gone by now.
+    return true;  // unreadable: nothing to do, nobody to blame
+  // A report is taken from a verified hook library about a window of its own process; a
+  // window that is gone by now can no longer be checked, so it reaches the rule log only.
+  const bool live = window.Wnd && ::IsWindow(window.Wnd);
+  if (!context.verified || (live && !context.VerifiedSenderOwnsWindow(window.Wnd))) return false;
   if (const RefPtr<ICCRuleLogger> logger = RuleLogger(); logger && IsCenterRunning())
     logger->LogRuleEvent(window.Wnd, code == kRuleEventRechecked, kind, ruleName, window.WindowClass,
                          window.WindowCaption, window.FileName);
   const RefPtr<ICCWindowRegistry> registry = WindowRegistry();
-  if (!registry || !window.Wnd || !::IsWindow(window.Wnd)) return;
+  if (!registry || !live) return true;
   if (kind == kRuleKindDefault || kind == kRuleKindSpecific) {
     if (const RefPtr<IWindowParamsItem> item = registry->GetWindowItem(window.Wnd))
       item->SetParam(kWindowRuleNameParam, ruleName);
   } else if (kind == kRuleKindExclusion) {
     registry->RemoveWindow(window.Wnd);
   }
+  return true;
+}
+
+bool TRuleDispatcherPlugin::IsRequestAboutOwnWindow(const std::string& data, const RequestContext& context) {
+  TWindowInfo window;
+  std::size_t position = 0;
+  return UnpackWindowInfo(data, position, window) && context.VerifiedSenderOwnsWindow(window.Wnd);
 }
 
 void TRuleDispatcherPlugin::OpenConfigurationContext(std::int32_t code, const std::string& data) {
@@ -249,7 +302,10 @@ void TRuleDispatcherPlugin::SettingsChanged(bool reloadConfig) {
 }
 
 void TRuleDispatcherPlugin::UpdateEventLogFlag() {
-  if (!publisher_->UpdateEventLogFlag(IsEventLogEnabled())) return;
+  {
+    std::lock_guard<std::recursive_mutex> guard(publicationLock_);
+    if (!publisher_->UpdateEventLogFlag(IsEventLogEnabled())) return;
+  }
   if (IsCenterRunning()) BroadcastToClients(kClientOptionChanged, kClientEventLogOption);
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "center/core/window_message_listener.h"
+#include "center/messenger/messenger_server.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/rule_logger.h"
 #include "center/plugins/window_registry_plugin.h"
@@ -26,7 +27,7 @@ inline constexpr std::int32_t kRuleEventRechecked = 15;      // ... again after 
 inline constexpr std::int32_t kRuleRequestNew = 5;           // make a rule for a window
 inline constexpr std::int32_t kRuleRequestModify = 6;        // change the rule of a window
 inline constexpr std::int32_t kRuleRequestExclude = 13;      // exclude a window
-inline constexpr std::int32_t kRuleDispatcherThemeTimerCode = 35;
+inline constexpr std::int32_t kRuleDispatcherThemeTimerCode = kBroadcastThemeChanged;
 // Commands to the hook libraries' rule dispatchers.
 inline constexpr char kClientRuleDispatcher[] = "plugins/RuleDispatcher";
 inline constexpr std::int32_t kClientRulesPublished = 2;
@@ -41,6 +42,13 @@ inline constexpr std::int32_t kRuleKindSpecific = 2;
 inline constexpr std::int32_t kRuleKindExclusion = 3;
 // The param of a window registry item that names the window's rule.
 inline constexpr char kWindowRuleNameParam[] = "window_rule_name";
+
+// The codes the center broadcasts to its subscribers that the rule dispatcher acts on; they
+// come only from inside the center (CenterBroadcastContext), never from a message.
+bool IsCenterBroadcast(std::int32_t code) noexcept;
+// The access rule of the "RuleDispatcher" receiver: the broadcasts never, everything else only
+// from a verified sender (the hook libraries name their client window).
+HandlerAccess RuleDispatcherAccess();
 
 class TRuleDispatcherPlugin : public TPlugin,
                               public virtual IPackagedObject,
@@ -85,13 +93,19 @@ class TRuleDispatcherPlugin : public TPlugin,
 
  private:
   int Publish(std::int32_t code);
-  void RuleEvent(std::int32_t code, const std::string& data);
+  // False when the sender may not report about the window (refused).
+  bool RuleEvent(std::int32_t code, const std::string& data, const RequestContext& context);
+  // The request's packed window info names a live window of the verified sender's process.
+  static bool IsRequestAboutOwnWindow(const std::string& data, const RequestContext& context);
   void OpenConfigurationContext(std::int32_t code, const std::string& data);
   void BroadcastToClients(std::int32_t code, std::string_view data);
   void StartConsoleHelper();
   RefPtr<ICCWindowRegistry> WindowRegistry();
   RefPtr<ICCRuleLogger> RuleLogger();
 
+  // One lock for the whole publication: the packaged-object list, packing, the rules mapping
+  // and the service mapping's id and flag (recursive: an object may leave while packed).
+  std::recursive_mutex publicationLock_;
   RefPtr<PackagedObjectList> objects_;
   std::unique_ptr<RulesPublisher> publisher_;
   std::mutex registryLock_;

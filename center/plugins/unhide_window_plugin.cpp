@@ -56,14 +56,6 @@ void DestroyIconText(const std::string& text) noexcept {
   if (const HICON icon = UnhideIconOf(text)) ::DestroyIcon(icon);
 }
 
-// The window belongs to the process the request names, as the system sees it: the id of a
-// request without a reply window is only claimed, so a window that merely asks to be
-// addressed as that process does not count.
-bool WindowOfProcess(HWND window, DWORD processId) noexcept {
-  DWORD owner = 0;
-  return window && processId != 0 && ::GetWindowThreadProcessId(window, &owner) != 0 && owner == processId;
-}
-
 }  // namespace
 
 HICON UnhideIconOf(const std::string& text) noexcept {
@@ -85,7 +77,7 @@ void TUnhideWindowPlugin::SetOwner(IBOMObjectOwner* owner) {
   application->AddWindowMessageListener(RefPtr<ICCWindowMessageListener>(this));
   listening_ = true;
   if (const auto owners = FindByPath("/").Query<ICCMenuOwnerRegistry>()) owners->AddMenuOwner(RefPtr<ICCMenuOwner>(this));
-  RegisterMessageHandler("UnhideWindow", RefPtr<ICCMessageHandler>(this));
+  RegisterMessageHandler("UnhideWindow", RefPtr<ICCMessageHandler>(this), VerifiedSendersOnly());
   RefPtr<ICCWindowRegistry> registry = FindByPath(kWindowRegistryPath).Query<ICCWindowRegistry>();
   if (registry) registry->AddListener(RefPtr<IGCNotificationReceiver>(this));
   RefPtr<ICCMenuManager> manager = FindByPath(kMenuManagerPath).Query<ICCMenuManager>();
@@ -132,7 +124,8 @@ int TUnhideWindowPlugin::Notify(std::int32_t code, const std::string& data, std:
   std::uint32_t packedWindow = 0;
   if (!UnpackCardinal(data, position, packedWindow)) return kNotifyHandled;
   const HWND window = HandleFromPacked<HWND>(packedWindow);
-  if (!WindowOfProcess(window, context.senderProcessId)) return kNotifyHandled;
+  // Only the verified process the system gives the window may report it hidden or shown.
+  if (!context.VerifiedSenderOwnsWindow(window)) return kNotifyRefused;
   // Only windows the center already knows: a report never adds one.
   const RefPtr<IWindowParamsItem> item = registry->FindWindowItem(window);
   if (!item) return kNotifyHandled;

@@ -48,7 +48,7 @@ void TWindowRegistryPlugin::SetOwner(IBOMObjectOwner* owner) {
   collecting_ = true;
   if (WindowRegistryQueriesEnabled()) {
     query_ = MakeRef<TWindowRegistryQuery>(RefPtr<ICCWindowRegistry>(this));
-    RegisterMessageHandler(kWindowRegistryQueryReceiver, query_);
+    RegisterMessageHandler(kWindowRegistryQueryReceiver, query_, VerifiedSendersOnly());
   }
 }
 

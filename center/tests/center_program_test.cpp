@@ -26,6 +26,7 @@
 #include "center/core/hook_library_conflict.h"
 #include "center/core/hook_library_host.h"
 #include "center/plugins/preview_service_plugin.h"
+#include "center/tests/helpers/hook_library_request.h"
 #include "center/tests/helpers/hotkey_input.h"
 #include "center/tests/helpers/painted_window.h"
 #include "center/tests/helpers/window_params_query.h"
@@ -630,13 +631,7 @@ TEST_F(CenterProgram, ARegionOnlyForAWindowOfTheVerifiedSender) {
 }
 
 
-// What a hook library sends the center: no reply window, the process id only claimed.
-bool SendAsHookLibrary(const std::string& receiver, std::int32_t code, const std::string& data) {
-  const HWND server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
-  const std::string frame = messenger::PackRequest(
-      messenger::kNoRequestId, messenger::PackRequestBody(receiver, code, data, ::GetCurrentProcessId()));
-  return server && messenger::SendCopyData(server, 0, messenger::kCopyDataRequest, frame, kStartMs);
-}
+using testing::SendAsHookLibrary;
 
 // The rules id the service mapping names once it is the wanted one (set from the handler
 // window's thread after a verb's request was answered); the last one read otherwise.

@@ -343,6 +343,7 @@ TEST_F(LogConsole, TheRuleDispatcherHandsItsEventsOverAlsoForWindowsThatWent) {
   FillWindowInfo(window_.get(), false, info);
   RequestContext context;
   context.senderProcessId = ::GetCurrentProcessId();
+  context.verified = true;
   std::string result;
   dispatcher->Notify(kRuleEventApplied, PackWindowInfo(info) + PackValues({"Editors", kRuleKindSpecific}), result, context);
   dispatcher->Notify(kRuleEventRechecked, PackWindowInfo(info) + PackValues({"Hidden", kRuleKindExclusion}), result, context);

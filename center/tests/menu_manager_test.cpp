@@ -88,6 +88,7 @@ class MenuManager : public testing::PluginAppTest {
     Registry()->GetWindowItem(window);
     RequestContext context;
     context.senderProcessId = ::GetCurrentProcessId();
+    context.verified = true;
     std::string result;
     EXPECT_EQ(Unhide()->Notify(kUnhideWindowHidden, Hidden(window, mode, caption), result, context), 1);
   }
@@ -235,6 +236,7 @@ TEST_F(MenuManager, TheUnhideMenuListsTrayThenEdgeWindows) {
   // Restored (17) and gone windows leave the menu; with none left both entries are off.
   RequestContext context;
   context.senderProcessId = ::GetCurrentProcessId();
+  context.verified = true;
   std::string result;
   unhide->Notify(kUnhideWindowRestored, PackValues({PackedHandle(tray.get())}), result, context);
   edge.reset();

@@ -116,9 +116,10 @@ TEST_F(MessengerEndToEnd, RequestsGetSynchronousAndDeferredRepliesFromSeveralCli
   client.Send("send Deferred 5 work 1 later");
   EXPECT_EQ(Str(client.WaitFor("reply later")), "reply later 7 later");
   EXPECT_EQ(Str(host->WaitFor("deferred ")), "deferred 5 work");
-  // No reply wanted: the server learns nothing of a reply window and sends no frame back.
+  // No reply wanted: the request still names the client window, so the server has verified
+  // the sender; the client takes no reply for it.
   client.Send("send Echo 2 quiet 0 noreply");
-  EXPECT_EQ(Str(host->WaitFor("notify Echo 2 quiet")), "notify Echo 2 quiet " + Pid(client) + " 0");
+  EXPECT_EQ(Str(host->WaitFor("notify Echo 2 quiet")), "notify Echo 2 quiet " + Pid(client) + " 1");
   EXPECT_TRUE(WaitForState(client, "4 active 1 pending 0"));
   // A receiver that nobody registered still answers, with an empty result.
   client.Send("send Nobody 1 x 1 unknown");
@@ -323,7 +324,10 @@ TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {
   EXPECT_EQ(Str(host->WaitFor("notify Default 2 reload")),
             "notify Default 2 reload " + Pid(*client) + " 1 own");
   // Without a reply window the sender cannot be checked: refused.
-  client->Send("send - 3 exit 0 anon");
+  const std::string anonymous = messenger::PackRequest(
+      messenger::kNoRequestId, messenger::PackRequestBody("", 3, "exit", static_cast<std::uint32_t>(client->Pid())));
+  EXPECT_TRUE(messenger::SendCopyData(testing::ParseHandle(serverWindow_), 0, messenger::kCopyDataRequest, anonymous,
+                                      2000));
   EXPECT_TRUE(host->WaitFor("log refused: command 3").has_value());
   // Codes that do not control the center are open to every client.
   client->Send("send - 33 notice 0 open");

@@ -61,7 +61,15 @@ std::string Hidden(HWND window, const std::string& mode, const std::wstring& cap
 
 std::string Restored(HWND window) { return PackValues({PackedHandle(window)}); }
 
+// A verified sender (one that named its window); Claimed: the process id only claimed.
 RequestContext From(DWORD processId) {
+  RequestContext context;
+  context.senderProcessId = processId;
+  context.verified = true;
+  return context;
+}
+
+RequestContext Claimed(DWORD processId) {
   RequestContext context;
   context.senderProcessId = processId;
   return context;
@@ -521,9 +529,44 @@ TEST_F(Plugins, RuleEventsNameTheRuleOfAWindowAndExclusionsRemoveIt) {
   EXPECT_EQ(Registry()->Snapshot().size(), 0u);
 }
 
+TEST_F(Plugins, RuleEventsAndBroadcastCodesOfStrangersChangeNothing) {
+  const RefPtr<TRuleDispatcherPlugin> dispatcher = Dispatcher();
+  dispatcher->AddPackagedObject(MakeRef<Record>(77).get(), -1);
+  app_->Broadcast(kBroadcastStarted);
+  const std::uint32_t published = ReadPublication()->service.rulesId;
+  ASSERT_NE(published, 0u);
+  win::Window window = MakeWindow();
+  Notify(*dispatcher, kRuleEventApplied, RuleEvent(window.get(), "Mine", kRuleKindSpecific));
+  DWORD shell = 0;
+  ::GetWindowThreadProcessId(::GetDesktopWindow(), &shell);
+
+  // Another process reports about our window (verified or only claimed), or we are only
+  // claimed: refused, and the item keeps its rule.
+  for (const RequestContext& context : {From(shell), Claimed(::GetCurrentProcessId()), Claimed(shell)}) {
+    EXPECT_EQ(Notify(*dispatcher, kRuleEventApplied, RuleEvent(window.get(), "Forged", kRuleKindExclusion), context),
+              kNotifyRefused);
+    EXPECT_EQ(Notify(*dispatcher, kRuleEventRechecked, RuleEvent(window.get(), "Forged", kRuleKindSpecific), context),
+              kNotifyRefused);
+  }
+  EXPECT_EQ(Param(window.get(), kWindowRuleNameParam), "Mine");
+
+  // What the center broadcasts, as a request of even the center's own verified process:
+  // refused, the publication stays.
+  for (std::int32_t code : {kBroadcastConfigReloaded, kBroadcastClosing, kBroadcastSuspended, kBroadcastResumed,
+                            kBroadcastStarted, kRuleDispatcherThemeTimerCode})
+    EXPECT_EQ(Notify(*dispatcher, code, "1"), kNotifyRefused) << code;
+  EXPECT_EQ(ReadPublication()->service.rulesId, published);
+}
+
 TEST_F(Plugins, RequestsForARuleOpenTheConfigurationWithTheirContext) {
   const RefPtr<TRuleDispatcherPlugin> dispatcher = Dispatcher();
-  const std::string record = PackValues({std::uint32_t{0x1234}, "F", "C", "T"});
+  win::Window window = MakeWindow();
+  const std::string record = PackValues({PackedHandle(window.get()), "F", "C", "T"});
+  // About another process's window, or from a sender not verified: nothing opens.
+  EXPECT_EQ(Notify(*dispatcher, kRuleRequestNew, PackValues({PackedHandle(::GetDesktopWindow()), "F", "C", "T"})),
+            kNotifyRefused);
+  EXPECT_EQ(Notify(*dispatcher, kRuleRequestNew, record, Claimed(::GetCurrentProcessId())), kNotifyRefused);
+  EXPECT_TRUE(app_->openedConfigurations.empty());
   for (std::int32_t code : {kRuleRequestNew, kRuleRequestModify, kRuleRequestExclude})
     EXPECT_EQ(Notify(*dispatcher, code, record), kNotifyHandled);
   const std::string tail = " " + AnsiBytesToHex(record) + " \\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-";
@@ -652,6 +695,9 @@ TEST_F(Plugins, RequestsForWindowsOfOtherProcessesOrUnreadableChangeNothing) {
 
   // Another process claims our window; we claim the foreign one; an id of 0; bad data.
   Notify(*unhide, kUnhideWindowHidden, Hidden(own.get(), "tray", L"Claimed"), From(foreignProcess));
+  EXPECT_EQ(Notify(*unhide, kUnhideWindowHidden, Hidden(own.get(), "tray", L"Unverified"),
+                   Claimed(::GetCurrentProcessId())),
+            kNotifyRefused);
   Notify(*unhide, kUnhideWindowHidden, Hidden(foreign, "tray", L"Foreign"));
   Notify(*unhide, kUnhideWindowHidden, Hidden(own.get(), "tray", L"Nobody"), From(0));
   Notify(*unhide, kUnhideWindowHidden, Hidden(nullptr, "tray", L"Null"));

@@ -127,7 +127,10 @@ void MessengerClient::SendMessage(std::wstring_view receiver, std::int32_t comma
 void MessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
   requests_.Deliver(
       id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
-      [this](bool hasSender) { return hasSender ? reinterpret_cast<WPARAM>(GetClientWnd()) : 0; },
+      // Every request names the client window, also one that wants no reply: the window is what
+      // lets the center verify the process id, and the center acts on nothing of a hook library
+      // that it cannot verify. A reply to a request without a sender is ignored.
+      [this](bool) { return reinterpret_cast<WPARAM>(GetClientWnd()); },
       {kMaxDeliveryTries, kDeliveryBudgetMs});
 }
 

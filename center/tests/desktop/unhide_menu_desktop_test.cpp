@@ -14,6 +14,7 @@
 
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
+#include "center/tests/helpers/hook_library_request.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -34,12 +35,8 @@ using cadrelle::testing::HexHandle;
 using cadrelle::testing::ProgramFolder;
 using cadrelle::testing::PumpUntil;
 
-// A request as a hook library sends it: no reply window, the process id only claimed.
 bool Request(const std::string& receiver, std::int32_t code, const std::string& data) {
-  const HWND server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
-  const std::string frame = messenger::PackRequest(
-      messenger::kNoRequestId, messenger::PackRequestBody(receiver, code, data, ::GetCurrentProcessId()));
-  return server && messenger::SendCopyData(server, 0, messenger::kCopyDataRequest, frame, 5000);
+  return cadrelle::testing::SendAsHookLibrary(receiver, code, data);
 }
 
 std::string Hidden(HWND window, const std::string& mode, const std::wstring& caption) {

@@ -13,6 +13,7 @@
 
 #include "center/plugins/rule_dispatcher_plugin.h"
 #include "center/plugins/unhide_window_plugin.h"
+#include "center/tests/helpers/hook_library_request.h"
 #include "center/tests/helpers/window_params_query.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "hookengine/tests/helpers/probe_hooks.h"
@@ -57,13 +58,10 @@ class PluginHost {
   ChildProcess process;
 };
 
-// A request as a hook library sends it: no reply window, so the process id is only claimed.
+// A request as a hook library sends it (verified); with another process id, only claimed.
 bool Request(const std::string& receiver, std::int32_t code, const std::string& data,
              DWORD processId = ::GetCurrentProcessId()) {
-  const HWND server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
-  const std::string frame = messenger::PackRequest(messenger::kNoRequestId,
-                                                   messenger::PackRequestBody(receiver, code, data, processId));
-  return server && messenger::SendCopyData(server, 0, messenger::kCopyDataRequest, frame, 5000);
+  return cadrelle::testing::SendAsHookLibrary(receiver, code, data, processId == ::GetCurrentProcessId() ? 0 : processId);
 }
 
 std::string RuleEvent(HWND window, const std::string& rule, std::int32_t kind) {

@@ -1,0 +1,46 @@
+#pragma once
+// A request to the running center as a hook library sends it: with a window of this process
+// named as the sender, so that the center can verify the process id (a window on a thread of
+// its own, which takes the center's replies: no reply ever waits for the test's thread). With
+// a claimed process id instead, the request names no window and the id is only claimed.
+#include <windows.h>
+
+#include <cstdint>
+#include <future>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "support/messenger/wire_format.h"
+
+namespace cadrelle::testing {
+
+inline HWND HookLibrarySenderWindow() {
+  static const HWND window = [] {
+    std::promise<HWND> made;
+    std::future<HWND> result = made.get_future();
+    // On the desktop of the thread that asks first (a test that joined a virtual desktop).
+    const HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+    std::thread([&made, desktop] {
+      ::SetThreadDesktop(desktop);
+      const HWND own = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+      made.set_value(own);  // the promise is not touched after this
+      MSG msg;
+      while (own && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+    }).detach();
+    return result.get();
+  }();
+  return window;
+}
+
+inline bool SendAsHookLibrary(std::string_view receiver, std::int32_t code, std::string_view data,
+                              DWORD claimedProcess = 0, UINT timeoutMs = 5000) {
+  const HWND server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
+  const DWORD process = claimedProcess ? claimedProcess : ::GetCurrentProcessId();
+  const std::string frame =
+      messenger::PackRequest(messenger::kNoRequestId, messenger::PackRequestBody(receiver, code, data, process));
+  const WPARAM sender = claimedProcess ? 0 : reinterpret_cast<WPARAM>(HookLibrarySenderWindow());
+  return server && messenger::SendCopyData(server, sender, messenger::kCopyDataRequest, frame, timeoutMs);
+}
+
+}  // namespace cadrelle::testing
