@@ -53,6 +53,7 @@
 #include "support/win/unique_handle.h"
 #include "support/windows/window_info.h"
 #include "tools/demo/demo_setup.h"
+#include "tools/demo/tests/demo_desktop.h"
 #include "tools/testwindow/testwindow_icon.h"
 
 namespace cadrelle {
@@ -99,21 +100,10 @@ void StartWatchdog() {
 
 // ---- waiting ----------------------------------------------------------------------------------
 
-// Polls the condition until it holds or the limit passes, pumping this thread's messages (the
-// messenger's replies): only other processes' timing (the shell's drawing, the hooked
-// program's messages) can make it true.
+// Only other processes' timing (the shell's drawing, the hooked program's messages) can make
+// the condition true.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = kStepLimit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-  }
+  return demo::WaitUntil(condition, limit);
 }
 
 // ---- files and folders ------------------------------------------------------------------------
@@ -1007,12 +997,7 @@ TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
 // desktop before it makes its first window, and SendInput reaches the desktop of the thread.
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  cadrelle::demo::ConfigureDesktop(cadrelle::kDesktop, cadrelle::kDesktopSize);
-  HDESK desktop = ::CreateDesktopW(cadrelle::kDesktop, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-  if (!desktop || !::SetThreadDesktop(desktop)) {
-    std::fprintf(stderr, "the demo's virtual desktop could not be joined (error %lu)\n", ::GetLastError());
-    return 1;
-  }
+  if (!cadrelle::demo::JoinTestDesktop(cadrelle::kDesktop, cadrelle::kDesktopSize)) return 1;
   cadrelle::StartWatchdog();
   const int result = RUN_ALL_TESTS();
   ::SetEvent(cadrelle::g_finished);

@@ -1,0 +1,165 @@
+// A stranger on the desktop that talks to the running center as any process can: it is none
+// of the system's programs and forges what it sends. Every request names a victim window (of
+// another process) in its data, so whatever the center took from it would show there.
+//   forger sweep VICTIM FOREIGN
+//       every receiver of the center, every code 0..100, each as five senders: a made-up
+//       process id with and without a window, this process's id with another process's
+//       window (FOREIGN), with no window, and with a window of its own (verified); three
+//       payloads each. Prints "sent <n> answered <m>".
+//   forger flood VICTIM FOREIGN EVENT
+//       the same requests picked at random, as fast as they go, until the named event is set.
+//   forger malformed EVENT
+//       WM_COPYDATA of sizes 0, 1, odd, 64 KB + 1 and 1 MB, truncated and oversized frames,
+//       unknown frame kinds, until the named event is set.
+// Handles are hexadecimal. Prints "sent <n> answered <m>" at the end and exits 0.
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "center/tests/helpers/hook_library_request.h"
+#include "support/messenger/wire_format.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
+#include "support/windows/window_info.h"
+
+using namespace cadrelle;
+
+namespace {
+
+const char* const kReceivers[] = {"", "ControlCenter", "RuleDispatcher", "UnhideWindow", "EventLogger",
+                                  "WindowRegistry"};
+constexpr int kSenderKinds = 5;
+constexpr int kPayloads = 3;
+constexpr UINT kTimeoutMs = 5000;
+
+HWND ParseWindow(const wchar_t* text) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::wcstoull(text, nullptr, 16)));
+}
+
+struct Forger {
+  HWND server = nullptr;
+  HWND victim = nullptr;
+  HWND foreign = nullptr;
+  HWND own = nullptr;
+  std::vector<std::string> payloads;
+  std::uint64_t sent = 0;
+  std::uint64_t answered = 0;
+
+  void Prepare() {
+    // On a thread that pumps: the center answers a verified request from a worker, which
+    // must not wait for the forging thread.
+    own = testing::HookLibrarySenderWindow();
+    TWindowInfo info;
+    FillWindowInfo(victim, false, info);
+    // A rule event or request about the victim (an exclusion: it would leave the registry),
+    // the victim hidden behind a tray icon, and a reload's flags.
+    payloads.push_back(PackWindowInfo(info) + PackValues({"Forged rule", std::int32_t{3}}));
+    const std::wstring caption = L"Forged";
+    payloads.push_back(PackValues({PackedHandle(victim), "tray",
+                                   std::string(reinterpret_cast<const char*>(caption.data()), caption.size() * 2)}));
+    payloads.push_back("3");
+  }
+
+  void Send(const char* receiver, std::int32_t code, int senderKind, const std::string& payload) {
+    const DWORD self = ::GetCurrentProcessId();
+    DWORD claimed = self;
+    HWND window = nullptr;
+    switch (senderKind) {
+      case 0: claimed = 0x7FFF0000u + static_cast<DWORD>(code); break;
+      case 1: claimed = 0x7FFF0000u + static_cast<DWORD>(code); window = own; break;
+      case 2: window = foreign; break;
+      case 3: break;
+      default: window = own; break;
+    }
+    const std::string frame = messenger::PackRequest(static_cast<std::int32_t>(sent & 0x7FFFFFFF),
+                                                     messenger::PackRequestBody(receiver, code, payload, claimed));
+    ++sent;
+    if (messenger::SendCopyData(server, reinterpret_cast<WPARAM>(window), messenger::kCopyDataRequest, frame,
+                                kTimeoutMs))
+      ++answered;
+  }
+
+  void Sweep() {
+    for (const char* receiver : kReceivers)
+      for (std::int32_t code = 0; code <= 100; ++code)
+        for (int kind = 0; kind < kSenderKinds; ++kind)
+          for (const std::string& payload : payloads) Send(receiver, code, kind, payload);
+  }
+
+  void Flood(HANDLE stop) {
+    std::uint32_t random = ::GetCurrentProcessId() * 2654435761u;
+    while (::WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
+      random = random * 1664525u + 1013904223u;
+      const char* receiver = kReceivers[(random >> 8) % std::size(kReceivers)];
+      const auto code = static_cast<std::int32_t>((random >> 12) % 101);
+      const int kind = static_cast<int>((random >> 20) % kSenderKinds);
+      Send(receiver, code, kind, payloads[(random >> 24) % kPayloads]);
+    }
+  }
+
+  void SendRaw(ULONG_PTR kind, const std::string& bytes) {
+    ++sent;
+    if (messenger::SendCopyData(server, 0, kind, bytes, kTimeoutMs)) ++answered;
+  }
+
+  void Malformed(HANDLE stop) {
+    const std::string good = messenger::PackRequest(
+        1, messenger::PackRequestBody("RuleDispatcher", 3, "x", ::GetCurrentProcessId()));
+    std::vector<std::string> frames = {std::string(), std::string(1, '\x01'), std::string(7, '\x7F'),
+                                       std::string(65537, '\x05'), std::string(1 << 20, '\xFF')};
+    // A frame cut at every length, and one whose first field claims more than it holds.
+    for (std::size_t cut = 1; cut < good.size(); cut += 3) frames.push_back(good.substr(0, cut));
+    std::string lying = good;
+    lying[0] = '\x7F';
+    frames.push_back(lying);
+    while (::WaitForSingleObject(stop, 0) == WAIT_TIMEOUT) {
+      for (const std::string& frame : frames) SendRaw(messenger::kCopyDataRequest, frame);
+      SendRaw(messenger::kCopyDataCommand, good);
+      SendRaw(0xDEADBEEF, good);
+    }
+  }
+};
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::printf("usage: forger sweep|flood|malformed ...\n");
+    return 2;
+  }
+  Forger forger;
+  forger.server = messenger::FindServerWindow(messenger::ServerInstance::kMain);
+  if (!forger.server) {
+    std::printf("no center\n");
+    return 1;
+  }
+  const std::wstring mode = argv[1];
+  if (mode == L"malformed") {
+    win::Handle stop(::OpenEventW(SYNCHRONIZE, FALSE, argv[2]));
+    if (!stop) return 2;
+    forger.Malformed(stop.get());
+  } else if (argc >= 4) {
+    forger.victim = ParseWindow(argv[2]);
+    forger.foreign = ParseWindow(argv[3]);
+    forger.Prepare();
+    if (mode == L"sweep") {
+      forger.Sweep();
+    } else if (mode == L"flood" && argc >= 5) {
+      win::Handle stop(::OpenEventW(SYNCHRONIZE, FALSE, argv[4]));
+      if (!stop) return 2;
+      forger.Flood(stop.get());
+    } else {
+      return 2;
+    }
+  } else {
+    return 2;
+  }
+  std::printf("sent %llu answered %llu\n", static_cast<unsigned long long>(forger.sent),
+              static_cast<unsigned long long>(forger.answered));
+  std::fflush(stdout);
+  return 0;
+}
