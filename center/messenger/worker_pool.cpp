@@ -40,12 +40,14 @@ std::vector<std::thread> WorkerPool::TakeRetired() {
 }
 
 bool WorkerPool::Submit(std::function<void()> job) {
-  for (auto& thread : TakeRetired()) thread.join();
   {
     ExclusiveLock lock(lock_);
     if (stopping_ || jobs_.size() >= maxQueued_) return false;
     jobs_.push_back(std::move(job));
-    if (waiting_ == 0 && threads_.size() < maxThreads_) {
+    // Every idle worker takes one queued job (a woken one still counts as idle until it has
+    // its job): a job beyond them gets a thread of its own, so a reply that waits for a slow
+    // client never holds up the next one while the pool has room.
+    if (jobs_.size() > waiting_ && threads_.size() < maxThreads_) {
       try {
         threads_.emplace_back([this] { Run(); });
       } catch (...) {
@@ -70,6 +72,16 @@ void WorkerPool::WaitIdle() {
 void WorkerPool::Run() {
   ExclusiveLock lock(lock_);
   for (;;) {
+    if (!retired_.empty()) {
+      // Threads that ended for want of work are joined here, by a worker: never by the
+      // thread that submits (the messenger server's), which a thread's end must not hold up.
+      std::vector<std::thread> retired;
+      retired.swap(retired_);
+      ::ReleaseSRWLockExclusive(&lock_);
+      for (auto& thread : retired) thread.join();
+      ::AcquireSRWLockExclusive(&lock_);
+      continue;
+    }
     ++waiting_;
     bool idle = false;
     while (!stopping_ && jobs_.empty() && !idle)

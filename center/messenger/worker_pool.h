@@ -21,8 +21,8 @@ class WorkerPool {
 
   // Queues a job; false when the queue is full or the pool is stopping (the job is dropped).
   // Threads are started on demand up to the limit, and a thread that found no job for
-  // idleRetireMs ends (a burst of requests leaves no threads behind; the next Submit joins
-  // it). Exceptions of a job are swallowed.
+  // idleRetireMs ends (a burst of requests leaves no threads behind; the next worker that
+  // looks for a job joins it). Exceptions of a job are swallowed.
   bool Submit(std::function<void()> job);
 
   // Waits until no job is queued or running (for an orderly shutdown and for tests).

@@ -79,6 +79,23 @@ TEST(WorkerPool, RefusesJobsBeyondItsQueue) {
   ::CloseHandle(started);
 }
 
+TEST(WorkerPool, AJobBehindASlowOneGetsAThreadOfItsOwn) {
+  WorkerPool pool(2, 10);
+  ASSERT_TRUE(pool.Submit([] {}));
+  pool.WaitIdle();  // one worker, idle
+  HANDLE gate = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE quickDone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Back to back: the idle worker is woken for the slow job, the quick one must not queue
+  // behind it.
+  ASSERT_TRUE(pool.Submit([gate] { ::WaitForSingleObject(gate, 10000); }));
+  ASSERT_TRUE(pool.Submit([quickDone] { ::SetEvent(quickDone); }));
+  EXPECT_EQ(::WaitForSingleObject(quickDone, 5000), WAIT_OBJECT_0);
+  ::SetEvent(gate);
+  pool.WaitIdle();
+  ::CloseHandle(gate);
+  ::CloseHandle(quickDone);
+}
+
 int ThreadsOfThisProcess() {
   const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   THREADENTRY32 entry{};

@@ -21,10 +21,10 @@ inline HWND HookLibrarySenderWindow() {
     std::future<HWND> result = made.get_future();
     // On the desktop of the thread that asks first (a test that joined a virtual desktop).
     const HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
-    std::thread([&made, desktop] {
+    std::thread([made = std::move(made), desktop]() mutable {
       ::SetThreadDesktop(desktop);
       const HWND own = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-      made.set_value(own);  // the promise is not touched after this
+      made.set_value(own);
       MSG msg;
       while (own && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
     }).detach();

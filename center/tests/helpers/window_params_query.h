@@ -54,6 +54,10 @@ inline std::optional<std::optional<WindowParams>> QueryWindowParams(HWND window,
   if (!replyWindow) return std::nullopt;
   messenger::AllowMessengerMessages(replyWindow);
   d::Reply().reset();
+  // The reply is sent with SMTO_ABORTIFHUNG: a thread that has taken no message for 5 s (a test
+  // that waited for a process) counts as hung, and the reply would be dropped. Taken now, the
+  // thread's messages make it answer again.
+  for (MSG msg; ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);) ::DispatchMessageW(&msg);
   static std::int32_t nextId = 1;
   const std::string frame = messenger::PackRequest(
       nextId++, messenger::PackRequestBody(center::kWindowRegistryQueryReceiver, center::kQueryWindowParams,
