@@ -85,11 +85,11 @@ std::wstring MacroValue(Macro macro, HWND window) {
   switch (macro) {
     case Macro::Hwnd: return std::to_wstring(handle);
     case Macro::HwndX: return Hex8(handle);
-    default: break;
     case Macro::Pid: return std::to_wstring(processId);
     case Macro::Tid: return std::to_wstring(threadId);
     case Macro::PidX: return Hex8(processId);
     case Macro::TidX: return Hex8(threadId);
+    default: break;  // the window texts, above
   }
   return {};
 }
