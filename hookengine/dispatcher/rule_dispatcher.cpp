@@ -77,8 +77,8 @@ TRuleDispatcher::~TRuleDispatcher() {
 
 void TRuleDispatcher::Initialize() {
   TAbstractPlugin::Initialize();
+  // The list is published once there are rules: until then no thread has work for hooks.
   hookList_ = std::make_shared<TThreadLocalHookList>();
-  PublishThreadHookList(hookList_);
   SetThreadDetachProcedure(&UnhookCurrentThread);
   ownFileName_ = OwnExecutableName();
   iconPool_ = CreateIconPool();
@@ -151,10 +151,13 @@ void TRuleDispatcher::Init(const RefPtr<IItem>& owner) {
   OpenServiceMapping();
   if (ServiceMapping()->Valid()) OpenRulesMapping();
   const RefPtr<TMappingWrapper> rules = Rules();
-  if (rules && rules->Valid()) {
-    PublishProcessHook(RefPtr<IProcessHook>(this));
-    active_ = true;
-  }
+  if (rules && rules->Valid()) Activate();
+}
+
+void TRuleDispatcher::Activate() {
+  PublishProcessHook(RefPtr<IProcessHook>(this));
+  if (hookList_ && CurrentThreadHookList() != hookList_) PublishThreadHookList(hookList_);
+  active_ = true;
 }
 
 void TRuleDispatcher::Done() {
@@ -191,15 +194,25 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
   switch (commandCode) {
     case kCommandRulesRepublished: {
       if (!iconPool_) iconPool_ = CreateIconPool();
+      // Registered before the center had published anything: its service mapping came since.
+      if (const RefPtr<TMappingWrapper> service = ServiceMapping(); !service || !service->Valid())
+        OpenServiceMapping();
       OpenRulesMapping();
       const RefPtr<TMappingWrapper> rules = Rules();
-      if (rules && rules->Valid() && active_) {
+      if (!rules || !rules->Valid()) break;
+      if (active_) {
         UpdateSkin();
+        RecheckAllWindows();
+      } else if (registered_) {
+        // The first rules since the registration (none were published then): the windows
+        // that are open already are found as after a republication.
+        Activate();
         RecheckAllWindows();
       }
       break;
     }
     case kCommandClientUnregistered: {
+      registered_ = false;
       active_ = false;
       {
         RefPtr<TMappingWrapper> gone;
@@ -224,6 +237,7 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
       }
       break;
     case kCommandClientRegistered: {
+      registered_ = true;
       if (Host().HostIsConhost) TellRecordedConsoleWindow();
       const RefPtr<TMappingWrapper> service = ServiceMapping();
       if (service && service->Valid()) {
@@ -237,13 +251,13 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
         OpenRulesMapping();
         const RefPtr<TMappingWrapper> opened = Rules();
         if (!opened || !opened->Valid()) return;
-        PublishProcessHook(RefPtr<IProcessHook>(this));
       }
-      active_ = true;
+      Activate();
       RecheckAllWindows();
       break;
     }
     case kCommandUnloading:
+      registered_ = false;
       CloseServiceMapping();
       SetThreadDetachProcedure(nullptr);
       if (hookList_) hookList_->Clear();
@@ -565,10 +579,19 @@ void TRuleDispatcher::RecheckWindowRule(HWND window, bool force) {
     return;
   }
   // The window's own thread releases and offers it.
-  if (CurrentDetectionModes().light)
+  if (CurrentDetectionModes().light) {
     ::PostMessageW(window, Messages().ServiceMessage, command, kind);
-  else
-    ::SendNotifyMessageW(window, Messages().ServiceMessage, command, kind);
+    return;
+  }
+  // A sent notice reaches the window's thread through its call-window-procedure hook; a thread
+  // without hooks yet (rules came after its windows) first hooks itself when it retrieves the
+  // posted re-check.
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  if (thread != ::GetCurrentThreadId() && hookList_ && !hookList_->IsHooked(thread)) {
+    ::PostMessageW(window, Messages().ServiceMessage, service::RecheckRule, 0);
+    return;
+  }
+  ::SendNotifyMessageW(window, Messages().ServiceMessage, command, kind);
 }
 
 namespace {

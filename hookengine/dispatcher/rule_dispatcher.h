@@ -113,6 +113,8 @@ class TRuleDispatcher : public TAbstractPlugin,
   void RemoveDeadExtenders();
   void PurgeCaptionLists();
   void RecheckAllWindows();
+  // Active with the current rules: the hooks reach the dispatcher, threads get their hooks.
+  void Activate();
   void Deactivate();
   // Under the extenders lock.
   void PublishExtenderCount();
@@ -133,6 +135,8 @@ class TRuleDispatcher : public TAbstractPlugin,
   RefPtr<TMappingWrapper> rules_;
   std::atomic<std::uint32_t> rulesId_{0};
   std::atomic<bool> active_{false};
+  // Registered with the center (commands 33 to 3 or 44), with or without rules.
+  std::atomic<bool> registered_{false};
   std::atomic<int> centerDpi_{0};
   std::shared_ptr<TThreadLocalHookList> hookList_;
   // The executable of this process as the rules see it, read once.

@@ -25,11 +25,24 @@ ThreadDetachProcedure volatile g_threadDetach = nullptr;
 
 using messenger::MessengerClient;
 
+// Whether a new center is there is a window search: far too dear for every hook call of a
+// program with no center. It is asked on a clock instead, on the first hook call once the
+// interval has passed since the last time.
+constexpr DWORD kRestartCheckIntervalMs = 1000;
+std::atomic<DWORD> g_lastRestartCheck{0};
+
+bool RestartCheckDue() {
+  const DWORD now = ::GetTickCount();
+  DWORD last = g_lastRestartCheck.load(std::memory_order_relaxed);
+  if (now - last < kRestartCheckIntervalMs) return false;
+  // One of the threads that find it due runs it.
+  return g_lastRestartCheck.compare_exchange_strong(last, now, std::memory_order_relaxed);
+}
+
 // When the library dropped its work for a center that went away and a new center's server
-// window exists, the next hook call starts a new client thread; once it runs, the hooks work
-// again.
+// window exists, a hook call starts a new client thread; once it runs, the hooks work again.
 void RestartCheck(MessengerClient* client) {
-  if (!g_startPending || !client || !client->NeedRestart()) return;
+  if (!g_startPending || !client || !RestartCheckDue() || !client->NeedRestart()) return;
   client->Restart();
   if (client->GetState() == messenger::kStateEnded) return;
   g_startPending = false;

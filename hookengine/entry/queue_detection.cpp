@@ -14,6 +14,7 @@
 #include "hookengine/messages/library_messages.h"
 #include "hookengine/subclass/thunk_pool.h"
 #include "hookengine/threads/record_table.h"
+#include "hookengine/threads/thread_hook_list.h"
 #include "support/os/host_switches.h"
 #include "support/windows/window_geometry.h"
 #include "support/windows/window_owners.h"
@@ -184,6 +185,9 @@ bool HandleQueuedServiceCommand(const MSG& message) {
     case service::RecheckRule: {
       const RefPtr<IProcessHook> hook = CurrentProcessHook();
       if (!hook || !hook->IsActive()) return false;
+      // A thread whose windows were open before the first rules gets its hooks here, so that
+      // the offer that follows reaches its call-window-procedure hook.
+      HookCurrentThread();
       if (window) hook->RecheckWindowRule(window, true);
       return true;
     }

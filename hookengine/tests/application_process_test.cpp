@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,11 +117,15 @@ TEST(ApplicationInAHookedProgram, PlugInsHearTheCenterFromRegistrationToRestart)
   EXPECT_TRUE(target.WaitFor("plugin command 44 ")) << target.Transcript();
   ASSERT_TRUE(target.Ask("awaitend", "ended"));
 
-  // A new center: the next hook call in the program starts the client again.
+  // A new center: a hook call in the program starts the client again, the first one after the
+  // library's clock has made the restart check due (at most a second).
   Center next;
   ASSERT_TRUE(next.Start()) << next.process.Transcript();
-  target.Send("nudge");
-  auto again = target.WaitFor("plugin command 33 ");
+  std::optional<std::string> again;
+  for (int i = 0; i < 20 && !again; ++i) {
+    target.Send("nudge");
+    again = target.WaitFor("plugin command 33 ", 500);
+  }
   ASSERT_TRUE(again) << target.Transcript();
   EXPECT_NE(again->find(" center=" + next.handler), std::string::npos) << *again;
   EXPECT_EQ(target.Count("plugin command 44 "), 1) << target.Transcript();

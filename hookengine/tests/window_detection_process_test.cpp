@@ -83,6 +83,10 @@ class Target : public testing::HookedTarget {
   }
   std::string Props(const std::string& window) { return process.Ask("props " + window, "props ").value_or(""); }
   std::string Hooks() { return process.Ask("hooks", "hooks ").value_or(""); }
+  // What the library asked of the system while n messages went through the window's loop.
+  std::string Cost(const std::string& window, int n) {
+    return process.Ask("cost " + window + " " + std::to_string(n), "cost ").value_or("");
+  }
   void Fence() { process.Ask("fence", "fenced"); }
 
   std::string version;
@@ -205,6 +209,52 @@ TEST_F(DetectionInAHookedProgram, DeactivationLastsUntilTheNextRegistrationAndDr
   center_.process.Ask("close", "closed");
   ASSERT_TRUE(target_.process.WaitFor("plugin command 44 ")) << target_.process.Transcript();
   EXPECT_EQ(target_.Hooks(), "hooks -1 stubs=0");
+}
+
+// Under Wine the unhook window's creation reaches the shell hook in the thread being hooked:
+// that call must not start a second installation.
+TEST_F(DetectionInAHookedProgram, AThreadIsHookedOnceAsItMakesItsFirstWindow) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  const std::string first = target_.process.Ask("firstwindow CadrelleDetectFirst", "firstwindow ").value_or("");
+  EXPECT_EQ(first.substr(first.find(" installs=")), " installs=2 removals=0 winevents=1 unwinevents=0 windows=1")
+      << target_.process.Transcript();
+}
+
+// The message hook's every call: no window search, registry read, allocation or hook
+// installation, with rules and a registered window, and once the library dropped its work for
+// a center that went away (whether a new one came is asked on a clock, not per message).
+TEST_F(DetectionInAHookedProgram, TheMessageLoopAsksNothingOfTheSystemPerMessage) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  const std::string window = target_.Window("CadrelleDetectCost", "Cost", true);
+  target_.Move(window);
+  ASSERT_TRUE(center_.Event(1, window)) << center_.process.Transcript();
+  target_.Cost(window, 20);  // what the first messages settle
+  EXPECT_EQ(target_.Cost(window, 300), "cost searches=0 registry=0 allocations=0 installs=0");
+
+  center_.process.Ask("close", "closed");
+  ASSERT_TRUE(target_.process.WaitFor("plugin command 44 ")) << target_.process.Transcript();
+  target_.Cost(window, 20);
+  const std::string dropped = target_.Cost(window, 300);
+  // One search when the clock's interval ended during the loop.
+  EXPECT_TRUE(dropped == "cost searches=0 registry=0 allocations=0 installs=0" ||
+              dropped == "cost searches=1 registry=0 allocations=0 installs=0")
+      << dropped;
+}
+
+// No thread hooks while no rules are published; the first rules bring them, and the windows
+// open by then are found as after a republication.
+TEST_F(DetectionInAHookedProgram, ThreadHooksWaitForTheFirstRules) {
+  ASSERT_TRUE(center_.Start()) << center_.process.Transcript();
+  ASSERT_TRUE(hooks_.Installed());
+  ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
+  const std::string early = target_.Window("CadrelleDetectEarly", "Early");
+  EXPECT_EQ(target_.Cost(early, 50), "cost searches=0 registry=0 allocations=0 installs=0");
+  EXPECT_EQ(target_.Hooks(), "hooks -2 stubs=1");
+
+  ASSERT_TRUE(center_.Publish(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2);
+  EXPECT_EQ(Outcome(center_.Event(1, early), target_.Pid()), "2 Target") << center_.process.Transcript();
+  EXPECT_EQ(target_.Hooks(), "hooks 274 stubs=1");
 }
 
 TEST_F(DetectionInAHookedProgram, EndedThreadsAndDestroyedWindowsLeaveNothingBehind) {

@@ -29,6 +29,14 @@ std::atomic<std::uintptr_t> g_generation{1};
 // The slot's value of a thread that is ending: destroying its windows may still call a hook
 // procedure in it, which must not hook it again.
 constexpr std::uintptr_t kThreadEnding = ~std::uintptr_t{0};
+// The slot's value while the thread installs its hooks: the installation makes a window and
+// WinEvent hooks, which call the hook procedures of this thread again (under Wine the shell
+// hook sees the unhook window's creation); those calls must not start a second installation.
+constexpr std::uintptr_t kThreadHooking = kThreadEnding - 1;
+
+// Whether a list is published, read before anything else: a process whose dispatcher has no
+// rules has no list, and its threads then pay one load per hook call.
+std::atomic<bool> g_listPublished{false};
 
 void NewGeneration() { g_generation.fetch_add(1, std::memory_order_acq_rel); }
 
@@ -227,12 +235,15 @@ std::size_t TThreadLocalHookList::Count() const {
 
 void PublishThreadHookList(std::shared_ptr<TThreadLocalHookList> list) {
   NewGeneration();
+  const bool published = list != nullptr;
   g_list.Set(std::move(list));
+  g_listPublished.store(published, std::memory_order_release);
 }
 
 std::shared_ptr<TThreadLocalHookList> CurrentThreadHookList() { return g_list.Get(); }
 
 std::shared_ptr<TThreadLocalHookList> UnpublishThreadHookList() {
+  g_listPublished.store(false, std::memory_order_release);
   NewGeneration();
   std::shared_ptr<TThreadLocalHookList> list = g_list.Get();
   g_list.Release();
@@ -240,19 +251,27 @@ std::shared_ptr<TThreadLocalHookList> UnpublishThreadHookList() {
 }
 
 bool HookCurrentThread() {
-  if (StartPending()) return false;
+  if (StartPending() || !g_listPublished.load(std::memory_order_acquire)) return false;
+  // Without its own slot a thread could not be marked while it installs, and would install
+  // again from every hook call the installation causes.
+  if (g_slot == TLS_OUT_OF_INDEXES) return false;
   const StubStateRecord* stubs = CurrentProcessStorage().stubState;
   if (!stubs || !stubs->Active) return false;
   const std::uintptr_t generation = g_generation.load(std::memory_order_acquire);
-  if (g_slot != TLS_OUT_OF_INDEXES) {
-    const auto known = reinterpret_cast<std::uintptr_t>(::TlsGetValue(g_slot));
-    if (known == generation) return true;
-    if (known == kThreadEnding) return false;
-  }
+  const auto known = reinterpret_cast<std::uintptr_t>(::TlsGetValue(g_slot));
+  if (known == generation) return true;
+  if (known == kThreadEnding || known == kThreadHooking) return false;
   const std::shared_ptr<TThreadLocalHookList> list = g_list.Get();
-  if (!list || !list->HookThread(::GetCurrentThreadId())) return false;
-  if (g_slot != TLS_OUT_OF_INDEXES) ::TlsSetValue(g_slot, reinterpret_cast<void*>(generation));
-  return true;
+  if (!list) return false;
+  ::TlsSetValue(g_slot, reinterpret_cast<void*>(kThreadHooking));
+  bool hooked = false;
+  try {
+    hooked = list->HookThread(::GetCurrentThreadId());
+  } catch (...) {
+  }
+  // A failed installation is tried again on the thread's next hook call.
+  ::TlsSetValue(g_slot, reinterpret_cast<void*>(hooked ? generation : 0));
+  return hooked;
 }
 
 void UnhookCurrentThread() {

@@ -26,6 +26,19 @@
 //   bands                                  -> "bands <n>": from now on the library reads a window's
 //                                             z-order band from its class name
 //                                             (ProbeClassNamedBands of the probe; n is -1)
+//   loop <handle> <n>                      -> "looped <microseconds>": posts the window n messages
+//                                             and pumps each through the message loop
+//   cost <handle> <n>                      -> "cost searches=<n> registry=<n> allocations=<n>
+//                                             installs=<n>": what the library asked of the system
+//                                             (window searches, registry reads, allocations,
+//                                             hook installations) while the loop above ran
+//   firstwindow <class>                    -> "firstwindow us=<microseconds> installs=<n>
+//                                             removals=<n> winevents=<n> unwinevents=<n>
+//                                             windows=<n>": a new thread makes its first
+//                                             (hidden) window and pumps one message; its time
+//                                             and what the library did in that thread
+//   client                                 -> "client <0|1>": whether the library's messenger
+//                                             client window exists in this process
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
@@ -33,6 +46,7 @@
 #include <string>
 #include <thread>
 
+#include "hookengine/tests/helpers/import_counter.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/command_loop.h"
 #include "support/tests/helpers/line_io.h"
@@ -97,6 +111,56 @@ void Drain() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+}
+
+long long Microseconds(const LARGE_INTEGER& start) {
+  LARGE_INTEGER frequency, end;
+  ::QueryPerformanceFrequency(&frequency);
+  ::QueryPerformanceCounter(&end);
+  return (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
+}
+
+void Loop(HWND window, long n) {
+  MSG msg;
+  for (long i = 0; i < n; ++i) {
+    ::PostMessageW(window, WM_APP + 6, i, 0);
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+  }
+}
+
+bool HasMessengerClientWindow() {
+  HWND window = nullptr;
+  while ((window = ::FindWindowExW(HWND_MESSAGE, window, cadrelle::kMessengerClientClassName, nullptr))) {
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    if (pid == ::GetCurrentProcessId()) return true;
+  }
+  return false;
+}
+
+std::string FirstWindow(const std::wstring& className) {
+  using cadrelle::testing::CallCount;
+  using cadrelle::testing::Counted;
+  long long us = 0;
+  std::string counts;
+  std::thread worker([&] {
+    cadrelle::testing::CountCallsOfThisThread();
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    HWND w = MakeWindow(className, L"first", false);
+    ::PostMessageW(w, WM_NULL, 0, 0);
+    Drain();
+    us = Microseconds(start);
+    cadrelle::testing::StopCounting();
+    counts = " installs=" + std::to_string(CallCount(Counted::HookInstall)) +
+             " removals=" + std::to_string(CallCount(Counted::HookRemoval)) +
+             " winevents=" + std::to_string(CallCount(Counted::WinEventHook)) +
+             " unwinevents=" + std::to_string(CallCount(Counted::WinEventUnhook)) +
+             " windows=" + std::to_string(CallCount(Counted::WindowMade));
+    ::DestroyWindow(w);
+  });
+  worker.join();
+  return "firstwindow us=" + std::to_string(us) + counts;
 }
 
 void Run(const std::string& line) {
@@ -170,8 +234,7 @@ void Run(const std::string& line) {
   } else if ((verb == "send" || verb == "drag") && words.size() >= 3) {
     HWND w = ParseHandle(words[1]);
     const long n = std::stol(words[2]);
-    LARGE_INTEGER frequency, start, end;
-    ::QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start;
     ::QueryPerformanceCounter(&start);
     for (long i = 0; i < n; ++i) {
       if (verb == "send")
@@ -179,9 +242,29 @@ void Run(const std::string& line) {
       else
         ::SetWindowPos(w, nullptr, 40 + static_cast<int>(i % 50), 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    ::QueryPerformanceCounter(&end);
-    const long long us = (end.QuadPart - start.QuadPart) * 1000000 / frequency.QuadPart;
-    Emit((verb == "send" ? "sent " : "dragged ") + std::to_string(us));
+    Emit((verb == "send" ? "sent " : "dragged ") + std::to_string(Microseconds(start)));
+  } else if ((verb == "loop" || verb == "cost") && words.size() >= 3) {
+    using cadrelle::testing::CallCount;
+    using cadrelle::testing::Counted;
+    HWND w = ParseHandle(words[1]);
+    const long n = std::stol(words[2]);
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    if (verb == "cost") cadrelle::testing::CountCallsOfThisThread();
+    Loop(w, n);
+    cadrelle::testing::StopCounting();
+    if (verb == "loop") {
+      Emit("looped " + std::to_string(Microseconds(start)));
+    } else {
+      Emit("cost searches=" + std::to_string(CallCount(Counted::Search)) +
+           " registry=" + std::to_string(CallCount(Counted::RegistryRead)) +
+           " allocations=" + std::to_string(CallCount(Counted::Allocation)) +
+           " installs=" + std::to_string(CallCount(Counted::HookInstall)));
+    }
+  } else if (verb == "firstwindow" && words.size() >= 2) {
+    Emit(FirstWindow(Wide(words[1])));
+  } else if (verb == "client") {
+    Emit(std::string("client ") + (HasMessengerClientWindow() ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
   } else {
@@ -202,6 +285,8 @@ int wmain(int argc, wchar_t** argv) {
     Emit("no-probe");
     return 3;
   }
+  // Before its hook procedures first run here.
+  cadrelle::testing::CountImportsOf(g_probe);
   OSVERSIONINFOW version{sizeof(version)};
   using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
   if (auto get = reinterpret_cast<RtlGetVersionFn>(
