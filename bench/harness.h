@@ -127,6 +127,22 @@ inline void Report(const std::string& name, double subjectPerSecond, double base
   std::fflush(stdout);
 }
 
+// One line per figure measured as a time (a start, a first window): subject and baseline in
+// milliseconds and how many times the baseline the subject takes.
+inline void ReportTime(const std::string& name, double subjectSeconds, double baselineSeconds,
+                       const char* goal = "") {
+  if (!(subjectSeconds > 0) || !(baselineSeconds > 0)) {
+    std::printf("%-48s FAILED: nothing measured (subject %g s, baseline %g s)\n", name.c_str(), subjectSeconds,
+                baselineSeconds);
+    std::fflush(stdout);
+    FailedFlag() = true;
+    return;
+  }
+  std::printf("%-48s %10.2f ms  baseline %10.2f ms  times %6.3f %s\n", name.c_str(), subjectSeconds * 1e3,
+              baselineSeconds * 1e3, subjectSeconds / baselineSeconds, goal);
+  std::fflush(stdout);
+}
+
 // The exit code of main: the benchmark's own status, or 3 when a figure was not measured.
 inline int ExitCode(int status = 0) { return status != 0 ? status : (FailedFlag() ? 3 : 0); }
 

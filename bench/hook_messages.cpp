@@ -1,97 +1,101 @@
-// What the hook library costs the programs it is loaded into:
-// - messages per second through a window's message loop with the library's global hooks
-//   installed, against the same loop under a library whose hook procedures only pass calls on;
-// - messages sent to a window of a busy program whose thread the library hooked (its rule
-//   dispatcher active, the window registered without a rule), against the same program under
-//   the pass-on library (goal: at least 0.9), and against pass-on thread hooks (the floor of
-//   any thread hook under this system).
+// What the hook library costs the programs it is loaded into, in a target program
+// (detecttarget.exe) started under each condition of bench/hook_conditions.h in turn, round
+// after round, medians of the rounds:
+// - messages per second posted to a window and pumped through the program's message loop (the
+//   library without a center and with a center but no rules against the bare global hook, goal
+//   0.9; with a rule attached to the window against pass-on thread hooks, goal 0.9);
+// - messages per second sent to the window (with a rule attached against pass-on thread hooks,
+//   goal 0.9);
+// - the time a new thread takes to make its first window and pump a message, which is when
+//   the thread gets its hooks (with a rule attached against pass-on thread hooks: within 1.3
+//   times).
+// Each condition first proves that the library did its work in the target: its client started
+// (and, with no center, gave up again, which is when the restart check would run), its client
+// registered with the center, or the rule's extender serves the window.
 #include <windows.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "bench/harness.h"
+#include "bench/hook_conditions.h"
 #include "bench/hooked_program.h"
-#include "support/win/unique_handle.h"
 
 namespace {
 
-using cadrelle::bench::GlobalHooks;
-using cadrelle::bench::HookDll;
-using cadrelle::bench::HookedProgram;
+using cadrelle::bench::ConditionName;
+using cadrelle::bench::HookCondition;
+using cadrelle::bench::Median;
 
-// Posts and pumps n messages through a real window.
-void Pump(HWND window, long n) {
-  MSG msg;
-  for (long i = 0; i < n; ++i) {
-    ::PostMessageW(window, WM_APP, i, 0);
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+constexpr char kWindowClass[] = "CadrelleBenchLoop";
+constexpr char kFirstWindowClass[] = "CadrelleBenchFirst";
+
+// The rule of the rule condition: it takes the benchmark's windows; the default rule is off.
+std::string BenchRules() {
+  using namespace cadrelle::testing::rulexml;
+  return Bl(Rule("Bench", Class("CadrelleBench")), kDisabledDefaultRule);
+}
+
+struct Figures {
+  std::vector<double> loop, send, firstWindow;
+};
+
+bool MeasureOnce(cadrelle::bench::ConditionLibraries& libraries, HookCondition condition, Figures& figures) {
+  cadrelle::bench::HookDll& dll = libraries.For(condition);
+  cadrelle::bench::GlobalHooks hooks(dll);
+  cadrelle::bench::HookedProgram program;
+  if (!hooks.On() || !program.Start(dll.path, kWindowClass, true)) {
+    std::printf("hook_messages: the target did not start under %s\n", ConditionName(condition));
+    return false;
   }
-}
-
-// Messages per second with the library's hooks installed; 0 when they do not install.
-double Rate(HookDll& dll, HWND window) {
-  GlobalHooks hooks(dll);
-  if (!hooks.On()) return 0;
-  const double perMessage = cadrelle::bench::TimePerIteration([&](long n) { Pump(window, n); });
-  return perMessage > 0 ? 1.0 / perMessage : 0;
-}
-
-// Messages per second sent within a program started under the library's hooks.
-double SentRate(HookDll& dll, long n) {
-  GlobalHooks hooks(dll);
-  HookedProgram program;
-  if (!hooks.On() || !program.Start(dll.path, "CadrelleBenchSend")) return 0;
-  program.Rate("send", n / 10 + 1);  // the first messages register the window
-  return program.Rate("send", n);
+  if (!cadrelle::bench::LibraryWorked(condition, program.Pid(), program.WindowHandle(), true)) {
+    std::printf("hook_messages: the hook library did not work in the target under %s\n", ConditionName(condition));
+    return false;
+  }
+  const long n = cadrelle::bench::Scaled(20000, 300);
+  program.Rate("loop", n / 10 + 1);  // what the first messages settle
+  figures.loop.push_back(program.Rate("loop", n));
+  figures.send.push_back(program.Rate("send", n));
+  std::vector<double> first;
+  for (long i = 0; i < cadrelle::bench::Scaled(5, 1); ++i) first.push_back(program.FirstWindowSeconds(kFirstWindowClass));
+  figures.firstWindow.push_back(Median(first));
+  return true;
 }
 
 }  // namespace
 
 int main() {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"CadrelleBenchWindow";
-  ::RegisterClassW(&wc);
-  cadrelle::win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"bench", WS_OVERLAPPEDWINDOW, 0, 0, 200,
-                                                 100, nullptr, nullptr, wc.hInstance, nullptr));
-  HookDll library(cadrelle::bench::kHookLibrary);
-  HookDll bare(L"barehook.dll");
-  HookDll bareThreads(L"barethreadhook.dll");
-  if (!window || !library.Usable() || !bare.Usable() || !bareThreads.Usable()) {
+  cadrelle::bench::ConditionLibraries libraries;
+  if (!libraries.Usable()) {
     std::printf("hook_messages: setup failed\n");
     return 1;
   }
-  // Alternate the two so drift in the machine's load hits both alike; keep the best of each.
-  double subject = 0, baseline = 0;
-  for (int round = 0; round < cadrelle::bench::Rounds(); ++round) {
-    const double b = Rate(bare, window.get());
-    const double s = Rate(library, window.get());
-    if (b <= 0 || s <= 0) {
-      std::printf("hook_messages: the hooks of %s did not install\n", b <= 0 ? "barehook.dll" : "the hook library");
-      return 1;
-    }
-    if (b > baseline) baseline = b;
-    if (s > subject) subject = s;
-  }
-  cadrelle::bench::Report("messages through a hooked message loop", subject, baseline, "msg", "(goal >= 0.9)");
-
-  cadrelle::bench::BenchCenter center;
-  if (!center.Start() || !center.Publish(cadrelle::bench::UnmatchedRules())) {
-    std::printf("hook_messages: the stand-in center did not publish\n");
+  cadrelle::bench::ConditionCenter center(BenchRules());
+  std::map<HookCondition, Figures> figures;
+  if (!cadrelle::bench::MeasureAlternating("hook_messages", cadrelle::bench::Quick() ? 1 : 5, center,
+                                          [&](HookCondition c) { return MeasureOnce(libraries, c, figures[c]); }))
     return 1;
-  }
-  const long n = cadrelle::bench::Scaled(20000, 300);
-  double sentLibrary = 0, sentBare = 0, sentBareThreads = 0;
-  for (int round = 0; round < cadrelle::bench::Rounds(); ++round) {
-    sentBare = std::max(sentBare, SentRate(bare, n));
-    sentLibrary = std::max(sentLibrary, SentRate(library, n));
-    sentBareThreads = std::max(sentBareThreads, SentRate(bareThreads, n));
-  }
-  cadrelle::bench::Report("messages sent in a program with thread hooks", sentLibrary, sentBare, "msg",
-                          "(goal >= 0.9)");
-  cadrelle::bench::Report("  the same against pass-on thread hooks", sentLibrary, sentBareThreads, "msg");
+  const auto loop = [&](HookCondition c) { return Median(figures[c].loop); };
+  const auto send = [&](HookCondition c) { return Median(figures[c].send); };
+  const auto first = [&](HookCondition c) { return Median(figures[c].firstWindow); };
+  using C = HookCondition;
+  using cadrelle::bench::Report;
+  Report("loop: library, no center / bare hook", loop(C::NoCenter), loop(C::BareHook), "msg", "(goal >= 0.9)");
+  Report("loop: library, center, no rules / bare hook", loop(C::CenterWithoutRules), loop(C::BareHook), "msg",
+         "(goal >= 0.9)");
+  Report("loop: library, rule attached / pass-on threads", loop(C::RuleAttached), loop(C::PassOnThreadHooks), "msg",
+         "(goal >= 0.9)");
+  Report("loop: pass-on thread hooks / bare hook", loop(C::PassOnThreadHooks), loop(C::BareHook), "msg");
+  Report("send: library, no center / bare hook", send(C::NoCenter), send(C::BareHook), "msg");
+  Report("send: library, center, no rules / bare hook", send(C::CenterWithoutRules), send(C::BareHook), "msg");
+  Report("send: library, rule attached / pass-on threads", send(C::RuleAttached), send(C::PassOnThreadHooks), "msg",
+         "(goal >= 0.9)");
+  Report("send: pass-on thread hooks / bare hook", send(C::PassOnThreadHooks), send(C::BareHook), "msg");
+  cadrelle::bench::ReportTime("first window: rule attached / pass-on threads", first(C::RuleAttached),
+                              first(C::PassOnThreadHooks), "(goal <= 1.3)");
+  cadrelle::bench::ReportTime("first window: pass-on threads / bare hook", first(C::PassOnThreadHooks),
+                              first(C::BareHook));
   return cadrelle::bench::ExitCode();
 }

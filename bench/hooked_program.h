@@ -22,6 +22,15 @@ inline constexpr wchar_t kHookLibrary[] = L"kzremb64.dll";
 inline constexpr wchar_t kHookLibrary[] = L"kzremb.dll";
 #endif
 
+// The hook library a benchmark measures: the build's own, or the file of the program folder
+// that CADRELLE_BENCH_LIBRARY names (a build of another commit, for figures before and after a
+// change).
+inline std::wstring MeasuredLibrary() {
+  wchar_t name[MAX_PATH] = L"";
+  const DWORD n = ::GetEnvironmentVariableW(L"CADRELLE_BENCH_LIBRARY", name, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? std::wstring(name) : std::wstring(kHookLibrary);
+}
+
 // A hook library of the program folder with its two exports.
 struct HookDll {
   win::Module module;
@@ -29,7 +38,7 @@ struct HookDll {
   Export install = nullptr, uninstall = nullptr;
   std::wstring path;
 
-  explicit HookDll(const wchar_t* name) : path(testing::ProgramFolder() + name) {
+  explicit HookDll(const std::wstring& name) : path(testing::ProgramFolder() + name) {
     module.reset(::LoadLibraryW(path.c_str()));
     if (!module) return;
     // A loaded hook library may keep threads that would unload it at some later moment.
@@ -76,6 +85,11 @@ class BenchCenter {
   bool Reported(const std::string& window) {
     return process_.WaitFor("ruleevent 1 " + window + " ", 30000).has_value();
   }
+  // Says goodbye to the clients and ends.
+  void Close() {
+    process_.Ask("close", "closed");
+    process_.WaitExit();
+  }
 
  private:
   testing::ChildProcess process_;
@@ -85,11 +99,11 @@ class BenchCenter {
 // starts) and made a hidden window, whose thread went through the message hook.
 class HookedProgram {
  public:
-  bool Start(const std::wstring& library, const std::string& windowClass) {
+  bool Start(const std::wstring& library, const std::string& windowClass, bool shown = false) {
     if (!process_.Start(testing::ProgramFolder() + L"detecttarget.exe", L"\"" + library + L"\"") ||
         !process_.WaitFor("ready ", 30000))
       return false;
-    const auto line = process_.Ask("window " + windowClass + " - hidden", "window ");
+    const auto line = process_.Ask("window " + windowClass + " - " + (shown ? "shown" : "hidden"), "window ");
     if (!line) return false;
     window_ = line->substr(7);
     return process_.Ask("fence", "fenced").has_value();
@@ -98,10 +112,20 @@ class HookedProgram {
   // The hidden window, as the stand-in center's lines write it.
   const std::string& Window() const { return window_; }
 
-  // Work per second: "send" (messages sent to the window) or "drag" (moves of the window),
-  // n times, timed by the program itself; 0 when it did not answer.
+  // Seconds a new thread of the program takes to make its first (hidden) window of the class and
+  // pump one message; 0 when it did not answer.
+  double FirstWindowSeconds(const std::string& windowClass) {
+    const auto line = process_.Ask("firstwindow " + windowClass, "firstwindow us=", 30000);
+    return line ? std::stod(line->substr(15)) / 1e6 : 0;
+  }
+  HWND WindowHandle() const { return testing::ParseHandle(window_); }
+  DWORD Pid() const { return process_.Pid(); }
+
+  // Work per second: "send" (messages sent to the window), "drag" (moves of the window) or
+  // "loop" (messages posted to the window and pumped), n times, timed by the program itself; 0
+  // when it did not answer.
   double Rate(const std::string& verb, long n) {
-    const std::string answer = verb == "send" ? "sent " : "dragged ";
+    const std::string answer = verb == "send" ? "sent " : verb == "loop" ? "looped " : "dragged ";
     const auto line = process_.Ask(verb + " " + window_ + " " + std::to_string(n), answer, 120000);
     if (!line) return 0;
     const double us = std::stod(line->substr(answer.size()));

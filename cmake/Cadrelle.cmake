@@ -200,3 +200,5 @@ function(cadrelle_resource_script target script)
   target_sources(${target} PRIVATE ${script})
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${files}")
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/DelayLoad.cmake)

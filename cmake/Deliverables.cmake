@@ -15,6 +15,9 @@ endif()
 target_link_libraries(${CADRELLE_HOOK_DLL} PRIVATE
   $<TARGET_NAME_IF_EXISTS:extension> hookengine foundation support)
 
+# comctl32.dll is bound at its first use (cmake/DelayLoad.cmake).
+cadrelle_delay_load_comctl32(${CADRELLE_HOOK_DLL})
+
 # A library loaded into foreign processes may import system DLLs only.
 add_test(NAME ${CADRELLE_HOOK_DLL}_imports
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${CADRELLE_TRIPLET}-objdump $<TARGET_FILE:${CADRELLE_HOOK_DLL}>)

@@ -37,8 +37,6 @@
 //                                             windows=<n>": a new thread makes its first
 //                                             (hidden) window and pumps one message; its time
 //                                             and what the library did in that thread
-//   client                                 -> "client <0|1>": whether the library's messenger
-//                                             client window exists in this process
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
@@ -126,16 +124,6 @@ void Loop(HWND window, long n) {
     ::PostMessageW(window, WM_APP + 6, i, 0);
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
   }
-}
-
-bool HasMessengerClientWindow() {
-  HWND window = nullptr;
-  while ((window = ::FindWindowExW(HWND_MESSAGE, window, cadrelle::kMessengerClientClassName, nullptr))) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(window, &pid);
-    if (pid == ::GetCurrentProcessId()) return true;
-  }
-  return false;
 }
 
 std::string FirstWindow(const std::wstring& className) {
@@ -263,8 +251,6 @@ void Run(const std::string& line) {
     }
   } else if (verb == "firstwindow" && words.size() >= 2) {
     Emit(FirstWindow(Wide(words[1])));
-  } else if (verb == "client") {
-    Emit(std::string("client ") + (HasMessengerClientWindow() ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
   } else {
