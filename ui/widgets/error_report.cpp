@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "foundation/log/event_log.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle::widgets {
 
@@ -20,15 +21,6 @@ std::mutex& BoxLock() {
 ErrorBox& Box() {
   static ErrorBox box;
   return box;
-}
-
-std::wstring Widen(std::string_view text) {
-  std::wstring out;
-  if (text.empty()) return out;
-  const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  out.resize(static_cast<std::size_t>(size));
-  ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  return out;
 }
 
 }  // namespace error_report
@@ -53,7 +45,7 @@ void ReportCurrentException(std::string_view place) noexcept {
       std::lock_guard lock(error_report::BoxLock());
       box = error_report::Box();
     }
-    const std::wstring text = error_report::Widen(message);
+    const std::wstring text = Utf8ToWide(message);
     if (box) box(text);
     else ::MessageBoxW(::GetActiveWindow(), text.c_str(), L"Error", MB_OK | MB_ICONERROR);
   } catch (...) {

@@ -6,6 +6,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "support/text/encoding.h"
+
 namespace cadrelle::widgets {
 
 namespace property_text {
@@ -131,15 +133,6 @@ bool ParseInteger(std::wstring_view text, long long& value) {
   return true;
 }
 
-std::string Narrow(std::wstring_view text) {
-  std::string out;
-  if (text.empty()) return out;
-  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(size));
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 template <std::size_t N>
 unsigned SetFromText(std::string_view property, std::wstring_view text, const std::array<NamedValue, N>& table) {
   std::vector<std::wstring_view> names;
@@ -162,7 +155,7 @@ unsigned SetFromText(std::string_view property, std::wstring_view text, const st
 using namespace property_text;
 
 EPropertyError::EPropertyError(std::string_view property, std::wstring_view text)
-    : std::runtime_error("invalid value \"" + Narrow(text) + "\" of property " + std::string(property)),
+    : std::runtime_error("invalid value \"" + WideToUtf8(text) + "\" of property " + std::string(property)),
       property_(property),
       text_(text) {}
 

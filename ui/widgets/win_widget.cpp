@@ -37,9 +37,7 @@ WinWidget::~WinWidget() {
   children_.clear();
   if (handle_) {
     HWND window = handle_;
-    ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
-    ::RemovePropW(window, win_widget::kWidgetProperty);
-    handle_ = nullptr;
+    DetachHandle(window);  // what the window hears while it goes reaches no widget
     ::DestroyWindow(window);
   }
 }
@@ -56,7 +54,8 @@ const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
   static const bool registered = [] {
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
-    cls.lpfnWndProc = InitialWindowProc;
+    cls.lpfnWndProc = OwnClassProc;
+    cls.cbWndExtra = sizeof(LONG_PTR);  // the widget
     cls.hInstance = ::GetModuleHandleW(nullptr);
     cls.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     cls.style = CS_DBLCLKS;
@@ -113,7 +112,37 @@ HWND WinWidget::Handle() {
 void WinWidget::AttachHandle(HWND window) {
   handle_ = window;
   ::SetPropW(window, win_widget::kWidgetProperty, this);
-  ::SetWindowSubclass(window, SubclassProc, win_widget::kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // The widget layer's own classes reach the widget straight from their window procedure;
+  // system controls through a subclass.
+  if (ownClass_) ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(this));
+  else ::SetWindowSubclass(window, SubclassProc, win_widget::kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void WinWidget::DetachHandle(HWND window) {
+  if (ownClass_) ::SetWindowLongPtrW(window, 0, 0);
+  else ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
+  ::RemovePropW(window, win_widget::kWidgetProperty);
+  if (handle_ == window) {
+    handle_ = nullptr;
+    font_.reset();  // made for this window's DPI
+    fontPpi_ = 0;
+  }
+}
+
+LRESULT WinWidget::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  if (message == WM_NCDESTROY) {
+    if (handle_ == window) Guarded("widget destruction", [&] { HandleDestroying(); });
+    const bool own = ownClass_;
+    DetachHandle(window);
+    return own ? ::DefWindowProcW(window, message, wParam, lParam) : ::DefSubclassProc(window, message, wParam, lParam);
+  }
+  try {
+    return WndProc(message, wParam, lParam);
+  } catch (...) {
+    ReportCurrentException(win_widget::PlaceOf(*this, message));
+    return ownClass_ ? ::DefWindowProcW(window, message, wParam, lParam)
+                     : ::DefSubclassProc(window, message, wParam, lParam);
+  }
 }
 
 void WinWidget::DestroyHandle() {
@@ -121,41 +150,28 @@ void WinWidget::DestroyHandle() {
   ::DestroyWindow(handle_);  // WM_NCDESTROY forgets the handle
 }
 
-LRESULT CALLBACK WinWidget::InitialWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+LRESULT CALLBACK WinWidget::OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<WinWidget*>(::GetWindowLongPtrW(window, 0));
+  if (!self && message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    if (auto* self = static_cast<WinWidget*>(create->lpCreateParams); self && !self->handle_) {
+    self = static_cast<WinWidget*>(create->lpCreateParams);
+    if (self && !self->handle_) {
       self->AttachHandle(window);
       Guarded("widget creation", [&] { self->NcCreate(); });
     }
   }
-  return ::DefWindowProcW(window, message, wParam, lParam);
+  if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
+  return self->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK WinWidget::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR data) {
-  auto* self = reinterpret_cast<WinWidget*>(data);
-  if (message == WM_NCDESTROY) {
-    ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
-    ::RemovePropW(window, win_widget::kWidgetProperty);
-    if (self->handle_ == window) {
-      Guarded("widget destruction", [&] { self->HandleDestroying(); });
-      self->handle_ = nullptr;
-      self->font_.reset();  // made for this window's DPI
-      self->fontPpi_ = 0;
-    }
-    return ::DefSubclassProc(window, message, wParam, lParam);
-  }
-  try {
-    return self->WndProc(message, wParam, lParam);
-  } catch (...) {
-    ReportCurrentException(win_widget::PlaceOf(*self, message));
-    return ::DefSubclassProc(window, message, wParam, lParam);
-  }
+  return reinterpret_cast<WinWidget*>(data)->Dispatch(window, message, wParam, lParam);
 }
 
 LRESULT WinWidget::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-  return ::DefSubclassProc(handle_, message, wParam, lParam);
+  return ownClass_ ? ::DefWindowProcW(handle_, message, wParam, lParam)
+                   : ::DefSubclassProc(handle_, message, wParam, lParam);
 }
 
 LRESULT WinWidget::WndProc(UINT message, WPARAM wParam, LPARAM lParam) { return HandleMessage(message, wParam, lParam); }

@@ -1,6 +1,7 @@
 #pragma once
-// A widget with a window: its own class (frames, forms) or a system control (buttons) made on
-// first need and subclassed, so that every widget sees its messages the same way. A container
+// A widget with a window: its own class (frames, forms), whose window procedure calls the
+// widget, or a system control (buttons), subclassed, made on first need, so that every widget
+// sees its messages the same way. A container
 // aligns its children (align_engine.h) in one DeferWindowPos batch, paints its colour and its
 // windowless children, and hands the notifications a control sends its parent (WM_COMMAND,
 // WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM, WM_MEASUREITEM) back to the control's widget. No
@@ -85,9 +86,13 @@ class WinWidget : public Widget {
   friend class Widget;
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                        DWORD_PTR data);
-  static LRESULT CALLBACK InitialWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static const wchar_t* RegisterOwnClass(bool topLevel);
   void AttachHandle(HWND window);
+  void DetachHandle(HWND window);
+  // Every message of the window: WM_NCDESTROY lets it go, the rest reaches WndProc, whose
+  // errors stop here.
+  LRESULT Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   void InsertChild(Widget* child);
   void RemoveChild(Widget* child);
   bool Reflect(HWND control, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
