@@ -19,7 +19,9 @@ using namespace cadrelle::widgets;
 namespace {
 
 constexpr int kWidgets = 200;
-const SIZE kSizes[2] = {{900, 700}, {960, 740}};
+// Within 800 x 600: a window never grows past the screen, and the tests' virtual desktop of that
+// size can be what the session takes for the screen.
+const SIZE kSizes[2] = {{600, 450}, {660, 500}};
 
 RECT WindowBounds(HWND window) {
   RECT r{};
@@ -77,7 +79,8 @@ int main() {
   }
   if (status == 0 && std::equal(placed[0].begin(), placed[0].end(), placed[1].begin(),
                                 [](const RECT& a, const RECT& b) { return ::EqualRect(&a, &b); })) {
-    std::printf("the two sizes place every widget alike: nothing would be measured\n");
+    std::printf("the two sizes place every widget alike (client %d x %d): nothing would be measured\n",
+                form.ClientWidth(), form.ClientHeight());
     status = 1;
   }
   if (status != 0) {
