@@ -5,6 +5,7 @@
 
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/virtual_desktop.h"
+#include "foundation/storage/hier_storage.h"
 #include "support/win/unique_handle.h"
 #include "ui/controls/tests/control_test_support.h"
 #include "ui/widgets/tests/widget_test_support.h"
@@ -61,6 +62,33 @@ TEST_F(ControlDpi, FontSizeTenAt96DpiScalesByAQuarter) {
   EXPECT_EQ(c->GetHeight(), 25);
   EXPECT_EQ(c->GetMinWidth(), 50);
   EXPECT_EQ(c->GetControl()->Width(), 100);
+  DetachRoot(window.get());
+}
+
+TEST_F(ControlDpi, RestoredParamsSurviveTheSetupScaling) {
+  RefPtr<TXMLStorage> document = CreateXMLStorage();
+  ASSERT_TRUE(document->CreateNew("ui_preferences"));
+  RefPtr<IHierStorage> node(document.get());
+  {
+    RefPtr<TUIControl> saved = CreateBOMObject("bomuicontrol{Width=120\\IntersessionParams=Width;;Missing}", "c").Query<TUIControl>();
+    saved->SaveIntersessionParams(node.get());
+  }
+  ASSERT_TRUE(node->GetChild("Width", 0));
+  EXPECT_EQ(node->GetChild("Width", 0)->ReadText().ToWide(), L"120");
+  EXPECT_EQ(node->GetChild("Missing", 0)->ReadText().ToWide(), L"");
+
+  SetUIFontSize(10);  // setup scales the definition by 1.25
+  RefPtr<TStandInWindow> window = MakeWindow("test_uiwindow{Left=40\\Top=40\\Width=400\\Height=300}");
+  RefPtr<TUIControl> c =
+      AddControl(window.get(), "bomuicontrol{Left=8\\Top=0\\Width=100\\Height=20\\IntersessionParams=Width}", "c");
+  c->LoadIntersessionParams(node.get());
+  EXPECT_EQ(c->GetWidth(), 120);
+  EXPECT_TRUE(c->GetParamFlags("Width") & kParamIntersession);
+  AttachRoot(window.get());
+  window->Realize();
+  EXPECT_EQ(c->GetWidth(), 120) << "a restored Width was scaled";
+  EXPECT_EQ(c->GetLeft(), 10);
+  EXPECT_EQ(c->GetControl()->Width(), 120);
   DetachRoot(window.get());
 }
 
