@@ -14,6 +14,9 @@ if(CADRELLE_BITS EQUAL 32)
 endif()
 target_link_libraries(${CADRELLE_HOOK_DLL} PRIVATE
   $<TARGET_NAME_IF_EXISTS:extension> hookengine foundation support)
+# The center's default skin: the caption buttons take their images from it in processes that
+# cannot draw the center's icon handles (Wine keeps icon handles per process).
+cadrelle_resource_archive(${CADRELLE_HOOK_DLL} NAME DEFAULTSKIN DIR ${CMAKE_SOURCE_DIR}/resources/skins/DefaultSkin)
 
 # comctl32.dll is bound at its first use (cmake/DelayLoad.cmake).
 cadrelle_delay_load_comctl32(${CADRELLE_HOOK_DLL})

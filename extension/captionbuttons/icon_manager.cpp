@@ -1,5 +1,7 @@
 #include "extension/captionbuttons/icon_manager.h"
 
+#include "extension/captionbuttons/local_skin_images.h"
+
 #include "support/os/version_flags.h"
 #include "support/text/brace_lists.h"
 #include "support/text/packed_values.h"
@@ -102,6 +104,20 @@ void TIconManager::LoadFromString(std::string_view imageList, int systemDpi) {
       AddIcon(name, IconFromPacked(mainIcon), IconFromPacked(invertedIcon), width, height, margins);
   }
   FillBackgroundTables(systemDpi);
+}
+
+void TIconManager::TakeUnusableImagesFromSkin() {
+  RefPtr<TLocalSkinImages> local;
+  for (auto& [name, holder] : icons_) {
+    for (HICON& handle : holder->Handles) {
+      if (!handle || IsIconUsable(handle)) continue;
+      if (!local) local = LocalSkinImages(name_, desaturatedIcons_);
+      const TManagedIcon* own = local ? local->Find(name) : nullptr;
+      const int index = &handle == &holder->Handles[iiMain] ? iiMain : iiInverted;
+      handle = own ? own->Handles[index] : nullptr;
+    }
+  }
+  if (local) localImages_ = local;
 }
 
 void TIconManager::FillBackgroundTables(int systemDpi) {

@@ -2,7 +2,9 @@
 // One skin's caption-button icons inside a hooked process (TIconManager): icon name -> icon
 // holder (TManagedIcon), and the button backgrounds sorted by state, size and group part so
 // that a paint looks one up by index. The icon handles are the center's (valid in every process
-// of the session): this unit refers to them and never destroys them.
+// of the session on Windows): this unit refers to them and never destroys them. Where this
+// process refuses them (Wine), TakeUnusableImagesFromSkin puts the same images of the skin
+// loaded here in their place (local_skin_images.h).
 //
 // A set is filled once by the pool and not changed afterwards: a new publication of a skin
 // makes a new set, so a trigger or a drawing that holds a set (RefPtr) reads it without a lock
@@ -88,6 +90,10 @@ class TIconManager : public RefCounted<IUnknownLike> {
   // Packed (icon name, icon record) pairs; "skin_options" carries the options. Records that are
   // not five complete fields are skipped.
   void LoadFromString(std::string_view imageList, int systemDpi);
+  // Every handle this process cannot draw is replaced by the same image of the skin loaded in
+  // this process (sizes and margins stay the published ones), or by none where the skin has no
+  // such image. Nothing is loaded while every handle is usable.
+  void TakeUnusableImagesFromSkin();
 
   // None for a name the set does not hold.
   const TManagedIcon* GetIcon(std::string_view name) const noexcept;
@@ -111,6 +117,8 @@ class TIconManager : public RefCounted<IUnknownLike> {
   std::string currentIconString_;
   int currentDpi_ = 0;
   bool desaturatedIcons_ = false;
+  // The images loaded in this process that holders point at, kept with the set.
+  RefPtr<IUnknownLike> localImages_;
   const TManagedIcon* background_[kBackgroundStates][kBackgroundSizes] = {};
   const TManagedIcon* dwmBackground_[kDwmBackgroundStates][kBackgroundSizes][kDwmIconParts] = {};
 };

@@ -47,7 +47,7 @@ class PoolSlot {
 PoolSlot g_pool;
 
 RefPtr<IIconPoolControl> CreatePool() {
-  RefPtr<TIconManagerPool> pool = MakeRef<TIconManagerPool>();
+  RefPtr<TIconManagerPool> pool = MakeRef<TIconManagerPool>(true);
   g_pool.Set(pool);
   return pool;
 }
@@ -56,7 +56,8 @@ void WithdrawPool(const IIconPoolControl* pool) { g_pool.Withdraw(pool); }
 
 }  // namespace
 
-TIconManagerPool::TIconManagerPool() : systemDpi_(static_cast<int>(GetSystemDpi())) {}
+TIconManagerPool::TIconManagerPool(bool imagesFromSkins)
+    : systemDpi_(static_cast<int>(GetSystemDpi())), imagesFromSkins_(imagesFromSkins) {}
 
 TIconManagerPool::~TIconManagerPool() {
   std::vector<RefPtr<ISkinChangeSubscriber>> subscribers;
@@ -124,6 +125,7 @@ void TIconManagerPool::SetIconManagerParamsString(const std::string& paramsStrin
       // A set that changes is made anew: whoever holds the old one reads it undisturbed.
       RefPtr<TIconManager> set = MakeRef<TIconManager>(name);
       set->SetIconList(iconList, centerDpi, systemDpi_);
+      if (imagesFromSkins_) set->TakeUnusableImagesFromSkin();
       desaturated = desaturated || set->DesaturatedIcons();
       if (index < sets_.size()) {
         sets_[index] = set;

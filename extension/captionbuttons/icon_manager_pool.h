@@ -39,7 +39,9 @@ class TIconManagerPool : public RefCounted<IIconPoolControl> {
  public:
   static constexpr std::string_view kIID = "{575BDB7F-1FDE-44EC-906E-02BE12FFB7C5}";
 
-  TIconManagerPool();
+  // imagesFromSkins: handles this process cannot draw are replaced by the skin's images loaded
+  // here (the process's pool; a pool of a test that only carries made-up handles has it off).
+  explicit TIconManagerPool(bool imagesFromSkins = false);
   ~TIconManagerPool() override;
   TIconManagerPool(const TIconManagerPool&) = delete;
   TIconManagerPool& operator=(const TIconManagerPool&) = delete;
@@ -78,6 +80,7 @@ class TIconManagerPool : public RefCounted<IIconPoolControl> {
   std::vector<RefPtr<TIconManager>> sets_;  // in publication order
   std::vector<RefPtr<ISkinChangeSubscriber>> subscribers_;
   int systemDpi_ = 0;
+  bool imagesFromSkins_;
 
   win::CriticalSection gdiplusLock_;
   std::unique_ptr<gdiplus::GdiplusSession> session_;

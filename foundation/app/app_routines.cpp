@@ -13,6 +13,7 @@
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
+#include "support/windows/process_path.h"
 
 namespace cadrelle {
 namespace {
@@ -80,12 +81,7 @@ std::optional<std::wstring> ReadRegistryText(HKEY root, const wchar_t* key, cons
 
 }  // namespace
 
-std::wstring ProgramFolder() {
-  wchar_t path[MAX_PATH * 2] = {};
-  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
+std::wstring ProgramFolder() { return ModuleFolder(nullptr); }
 
 void SendCenterCommand(std::int32_t code, std::string_view data,
                        messenger::ServerInstance instance) {

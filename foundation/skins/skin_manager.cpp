@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cwctype>
 
-#include "foundation/app/app_routines.h"
 #include "foundation/icons/icon_descriptions.h"
 #include "foundation/icons/icon_images.h"
 #include "foundation/integration/msstyles.h"
@@ -15,6 +14,7 @@
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/win/scoped_dc.h"
+#include "support/windows/process_path.h"
 #include "support/windows/window_geometry.h"
 #include "support/windows/window_services.h"
 
@@ -185,7 +185,7 @@ bool IsSkinContainer(const std::wstring& path, HMODULE resources) {
 }
 
 TSkinManager::TSkinManager(std::wstring programFolder, HMODULE resources)
-    : programFolder_(programFolder.empty() ? ProgramFolder() : std::move(programFolder)), resources_(resources) {
+    : programFolder_(programFolder.empty() ? ModuleFolder(nullptr) : std::move(programFolder)), resources_(resources) {
   if (!programFolder_.empty() && programFolder_.back() != L'\\') programFolder_ += L'\\';
 }
 

@@ -71,8 +71,9 @@ class TSkinManager {
   SIZE NormalInnerSize() const noexcept { return normalSize_; }
   SIZE SmallInnerSize() const noexcept { return smallSize_; }
 
-  // Tests: the system's Windows 10 switch and caption-button sizes.
-  void SetWindows10ForTests(bool on) noexcept { windows10Override_ = on ? 1 : 0; }
+  // The system's Windows 10 switch decided by the caller: tests, and the hook library, which
+  // follows the center's published choice of desaturated icons whatever its host is told.
+  void SetWindows10(bool on) noexcept { windows10Override_ = on ? 1 : 0; }
 
  protected:
   bool IsWindows10OrLater() const noexcept;

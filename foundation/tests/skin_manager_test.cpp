@@ -185,7 +185,7 @@ TEST(CenterSkins, DescriptorsNameTheImagesAndDesaturateOnlyFromWindows10) {
   for (bool windows10 : {true, false}) {
     SCOPED_TRACE(windows10 ? "Windows 10" : "Windows 8.1");
     TCenterSkinManager manager;
-    manager.SetWindows10ForTests(windows10);
+    manager.SetWindows10(windows10);
     manager.LoadSkin(L"");
     const auto pairs = Pairs(manager.GetSkinText());
     ASSERT_GT(pairs.size(), 10u);

@@ -84,6 +84,13 @@ void TRuleDispatcher::Initialize() {
   iconPool_ = CreateIconPool();
 }
 
+void TRuleDispatcher::EnsureIconPool() {
+  if (iconPool_) return;
+  iconPool_ = CreateIconPool();
+  // The new pool has no skin yet, whatever the last one was given.
+  needUpdateSkin_ = true;
+}
+
 void TRuleDispatcher::ReleaseIconPool(bool stopGdiplus) {
   RefPtr<IIconPoolControl> pool = std::move(iconPool_);
   if (!pool) return;
@@ -193,7 +200,7 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
   TAbstractPlugin::OnMessageFromServer(commandCode, commandData);
   switch (commandCode) {
     case kCommandRulesRepublished: {
-      if (!iconPool_) iconPool_ = CreateIconPool();
+      EnsureIconPool();
       // Registered before the center had published anything: its service mapping came since.
       if (const RefPtr<TMappingWrapper> service = ServiceMapping(); !service || !service->Valid())
         OpenServiceMapping();
@@ -252,6 +259,9 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
         const RefPtr<TMappingWrapper> opened = Rules();
         if (!opened || !opened->Valid()) return;
       }
+      // A center that comes back after the library dropped its work finds the pool gone: the
+      // extenders made for it now need a new one, or their buttons would stay without images.
+      EnsureIconPool();
       Activate();
       RecheckAllWindows();
       break;

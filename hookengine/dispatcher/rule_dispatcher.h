@@ -118,6 +118,9 @@ class TRuleDispatcher : public TAbstractPlugin,
   void Deactivate();
   // Under the extenders lock.
   void PublishExtenderCount();
+  // A pool for the caption buttons when the process has none (at start, or after the library
+  // dropped its work and a center came back).
+  void EnsureIconPool();
   // The icon pool is no longer the process's; with stopGdiplus its GDI+ use ends first.
   void ReleaseIconPool(bool stopGdiplus);
   // The skin text of the rules goes to the pool through the first extender whose caption-button

@@ -120,6 +120,13 @@ DWORD FindProcessIdByExeName(std::wstring_view name, DWORD parentId) {
   return 0;
 }
 
+std::wstring ModuleFolder(HMODULE module) {
+  wchar_t path[MAX_PATH * 2] = {};
+  const DWORD n = ::GetModuleFileNameW(module, path, MAX_PATH * 2);
+  const std::wstring file(path, n < MAX_PATH * 2 ? n : 0);
+  return file.substr(0, file.find_last_of(L'\\') + 1);
+}
+
 HMODULE FindOwnModule(std::wstring_view name) {
   try {
     win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, ::GetCurrentProcessId()));

@@ -18,5 +18,7 @@ std::wstring GetLongPath(std::wstring_view path);
 // when that is not 0); the own process when name is the host's; 0 when none.
 DWORD FindProcessIdByExeName(std::wstring_view name, DWORD parentId);
 HMODULE FindOwnModule(std::wstring_view name);
+// The folder of the module's file (null: the process's executable), with a trailing backslash.
+std::wstring ModuleFolder(HMODULE module);
 
 }  // namespace cadrelle
