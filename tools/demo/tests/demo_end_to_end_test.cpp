@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +48,7 @@
 #include "foundation/base/registry_routines.h"
 #include "support/os/child_process.h"
 #include "support/os/hook_library_files.h"
+#include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/screen_pixels.h"
@@ -237,22 +241,28 @@ bool OneIconOf(const testing::ColourFound& found) {
 
 // ---- input ------------------------------------------------------------------------------------
 
-// A left click at the screen point, through the system's input queue. Wine moves the X pointer
-// after the cursor, and the desktop's thread turns the X server's motion events back into input
-// late: for a moment the cursor can be back at its former place (the icon clicked before, say)
-// and a click without a point would land there. The cursor is put again once the desktop has
-// answered a message (it has read those events by then) and waited for; the button's inputs
-// carry the point too, so no late echo comes between the move and the click.
-bool Click(POINT point) {
+// The cursor at the screen point. Wine moves the X pointer after the cursor, and the desktop's
+// thread turns the X server's motion events back into input late: for a moment the cursor can
+// be back at its former place. The cursor is put again once the desktop has answered a message
+// (it has read those events by then) and waited for until the system reads it there.
+bool HoverAt(POINT point) {
   for (int round = 0; round < 2; ++round) {
     ::SetCursorPos(point.x, point.y);
     DWORD_PTR result = 0;
     ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
   }
-  const bool there = WaitUntil([&] {
+  return WaitUntil([&] {
     POINT now{};
     return ::GetCursorPos(&now) && now.x == point.x && now.y == point.y;
   });
+}
+
+// A left click at the screen point, through the system's input queue, with the cursor put there
+// first (a click without a point would land where a late echo put the cursor back, the icon
+// clicked before, say); the button's inputs carry the point too, so no late echo comes between
+// the move and the click.
+bool Click(POINT point) {
+  const bool there = HoverAt(point);
   const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT inputs[2]{};
   for (INPUT& input : inputs) {
@@ -353,6 +363,155 @@ BOOL CALLBACK PrintWindowLine(HWND w, LPARAM) {
   return TRUE;
 }
 
+// ---- Wine's own programs ------------------------------------------------------------------------
+
+// A rule of the case's document: windows of the class, minimized to the notification area
+// ("tray") or to an icon at the screen edge ("edge"), with the template's caption buttons (the
+// minimize action's, in tray mode, and the rule settings').
+std::string WineProgramRule(const std::string& name, const std::string& windowClass, const std::string& mode) {
+  return R"(<window_rule name=")" + name + R"(" Enabled="-1"><conditions><content>)"
+         R"(<condition name="DefaultCondition" Enabled="-1"><criterions><content>)"
+         R"(<criterion name="WINDOWCLASSNAMECRITERION" type="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text=")" +
+         windowClass + R"("/></content></criterions></condition></content></conditions>)"
+         R"(<triggers><content><trigger name="MinimizeMessage"><agents><content>)"
+         R"(<agent name="AltMinimize" Enabled="-1" minimize_mode=")" + mode + R"("/>)"
+         R"(</content></agents></trigger></content></triggers></window_rule>)";
+}
+
+// Notepad goes to the notification area, wordpad to the screen edge.
+std::string WineProgramsRules() {
+  return R"(<?xml version="1.0" encoding="UTF-8"?><BL><window_rules type="WINDOWRULES"><content>)" +
+         WineProgramRule("Wine notepad", "Notepad", "tray") + WineProgramRule("Wine wordpad", "WORDPADTOP", "edge") +
+         "</content></window_rules></BL>";
+}
+
+// A program of the Wine installation: notepad.exe in the system folder, wordpad.exe in the
+// program files' accessories, as Wine's prefix has them.
+std::wstring WineProgram(const wchar_t* name) {
+  wchar_t path[MAX_PATH] = {};
+  if (std::wstring_view(name) == L"notepad.exe") {
+    ::GetSystemDirectoryW(path, MAX_PATH);
+    return std::wstring(path) + L"\\" + name;
+  }
+  ::ExpandEnvironmentStringsW(L"%ProgramFiles%\\Windows NT\\Accessories\\", path, MAX_PATH);
+  return std::wstring(path) + name;
+}
+
+struct ProcessWindow {
+  DWORD pid;
+  const wchar_t* className;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindProcessWindow(HWND window, LPARAM param) {
+  auto& wanted = *reinterpret_cast<ProcessWindow*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (pid != wanted.pid || std::wstring_view(name) != wanted.className || !::IsWindowVisible(window)) return TRUE;
+  wanted.found = window;
+  return FALSE;
+}
+
+// A visible window of the class in the process; none when there is none.
+HWND WindowOf(DWORD pid, const wchar_t* className) {
+  ProcessWindow wanted{pid, className};
+  ::EnumWindows(&FindProcessWindow, reinterpret_cast<LPARAM>(&wanted));
+  return wanted.found;
+}
+
+// The left edge of the window's minimize button, by asking the window what lies under the
+// points of its caption; -1 when it has none.
+LONG MinimizeButtonLeft(HWND window, LONG y) {
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  LONG left = -1;
+  for (LONG x = frame.right - 1; x > frame.left; --x) {
+    DWORD_PTR hit = 0;
+    if (!::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit)) return -1;
+    if (hit == HTMINBUTTON) left = x;
+    else if (left >= 0) break;
+  }
+  return left;
+}
+
+// The strip of the caption where the rule's buttons sit: left of the system buttons, as wide
+// as four caption buttons.
+RECT ButtonStrip(HWND window) {
+  const POINT middle = MinimizeButton(window);
+  if (middle.x < 0) return {};
+  const LONG left = MinimizeButtonLeft(window, middle.y);
+  const int size = ::GetSystemMetrics(SM_CYCAPTION);
+  return RECT{left - 4 * size, middle.y - size / 2, left, middle.y + size / 2 + 1};
+}
+
+// The default skin's glyphs are black on the button's face: the columns of black pixels in the
+// strip, split where no black pixel is, give one cluster per glyph (its pixel count and middle).
+struct Glyph {
+  int pixels = 0;
+  RECT bounds{};
+  POINT Centre() const { return {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2}; }
+};
+
+std::vector<Glyph> Glyphs(const RECT& strip) {
+  const std::vector<DWORD> pixels = testing::CaptureScreen(strip);
+  const int width = strip.right - strip.left;
+  const int height = strip.bottom - strip.top;
+  std::vector<Glyph> glyphs;
+  bool inside = false;
+  for (int x = 0; x < width && !pixels.empty(); ++x) {
+    int column = 0;
+    LONG top = LONG_MAX, bottom = -1;
+    for (int y = 0; y < height; ++y)
+      if (pixels[static_cast<std::size_t>(y) * width + x] == 0) {
+        ++column;
+        top = std::min<LONG>(top, y);
+        bottom = y;
+      }
+    if (column == 0) {
+      inside = false;
+      continue;
+    }
+    if (!inside) glyphs.push_back(Glyph{0, RECT{strip.left + x, strip.top + top, strip.left + x + 1, strip.top + bottom + 1}});
+    inside = true;
+    Glyph& g = glyphs.back();
+    g.pixels += column;
+    g.bounds.right = strip.left + x + 1;
+    g.bounds.top = std::min(g.bounds.top, strip.top + top);
+    g.bounds.bottom = std::max(g.bounds.bottom, strip.top + bottom + 1);
+  }
+  return glyphs;
+}
+
+// The glyph of that many black pixels (the default skin's minimize-to-tray arrow has 28, the
+// rule settings' gear 40); none when the strip does not show it.
+std::optional<Glyph> GlyphOf(const RECT& strip, int pixels) {
+  for (const Glyph& g : Glyphs(strip))
+    if (g.pixels == pixels) return g;
+  return std::nullopt;
+}
+
+constexpr int kTrayGlyphPixels = 28;
+constexpr int kSettingsGlyphPixels = 40;
+
+// The middle of the notification area's icon slot, counted from the right edge.
+POINT IconSlotCentre(int slot) {
+  const RECT bar = TaskbarRect();
+  const int size = ::GetSystemMetrics(SM_CXSMICON) + 4;
+  return {bar.right - slot * size - size / 2, (bar.top + bar.bottom) / 2};
+}
+
+// The screen-edge icon's window class (the hook library's).
+constexpr wchar_t kEdgeIconClassName[] = L"{57554B3D-9B00-49AC-9F77-3273F44826AE}";
+
+std::vector<DWORD> ClientPixels(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  return testing::CaptureScreen(client);
+}
+
 // ---- the fixture ------------------------------------------------------------------------------
 
 class DemoEndToEnd : public ::testing::Test {
@@ -402,8 +561,9 @@ class DemoEndToEnd : public ::testing::Test {
     testing::RemoveFolderTree(root_);
   }
 
-  // A screenshot of the virtual desktop, its windows and the center's logs, in the output.
-  void LeaveEvidence(const std::string& why) {
+  // A screenshot of the virtual desktop in the results folder (make test: <tree>/test-results/,
+  // else the temporary folder): a failure's has the program's name, a step's also the step's.
+  static std::wstring KeepScreenshot(const std::string& step = {}) {
     std::wstring folder = FromUnixPath("CADRELLE_RESULTS_DIR");
     if (folder.empty()) {
       wchar_t temp[MAX_PATH] = {};
@@ -411,10 +571,18 @@ class DemoEndToEnd : public ::testing::Test {
       folder = temp;
     }
     if (folder.back() != L'\\') folder += L'\\';
-    const std::wstring shot = folder + L"demo_end_to_end" + std::to_wstring(CADRELLE_BITS) + L".bmp";
+    std::wstring name = L"demo_end_to_end" + std::to_wstring(CADRELLE_BITS);
+    if (!step.empty()) name += L"_" + Utf8ToWide(step);
+    const std::wstring shot = folder + name + L".bmp";
+    return testing::SaveScreenshot(shot) ? shot : L"";
+  }
+
+  // A screenshot of the virtual desktop, its windows and the center's logs, in the output.
+  void LeaveEvidence(const std::string& why) {
     std::printf("---- evidence (%s) ----\n", why.c_str());
-    std::printf("screenshot of the virtual desktop: %s (%s)\n", WideToUtf8(shot).c_str(),
-                testing::SaveScreenshot(shot) ? "written" : "could not be written");
+    const std::wstring shot = KeepScreenshot();
+    std::printf("screenshot of the virtual desktop: %s\n",
+                shot.empty() ? "could not be written" : WideToUtf8(shot).c_str());
     std::printf("windows of the desktop:\n");
     ::EnumWindows(&PrintWindowLine, 0);
     std::printf("notification area: %d icon slot(s)\n", IconSlots());
@@ -452,6 +620,16 @@ class DemoEndToEnd : public ::testing::Test {
     return process;
   }
 
+  // The center of the program folder with the configuration folder and the test queries; true
+  // once it reports running.
+  bool StartCenter() {
+    win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+    ::ResetEvent(running.get());
+    center_ = Start(program_ + demo::kCenterProgram,
+                    demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+    return center_ && ::WaitForSingleObject(running.get(), 30000) == WAIT_OBJECT_0;
+  }
+
   // The center's verb in a process of its own on the demo desktop; its exit code.
   DWORD RunVerb(const std::wstring& verb) {
     auto process = Start(program_ + demo::kCenterProgram, verb);
@@ -476,12 +654,7 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
   ASSERT_NE(centerColour, 0xFFFFFFFFu) << "the center's program icon cannot be read";
 
   // The center starts, and its own icon shows in the notification area.
-  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
-  ::ResetEvent(running.get());
-  center_ = Start(program_ + demo::kCenterProgram,
-                  demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-  ASSERT_TRUE(center_);
-  ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
   ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
   ASSERT_TRUE(WaitUntil([&] { return testing::FindColour(TaskbarRect(), centerColour).count >= 60; }))
       << "the center's icon is not in the notification area";
@@ -519,6 +692,19 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     demos_.push_back(std::move(demo));
   }
   ASSERT_FALSE(HasFailure());
+
+  // The rule's caption buttons (the template's: the minimize action's and the rule settings')
+  // show the default skin's glyphs; the screenshot stays as the run's evidence.
+  for (DemoProgram& demo : demos_) {
+    ::SetForegroundWindow(demo.window);
+    RECT strip{};
+    EXPECT_TRUE(WaitUntil([&] {
+      strip = ButtonStrip(demo.window);
+      return GlyphOf(strip, kTrayGlyphPixels) && GlyphOf(strip, kSettingsGlyphPixels);
+    })) << demo.bits << "-bit demo window: no glyphs on its caption buttons (" << Glyphs(strip).size()
+        << " black clusters)";
+  }
+  KeepScreenshot("buttons");
 
   const int iconsBefore = IconSlots();
   for (DemoProgram& demo : demos_) {
@@ -593,6 +779,138 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
   }
 }
 
+
+TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestart) {
+  std::ofstream(std::filesystem::path(config_ + L"WindowRules.ini"), std::ios::binary) << WineProgramsRules();
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
+  ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
+
+  struct WineWindow {
+    const wchar_t* program;
+    const wchar_t* className;
+    const char* rule;
+    HWND window = nullptr;
+  };
+  std::vector<WineWindow> programs{{L"notepad.exe", L"Notepad", "Wine notepad"},
+                                   {L"wordpad.exe", L"WORDPADTOP", "Wine wordpad"}};
+  const auto ruleOf = [&](const WineWindow& program) {
+    std::optional<Params> item;
+    const bool got = WaitUntil([&] {
+      item = WindowItemParams(program.window);
+      return item && (*item)["window_rule_name"] == program.rule;
+    });
+    return got ? std::string(program.rule) : Describe(item);
+  };
+  for (WineWindow& program : programs) {
+    DemoProgram started;
+    started.process = Start(WineProgram(program.program), L"");
+    ASSERT_TRUE(started.process) << WideToUtf8(WineProgram(program.program));
+    const DWORD pid = started.process->Pid();
+    ASSERT_TRUE(WaitUntil([&] { return (program.window = WindowOf(pid, program.className)) != nullptr; }))
+        << WideToUtf8(program.program) << " shows no window";
+    started.window = program.window;
+    demos_.push_back(std::move(started));
+    EXPECT_EQ(ruleOf(program), program.rule) << WideToUtf8(program.program);
+  }
+  ASSERT_FALSE(HasFailure());
+  const HWND notepad = programs[0].window;
+  const HWND wordpad = programs[1].window;
+  ::SetForegroundWindow(notepad);
+
+  // Notepad's caption shows the skin's glyphs on its buttons (not blank faces).
+  RECT strip{};
+  std::optional<Glyph> tray;
+  ASSERT_TRUE(WaitUntil([&] {
+    strip = ButtonStrip(notepad);
+    return (tray = GlyphOf(strip, kTrayGlyphPixels)) && GlyphOf(strip, kSettingsGlyphPixels);
+  })) << "notepad's caption buttons show no glyphs (" << Glyphs(strip).size() << " black clusters)";
+
+  // Hovering over the button shows its tool tip.
+  ASSERT_TRUE(HoverAt(tray->Centre()));
+  const DWORD notepadPid = demos_[0].process->Pid();
+  EXPECT_TRUE(WaitUntil([&] { return WindowOf(notepadPid, L"tooltips_class32") != nullptr; }))
+      << "no tool tip over the button";
+
+  // A click on the button hides notepad behind an icon of the notification area; a click on
+  // the icon brings it back with its buttons.
+  const int iconsBefore = IconSlots();
+  EXPECT_TRUE(Click(tray->Centre()));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notepad); })) << "notepad stays visible";
+  EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore + 1; })) << IconSlots() << " icon slots";
+  EXPECT_TRUE(Click(IconSlotCentre(iconsBefore)));
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(notepad) != FALSE; })) << "notepad stays hidden";
+  EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore; })) << IconSlots() << " icon slots";
+  ::SetForegroundWindow(notepad);
+  EXPECT_TRUE(WaitUntil([&] { return GlyphOf(ButtonStrip(notepad), kTrayGlyphPixels).has_value(); }))
+      << "notepad came back without its buttons";
+
+  // WordPad minimized goes to an icon at the screen edge; a click on it brings the window back as
+  // the program comes back from a plain minimize. (Wine's wordpad leaves a blank band below its
+  // ruler after any return from the minimized state, also without the system: the picture to
+  // compare with is the one after such a return.)
+  ::SetForegroundWindow(wordpad);
+  ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == wordpad; }));
+  ::ShowWindow(wordpad, SW_MINIMIZE);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(wordpad) != FALSE; }));
+  ::ShowWindow(wordpad, SW_RESTORE);
+  ::SetForegroundWindow(wordpad);
+  std::vector<DWORD> wordpadBefore;
+  ASSERT_TRUE(WaitUntil([&] {
+    if (::GetForegroundWindow() != wordpad) return false;
+    std::vector<DWORD> now = ClientPixels(wordpad);
+    const bool settled = now == wordpadBefore;
+    wordpadBefore = std::move(now);
+    return settled;
+  }));
+  POINT minimize{-1, -1};
+  ASSERT_TRUE(WaitUntil([&] {
+    minimize = MinimizeButton(wordpad);
+    return minimize.x >= 0 && ::GetAncestor(::WindowFromPoint(minimize), GA_ROOT) == wordpad;
+  }));
+  EXPECT_TRUE(Click(minimize));
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(wordpad); })) << "wordpad stays visible";
+  const DWORD wordpadPid = demos_[1].process->Pid();
+  HWND edge = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (edge = WindowOf(wordpadPid, kEdgeIconClassName)) != nullptr; }))
+      << "no edge icon";
+  RECT edgeRect{};
+  ::GetWindowRect(edge, &edgeRect);
+  EXPECT_TRUE(Click(POINT{(edgeRect.left + edgeRect.right) / 2, (edgeRect.top + edgeRect.bottom) / 2}));
+  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(wordpad) != FALSE; })) << "wordpad stays hidden";
+  ::SetForegroundWindow(wordpad);
+  EXPECT_TRUE(WaitUntil([&] { return ClientPixels(wordpad) == wordpadBefore; }))
+      << "wordpad's client area differs from a plain return";
+
+  // UNLOAD, then a new center: the rules come back to the running programs, and with them
+  // notepad's buttons (also without a frame redraw).
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center_->WaitExit(30000), 0u) << "the center did not end";
+  for (DemoProgram& program : demos_)
+    ASSERT_EQ(program.process->WaitExit(0), STILL_ACTIVE) << "a program ended at UNLOAD";
+  // The programs let go of the ended center's service block as they drop their work; under
+  // Wine a new center does not take over a block that is still held (docs/demo.md), so it
+  // starts once the block is gone, as a user's later start would.
+  EXPECT_TRUE(WaitUntil([] {
+    win::Handle block(::OpenFileMappingW(FILE_MAP_READ, FALSE, kServiceMappingName));
+    return !block;
+  })) << "the programs keep the ended center's service block";
+  ASSERT_TRUE(StartCenter()) << "the center did not start again";
+  EXPECT_EQ(ruleOf(programs[0]), programs[0].rule);
+  ::SetForegroundWindow(notepad);
+  EXPECT_TRUE(WaitUntil([&] {
+    strip = ButtonStrip(notepad);
+    return GlyphOf(strip, kTrayGlyphPixels) && GlyphOf(strip, kSettingsGlyphPixels);
+  })) << "notepad's buttons did not come back after the restart";
+
+  // Every process ends: the programs at their close, the center at UNLOAD.
+  for (DemoProgram& program : demos_) {
+    ::PostMessageW(program.window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.process->WaitExit(10000), 0u) << "a program did not end";
+  }
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(center_->WaitExit(30000), 0u) << "the center did not end";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesFrom(program_).empty(); }));
+}
 
 // ---- the rule log in the center's process -----------------------------------------------------
 
@@ -773,13 +1091,6 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   ASSERT_TRUE(::CopyFileW((bin + L"center_requester.exe").c_str(), (program_ + L"CadrelleConfig.exe").c_str(), FALSE));
   win::Handle configStarted(::CreateEventW(nullptr, FALSE, FALSE, L"Local\\CadrelleTestConfigStarted"));
 
-  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
-  const auto startCenter = [&] {
-    ::ResetEvent(running.get());
-    center_ = Start(program_ + demo::kCenterProgram,
-                    demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-    return center_ && ::WaitForSingleObject(running.get(), 30000) == WAIT_OBJECT_0;
-  };
   const auto handler = [] { return ::FindWindowW(L"Tarnwell_ControlCenterHandlerWindow", L"Cadrelle"); };
   const auto openTrayMenu = [&] {
     ::PostMessageW(handler(), 33769, 0, WM_RBUTTONDOWN);
@@ -807,7 +1118,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
     });
   };
 
-  ASSERT_TRUE(startCenter()) << "the center did not report running";
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
   ASSERT_TRUE(showLogWindow()) << "the log window did not open from the notification-area menu";
   RECT rect{};
   ::GetWindowRect(LogWindow(), &rect);
@@ -925,7 +1236,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   EXPECT_EQ(center_->WaitExit(30000), 0u);
   const std::vector<center::TEvent> saved = center::ParseEventFile(ReadFile(config_ + L"EventLog.ini"));
   EXPECT_EQ(saved.size(), 1000u);
-  ASSERT_TRUE(startCenter());
+  ASSERT_TRUE(StartCenter());
   ASSERT_TRUE(showLogWindow());
   RemoteListView loaded(LogChild(L"SysListView32"));
   EXPECT_EQ(loaded.Count(), 1000);
@@ -965,12 +1276,7 @@ TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Options version=\"6.0\"><content>"
          "<Options name=\"General\" force_ea_in_program_folder=\"-1\"/></content></Options>\n";
 
-  win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
-  ::ResetEvent(running.get());
-  center_ = Start(program_ + demo::kCenterProgram,
-                  demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-  ASSERT_TRUE(center_);
-  ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
   bool force = false;
   EXPECT_TRUE(RegistryReadBool(HKEY_CURRENT_USER, centerKey, kForceProgramFolder, force))
       << "the upgrade did not write " << WideToUtf8(kForceProgramFolder);
