@@ -834,11 +834,10 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   // A click on the button hides notepad behind an icon of the notification area; a click on
   // the icon brings it back with its buttons.
   const int iconsBefore = IconSlots();
-  EXPECT_TRUE(Click(tray->Centre()));
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(notepad); })) << "notepad stays visible";
+  EXPECT_TRUE(ClickFor(tray->Centre(), [&] { return !::IsWindowVisible(notepad); })) << "notepad stays visible";
   EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore + 1; })) << IconSlots() << " icon slots";
-  EXPECT_TRUE(Click(IconSlotCentre(iconsBefore)));
-  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(notepad) != FALSE; })) << "notepad stays hidden";
+  EXPECT_TRUE(ClickFor(IconSlotCentre(iconsBefore), [&] { return ::IsWindowVisible(notepad) != FALSE; }))
+      << "notepad stays hidden";
   EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore; })) << IconSlots() << " icon slots";
   ::SetForegroundWindow(notepad);
   EXPECT_TRUE(WaitUntil([&] { return GlyphOf(ButtonStrip(notepad), kTrayGlyphPixels).has_value(); }))
@@ -867,16 +866,16 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     minimize = MinimizeButton(wordpad);
     return minimize.x >= 0 && ::GetAncestor(::WindowFromPoint(minimize), GA_ROOT) == wordpad;
   }));
-  EXPECT_TRUE(Click(minimize));
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(wordpad); })) << "wordpad stays visible";
+  EXPECT_TRUE(ClickFor(minimize, [&] { return !::IsWindowVisible(wordpad); })) << "wordpad stays visible";
   const DWORD wordpadPid = demos_[1].process->Pid();
   HWND edge = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (edge = WindowOf(wordpadPid, kEdgeIconClassName)) != nullptr; }))
       << "no edge icon";
   RECT edgeRect{};
   ::GetWindowRect(edge, &edgeRect);
-  EXPECT_TRUE(Click(POINT{(edgeRect.left + edgeRect.right) / 2, (edgeRect.top + edgeRect.bottom) / 2}));
-  EXPECT_TRUE(WaitUntil([&] { return ::IsWindowVisible(wordpad) != FALSE; })) << "wordpad stays hidden";
+  EXPECT_TRUE(ClickFor(POINT{(edgeRect.left + edgeRect.right) / 2, (edgeRect.top + edgeRect.bottom) / 2},
+                       [&] { return ::IsWindowVisible(wordpad) != FALSE; }))
+      << "wordpad stays hidden";
   ::SetForegroundWindow(wordpad);
   EXPECT_TRUE(WaitUntil([&] { return ClientPixels(wordpad) == wordpadBefore; }))
       << "wordpad's client area differs from a plain return";
