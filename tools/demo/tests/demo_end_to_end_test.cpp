@@ -495,6 +495,44 @@ std::optional<Glyph> GlyphOf(const RECT& strip, int pixels) {
 constexpr int kTrayGlyphPixels = 28;
 constexpr int kSettingsGlyphPixels = 40;
 
+// The taskbar's window buttons (Wine's taskbar makes one child button a window).
+std::vector<HWND> TaskbarButtons() {
+  std::vector<HWND> buttons;
+  for (HWND child = ::FindWindowExW(Taskbar(), nullptr, L"Button", nullptr); child;
+       child = ::FindWindowExW(Taskbar(), child, L"Button", nullptr))
+    if (::IsWindowVisible(child)) buttons.push_back(child);
+  return buttons;
+}
+
+// The taskbar's buttons once it has taken in every window shown so far: a fence window of this
+// program, shown without activation, gets its button after them; the buttons without the
+// fence's (none when the fence's button never came or never went).
+std::vector<HWND> SettledTaskbarButtons() {
+  const std::vector<HWND> before = TaskbarButtons();
+  const HWND fence = ::CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"Fence", WS_OVERLAPPEDWINDOW, 0, 0, 120, 60,
+                                       nullptr, nullptr, nullptr, nullptr);
+  ::ShowWindow(fence, SW_SHOWNOACTIVATE);
+  std::vector<HWND> during;
+  WaitUntil([&] { return (during = TaskbarButtons()).size() > before.size(); });
+  ::DestroyWindow(fence);
+  std::vector<HWND> after;
+  WaitUntil([&] { return (after = TaskbarButtons()).size() < during.size(); });
+  return during.size() == after.size() + 1 ? after : std::vector<HWND>{};
+}
+
+// The text of the process's visible tool tip (asked by message: the tip is another process's).
+std::wstring ToolTipText(DWORD pid) {
+  const HWND tip = WindowOf(pid, L"tooltips_class32");
+  wchar_t text[256] = {};
+  DWORD_PTR length = 0;
+  if (tip) ::SendMessageTimeoutW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length);
+  return text;
+}
+
+// The minimize-to-tray button's tool tip: the command's words of the center's language and
+// its hot key from the rule template.
+constexpr wchar_t kTrayButtonTip[] = L"Minimize to tray (Win+.)";
+
 // The middle of the notification area's icon slot, counted from the right edge.
 POINT IconSlotCentre(int slot) {
   const RECT bar = TaskbarRect();
@@ -505,11 +543,32 @@ POINT IconSlotCentre(int slot) {
 // The screen-edge icon's window class (the hook library's).
 constexpr wchar_t kEdgeIconClassName[] = L"{57554B3D-9B00-49AC-9F77-3273F44826AE}";
 
-std::vector<DWORD> ClientPixels(HWND window) {
+// The window's layout: its client rectangle and its direct children's classes and places in
+// it ("RichEdit20W 0 76 592 246", say), which a blank band of the layout would shift.
+std::string ChildLayout(HWND window) {
+  struct Walk {
+    HWND parent;
+    std::string text;
+  } walk{window, {}};
   RECT client{};
   ::GetClientRect(window, &client);
-  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  return testing::CaptureScreen(client);
+  walk.text = "client " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+  ::EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto& w = *reinterpret_cast<Walk*>(param);
+        if (::GetParent(child) != w.parent || !::IsWindowVisible(child)) return TRUE;
+        wchar_t name[64] = {};
+        ::GetClassNameW(child, name, 64);
+        RECT r{};
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, w.parent, reinterpret_cast<POINT*>(&r), 2);
+        w.text += "; " + WideToUtf8(name) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+                  std::to_string(r.right) + " " + std::to_string(r.bottom);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&walk));
+  return walk.text;
 }
 
 // ---- the fixture ------------------------------------------------------------------------------
@@ -704,7 +763,22 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     })) << demo.bits << "-bit demo window: no glyphs on its caption buttons (" << Glyphs(strip).size()
         << " black clusters)";
   }
+  // Hovering over the tray button: the tip in the center's words, and no button more on the
+  // taskbar, while it shows and after it went.
+  const std::vector<HWND> listed = SettledTaskbarButtons();
+  ASSERT_FALSE(listed.empty());
+  const DemoProgram& first = demos_.front();
+  const std::optional<Glyph> tray = GlyphOf(ButtonStrip(first.window), kTrayGlyphPixels);
+  ASSERT_TRUE(tray);
+  ASSERT_TRUE(HoverAt(tray->Centre()));
+  EXPECT_TRUE(WaitUntil([&] { return ToolTipText(first.process->Pid()) == kTrayButtonTip; }))
+      << "the tool tip reads \"" << WideToUtf8(ToolTipText(first.process->Pid())) << "\"";
   KeepScreenshot("buttons");
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "while the tip shows";
+  ASSERT_TRUE(HoverAt(POINT{10, 10}));
+  EXPECT_TRUE(WaitUntil([&] { return WindowOf(first.process->Pid(), L"tooltips_class32") == nullptr; }))
+      << "the tip stays";
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip";
 
   const int iconsBefore = IconSlots();
   for (DemoProgram& demo : demos_) {
@@ -825,14 +899,18 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     return (tray = GlyphOf(strip, kTrayGlyphPixels)) && GlyphOf(strip, kSettingsGlyphPixels);
   })) << "notepad's caption buttons show no glyphs (" << Glyphs(strip).size() << " black clusters)";
 
-  // Hovering over the button shows its tool tip.
+  // Hovering over the button shows its tool tip in the center's words, and the taskbar keeps
+  // its buttons while the tip shows and after it went.
+  const std::vector<HWND> listed = SettledTaskbarButtons();
+  ASSERT_FALSE(listed.empty());
   ASSERT_TRUE(HoverAt(tray->Centre()));
   const DWORD notepadPid = demos_[0].process->Pid();
-  EXPECT_TRUE(WaitUntil([&] { return WindowOf(notepadPid, L"tooltips_class32") != nullptr; }))
-      << "no tool tip over the button";
+  EXPECT_TRUE(WaitUntil([&] { return ToolTipText(notepadPid) == kTrayButtonTip; }))
+      << "the tool tip over the button reads \"" << WideToUtf8(ToolTipText(notepadPid)) << "\"";
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "while the tip shows";
 
   // A click on the button hides notepad behind an icon of the notification area; a click on
-  // the icon brings it back with its buttons.
+  // the icon brings it back with its buttons, and the taskbar has its buttons as before.
   const int iconsBefore = IconSlots();
   EXPECT_TRUE(ClickFor(tray->Centre(), [&] { return !::IsWindowVisible(notepad); })) << "notepad stays visible";
   EXPECT_TRUE(WaitUntil([&] { return IconSlots() == iconsBefore + 1; })) << IconSlots() << " icon slots";
@@ -842,6 +920,7 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   ::SetForegroundWindow(notepad);
   EXPECT_TRUE(WaitUntil([&] { return GlyphOf(ButtonStrip(notepad), kTrayGlyphPixels).has_value(); }))
       << "notepad came back without its buttons";
+  EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip and the tray";
 
   // WordPad minimized goes to an icon at the screen edge; a click on it brings the window back as
   // the program comes back from a plain minimize. (Wine's wordpad leaves a blank band below its
@@ -853,14 +932,8 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   ASSERT_TRUE(WaitUntil([&] { return ::IsIconic(wordpad) != FALSE; }));
   ::ShowWindow(wordpad, SW_RESTORE);
   ::SetForegroundWindow(wordpad);
-  std::vector<DWORD> wordpadBefore;
-  ASSERT_TRUE(WaitUntil([&] {
-    if (::GetForegroundWindow() != wordpad) return false;
-    std::vector<DWORD> now = ClientPixels(wordpad);
-    const bool settled = now == wordpadBefore;
-    wordpadBefore = std::move(now);
-    return settled;
-  }));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsIconic(wordpad) && ::GetForegroundWindow() == wordpad; }));
+  const std::string wordpadBefore = ChildLayout(wordpad);
   POINT minimize{-1, -1};
   ASSERT_TRUE(WaitUntil([&] {
     minimize = MinimizeButton(wordpad);
@@ -876,9 +949,9 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   EXPECT_TRUE(ClickFor(POINT{(edgeRect.left + edgeRect.right) / 2, (edgeRect.top + edgeRect.bottom) / 2},
                        [&] { return ::IsWindowVisible(wordpad) != FALSE; }))
       << "wordpad stays hidden";
-  ::SetForegroundWindow(wordpad);
-  EXPECT_TRUE(WaitUntil([&] { return ClientPixels(wordpad) == wordpadBefore; }))
-      << "wordpad's client area differs from a plain return";
+  std::string wordpadAfter;
+  EXPECT_TRUE(WaitUntil([&] { return (wordpadAfter = ChildLayout(wordpad)) == wordpadBefore; }))
+      << "wordpad's layout after the edge icon: " << wordpadAfter << "\nafter a plain return: " << wordpadBefore;
 
   // UNLOAD, then a new center: the rules come back to the running programs, and with them
   // notepad's buttons (also without a frame redraw).
