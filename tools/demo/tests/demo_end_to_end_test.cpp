@@ -543,31 +543,32 @@ POINT IconSlotCentre(int slot) {
 // The screen-edge icon's window class (the hook library's).
 constexpr wchar_t kEdgeIconClassName[] = L"{57554B3D-9B00-49AC-9F77-3273F44826AE}";
 
+struct LayoutWalk {
+  HWND parent;
+  std::string text;
+};
+
+BOOL CALLBACK AddChildPlace(HWND child, LPARAM param) {
+  auto& walk = *reinterpret_cast<LayoutWalk*>(param);
+  if (::GetParent(child) != walk.parent || !::IsWindowVisible(child)) return TRUE;
+  wchar_t name[64] = {};
+  ::GetClassNameW(child, name, 64);
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, walk.parent, reinterpret_cast<POINT*>(&r), 2);
+  walk.text += "; " + WideToUtf8(name) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+               std::to_string(r.right) + " " + std::to_string(r.bottom);
+  return TRUE;
+}
+
 // The window's layout: its client rectangle and its direct children's classes and places in
 // it ("RichEdit20W 0 76 592 246", say), which a blank band of the layout would shift.
 std::string ChildLayout(HWND window) {
-  struct Walk {
-    HWND parent;
-    std::string text;
-  } walk{window, {}};
+  LayoutWalk walk{window, {}};
   RECT client{};
   ::GetClientRect(window, &client);
   walk.text = "client " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
-  ::EnumChildWindows(
-      window,
-      [](HWND child, LPARAM param) -> BOOL {
-        auto& w = *reinterpret_cast<Walk*>(param);
-        if (::GetParent(child) != w.parent || !::IsWindowVisible(child)) return TRUE;
-        wchar_t name[64] = {};
-        ::GetClassNameW(child, name, 64);
-        RECT r{};
-        ::GetWindowRect(child, &r);
-        ::MapWindowPoints(nullptr, w.parent, reinterpret_cast<POINT*>(&r), 2);
-        w.text += "; " + WideToUtf8(name) + " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " +
-                  std::to_string(r.right) + " " + std::to_string(r.bottom);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&walk));
+  ::EnumChildWindows(window, &AddChildPlace, reinterpret_cast<LPARAM>(&walk));
   return walk.text;
 }
 
