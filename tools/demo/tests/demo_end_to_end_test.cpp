@@ -968,8 +968,10 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     return !block;
   })) << "the programs keep the ended center's service block";
   ASSERT_TRUE(StartCenter()) << "the center did not start again";
-  EXPECT_EQ(ruleOf(programs[0]), programs[0].rule);
+  // The user turns to notepad: a program that handles no message does not look for the new
+  // center.
   ::SetForegroundWindow(notepad);
+  EXPECT_EQ(ruleOf(programs[0]), programs[0].rule);
   EXPECT_TRUE(WaitUntil([&] {
     strip = ButtonStrip(notepad);
     return GlyphOf(strip, kTrayGlyphPixels) && GlyphOf(strip, kSettingsGlyphPixels);
