@@ -39,6 +39,17 @@ inline void ConfigureTestDesktop(const wchar_t* name, bool withShell) {
 // joined.
 inline bool JoinTestDesktop(const wchar_t* name = kTestDesktopName, bool withShell = false) {
   ConfigureTestDesktop(name, withShell);
+  // A desktop of the name that the program before this one left is still going away for a
+  // moment (its explorer ends after its last window): a process that joins it then gets its
+  // dying X window and dies of BadWindow at its first pointer query. Programs of the desktop
+  // run one at a time (the resource "input"), so one still there is such a leftover: it is
+  // waited for, within a limit.
+  for (int waited = 0; waited < 200; ++waited) {
+    HDESK old = ::OpenDesktopW(name, 0, FALSE, DESKTOP_READOBJECTS);
+    if (!old) break;
+    ::CloseDesktop(old);
+    ::Sleep(50);
+  }
   // The handle stays open for the life of the process: the desktop must outlive its windows.
   HDESK desktop = ::CreateDesktopW(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
   return desktop && ::SetThreadDesktop(desktop);
