@@ -945,10 +945,57 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   HWND edge = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (edge = WindowOf(wordpadPid, kEdgeIconClassName)) != nullptr; }))
       << "no edge icon";
-  RECT edgeRect{};
-  ::GetWindowRect(edge, &edgeRect);
-  EXPECT_TRUE(ClickFor(POINT{(edgeRect.left + edgeRect.right) / 2, (edgeRect.top + edgeRect.bottom) / 2},
-                       [&] { return ::IsWindowVisible(wordpad) != FALSE; }))
+  const auto edgeRect = [&] {
+    RECT rect{};
+    ::GetWindowRect(edge, &rect);
+    return rect;
+  };
+  const auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  KeepScreenshot("edge_icon");
+
+  // Pressed, moved in one fast step into the middle of the screen and released: the icon goes
+  // along and stays there.
+  const auto input = [](POINT at, DWORD flags) {
+    INPUT one{};
+    one.type = INPUT_MOUSE;
+    one.mi.dx = static_cast<LONG>((static_cast<long long>(at.x) * 65536 + ::GetSystemMetrics(SM_CXSCREEN) - 1) /
+                                  ::GetSystemMetrics(SM_CXSCREEN));
+    one.mi.dy = static_cast<LONG>((static_cast<long long>(at.y) * 65536 + ::GetSystemMetrics(SM_CYSCREEN) - 1) /
+                                  ::GetSystemMetrics(SM_CYSCREEN));
+    one.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | flags;
+    ::SendInput(1, &one, sizeof(INPUT));
+  };
+  const DWORD iconThread = ::GetWindowThreadProcessId(edge, nullptr);
+  const auto dragBy = [&](POINT offset) {
+    const POINT grip = middle(edgeRect());
+    const POINT to{grip.x + offset.x, grip.y + offset.y};
+    EXPECT_TRUE(HoverAt(grip));
+    input(grip, MOUSEEVENTF_LEFTDOWN);
+    // The press has reached the icon once its thread holds the mouse for it.
+    EXPECT_TRUE(WaitUntil([&] {
+      GUITHREADINFO info{sizeof(GUITHREADINFO)};
+      return ::GetGUIThreadInfo(iconThread, &info) && info.hwndCapture == edge;
+    })) << "the press did not reach the icon";
+    input(to, 0);
+    EXPECT_TRUE(HoverAt(to));
+    EXPECT_TRUE(WaitUntil([&] {
+      const RECT now = edgeRect();
+      return ::PtInRect(&now, to) != FALSE;
+    })) << "the icon stays at " << edgeRect().left << "," << edgeRect().top << " after a fast drag to " << to.x << ","
+        << to.y;
+    input(to, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(HoverAt(POINT{to.x, to.y + 40}));
+    const RECT after = edgeRect();
+    EXPECT_TRUE(::PtInRect(&after, to)) << "released, the icon went to " << after.left << "," << after.top;
+  };
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const POINT centre = middle(work);
+  dragBy(POINT{centre.x - middle(edgeRect()).x, centre.y - middle(edgeRect()).y});
+  EXPECT_FALSE(::IsWindowVisible(wordpad)) << "a drag brought wordpad back";
+
+  // A click on it brings wordpad back.
+  EXPECT_TRUE(ClickFor(middle(edgeRect()), [&] { return ::IsWindowVisible(wordpad) != FALSE; }))
       << "wordpad stays hidden";
   std::string wordpadAfter;
   EXPECT_TRUE(WaitUntil([&] { return (wordpadAfter = ChildLayout(wordpad)) == wordpadBefore; }))
