@@ -22,8 +22,12 @@ endif()
 find_program(CADRELLE_CCACHE ccache)
 if(CADRELLE_CCACHE)
   # Paths below the source root are hashed relative to it, so fresh clones and other checkouts
-  # of the repository hit the same cache entries.
-  set(cadrelle_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} ${CADRELLE_CCACHE})
+  # of the repository hit the same cache entries. The units that use a precompiled header (which
+  # is included by -include) are cached with the header's own file in the hash; ccache wants
+  # pch_defines and time_macros as its sloppiness for that (no source uses __DATE__ or
+  # __TIME__).
+  set(cadrelle_launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+      CCACHE_SLOPPINESS=pch_defines,time_macros ${CADRELLE_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${cadrelle_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${cadrelle_launcher})
 endif()
@@ -62,10 +66,17 @@ else()
   message(WARNING "dependencies missing in ${CADRELLE_DEPS_DIR}: run scripts/deps.sh")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/BuildSpeed.cmake)
+
 # GoogleTest, cross-built from Debian's sources.
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+foreach(gtest_target gtest gtest_main gmock gmock_main)
+  if(TARGET ${gtest_target})
+    target_compile_options(${gtest_target} PRIVATE ${CADRELLE_TEST_OPTIMIZATION})
+  endif()
+endforeach()
 
 enable_testing()
 set(CADRELLE_WINE_RUN ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
@@ -80,9 +91,11 @@ function(cadrelle_library name)
     file(GLOB_RECURSE A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER A_SOURCES EXCLUDE REGEX "/(tests|deliverable)/")
   endif()
-  add_library(${name} STATIC ${A_SOURCES})
+  cadrelle_unity_sources(sources ${name} ${A_SOURCES})
+  add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
+  target_precompile_headers(${name} PRIVATE ${CADRELLE_PCH_HEADERS})
 endfunction()
 
 # cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...] [PREFIX folder])
@@ -124,14 +137,12 @@ function(cadrelle_test name)
   if(NOT A_SOURCES)
     file(GLOB A_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   endif()
-  if(NOT TARGET cadrelle_case_watchdog)
-    # Built once per tree: every test program ends a hung case with its name (docs/build.md).
-    add_library(cadrelle_case_watchdog OBJECT ${CMAKE_SOURCE_DIR}/support/tests/helpers/case_watchdog.cpp)
-    target_link_libraries(cadrelle_case_watchdog PRIVATE GTest::gtest)
-  endif()
-  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:cadrelle_case_watchdog>)
+  cadrelle_test_pch_target()
+  cadrelle_unity_sources(sources ${name} ${A_SOURCES})
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:cadrelle_test_pch>)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  cadrelle_test_flags(${name})
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
   endif()
@@ -143,12 +154,13 @@ function(cadrelle_test name)
 endfunction()
 
 # cadrelle_program(<name> [GUI] SOURCES files... [LIBS libs...])
-# A helper or deliverable program.
+# A helper program of tests, benchmarks or `make run` (compiled at the tests' level).
 function(cadrelle_program name)
   cmake_parse_arguments(A "GUI;WMAIN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_compile_options(${name} PRIVATE ${CADRELLE_TEST_OPTIMIZATION})
   if(A_GUI)
     target_link_options(${name} PRIVATE -mwindows)
   endif()

@@ -13,6 +13,10 @@ trap 'for p in "${prefixes[@]}"; do cadrelle_stop_wineserver "$p"; done; cadrell
 rc=0
 unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
 for bits in 64 32; do cadrelle_decide_bitness "$bits" "$here/build/win64/wineprefix"; done
+# The 32-bit tree's benchmarks are built only where they run.
+if [ "$CADRELLE_RUNS_32" = 1 ]; then
+  CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 32 || exit 1
+fi
 for bits in 64 32; do
   prefix=$here/build/win$bits/wineprefix
   runs=CADRELLE_RUNS_$bits

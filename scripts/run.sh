@@ -46,6 +46,8 @@ trap 'exit 130' INT TERM
 bits=64
 if why=$(cadrelle_wine_runs 32 "$prefix"); then
   bits=32
+  # The 32-bit demo window is one of the helper programs, which that tree builds on request.
+  CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 32 || exit 1
 else
   echo "run: 32-bit programs cannot run here ($why): the 64-bit center runs"
 fi

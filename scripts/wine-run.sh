@@ -51,6 +51,11 @@ if [ "${!runs}" != 1 ]; then
   exit 1
 fi
 
+if [ ! -f "$exe" ]; then
+  echo "error: $exe is not built (the 32-bit tree builds its tests with CADRELLE_BUILD_32_TESTS=1 scripts/build.sh 32)"
+  [ -n "$result" ] && printf 'failed 1\nfail %s not built\n' "$(basename "$exe")" >"$result"
+  exit 1
+fi
 loader=$(cadrelle_wine_loader "$bits")
 cadrelle_wine_prefix "$WINEPREFIX" || exit 1
 # A prefix of the program's own (CADRELLE_OWN_PREFIX=1, cadrelle_test PREFIX) holds one Wine
