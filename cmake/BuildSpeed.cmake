@@ -12,13 +12,21 @@ else()
 endif()
 option(CADRELLE_BUILD_TESTS "Build the test programs, their helpers and the benchmarks with all" ${cadrelle_tests_default})
 
-# The system and standard headers that nearly every unit parses, precompiled once per library
-# (and once for all test programs, with GoogleTest). Only headers without options a unit could
-# set before including them: a unit that needs a macro before windows.h says so in the macro
-# list of the build (cmake/Cadrelle.cmake), never in its own source.
+# The system and standard headers that nearly every unit parses, precompiled once per tree for
+# all libraries (cadrelle_pch) and once for all test programs, with GoogleTest
+# (cadrelle_test_pch). A precompiled header of these takes about 100 MB, so the targets share
+# them instead of making one each. Only headers without options a unit could set before
+# including them: a unit that needs a macro before windows.h says so in the macro list of the
+# build (cmake/Cadrelle.cmake), never in its own source. The compile definitions of a library
+# (the model's build macros) do not touch these headers, so the compiler takes the shared one
+# (-Winvalid-pch would say otherwise).
 set(CADRELLE_PCH_HEADERS <windows.h> <algorithm> <functional> <map> <memory> <mutex> <optional>
     <string> <unordered_map> <variant> <vector>)
 set(CADRELLE_TEST_PCH_HEADERS ${CADRELLE_PCH_HEADERS} <sstream> <gtest/gtest.h>)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/cadrelle_pch.cpp
+     CONTENT "// The unit that makes the libraries' precompiled headers.\n" @ONLY)
+add_library(cadrelle_pch OBJECT ${CMAKE_BINARY_DIR}/cadrelle_pch.cpp)
+target_precompile_headers(cadrelle_pch PRIVATE ${CADRELLE_PCH_HEADERS})
 
 # Test programs and helper programs are compiled for building fast, not for running fast: what
 # they test are the libraries, compiled as the deliverables ship them. Benchmarks keep the

@@ -95,7 +95,7 @@ function(cadrelle_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
-  target_precompile_headers(${name} PRIVATE ${CADRELLE_PCH_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM cadrelle_pch)
 endfunction()
 
 # cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...] [PREFIX folder])

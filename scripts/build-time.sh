@@ -47,17 +47,41 @@ unit_times() {
     2> >(sort -rn | head -10 | awk -v root="$here/" '{ sub(root, "", $3); printf "    %6.1f s CPU %6.1f s wall  %s\n", $1, $2, $3 }' >"$dir.slowest")
 }
 
-# How many dependency files (so translation units and precompiled headers) parsed each header.
+# How many units parse each header: the headers in their dependency files (a unit that uses a
+# precompiled header lists those it names again, which the compiler then skips: they count as
+# parsed once, by the precompiled header's own dependency file).
 header_counts() {
-  local dir=$1
-  find "$dir" -name '*.d' -path '*CMakeFiles*' -print0 | xargs -0r awk -v root="$here/" '
-    FNR == 1 { delete seen }
+  local dir=$1 pchmap
+  pchmap=$(mktemp)
+  # "# PCH options: <object>_OPTIONS = -Winvalid-pch;-include;<header>" in each target's flags.
+  find "$dir" -name flags.make -path '*CMakeFiles*' -print0 | xargs -0r sed -n \
+    's/^# PCH options: \(.*\)_OPTIONS = .*-include;\([^;]*\).*/\1 \2/p' >"$pchmap"
+  find "$dir" -name '*.d' -path '*CMakeFiles*' >"$pchmap.units"
+  # One awk over all units (the file list read in BEGIN, so no argument list splits the count).
+  awk -v root="$here/" -v tree="$dir/" -v units="$pchmap.units" '
+    BEGIN { while ((getline unit < units) > 0) ARGV[ARGC++] = unit }
+    FILENAME == ARGV[1] { pch_of[$1] = $2; next }
+    FNR == 1 {
+      delete seen
+      object = FILENAME; sub(/\.d$/, "", object)
+      if (index(object, tree) == 1) object = substr(object, length(tree) + 1)
+      pch = (object in pch_of) ? pch_of[object] : ""
+      if (pch != "" && !(pch in loaded)) {
+        loaded[pch] = 1
+        while ((getline line < (pch ".gch.d")) > 0) {
+          n = split(line, parts, " ")
+          for (j = 1; j <= n; j++) in_pch[pch, parts[j]] = 1
+        }
+        close(pch ".gch.d")
+      }
+    }
     {
       for (i = 1; i <= NF; i++) {
         h = $i
         if (h ~ /:$/ || h == "\\") continue
         if (h in seen) continue
         seen[h] = 1
+        if (pch != "" && ((pch, h) in in_pch)) continue
         if (h ~ /\/mingw-w64\/include\/(windows|commctrl|shlobj|ole2|objbase|gdiplus|winsock2|uxtheme|dwmapi|wincodec|oleacc|wbemidl)\.h$/ ||
             h ~ /\/(gtest\/gtest|gmock\/gmock)\.h$/ ||
             h ~ /\/c\+\+\/(string|vector|map|unordered_map|functional|memory|algorithm|regex|sstream|iostream|chrono|thread|mutex|format|variant|optional)$/) {
@@ -74,7 +98,8 @@ header_counts() {
       close("sort -rn")
       print "  own headers parsed most often:"
       for (h in own_count) printf "    %5d  %s\n", own_count[h], h | "sort -rn | head -10"
-    }'
+    }' "$pchmap"
+  rm -f "$pchmap" "$pchmap.units"
 }
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
