@@ -342,9 +342,10 @@ TEST_F(EdgeIcon, AFileDraggedOverTheIconBringsTheWindowUp) {
   const POINT centre = Centre(RectOf(icon));
   MouseTo(POINT{100, 500});
   ChildProcess drag;
+  const std::string hex = HexHandle(window);
   ASSERT_TRUE(drag.Start(ProgramFolder() + L"dragsource.exe",
                          std::to_wstring(centre.x) + L" " + std::to_wstring(centre.y) + L" " +
-                             std::wstring(HexHandle(window).begin(), HexHandle(window).end()),
+                             std::wstring(hex.begin(), hex.end()),
                          testing::kShellTestDesktopName));
   EXPECT_TRUE(Restored(window)) << drag.Transcript();
   const auto line = drag.WaitFor("dragged ", 20000);

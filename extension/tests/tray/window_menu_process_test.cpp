@@ -50,7 +50,9 @@ std::string HotKeyAgent(const std::string& name, const std::string& action, cons
 }
 
 ATOM FindHotKeyAtom(std::uint32_t key) {
-  const std::wstring name = std::wstring(L"TWHotkey_") + kProductGuid + std::wstring(HotKeyToCodeText(key).begin(), HotKeyToCodeText(key).end());
+  // One text: begin() and end() of two calls' results would span two strings.
+  const std::string code = HotKeyToCodeText(key);
+  const std::wstring name = std::wstring(L"TWHotkey_") + kProductGuid + std::wstring(code.begin(), code.end());
   return ::GlobalFindAtomW(name.c_str());
 }
 
