@@ -40,8 +40,19 @@ struct Recorder {
   }
 };
 
+// Called as the system's message dispatch calls a window procedure, with room for a fifth
+// argument beyond the four registers' home area: the 64-bit forwarder form stores lParam there
+// as CallWindowProc's fifth argument (its 37 bytes, shared with every copy of the library, leave
+// no room for a frame of its own). A caller without that room loses what it kept there.
+// (The 32-bit forms keep to the stack the caller pushed, and a 32-bit callee pops it: there the
+// call has exactly the four arguments.)
 LRESULT Call(void* thunk, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+#if CADRELLE_BITS == 64
+  using DispatchedProc = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, LPARAM, LPARAM);
+  return reinterpret_cast<DispatchedProc>(thunk)(w, msg, wp, lp, 0, 0);
+#else
   return reinterpret_cast<WNDPROC>(thunk)(w, msg, wp, lp);
+#endif
 }
 
 const auto kWindow = reinterpret_cast<HWND>(0x1234);
