@@ -59,7 +59,10 @@ function(cadrelle_unity_sources out target)
       list(APPEND result ${src})
       continue()
     endif()
-    string(APPEND batch "#include \"${rel}\"\n")
+    # Last source first: a program runs the static constructors of its objects last object
+    # first (the MinGW runtime), so a batch that lists its sources backwards keeps the order in
+    # which they register anything (test cases, for one) as it was with one object each.
+    string(PREPEND batch "#include \"${rel}\"\n")
     math(EXPR count "${count} + 1")
     if(count EQUAL CADRELLE_UNITY_BATCH)
       cadrelle_unity_flush()

@@ -27,10 +27,13 @@ set(CADRELLE_UNITY_EXCLUDE
   hookengine/tests/framework_test.cpp  # its own TestAction beside the one of hookengine/tests/action_log_test.cpp
   hookengine/tests/published_rules_test.cpp  # its own Section beside the one of hookengine/tests/monitor_client_test.cpp
   model/options/mouse_options.cpp  # its own kEnabled beside the one of model/options/hotkey_options.cpp
+  model/tests/registry_value_io_test.cpp  # helpers of model/tests/rule_root_save_test.cpp make its calls ambiguous or ill-formed
+  model/tests/rule_documents_test.cpp  # its own Value beside the one of model/tests/rule_root_save_test.cpp
   model/tests/rule_tree_packing_test.cpp  # helpers of model/tests/rule_matching_test.cpp make its calls ambiguous or ill-formed
   model/tests/window_rules_test.cpp  # helpers of model/tests/rule_param_texts_test.cpp make its calls ambiguous or ill-formed
   support/os/oleacc_bindings.cpp  # its own kNames beside the one of support/os/immersive_colors.cpp
   support/publication/service_mapping.cpp  # its own ReadInt32 beside the one of support/publication/packed_rule_tree.cpp
+  support/tests/version_flags_test.cpp  # GoogleTest's testing:: names meet the cadrelle::testing helpers of the sources before it
   support/windows/process_path.cpp  # its own Lower beside the one of support/windows/logo_asset.cpp
   ui/tests/element_converters_test.cpp  # its own Convert beside the one of ui/tests/converters_test.cpp
   ui/tests/ui_element_test.cpp  # its own ListProbe beside the one of ui/tests/model_fixture.cpp
