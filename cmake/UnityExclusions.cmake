@@ -21,6 +21,7 @@ set(CADRELLE_UNITY_EXCLUDE
   foundation/display/display_config_diagnostics.cpp  # its class holds types of its anonymous namespace (a warning once the unit is included)
   foundation/net/url_loader.cpp  # its own SetTimeout beside the one of foundation/net/post_file_data.cpp (the same signature in the 32-bit tree)
   foundation/tests/declarations_test.cpp  # its own PlainProc beside the one of foundation/tests/collection_and_window_test.cpp
+  foundation/tests/skin_manager_test.cpp  # helpers of foundation/tests/storage_path_test.cpp make its calls ambiguous or ill-formed
   foundation/tests/utf_registry_test.cpp  # helpers of foundation/tests/storage_path_test.cpp make its calls ambiguous or ill-formed
   foundation/tests/xml_dom_test.cpp  # helpers of foundation/tests/text_xml_test.cpp make its calls ambiguous or ill-formed
   hookengine/entry/sent_message_detection.cpp  # its own ExtenderHandler beside the one of hookengine/entry/queue_detection.cpp
@@ -32,6 +33,7 @@ set(CADRELLE_UNITY_EXCLUDE
   model/tests/rule_tree_packing_test.cpp  # helpers of model/tests/rule_matching_test.cpp make its calls ambiguous or ill-formed
   model/tests/window_rules_test.cpp  # helpers of model/tests/rule_param_texts_test.cpp make its calls ambiguous or ill-formed
   support/os/oleacc_bindings.cpp  # its own kNames beside the one of support/os/immersive_colors.cpp
+  support/os/system_bindings.cpp  # its own g_fn beside the one of support/os/theme_bindings.cpp
   support/publication/service_mapping.cpp  # its own ReadInt32 beside the one of support/publication/packed_rule_tree.cpp
   support/tests/version_flags_test.cpp  # GoogleTest's testing:: names meet the cadrelle::testing helpers of the sources before it
   support/windows/process_path.cpp  # its own Lower beside the one of support/windows/logo_asset.cpp
