@@ -31,7 +31,7 @@ target_precompile_headers(cadrelle_pch PRIVATE ${CADRELLE_PCH_HEADERS})
 # Test programs and helper programs are compiled for building fast, not for running fast: what
 # they test are the libraries, compiled as the deliverables ship them. Benchmarks keep the
 # deliverables' level.
-set(CADRELLE_TEST_OPTIMIZATION -O0)
+set(CADRELLE_TEST_OPTIMIZATION -O0 CACHE STRING "Optimisation level of test and helper programs' own code")
 
 # Unity builds: a library's or test program's sources are compiled in batches, each batch one
 # unit that includes its sources by their path below the source root (so the batch's text is the
