@@ -35,6 +35,7 @@ set(CADRELLE_UNITY_EXCLUDE
   support/os/oleacc_bindings.cpp  # its own kNames beside the one of support/os/immersive_colors.cpp
   support/os/system_bindings.cpp  # its own g_fn beside the one of support/os/theme_bindings.cpp
   support/publication/service_mapping.cpp  # its own ReadInt32 beside the one of support/publication/packed_rule_tree.cpp
+  support/tests/immersive_app_icon_test.cpp  # its own colours kBlue and kGreen would stand in for the test:: colours of the sources after it (image_list_test.cpp)
   support/tests/version_flags_test.cpp  # GoogleTest's testing:: names meet the cadrelle::testing helpers of the sources before it
   support/windows/process_path.cpp  # its own Lower beside the one of support/windows/logo_asset.cpp
   ui/tests/element_converters_test.cpp  # its own Convert beside the one of ui/tests/converters_test.cpp
