@@ -4,7 +4,14 @@
 # program's start). A delay-import library made from cmake/delayload/comctl32.def is linked
 # whole, so its entries take the place of the plain imports that the subsystem libraries would
 # pull from libcomctl32.a; mingw's delayimp binds them on the first call.
+#
+# Only in the 64-bit tree: the 32-bit delay-import thunks that dlltool makes left the 32-bit
+# builds' comctl32 calls unbound (the tool tips and image lists of the edge icon and the caption
+# buttons never came), so the 32-bit builds keep the plain import.
 function(cadrelle_delay_load_comctl32 target)
+  if(CADRELLE_BITS EQUAL 32)
+    return()
+  endif()
   set(dir ${CMAKE_BINARY_DIR}/delayload)
   set(def ${dir}/comctl32.def)
   set(lib ${dir}/libcomctl32_delay.a)
