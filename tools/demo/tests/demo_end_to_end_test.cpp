@@ -1136,20 +1136,100 @@ void TypeKeys(std::initializer_list<WORD> keys) {
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
-// Opens a menu and types the keys into it once it shows; true when the effect came. A menu
+// A window as the failure messages name it: handle, class, caption and process.
+std::string WindowName(HWND window) {
+  if (!window) return "none";
+  wchar_t cls[128] = {}, text[128] = {};
+  ::GetClassNameW(window, cls, 128);
+  ::InternalGetWindowText(window, text, 128);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  char head[48];
+  std::snprintf(head, sizeof head, "%p ", static_cast<void*>(window));
+  return head + WideToUtf8(cls) + " \"" + WideToUtf8(text) + "\" of process " + std::to_string(pid);
+}
+
+// Where keyboard input goes now: the foreground thread's active, focus and menu-owner windows
+// and whether that thread is in a menu.
+std::string KeyboardTarget() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(0, &info)) return "no foreground thread (error " + std::to_string(::GetLastError()) + ")";
+  return "foreground " + WindowName(::GetForegroundWindow()) + ", active " + WindowName(info.hwndActive) + ", focus " +
+         WindowName(info.hwndFocus) + ", menu owner " + WindowName(info.hwndMenuOwner) +
+         ((info.flags & GUI_INMENUMODE) ? ", in menu mode" : ", not in menu mode") +
+         ((info.flags & GUI_POPUPMENUMODE) ? " (popup)" : "");
+}
+
+BOOL CALLBACK AddMenuPlace(HWND window, LPARAM param) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(window, cls, 16);
+  if (std::wstring_view(cls) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  *reinterpret_cast<std::string*>(param) += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                                            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+  return TRUE;
+}
+
+BOOL CALLBACK CountMenu(HWND window, LPARAM param) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(window, cls, 16);
+  if (std::wstring_view(cls) == L"#32768" && ::IsWindowVisible(window)) ++*reinterpret_cast<int*>(param);
+  return TRUE;
+}
+
+// The shown menu windows (a sub-menu has a window of its own).
+int MenuCount() {
+  int count = 0;
+  ::EnumWindows(&CountMenu, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The shown menu windows' places, the topmost first, and the cursor's place: a menu selects the
+// item under the cursor when the pointer moves, so the keys' effect depends on both.
+std::string MenuPlaces() {
+  std::string places;
+  ::EnumWindows(&AddMenuPlace, reinterpret_cast<LPARAM>(&places));
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  return "menus" + (places.empty() ? std::string(" none") : places) + ", cursor at (" + std::to_string(cursor.x) +
+         "," + std::to_string(cursor.y) + ")";
+}
+
+// The outcome of keys typed into a menu, with what each attempt saw for the failure message.
+struct KeyChoice {
+  bool done = false;
+  std::string seen;
+  explicit operator bool() const { return done; }
+};
+
+// Opens a menu and types the keys into it once it shows; done when the effect came. A menu
 // that took no key is closed and opened again (at most three times), never typed into twice.
-bool ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
-                  const std::function<bool()>& effect) {
+KeyChoice ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
+                       const std::function<bool()>& effect) {
+  KeyChoice choice;
   for (int attempt = 0; attempt < 3; ++attempt) {
+    choice.seen += "\n  attempt " + std::to_string(attempt + 1) + ": ";
     open();
-    if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) continue;
+    if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) {
+      choice.seen += "no menu window showed; " + KeyboardTarget();
+      continue;
+    }
+    choice.seen += MenuPlaces() + "; before the keys " + KeyboardTarget();
     TypeKeys(keys);
-    const bool done = WaitUntil(effect, 10s);
-    if (!done && MenuWindow()) TypeKeys({VK_ESCAPE});
-    WaitUntil([] { return MenuWindow() == nullptr; }, 5s);
-    if (done) return true;
+    choice.done = WaitUntil(effect, 10s);
+    if (choice.done) return choice;
+    choice.seen += "; no effect, " + MenuPlaces() + ", " + KeyboardTarget();
+    // One Escape closes one level: keys that opened a sub-menu leave its parent shown with the
+    // sub-menu's item selected, and the next attempt's keys would start from that item.
+    for (int shown = MenuCount(); shown > 0;) {
+      TypeKeys({VK_ESCAPE});
+      if (!WaitUntil([&] { return MenuCount() < shown; }, 5s)) break;
+      shown = MenuCount();
+    }
   }
-  return false;
+  return choice;
 }
 
 std::string RegistryText(const wchar_t* name) {
@@ -1218,9 +1298,13 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
     ::PostMessageW(handler(), 33769, 0, WM_RBUTTONDOWN);
     ::PostMessageW(handler(), 33769, 0, WM_RBUTTONUP);
   };
-  // "Show log window" is the first item of the notification-area menu.
+  // "Show log window" is the second item of the notification-area menu: the first is the
+  // sub-menu "Info", where Return opens the sub-menu and chooses nothing.
   const auto showLogWindow = [&] {
-    return ChooseByKeys(openTrayMenu, {VK_DOWN, VK_RETURN}, [] { return LogWindow() != nullptr; });
+    return ChooseByKeys(openTrayMenu, {VK_DOWN, VK_DOWN, VK_RETURN}, [] { return LogWindow() != nullptr; });
+  };
+  const auto noLogWindow = [](const KeyChoice& choice) {
+    return "the log window did not open from the notification-area menu:" + choice.seen;
   };
   const auto startWindow = [&](const std::wstring& caption) -> HWND {
     DemoProgram program;
@@ -1241,7 +1325,8 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   };
 
   ASSERT_TRUE(StartCenter()) << "the center did not report running";
-  ASSERT_TRUE(showLogWindow()) << "the log window did not open from the notification-area menu";
+  KeyChoice shownLog = showLogWindow();
+  ASSERT_TRUE(shownLog) << noLogWindow(shownLog);
   RECT rect{};
   ::GetWindowRect(LogWindow(), &rect);
   EXPECT_GE(rect.left, ::GetSystemMetrics(SM_XVIRTUALSCREEN)) << "the stored position lies off every screen";
@@ -1312,11 +1397,9 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
     WaitUntil([] { return ::GetForegroundWindow() == LogWindow(); }, 5s);
     ::PostMessageW(LogWindow(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(listWindow), MAKELPARAM(at.x, at.y));
   };
-  EXPECT_TRUE(ChooseByKeys(
-      rightClickRow,
-      {VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN},
-      [&] { return ::WaitForSingleObject(configStarted.get(), 0) == WAIT_OBJECT_0; }))
-      << "the configuration program did not start";
+  const KeyChoice modified = ChooseByKeys(rightClickRow, {VK_UP, VK_UP, VK_UP, VK_UP, VK_RETURN},
+                                          [&] { return ::WaitForSingleObject(configStarted.get(), 0) == WAIT_OBJECT_0; });
+  EXPECT_TRUE(modified) << "the configuration program did not start:" << modified.seen;
   const std::string emptyRecord = PackWindowInfo(TWindowInfo{});
   const std::string context =
       PackValues({std::int32_t{0x08000002}, emptyRecord, "\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-"});
@@ -1343,7 +1426,8 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   EXPECT_EQ(RegistryText(L"window_position"), std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
                                                    std::to_string(rect.right) + "," + std::to_string(rect.bottom));
   EXPECT_EQ(RegistryText(L"columns_enabled"), "1,1,1,1,1,1,0,0,0");
-  ASSERT_TRUE(showLogWindow());
+  shownLog = showLogWindow();
+  ASSERT_TRUE(shownLog) << noLogWindow(shownLog);
   RECT again{};
   ::GetWindowRect(LogWindow(), &again);
   EXPECT_TRUE(::EqualRect(&rect, &again)) << again.left << "," << again.top << "," << again.right << "," << again.bottom;
@@ -1359,7 +1443,8 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   const std::vector<center::TEvent> saved = center::ParseEventFile(ReadFile(config_ + L"EventLog.ini"));
   EXPECT_EQ(saved.size(), 1000u);
   ASSERT_TRUE(StartCenter());
-  ASSERT_TRUE(showLogWindow());
+  shownLog = showLogWindow();
+  ASSERT_TRUE(shownLog) << noLogWindow(shownLog);
   RemoteListView loaded(LogChild(L"SysListView32"));
   EXPECT_EQ(loaded.Count(), 1000);
   // The saved events, newest first, below whatever the hooked programs reported since.
