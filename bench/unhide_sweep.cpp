@@ -56,6 +56,9 @@ int main() {
   const auto unhide = app->FindByPath("plugins/UnhideWindow").Query<center::TUnhideWindowPlugin>();
   center::RequestContext self;
   self.senderProcessId = ::GetCurrentProcessId();
+  // As the server marks a hook library's request whose reply window is the sender's own: the
+  // unhide receiver takes hidden windows only from a verified sender, about its own windows.
+  self.verified = true;
   int status = 0;
   const bench::PairTimes times = bench::TimePair(
       [&](long n) {

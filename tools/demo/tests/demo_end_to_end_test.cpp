@@ -387,13 +387,23 @@ std::string WineProgramsRules() {
 
 // A program of the Wine installation: notepad.exe in the system folder, wordpad.exe in the
 // program files' accessories, as Wine's prefix has them.
+// Always the 64-bit programs (demo::kDemoWindowBits says why): a 32-bit test reaches them
+// through the native system folder's alias and the native program files.
 std::wstring WineProgram(const wchar_t* name) {
   wchar_t path[MAX_PATH] = {};
   if (std::wstring_view(name) == L"notepad.exe") {
+#if CADRELLE_BITS == 32
+    ::ExpandEnvironmentStringsW(L"%windir%\\Sysnative", path, MAX_PATH);
+#else
     ::GetSystemDirectoryW(path, MAX_PATH);
+#endif
     return std::wstring(path) + L"\\" + name;
   }
+#if CADRELLE_BITS == 32
+  ::ExpandEnvironmentStringsW(L"%ProgramW6432%\\Windows NT\\Accessories\\", path, MAX_PATH);
+#else
   ::ExpandEnvironmentStringsW(L"%ProgramFiles%\\Windows NT\\Accessories\\", path, MAX_PATH);
+#endif
   return std::wstring(path) + name;
 }
 

@@ -146,7 +146,9 @@ class Forgery : public ::testing::Test {
     ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
 
     // The window the demo rule governs, in a program the hook library was loaded into.
-    victimProgram_ = Start(bin_ + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
+    // The victim is a program of demo::kDemoWindowBits (that constant says why).
+    victimProgram_ = Start(demo::TreeBinFolder(demo::kDemoWindowBits) + demo::kDemoWindowProgram,
+                           QuoteArgument(demo::kDemoCaption));
     ASSERT_TRUE(victimProgram_);
     const auto line = victimProgram_->WaitFor("window ", 30000);
     ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
