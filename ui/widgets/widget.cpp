@@ -50,21 +50,11 @@ void Widget::SetBoundsCore(const RECT& bounds, bool fromAlignment) {
   const RECT previous = bounds_;
   const bool changed = !::EqualRect(&previous, &bounds);
   bounds_ = bounds;
-  if (!fromAlignment && align_ == Align::None) {
-    // What the owner set is where the anchors measure from.
-    anchorOrigin_ = bounds_;
-    const SIZE client = parent_ ? SIZE{parent_->ClientWidth(), parent_->ClientHeight()} : SIZE{};
-    anchorReference_ = client;
-  }
+  // What the owner set is where the anchors measure from.
+  if (!fromAlignment && align_ == Align::None) AnchorHere();
   if (!changed) return;
   BoundsChanged(previous);
-  const bool sized = previous.right - previous.left != Width() || previous.bottom - previous.top != Height();
-  if (sized) {
-    if (auto* container = dynamic_cast<WinWidget*>(this)) container->Realign();
-    OnResize(*this);
-  } else {
-    OnMove(*this);
-  }
+  TellMovedOrResized(previous);
   if (!fromAlignment && align_ != Align::None) RequestParentAlign();
 }
 
@@ -72,10 +62,18 @@ void Widget::BoundsFromWindow(const RECT& bounds) {
   const RECT previous = bounds_;
   if (::EqualRect(&previous, &bounds)) return;
   bounds_ = bounds;
-  if (align_ == Align::None) {
-    anchorOrigin_ = bounds_;
-    anchorReference_ = parent_ ? SIZE{parent_->ClientWidth(), parent_->ClientHeight()} : SIZE{};
-  }
+  if (align_ == Align::None) AnchorHere();
+  TellMovedOrResized(previous);
+}
+
+void Widget::AnchorHere() {
+  anchorOrigin_ = bounds_;
+  anchorReference_ = parent_ ? SIZE{parent_->ClientWidth(), parent_->ClientHeight()} : SIZE{};
+}
+
+// A container's children are aligned anew before its own handlers hear of the new size, so
+// that OnResize sees them in place; a move alone leaves them where they are.
+void Widget::TellMovedOrResized(const RECT& previous) {
   const bool sized = previous.right - previous.left != Width() || previous.bottom - previous.top != Height();
   if (sized) {
     if (auto* container = dynamic_cast<WinWidget*>(this)) container->Realign();

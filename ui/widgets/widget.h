@@ -161,6 +161,9 @@ class Widget {
  private:
   friend class WinWidget;
   void SetBoundsCore(const RECT& bounds, bool fromAlignment);
+  // The anchors measure from the present bounds and the parent's present client size.
+  void AnchorHere();
+  void TellMovedOrResized(const RECT& previous);
 
   WinWidget* parent_ = nullptr;
   WidgetOwner* owner_ = nullptr;
