@@ -191,6 +191,7 @@ class TUIControl : public TUIElement,
   void ElementChanged(const std::string& path);
   void ElementReplaced(IUIElement* element);
   void SetAlignmentEnabled(bool enabled);
+  void WithoutAlignment(void (TUIControl::*step)());
 
   // The owner, not counted: a control never outlives being attached to it.
   IUIControlOwner* ownerControl_ = nullptr;

@@ -126,30 +126,29 @@ void TUIControl::SetAlignmentEnabled(bool enabled) {
   else windowed->DisableAlign();
 }
 
-void TUIControl::Realize() {
-  GetControl();
+// The children come and go with alignment off, so the widget is aligned once afterwards
+// instead of once a child; it is back on also when a child throws.
+void TUIControl::WithoutAlignment(void (TUIControl::*step)()) {
   SetAlignmentEnabled(false);
   try {
-    RealizeChildren();
+    (this->*step)();
   } catch (...) {
     SetAlignmentEnabled(true);
     throw;
   }
   SetAlignmentEnabled(true);
+}
+
+void TUIControl::Realize() {
+  GetControl();
+  WithoutAlignment(&TUIControl::RealizeChildren);
   SetStateFlag(kControlNotRealized, false);
   if (ParamBool(this, "Visible", true)) ShowControl();
 }
 
 void TUIControl::Unrealize() {
   HideControl();
-  SetAlignmentEnabled(false);
-  try {
-    UnrealizeChildren();
-  } catch (...) {
-    SetAlignmentEnabled(true);
-    throw;
-  }
-  SetAlignmentEnabled(true);
+  WithoutAlignment(&TUIControl::UnrealizeChildren);
 }
 
 void TUIControl::RealizeChildren() {
