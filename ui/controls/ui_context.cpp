@@ -5,6 +5,16 @@
 #include "ui/core/element/param_access.h"
 
 namespace cadrelle {
+namespace {
+
+// A context text and each of its nested items are backslash lists of name=value pairs.
+TTwoArrayOfAnsiString ContextItems(std::string_view text) {
+  TTwoArrayOfAnsiString items;
+  SplitNameValueList(text, items, '\\', '=');
+  return items;
+}
+
+}  // namespace
 
 void GetControlUIContext(IUIControl* control, std::string& text, bool controlsOnly) {
   text.clear();
@@ -29,16 +39,13 @@ void GetControlUIContext(IUIControl* control, std::string& text, bool controlsOn
 
 void ApplyUIContext(IBOMObject* object, std::string_view text) {
   if (!object) return;
-  TTwoArrayOfAnsiString items;
-  SplitNameValueList(text, items, '\\', '=');
+  const TTwoArrayOfAnsiString items = ContextItems(text);
   for (const auto& item : items) {
     if (item.name == "params") {
-      TTwoArrayOfAnsiString pairs;
-      SplitNameValueList(item.value, pairs, '\\', '=');
+      const TTwoArrayOfAnsiString pairs = ContextItems(item.value);
       for (const auto& pair : pairs) object->SetParam(pair.name, Value::Ansi(pair.value));
     } else if (item.name == "control") {
-      TTwoArrayOfAnsiString pairs;
-      SplitNameValueList(item.value, pairs, '\\', '=');
+      const TTwoArrayOfAnsiString pairs = ContextItems(item.value);
       RefPtr<IBOMObject> current;
       for (const auto& pair : pairs) {
         if (pair.name == "name") current = object->FindByPath(pair.value);
@@ -50,17 +57,14 @@ void ApplyUIContext(IBOMObject* object, std::string_view text) {
 
 bool MatchesUIContext(IBOMObject* object, std::string_view text) {
   if (!object) return false;
-  TTwoArrayOfAnsiString items;
-  SplitNameValueList(text, items, '\\', '=');
+  const TTwoArrayOfAnsiString items = ContextItems(text);
   for (const auto& item : items) {
     if (item.name == "params") {
-      TTwoArrayOfAnsiString pairs;
-      SplitNameValueList(item.value, pairs, '\\', '=');
+      const TTwoArrayOfAnsiString pairs = ContextItems(item.value);
       for (const auto& pair : pairs)
         if (!object->HasParam(pair.name)) return false;
     } else if (item.name == "control") {
-      TTwoArrayOfAnsiString pairs;
-      SplitNameValueList(item.value, pairs, '\\', '=');
+      const TTwoArrayOfAnsiString pairs = ContextItems(item.value);
       RefPtr<IBOMObject> current;
       for (const auto& pair : pairs) {
         if (pair.name == "name") {
