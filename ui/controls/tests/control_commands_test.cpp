@@ -3,9 +3,8 @@
 // 14 rebind; the UI-context text.
 #include <gtest/gtest.h>
 
-#include "ui/controls/tests/control_test_support.h"
+#include "ui/controls/tests/control_fixture.h"
 #include "ui/controls/ui_context.h"
-#include "ui/widgets/tests/widget_test_support.h"
 
 namespace cadrelle::controltest {
 namespace {
@@ -33,13 +32,7 @@ class TClickCommand : public TUICommand {
   }
 };
 
-class ControlCommands : public widgets::test::WidgetTest {
- protected:
-  void SetUp() override {
-    WidgetTest::SetUp();
-    EnsureControlClasses();
-  }
-};
+using ControlCommands = ControlTest;
 
 TEST_F(ControlCommands, ShortcutsFromTheFocusedControlUpToTheWindowThenDialogKeys) {
   RefPtr<TStandInWindow> window = MakeWindow();

@@ -7,22 +7,20 @@
 #include "support/tests/helpers/virtual_desktop.h"
 #include "foundation/storage/hier_storage.h"
 #include "support/win/unique_handle.h"
-#include "ui/controls/tests/control_test_support.h"
-#include "ui/widgets/tests/widget_test_support.h"
+#include "ui/controls/tests/control_fixture.h"
 
 namespace cadrelle::controltest {
 namespace {
 
-class ControlDpi : public widgets::test::WidgetTest {
+class ControlDpi : public ControlTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    EnsureControlClasses();
+    ControlTest::SetUp();
     InstallControlServices();
   }
   void TearDown() override {
     SetUIFontSize(8);
-    WidgetTest::TearDown();
+    ControlTest::TearDown();
   }
 };
 

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/ole_data_object.h"
-#include "ui/controls/tests/control_test_support.h"
-#include "ui/widgets/tests/widget_test_support.h"
+#include "ui/controls/tests/control_fixture.h"
 
 namespace cadrelle::controltest {
 namespace {
@@ -40,11 +39,10 @@ class EmptyDataObject : public IDataObject {
   ULONG refs = 1;
 };
 
-class ControlDrops : public widgets::test::WidgetTest {
+class ControlDrops : public ControlTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    EnsureControlClasses();
+    ControlTest::SetUp();
     ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
     window = MakeWindow();
     target = AddControl(window.get(), "bomuicontrol{Left=10\\Top=10\\Width=120\\Height=80\\AllowDragDrop=1}", "target");
@@ -58,7 +56,7 @@ class ControlDrops : public widgets::test::WidgetTest {
     if (window) DetachRoot(window.get());
     DetachRoot(element.get());
     ::OleUninitialize();
-    WidgetTest::TearDown();
+    ControlTest::TearDown();
   }
   // One drag over the control and a drop with the offered effect; the effects seen.
   std::pair<DWORD, DWORD> DragAndDrop(DWORD offered) {

@@ -5,18 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "support/tests/helpers/screen_pixels.h"
-#include "ui/controls/tests/control_test_support.h"
+#include "ui/controls/tests/control_fixture.h"
 #include "ui/widgets/property_text.h"
-#include "ui/widgets/tests/widget_test_support.h"
 
 namespace cadrelle::controltest {
 namespace {
 
-class ControlLayout : public widgets::test::WidgetTest {
+class ControlLayout : public ControlTest {
  protected:
   void SetUp() override {
-    WidgetTest::SetUp();
-    EnsureControlClasses();
+    ControlTest::SetUp();
     window = MakeWindow();
     top = AddControl(window.get(), "bomuicontrol{Align=alTop\\Height=50\\Color=clRed}", "top");
     bottom = AddControl(window.get(), "bomuicontrol{Align=alBottom\\Height=40\\Color=clLime}", "bottom");
@@ -32,7 +30,7 @@ class ControlLayout : public widgets::test::WidgetTest {
   }
   void TearDown() override {
     DetachRoot(window.get());
-    WidgetTest::TearDown();
+    ControlTest::TearDown();
   }
 
   // The params of the control equal its widget's window rectangle.
