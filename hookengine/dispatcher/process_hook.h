@@ -31,7 +31,7 @@ class IProcessHook : public virtual IUnknownLike {
   virtual void CheckVisibleWindow(HWND window, bool ignoreVisibility) = 0;
   virtual bool HasWindowExtender(HWND window) = 0;
   virtual RefPtr<IWindowExtender> GetWindowExtender(HWND window) = 0;
-  virtual void OnCaptionChanged(HWND window, UINT message, LPARAM lParam) = 0;
+  virtual void OnCaptionChanged(HWND window) = 0;
   virtual bool WindowIsUnbinding(HWND window) = 0;
   virtual bool HasWindowParams(HWND window) = 0;
   virtual THandles GetExtendedWindowsList() = 0;

@@ -550,7 +550,7 @@ void TRuleDispatcher::PurgeCaptionLists() {
 
 // ---- caption changes and re-checks --------------------------------------------------------
 
-void TRuleDispatcher::OnCaptionChanged(HWND window, UINT message, LPARAM lParam) {
+void TRuleDispatcher::OnCaptionChanged(HWND window) {
   if (!active_ || !IsTopLevelAppWindow(window) || !registry_.Contains(window)) return;
   if (Atoms().NoRematch && ::GetPropW(window, MAKEINTATOM(Atoms().NoRematch))) return;
   // The text is read back rather than taken from WM_SETTEXT's parameter: a hook sees that text

@@ -70,7 +70,7 @@ class TRuleDispatcher : public TAbstractPlugin,
   void CheckVisibleWindow(HWND window, bool ignoreVisibility) override;
   bool HasWindowExtender(HWND window) override;
   RefPtr<IWindowExtender> GetWindowExtender(HWND window) override;
-  void OnCaptionChanged(HWND window, UINT message, LPARAM lParam) override;
+  void OnCaptionChanged(HWND window) override;
   bool WindowIsUnbinding(HWND window) override { return registry_.IsUnbinding(window); }
   bool HasWindowParams(HWND window) override { return waiting_.Has(window); }
   THandles GetExtendedWindowsList() override;

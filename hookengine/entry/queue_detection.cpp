@@ -85,7 +85,7 @@ void DetectInLightMode(const MSG& message) {
     return;
   }
   if (message.message == Messages().ServiceMessage && message.wParam == service::CaptionChanged) {
-    hook->OnCaptionChanged(message.hwnd, message.message, 0);
+    hook->OnCaptionChanged(message.hwnd);
     return;
   }
   if (hook->IsWindowSettled(message.hwnd)) return;

@@ -150,7 +150,7 @@ void DetectAfterSentMessage(int code, const CWPRETSTRUCT& message) {
   if (code >= 0) {
     if (number == WM_SETTEXT || (number == Messages().ServiceMessage && message.wParam == service::CaptionChanged)) {
       if (const RefPtr<IProcessHook> hook = CurrentProcessHook())
-        hook->OnCaptionChanged(message.hwnd, number, number == WM_SETTEXT ? message.lParam : 0);
+        hook->OnCaptionChanged(message.hwnd);
     } else if (number == WM_NCDESTROY) {
       OnDestroyed(message.hwnd);
       return;
