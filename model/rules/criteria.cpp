@@ -13,6 +13,7 @@
 
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "foundation/languages/multi_languages.h"
+#include "ui/core/commands/picked_window_param.h"
 #endif
 
 namespace cadrelle {
@@ -23,20 +24,6 @@ namespace {
 constexpr int32_t kUnreadableMode = INT32_MIN;
 
 int32_t Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
-
-#if defined(CADRELLE_MODEL_CONFIG)
-// The record a window picker left in the command (its address in "WindowHandle").
-const TWindowInfo* PickedWindow(IUICommand* command) {
-  Value value;
-  if (!command || !command->FindParam("WindowHandle", value)) return nullptr;
-  try {
-    const std::int64_t address = value.ToInt64();
-    return reinterpret_cast<const TWindowInfo*>(static_cast<std::uintptr_t>(address));
-  } catch (const ConversionError&) {
-    return nullptr;
-  }
-}
-#endif
 
 }  // namespace
 
@@ -86,8 +73,9 @@ void TCriterion::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!command) return;
   const std::string name = command->GetName();
   if (name == "UpdateCriterions") {
-    const TWindowInfo* info = PickedWindow(command);
-    SetParam("criterion_text", Value(info ? TextFromWindow(*info) : std::string()));
+    const PickedWindowParam picked = PickedWindowOf(command);
+    if (picked.gone) return;  // the window went before the command ran: the text stays
+    SetParam("criterion_text", Value(picked.info ? TextFromWindow(*picked.info) : std::string()));
   } else if (name == "StoreContext") {
     command->AddParam(GetTypeName(), Value(CriterionText()), 0);
   } else if (name == "RestoreContext") {

@@ -12,6 +12,7 @@
 
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "foundation/languages/multi_languages.h"
+#include "ui/core/commands/picked_window_param.h"
 #endif
 
 namespace cadrelle {
@@ -111,16 +112,6 @@ namespace {
 
 WindowIconDescriber g_iconDescriber = nullptr;
 
-const TWindowInfo* PickedWindowOf(IUICommand* command) {
-  Value value;
-  if (!command->FindParam("WindowHandle", value)) return nullptr;
-  try {
-    return reinterpret_cast<const TWindowInfo*>(static_cast<std::uintptr_t>(value.ToInt64()));
-  } catch (const ConversionError&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 void SetWindowIconDescriber(WindowIconDescriber describer) noexcept { g_iconDescriber = describer; }
@@ -133,8 +124,10 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     if (RefPtr<IUIElement> criteria = FindElement(kRuleCriterionsPath))
       criteria->ExecuteCommand(command, this);
     if (name == "UpdateCriterions") {
-      const TWindowInfo* info = PickedWindowOf(command);
-      std::string icon = info && g_iconDescriber ? g_iconDescriber(info->Wnd) : std::string();
+      const PickedWindowParam picked = PickedWindowOf(command);
+      if (picked.gone) return;  // the window went before the command ran: the icon stays
+      std::string icon =
+          picked.info && g_iconDescriber ? g_iconDescriber(picked.info->Wnd) : std::string();
       if (icon.empty())
         if (RefPtr<IBOMObject> ui = FindByPath("/UI")) icon = ParamText(*ui, "EmptyRuleIcon");
       if (HasParam("IconValue"))

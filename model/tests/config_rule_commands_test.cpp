@@ -2,9 +2,13 @@
 // them, filling criteria from a picked window and the search texts of rule lists.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <thread>
+
 #include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
 #include "model/tests/model_test_support.h"
+#include "support/windows/picked_windows.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
 
@@ -120,10 +124,9 @@ TEST_F(ConfigRuleCommands, PickedWindowFillsTheCriteria) {
   auto ui = CreateBOMObject("bomuielement", "UI");
   ui->AddParam("EmptyRuleIcon", Value(std::string("\\icon={\\type=icoresource\\value=EmptyIcon}")), 0);
   tree_.root->GetChildren()->Add(ui);
-  const TWindowInfo picked{nullptr, "notepad.exe", "Notepad", "Untitled - Notepad"};
+  const PublishedWindow picked(TWindowInfo{nullptr, "notepad.exe", "Notepad", "Untitled - Notepad"});
   RefPtr<IUICommand> command = Run(target_.get(), target_.get(), "UpdateCriterions",
-      {{"WindowHandle", Value::Int64(static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(&picked)))},
-       {"ShowHint", Value(true)}});
+      {{"WindowHandle", Value::Int64(picked.Token())}, {"ShowHint", Value(true)}});
   EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "Notepad");
   EXPECT_EQ(testing::CriterionOf(*target_, kFileCriterionType)->CriterionText(), "\\notepad.exe");
   EXPECT_EQ(testing::CriterionOf(*target_, kCaptionCriterionType)->CriterionText(), "Untitled - Notepad");
@@ -142,6 +145,63 @@ TEST_F(ConfigRuleCommands, PickedWindowFillsTheCriteria) {
     restore->AddParam(kind, store->GetParamDef(kind, Value()), 0);
   target_->ExecuteCommand(restore.get(), target_.get());
   EXPECT_EQ(testing::CriterionOf(*target_, kFileCriterionType)->CriterionText(), "\\notepad.exe");
+}
+
+// A value in "WindowHandle" that names no window reported now (a token kept after its report,
+// a number nobody handed out, a record's raw address, a text) is never read as a record: the
+// criteria and the rule's icon stay as they were.
+TEST_F(ConfigRuleCommands, UnknownPickedWindowTokensChangeNothing) {
+  target_->AddParam("IconValue", Value(std::string("own icon")), kParamPersistable);
+  const TWindowInfo live{nullptr, "calc.exe", "Calc", "Calculator"};
+  const PublishedWindow other(live);  // a live publication that none of the values names
+  PickedWindowToken kept = 0;
+  {
+    const PublishedWindow ended(live);
+    kept = ended.Token();
+  }
+  const struct {
+    const char* what;
+    Value value;
+  } cases[] = {
+      {"a token kept after its report", Value::Int64(kept)},
+      {"the same token as a 32-bit integer", Value::Int32(static_cast<int32_t>(kept))},
+      {"a number nobody handed out", Value::Int64(0x5EED1234)},
+      {"a number beyond 32 bits", Value::Int64(other.Token() + (int64_t{1} << 32))},
+      {"a negative number", Value::Int64(-1)},
+      {"the raw address of a live record",
+       Value::Int64(static_cast<int64_t>(reinterpret_cast<std::uintptr_t>(&other.Info())))},
+      {"a text", Value(std::string("notepad"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Run(target_.get(), target_.get(), "UpdateCriterions", {{"WindowHandle", c.value}});
+    EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "X");
+    EXPECT_EQ(target_->GetParamDef("IconValue", Value()).ToAnsi(), "own icon");
+  }
+  // 0 says that no window was picked: the criteria are emptied, as a picker's reset does.
+  Run(target_.get(), target_.get(), "UpdateCriterions", {{"WindowHandle", Value(0)}});
+  EXPECT_EQ(testing::CriterionOf(*target_, kClassCriterionType)->CriterionText(), "");
+  // The live one is still read.
+  Run(target_.get(), target_.get(), "UpdateCriterions", {{"WindowHandle", Value::Int64(other.Token())}});
+  EXPECT_EQ(testing::CriterionOf(*target_, kCaptionCriterionType)->CriterionText(), "Calculator");
+}
+
+// Records are visible only to the thread that reports them: another thread's readers find
+// nothing, also with the right number.
+TEST(PickedWindowTokens, ResolveOnlyOnTheReportingThread) {
+  const PublishedWindow outer(TWindowInfo{nullptr, "a.exe", "A", "A"});
+  {
+    const PublishedWindow inner(TWindowInfo{nullptr, "b.exe", "B", "B"});
+    EXPECT_NE(inner.Token(), outer.Token());
+    ASSERT_NE(ResolvePickedWindow(inner.Token()), nullptr);
+    EXPECT_EQ(ResolvePickedWindow(inner.Token())->WindowClass, "B");
+    const TWindowInfo* seen = &inner.Info();
+    std::thread([&] { seen = ResolvePickedWindow(inner.Token()); }).join();
+    EXPECT_EQ(seen, nullptr);
+  }
+  ASSERT_NE(ResolvePickedWindow(outer.Token()), nullptr);  // the inner end left the outer one
+  EXPECT_EQ(ResolvePickedWindow(outer.Token())->WindowClass, "A");
+  EXPECT_EQ(ResolvePickedWindow(0), nullptr);
 }
 
 TEST_F(ConfigRuleCommands, SearchTextsCarryTheCriteria) {
