@@ -51,7 +51,7 @@ void TUIElementCommand::Update() {
       ~Suspend() { flag = saved; }
     } suspend(sessionsActive_);
     TUICommand::Update();
-    if (RefPtr<IUIElement> element = BoundElement())
+    if (RefPtr<IUIElement> element = Receiver())
       element->UpdateCommand(this, GetSender().get());
   }
   if (!sessionsActive_) return;
@@ -62,7 +62,7 @@ void TUIElementCommand::Update() {
 void TUIElementCommand::Execute() {
   const RefPtr<IBOMObject> keep(this);
   TUICommand::Execute();
-  if (RefPtr<IUIElement> element = BoundElement())
+  if (RefPtr<IUIElement> element = Receiver())
     element->ExecuteCommand(this, GetSender().get());
 }
 

@@ -27,6 +27,8 @@ class TUIElementCommand : public TUICommand {
   void ClearOwner() override;
   // Binds to an element (the param "UIElement" follows); null unbinds.
   void BindElement(IUIElement* element);
+  // The element that Update and Execute ask: the bound one unless a kind aims elsewhere.
+  virtual RefPtr<IUIElement> Receiver() { return BoundElement(); }
 
  private:
   NodeLink bound_;
