@@ -8,6 +8,7 @@
 
 #include "foundation/base/shell_routines.h"
 #include "foundation/icons/icon_images.h"
+#include "foundation/icons/theme_part_icon.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/win/scoped_dc.h"
@@ -180,6 +181,22 @@ HICON LoadBitmapResourceIcon(std::string_view name) {
   const ResourceName resource{AnsiToWide(name)};
   if (resource.text.empty()) return nullptr;
   return IconOfBitmap(LoadModuleBitmap(::GetModuleHandleW(nullptr), resource.get()), 0, 0, -1);
+}
+
+// A "theme" value: "\\classname=..\\partid=..\\state=..", all three required and the two
+// numbers integers; drawn at the small-icon size.
+HICON LoadThemeIcon(std::string_view value, int size) {
+  TTwoArrayOfAnsiString rows;
+  SplitNameValueList(RemoveOuterBraces(value), rows, '\\', '=');
+  std::string className, part, state;
+  if (!FindPairValue(rows, "classname", className) || !FindPairValue(rows, "partid", part) ||
+      !FindPairValue(rows, "state", state))
+    return nullptr;
+  constexpr int kNoNumber = -0x7FFFFFFF;
+  const int partId = ToInt(part, kNoNumber);
+  const int stateId = ToInt(state, kNoNumber);
+  if (partId == kNoNumber || stateId == kNoNumber) return nullptr;
+  return DrawThemePartIcon(AnsiToWide(className), partId, stateId, 96, size);
 }
 
 SkinIconLookup& SkinLookup() {
@@ -355,16 +372,20 @@ HICON LoadIconFromDescription(std::string_view descriptor) {
         if (HICON icon = lookup(row.value)) return icon;
       continue;
     }
+    // Theme icons depend on the size asked, so it is part of their key.
+    const bool theme = SameTextAscii(type, "theme");
+    const int themeSize = theme ? ::GetSystemMetrics(SM_CXSMICON) : 0;
     const std::string key =
-        FoldAscii("\\type=" + type + "\\value=" + row.value + "\\conversion=" + conversion);
+        FoldAscii("\\type=" + type + "\\value=" + row.value + "\\conversion=" + conversion) +
+        (theme ? "\\size=" + std::to_string(themeSize) : std::string());
     {
       std::lock_guard<std::mutex> hold(cache.lock);
       if (auto it = cache.icons.find(key); it != cache.icons.end()) return it->second.icon;
     }
-    CachedIcon loaded = LoadValue(type, row.value);
+    CachedIcon loaded = theme ? CachedIcon{LoadThemeIcon(row.value, themeSize), true} : LoadValue(type, row.value);
     if (!loaded.icon) continue;
     const bool invert = SameTextAscii(conversion, "invert");
-    if (invert || SameTextAscii(conversion, "grayscale")) {
+    if (!theme && (invert || SameTextAscii(conversion, "grayscale"))) {
       HICON converted = invert ? InvertIconColors(loaded.icon) : GrayscaleIcon(loaded.icon);
       if (loaded.owned) ::DestroyIcon(loaded.icon);
       loaded = {converted, true};
@@ -400,6 +421,21 @@ std::optional<std::string> SelectNamedIcon(std::string_view description,
 HICON LoadNamedIcon(std::string_view description, std::string_view wantedName, bool fallBack) {
   const std::optional<std::string> chosen = SelectNamedIcon(description, wantedName, fallBack);
   return chosen ? LoadIconFromDescription(*chosen) : nullptr;
+}
+
+bool GetIconStorage(std::string_view description, std::string& file, int& index) {
+  TTwoArrayOfAnsiString rows;
+  SplitNameValueList(description, rows, '\\', '=');
+  bool found = false;
+  for (const auto& row : rows) {
+    if (row.name != "storage") continue;  // the item name is compared exactly
+    TTwoArrayOfAnsiString keys;
+    SplitNameValueList(row.value, keys, '\\', '=');
+    file = FirstValue(keys, "name");  // the split took its braces off
+    index = ToInt(FirstValue(keys, "index"), 0);
+    found = true;
+  }
+  return found;
 }
 
 void ClearIconCache() {

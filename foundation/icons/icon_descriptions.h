@@ -5,9 +5,10 @@
 // and visual styles: the types icoresource (an icon resource of the program), icofile,
 // dllresource (an icon resource of a library, loaded as data), inline (the icon's colour and
 // mask bitmaps as hex digits), bmpfile, bmpresource, dllbitmap (bitmaps whose bottom-left
-// pixel is transparent) and skin (an image of the current skin, not cached). The type "theme"
-// gives no icon. The conversions "invert" and "grayscale" apply to the cached types; each
-// conversion is a cache entry of its own.
+// pixel is transparent), skin (an image of the current skin, not cached) and theme (a part of
+// the active visual style at the small-icon size, cached per size, never converted). The
+// conversions "invert" and "grayscale" apply to the other cached types; each conversion is a
+// cache entry of its own.
 //
 // Loaded icons are cached for the life of the process and belong to the cache: callers never
 // destroy them, and their handles stay valid until ClearIconCache.
@@ -28,6 +29,9 @@ HICON LoadIconFromDescription(std::string_view descriptor);
 std::optional<std::string> SelectNamedIcon(std::string_view description,
                                            std::string_view wantedName, bool fallBack);
 HICON LoadNamedIcon(std::string_view description, std::string_view wantedName, bool fallBack);
+// The file and icon index of the description's last "storage" item (the index 0 when absent
+// or no number); false without one.
+bool GetIconStorage(std::string_view description, std::string& file, int& index);
 // Destroys the cached icons that the cache owns (program end).
 void ClearIconCache();
 

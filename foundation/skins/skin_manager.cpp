@@ -162,6 +162,13 @@ std::unique_ptr<TSkinIcon> TSkinIcon::Clone() const {
 
 TSkinManager* GlobalSkinManager() noexcept { return GlobalManager(); }
 
+TSkinManager& ProgramSkinManager() {
+  if (TSkinManager* global = GlobalManager()) return *global;
+  static TSkinManager own;
+  SetGlobalSkinManager(&own);
+  return own;
+}
+
 void SetGlobalSkinManager(TSkinManager* manager) noexcept {
   GlobalManager() = manager;
   SetSkinIconLookup(manager ? +[](std::string_view name) -> HICON {

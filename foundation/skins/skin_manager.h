@@ -111,5 +111,8 @@ bool IsSkinContainer(const std::wstring& path, HMODULE resources = nullptr);
 // one is set. The setter does not take ownership.
 TSkinManager* GlobalSkinManager() noexcept;
 void SetGlobalSkinManager(TSkinManager* manager) noexcept;
+// The global manager; in a program that set none, one of the program's own folder and
+// resources, made on first use and set as the global one (the configuration program's).
+TSkinManager& ProgramSkinManager();
 
 }  // namespace cadrelle

@@ -12,6 +12,11 @@
 #include "model/options/run_at_startup.h"
 #include "support/text/encoding.h"
 
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "foundation/skins/skin_manager.h"
+#include "foundation/skins/skin_preview_icons.h"
+#endif
+
 namespace cadrelle {
 
 void TOptions::Initialize() {
@@ -151,7 +156,31 @@ void TCaptionButtonsOptions::Initialize() {
 
 void TCaptionButtonsOptions::SetOwner(IBOMObjectOwner* owner) {
   TOptions::SetOwner(owner);
-  if (IsAttached()) FillValuesFromTemplate(*this, "CustomCaptionButtonsTemplates", "Hint", true);
+  if (!IsAttached()) return;
+  LoadChosenSkin(false);
+  FillValuesFromTemplate(*this, "CustomCaptionButtonsTemplates", "Hint", true);
+}
+
+bool TCaptionButtonsOptions::LoadChosenSkin(bool onlyExisting) {
+  TSkinManager& skins = ProgramSkinManager();
+  const std::wstring name =
+      OptionBool(*this, "use_default_skin", true) ? std::wstring() : AnsiToWide(ParamText(*this, "skin"));
+  if (onlyExisting && !skins.SkinExists(name)) return false;
+  skins.LoadSkin(name);
+  RefreshPreviewIcons();
+  return true;
+}
+
+void TCaptionButtonsOptions::RefreshPreviewIcons() {
+  TSkinManager& skins = ProgramSkinManager();
+  const int width = ::GetSystemMetrics(SM_CXSMSIZE);
+  const int height = ::GetSystemMetrics(SM_CYSMSIZE);
+  // Copied: storing a param may run code that asks the manager again.
+  const std::vector<std::pair<std::string, std::string>> sources = skins.Sources();
+  for (const auto& [image, source] : sources) {
+    const std::string param = "IconValue_" + image;
+    if (HasParam(param)) SetParam(param, Value(SkinButtonPreviewDescription(skins, image, width, height)));
+  }
 }
 
 void TCaptionButtonsOptions::SetParam(std::string_view name, const Value& value) {
@@ -170,22 +199,27 @@ void TCaptionButtonsOptions::SetParam(std::string_view name, const Value& value)
 
 void TCaptionButtonsOptions::ParamChanged(std::string_view name, const Value& oldValue,
                                           const Value& newValue) {
-  if (!SameNameNoCase(name, "skin")) {
-    TOptions::ParamChanged(name, oldValue, newValue);
-    return;
-  }
   Value stored = newValue;
-  try {
-    const std::string skin = newValue.ToAnsi();
-    const std::string relative = RelativeSkinPath(skin, WideToAnsi(ProgramFolder()));
-    if (relative != skin) {
-      stored = Value(relative);
-      params_.SetValue(name, stored);
+  if (SameNameNoCase(name, "skin")) {
+    try {
+      const std::string skin = newValue.ToAnsi();
+      const std::string relative = RelativeSkinPath(skin, WideToAnsi(ProgramFolder()));
+      if (relative != skin) {
+        stored = Value(relative);
+        params_.SetValue(name, stored);
+      }
+    } catch (const std::exception&) {
+      // A value that is no text stays as it is.
     }
-  } catch (const std::exception&) {
-    // A value that is no text stays as it is.
   }
   TOptions::ParamChanged(name, oldValue, stored);
+  const bool skinChanged = SameNameNoCase(name, "skin_changed");
+  if (!IsAttached() || !(skinChanged || SameNameNoCase(name, "skin") || SameNameNoCase(name, "use_default_skin")))
+    return;
+  // A name the manager does not know is stored, but the loaded skin stays.
+  if (!LoadChosenSkin(true)) return;
+  if (skinChanged) params_.SetValue(name, Value(false));
+  if (RefPtr<IBOMObject> ui = FindByPath("/UI")) ui->BroadcastEvent(kUIEventIconsChanged, 0, nullptr);
 }
 
 #endif

@@ -89,7 +89,13 @@ class TGeneralOptions : public TOptions {
 #endif
 };
 
-// "/Options/CaptionButtons".
+// The UI event "/UI" broadcasts when the caption-button skin changed: lists reload their
+// images.
+inline constexpr int32_t kUIEventIconsChanged = 7;
+
+// "/Options/CaptionButtons". In the configuration program it loads the chosen skin into the
+// program's skin manager and keeps its "IconValue_<image>" params at previews of the skin's
+// buttons.
 class TCaptionButtonsOptions : public TOptions {
  public:
   std::string_view ModelClassName() const override { return "TCaptionButtonsOptions"; }
@@ -102,11 +108,21 @@ class TCaptionButtonsOptions : public TOptions {
  protected:
   void Initialize() override;
 #if defined(CADRELLE_MODEL_CONFIG)
-  // ValuesMapping and DisplayValues from "CustomCaptionButtonsTemplates" (names and hints).
+  // Loads the chosen skin (whether it exists or not: an unknown one gives the default skin),
+  // the preview icons, and ValuesMapping and DisplayValues from
+  // "CustomCaptionButtonsTemplates" (names and hints).
   void SetOwner(IBOMObjectOwner* owner) override;
-  // A skin inside the program folder is kept relative to it.
+  // A skin inside the program folder is kept relative to it. A change of skin,
+  // use_default_skin or skin_changed loads the chosen skin when it exists (else the old one
+  // stays), refreshes the previews, sets skin_changed back to false silently and broadcasts
+  // kUIEventIconsChanged from "/UI".
   void ParamChanged(std::string_view name, const Value& oldValue,
                     const Value& newValue) override;
+
+ private:
+  // False when onlyExisting and the skin manager knows no skin of the chosen name.
+  bool LoadChosenSkin(bool onlyExisting);
+  void RefreshPreviewIcons();
 #endif
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "foundation/icons/window_icon_description.h"
 #include "foundation/objectmodel/object_names.h"
 #include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
@@ -110,7 +111,7 @@ int32_t TWindowRule::Compare(IWindowRule* other) {
 
 namespace {
 
-WindowIconDescriber g_iconDescriber = nullptr;
+WindowIconDescriber g_iconDescriber = &GetWindowIconDescription;
 
 }  // namespace
 

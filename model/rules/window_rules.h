@@ -109,8 +109,8 @@ int32_t CompareRuleOrder(const RuleOrderKey& rule, const RuleOrderKey& other);
 RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info);
 
 #if defined(CADRELLE_MODEL_CONFIG)
-// The icon description of a picked window that "UpdateCriterions" gives a rule (the
-// configuration program installs its icon routine; empty: the UI's EmptyRuleIcon is used).
+// The icon description of a picked window that "UpdateCriterions" gives a rule
+// (GetWindowIconDescription unless replaced; empty: the UI's EmptyRuleIcon is used).
 using WindowIconDescriber = std::string (*)(HWND window);
 void SetWindowIconDescriber(WindowIconDescriber describer) noexcept;
 

@@ -8,6 +8,7 @@
 #include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
 #include "model/tests/model_test_support.h"
+#include "support/win/unique_handle.h"
 #include "support/windows/picked_windows.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -202,6 +203,25 @@ TEST(PickedWindowTokens, ResolveOnlyOnTheReportingThread) {
   ASSERT_NE(ResolvePickedWindow(outer.Token()), nullptr);  // the inner end left the outer one
   EXPECT_EQ(ResolvePickedWindow(outer.Token())->WindowClass, "A");
   EXPECT_EQ(ResolvePickedWindow(0), nullptr);
+}
+
+// A rule made from a picked window takes the window's icons, not the UI's empty rule icon.
+TEST_F(ConfigRuleCommands, PickedWindowGivesTheRuleItsIcons) {
+  auto ui = CreateBOMObject("bomuielement", "UI");
+  ui->AddParam("EmptyRuleIcon", Value(std::string("\\icon={\\type=icoresource\\value=EmptyIcon}")), 0);
+  tree_.root->GetChildren()->Add(ui);
+  // Icon handles are the process's own under Wine: the window is the test's.
+  win::Window window(::CreateWindowExW(0, L"STATIC", L"picked", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                       nullptr, nullptr, nullptr));
+  ASSERT_TRUE(window);
+  win::Icon icon(static_cast<HICON>(::CopyImage(::LoadIconW(nullptr, IDI_APPLICATION), IMAGE_ICON, 16, 16, 0)));
+  ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon.get()));
+  const PublishedWindow picked(TWindowInfo{window.get(), "picked.exe", "STATIC", "picked"});
+  Run(target_.get(), target_.get(), "UpdateCriterions", {{"WindowHandle", Value::Int64(picked.Token())}});
+  const std::string described = target_->GetParamDef("IconValue", Value()).ToAnsi();
+  EXPECT_EQ(described.rfind("\\icon={\\type=inline\\value=424D", 0), 0u) << described.substr(0, 60);
+  EXPECT_NE(described.find("\\icon={\\name=big\\type=inline"), std::string::npos);
+  EXPECT_TRUE(target_->IsParamPersistable("IconValue"));
 }
 
 TEST_F(ConfigRuleCommands, SearchTextsCarryTheCriteria) {
