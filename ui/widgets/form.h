@@ -5,6 +5,7 @@
 // IsDialogMessage, and a deferred release.
 #include <functional>
 
+#include "foundation/objectmodel/bom_interfaces.h"
 #include "ui/widgets/win_widget.h"
 
 namespace cadrelle::widgets {
@@ -28,6 +29,11 @@ class Form : public WinWidget {
   virtual void Close();
   // Destroys the form once the messages before it are handled (Application::ReleaseForm).
   void Release();
+
+  // The element a command opened the form for (its target), which the form reads when it
+  // prepares itself; the form keeps it while it lives.
+  IBOMObject* TagElement() const noexcept { return tagElement_.get(); }
+  void SetTagElement(RefPtr<IBOMObject> element) noexcept { tagElement_ = std::move(element); }
 
   int ModalResult() const noexcept { return modalResult_; }
   void SetModalResult(int result) noexcept { modalResult_ = result; }
@@ -65,6 +71,7 @@ class Form : public WinWidget {
   bool ClickButton(Button* button);
 
   HWND wndParent_ = nullptr;
+  RefPtr<IBOMObject> tagElement_;
   int modalResult_ = mrNone;
   bool modal_ = false;
   int ppi_;

@@ -43,6 +43,9 @@ void TUISelectorCommand::Execute() {
   if (!first) return;
   first->Execute();
   if (!SameNameNoCase(first->GetTypeName(), "uirunuiwindowcommand")) {
+    // A command that showed a form without waiting for it reports the form's result when the
+    // form goes; its handled value now says only that the form was started.
+    if (auto source = first.Query<IUIModalResultSource>(); source && source->SetModalResultSink(this)) return;
     ApplyModalResult(first->GetHandled());
     return;
   }

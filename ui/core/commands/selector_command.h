@@ -2,7 +2,8 @@
 // "uiselectorcommand": runs the command named by "Command", then the follow-up command that
 // "ValuesMapping" names for that command's result ("6=../AppSave;1=commands/CopyLink"). When
 // the first command opens a window that reports its result only when it closes
-// ("uirunuiwindowcommand"), the selector waits for that window's modal result.
+// ("uirunuiwindowcommand"), or shows a form that does ("uirunvclformcommand", itself the
+// result's source), the selector waits for that result.
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -19,8 +20,9 @@ class IUIModalResultSink : public virtual IUnknownLike {
   virtual void ApplyModalResult(int32_t result) = 0;
 };
 
-// A window that can report its modal result (the program's modal forms): it keeps a counted
-// reference to the sink until the form closes; false when the window has no modal form.
+// A window that can report its modal result (the program's modal forms), or a command that
+// showed such a form: it keeps a counted reference to the sink until the form closes; false
+// when there is no modal form to wait for.
 class IUIModalResultSource : public virtual IUnknownLike {
  public:
   static constexpr std::string_view kIID = "{A9D47E16-3B2C-4E85-8F60-1C7B2A9D4E33}";

@@ -1,0 +1,19 @@
+#include "ui/controls/commands/control_command_registration.h"
+
+#include "support/objects/class_registry.h"
+#include "ui/controls/commands/control_link_command.h"
+#include "ui/controls/commands/form_commands.h"
+#include "ui/controls/commands/show_frame_rect_command.h"
+
+namespace cadrelle {
+
+void RegisterControlCommandClasses() {
+  RegisterObjectClass(ClassRef<TUIRunVCLFormCommand>, "uirunvclformcommand");
+  RegisterObjectClass(ClassRef<TUIShowDialogCommand>, "uishowdialogcommand");
+  RegisterObjectClass(ClassRef<TUIControlLinkCommand>, "uicontrollinkcommand");
+  RegisterObjectClass(ClassRef<TUIWindowCloseCommand>, "uiwindowclosecommand");
+  RegisterObjectClass(ClassRef<TUIWindowApplyCommand>, "uiwindowapplycommand");
+  RegisterObjectClass(ClassRef<TUIShowFrameRectCommand>, "uishowframerectcommand");
+}
+
+}  // namespace cadrelle

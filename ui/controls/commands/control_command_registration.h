@@ -1,0 +1,11 @@
+#pragma once
+
+namespace cadrelle {
+
+// Registers the command kinds that open or reach windows of the program
+// ("uirunvclformcommand", "uishowdialogcommand", "uicontrollinkcommand",
+// "uiwindowclosecommand", "uiwindowapplycommand", "uishowframerectcommand"). Call once at
+// start, after RegisterCommandClasses.
+void RegisterControlCommandClasses();
+
+}  // namespace cadrelle

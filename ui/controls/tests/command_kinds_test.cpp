@@ -1,0 +1,271 @@
+// The command kinds that open or reach windows: the frame over a stored rectangle, forms
+// started by class name without waiting for them, and links to controls of the window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <mutex>
+
+#include "foundation/log/event_log.h"
+#include "foundation/messages/declarations.h"
+#include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "ui/controls/commands/control_command_registration.h"
+#include "ui/controls/commands/form_commands.h"
+#include "ui/controls/commands/show_frame_rect_command.h"
+#include "ui/controls/tests/control_fixture.h"
+#include "ui/core/undo/undo_interfaces.h"
+#include "ui/widgets/form_registry.h"
+#include "ui/widgets/modal/base_modal_form.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+// A modal form that notes when it was prepared ($8001) and whether it showed by then.
+class TKindsTestForm : public widgets::TBaseModalForm {
+ public:
+  explicit TKindsTestForm(HWND parent) : TBaseModalForm(parent) { current = this; }
+  ~TKindsTestForm() override {
+    if (current == this) current = nullptr;
+  }
+  static inline TKindsTestForm* current = nullptr;
+  bool prepared = false;
+  bool visibleWhenPrepared = false;
+  IBOMObject* elementWhenPrepared = nullptr;
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == TUIRunVCLFormCommand::kPrepareFormMessage) {
+      prepared = true;
+      visibleWhenPrepared = ::IsWindowVisible(HandleIfExists()) != FALSE;
+      elementWhenPrepared = TagElement();
+      return 0;
+    }
+    return TBaseModalForm::WndProc(message, wParam, lParam);
+  }
+};
+
+// A navigation history that notes its groups and whether the linked control had the focus
+// when the group closed.
+class RecordingHistory : public RefCounted<IUINavigationHistory> {
+ public:
+  void BeginGroup() override { log.push_back("begin"); }
+  void EndGroup() override { log.push_back(focused && focused() ? "end focused" : "end"); }
+  void Clear() override {}
+  RefPtr<IUIElement> GetWindow() override { return nullptr; }
+  void SetWindow(IUIElement*) override {}
+  void Lock() override {}
+  bool Unlock() override { return false; }
+  bool IsLocked() override { return false; }
+  std::vector<std::string> log;
+  std::function<bool()> focused;
+};
+
+class THistoryWindow : public TStandInWindow {
+ public:
+  RefPtr<IUINavigationHistory> GetWindowNavigationHistory() override { return history; }
+  RefPtr<RecordingHistory> history = MakeRef<RecordingHistory>();
+};
+
+class CommandKinds : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    static std::once_flag once;
+    std::call_once(once, [] {
+      RegisterControlCommandClasses();
+      RegisterObjectClass(ClassRef<THistoryWindow>, "test_historywindow");
+      widgets::RegisterFormClass<TKindsTestForm>(L"TKindsTestForm");
+    });
+    window = CreateBOMObject("test_historywindow{Left=40\\Top=40\\Width=420\\Height=330}", "window").Query<THistoryWindow>();
+  }
+  void TearDown() override {
+    if (window && window->IsAttached()) DetachRoot(window.get());
+    ControlTest::TearDown();
+  }
+  // A command made from a type text in the commands of the holder.
+  RefPtr<IUICommand> AddCommand(IBOMObject* holder, std::string_view typeText, std::string_view name) {
+    auto node = RefPtr<IBOMObject>(holder).Query<TBOMObject>();
+    RefPtr<IBOMObject> commands = node->GetChildren()->GetItemByName("commands");
+    if (!commands) {
+      commands = CreateBOMObject("commands");
+      node->GetChildren()->Add(commands);
+    }
+    RefPtr<IBOMObject> made = CreateBOMObject(typeText, name);
+    EXPECT_TRUE(made) << typeText;
+    commands.Query<TBOMObject>()->AddContentItem(made);
+    return made.Query<IUICommand>();
+  }
+  RefPtr<TUIElement> AddElement(std::string_view name) {
+    RefPtr<TUIElement> element = CreateBOMObject("bomuielement", name).Query<TUIElement>();
+    window->GetChildren()->Add(element);
+    return element;
+  }
+
+  RefPtr<THistoryWindow> window;
+};
+
+TEST_F(CommandKinds, FilledFrameCoversTheClippedRectangleUntilTheSecondRun) {
+  RefPtr<TUIElement> settings = AddElement("settings");
+  settings->AddParam("pos_lt", Value(std::string("-50x100")), kParamPersistable);
+  settings->AddParam("pos_rb", Value(std::string("300x260")), kParamPersistable);
+  RefPtr<IUICommand> command =
+      AddCommand(window.get(), "uishowframerectcommand{ObjectName=settings\\left_top=pos_lt\\right_bottom=pos_rb\\Reverse=0}", "Frame");
+  AttachRoot(window.get());
+  auto* frame = dynamic_cast<TUIShowFrameRectCommand*>(command.get());
+  ASSERT_TRUE(frame);
+
+  command->Execute();
+  EXPECT_EQ(command->GetHandled(), -1);
+  const HWND shown = frame->FrameWindow();
+  ASSERT_TRUE(shown);
+  RECT rect{};
+  ::GetWindowRect(shown, &rect);
+  EXPECT_EQ(rect.left, 0);  // clipped to the virtual screen
+  EXPECT_EQ(rect.top, 100);
+  EXPECT_EQ(rect.right, 300);
+  EXPECT_EQ(rect.bottom, 260);
+  const LONG_PTR exStyle = ::GetWindowLongPtrW(shown, GWL_EXSTYLE);
+  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+  EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags));
+  EXPECT_EQ(alpha, 127);
+  EXPECT_NE(::GetForegroundWindow(), shown);
+  // Green shows over the rectangle (pure or blended with what lies below).
+  const RECT inner{100, 150, 200, 210};
+  const auto greenish = [&] {
+    const std::vector<DWORD> pixels = testing::CaptureScreen(inner);
+    if (pixels.empty()) return false;
+    for (DWORD p : pixels) {
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (g < 120 || g <= r + 60 || g <= b + 60) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(PumpUntil(greenish)) << "no green over the rectangle";
+
+  command->Execute();
+  EXPECT_EQ(frame->FrameWindow(), nullptr);
+  EXPECT_FALSE(::IsWindow(shown));
+}
+
+TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
+  RefPtr<TUIElement> settings = AddElement("settings");
+  settings->AddParam("FilledFrame", Value(false), kParamPersistable);
+  settings->AddParam("left_top", Value(std::string("100x100")), kParamPersistable);
+  settings->AddParam("right_bottom", Value(std::string("300x200")), kParamPersistable);
+  RefPtr<IUICommand> command = AddCommand(
+      window.get(), "uishowframerectcommand{ObjectName=settings\\left_top=left_top\\right_bottom=right_bottom\\Reverse=0}", "Frame");
+  AttachRoot(window.get());
+  const RECT area{90, 90, 310, 210};
+  const auto before = testing::SettledScreen(area);
+  ASSERT_TRUE(before);
+  command->Execute();
+  EXPECT_EQ(dynamic_cast<TUIShowFrameRectCommand*>(command.get())->FrameWindow(), nullptr);
+  command->Execute();
+  EXPECT_EQ(testing::SettledScreen(area), before);
+}
+
+TEST_F(CommandKinds, FormsStartWithoutWaitingAndReportTheirResult) {
+  RefPtr<IUICommand> selector = AddCommand(
+      window.get(), "uiselectorcommand{Command=commands/Run\\ValuesMapping=-1=commands/Ok;-2=commands/Cancelled}", "Choose");
+  RefPtr<IUICommand> run = AddCommand(selector.get(), "uirunvclformcommand{ControlName=TKindsTestForm}", "Run");
+  auto ok = AddCommand(selector.get(), "test_probecommand", "Ok").Query<TProbeCommand>();
+  auto cancelled = AddCommand(selector.get(), "test_probecommand", "Cancelled").Query<TProbeCommand>();
+  AttachRoot(window.get());
+  window->Realize();
+
+  const struct {
+    int modalResult;
+    int okRuns, cancelRuns, handled;
+  } cases[] = {{widgets::mrCancel, 0, 1, -2}, {widgets::mrOk, 1, 1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.modalResult);
+    selector->Execute();  // returns with the form open
+    TKindsTestForm* form = TKindsTestForm::current;
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->prepared);
+    EXPECT_FALSE(form->visibleWhenPrepared);  // $8001 came before the form showed
+    EXPECT_EQ(form->elementWhenPrepared, static_cast<IBOMObject*>(window.get()));  // "/": the root
+    EXPECT_TRUE(form->ModalState());
+    EXPECT_EQ(form->WndParent(), window->GetForm()->HandleIfExists());
+    EXPECT_EQ(ok->runs + cancelled->runs, c.okRuns + c.cancelRuns - 1);  // nothing followed yet
+    form->SetModalResult(c.modalResult);
+    ASSERT_TRUE(PumpUntil([&] { return TKindsTestForm::current == nullptr; }));
+    EXPECT_EQ(ok->runs, c.okRuns);
+    EXPECT_EQ(cancelled->runs, c.cancelRuns);
+    EXPECT_EQ(run->GetHandled(), c.handled);
+    EXPECT_EQ(ParamInt(selector.get(), "ModalResult", 0), c.handled);
+  }
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CommandKinds, UnknownFormClassIsLoggedAndShowsNothing) {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"kzr_cmdkinds_log\\";
+  testing::RemoveFolderTree(folder);
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring savedFolder = ConfigFolder();
+  SetConfigFolder(folder);
+
+  RefPtr<IUICommand> run = AddCommand(window.get(), "uirunvclformcommand{ControlName=TNoSuchForm}", "Run");
+  RefPtr<IUICommand> dialog = AddCommand(window.get(), "uishowdialogcommand{ControlName=TNoSuchDialog}", "Dialog");
+  AttachRoot(window.get());
+  run->Execute();
+  dialog->Execute();
+  EXPECT_EQ(run->GetHandled(), -1);
+  EXPECT_EQ(dialog->GetHandled(), -1);
+  EXPECT_EQ(TKindsTestForm::current, nullptr);
+  std::string log;
+  if (FILE* file = ::_wfopen(EventLogFilePath().c_str(), L"rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) log.append(buffer, n);
+    std::fclose(file);
+  }
+  SetConfigFolder(savedFolder);
+  testing::RemoveFolderTree(folder);
+  EXPECT_NE(log.find("UI;uirunvclformcommand;UnknownClass;TNoSuchForm"), std::string::npos) << log;
+  EXPECT_NE(log.find("UI;uishowdialogcommand;UnknownClass;TNoSuchDialog"), std::string::npos) << log;
+}
+
+TEST_F(CommandKinds, ControlLinkShowsAndRevealsItsControl) {
+  RefPtr<TUIControl> panel =
+      AddControl(window.get(), "bomuicontrol{Left=10\\Top=10\\Width=200\\Height=100\\TabStop=-1\\Caption=Details\\Hint=More}", "detail");
+  RefPtr<TUIControl> other = AddControl(window.get(), "bomuicontrol{Left=10\\Top=150\\Width=200\\Height=100\\TabStop=-1}", "other");
+  RefPtr<IUICommand> link = AddCommand(window.get(), "uicontrollinkcommand{ControlName=detail\\Caption=Old}", "ToDetail");
+  RefPtr<IUICommand> lost = AddCommand(window.get(), "uicontrollinkcommand{ControlName=gone}", "ToNothing");
+  AttachRoot(window.get());
+  window->Realize();
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+
+  link->Update();
+  lost->Update();
+  EXPECT_TRUE(link->GetEnabled());
+  EXPECT_FALSE(lost->GetEnabled());
+  EXPECT_EQ(link->GetCaption(), L"Details");
+  EXPECT_EQ(link->GetHint(), L"More");
+
+  panel->SetCaption(L"Einzelheiten");
+  window->BroadcastEvent(1, 1, nullptr);  // a switch starting: nothing yet
+  EXPECT_EQ(link->GetCaption(), L"Details");
+  window->BroadcastEvent(1, 0, nullptr);
+  EXPECT_EQ(link->GetCaption(), L"Einzelheiten");
+
+  other->Focus();
+  ASSERT_TRUE(PumpUntil([&] { return other->IsFocused(); }));
+  window->history->focused = [&] { return panel->IsFocused(); };
+  link->Execute();
+  EXPECT_EQ(window->history->log, (std::vector<std::string>{"begin", "end focused"}));
+  lost->Execute();  // nothing to reveal: no group either
+  EXPECT_EQ(window->history->log.size(), 2u);
+
+  DetachRoot(window.get());
+  EXPECT_TRUE(link->GetParamDef("UIControl", Value()).IsEmpty());
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest
