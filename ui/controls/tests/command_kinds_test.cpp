@@ -86,15 +86,8 @@ class CommandKinds : public ControlTest {
   }
   // A command made from a type text in the commands of the holder.
   RefPtr<IUICommand> AddCommand(IBOMObject* holder, std::string_view typeText, std::string_view name) {
-    auto node = RefPtr<IBOMObject>(holder).Query<TBOMObject>();
-    RefPtr<IBOMObject> commands = node->GetChildren()->GetItemByName("commands");
-    if (!commands) {
-      commands = CreateBOMObject("commands");
-      node->GetChildren()->Add(commands);
-    }
-    RefPtr<IBOMObject> made = CreateBOMObject(typeText, name);
+    RefPtr<IBOMObject> made = AddCommandNode(holder, typeText, name);
     EXPECT_TRUE(made) << typeText;
-    commands.Query<TBOMObject>()->AddContentItem(made);
     return made.Query<IUICommand>();
   }
   RefPtr<TUIElement> AddElement(std::string_view name) {

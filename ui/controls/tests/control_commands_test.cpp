@@ -12,15 +12,7 @@ namespace {
 using widgets::test::SendKey;
 
 RefPtr<TProbeCommand> AddCommand(IBOMObject* control, std::string_view typeText, std::string_view name) {
-  auto node = RefPtr<IBOMObject>(control).Query<TBOMObject>();
-  RefPtr<IBOMObject> holder = node->GetChildren()->GetItemByName("commands");
-  if (!holder) {
-    holder = CreateBOMObject("commands");
-    node->GetChildren()->Add(holder);
-  }
-  RefPtr<IBOMObject> made = CreateBOMObject(typeText, name);
-  holder.Query<TBOMObject>()->AddContentItem(made);
-  return made.Query<TProbeCommand>();
+  return AddCommandNode(control, typeText, name).Query<TProbeCommand>();
 }
 
 // Stands for the click command's kind: only its type name matters to the control.

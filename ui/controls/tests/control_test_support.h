@@ -146,6 +146,19 @@ RefPtr<T> AddControl(IBOMObject* parent, std::string_view typeText, std::string_
   return control;
 }
 
+// A command made from a type text, added to the holder's "commands" child (made when missing).
+inline RefPtr<IBOMObject> AddCommandNode(IBOMObject* holder, std::string_view typeText, std::string_view name) {
+  auto node = RefPtr<IBOMObject>(holder).Query<TBOMObject>();
+  RefPtr<IBOMObject> commands = node->GetChildren()->GetItemByName("commands");
+  if (!commands) {
+    commands = CreateBOMObject("commands");
+    node->GetChildren()->Add(commands);
+  }
+  RefPtr<IBOMObject> made = CreateBOMObject(typeText, name);
+  if (made) commands.Query<TBOMObject>()->AddContentItem(made);
+  return made;
+}
+
 // The stand-in window, attached as a root.
 inline RefPtr<TStandInWindow> MakeWindow(std::string_view typeText = "test_uiwindow{Left=40\\Top=40\\Width=420\\Height=330}") {
   RefPtr<TStandInWindow> window = CreateBOMObject(typeText, "window").Query<TStandInWindow>();
