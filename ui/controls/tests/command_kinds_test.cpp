@@ -100,49 +100,67 @@ class CommandKinds : public ControlTest {
 };
 
 TEST_F(CommandKinds, FilledFrameCoversTheClippedRectangleUntilTheSecondRun) {
+  // The command's target is the element its window is bound to ("uielement", the default).
   RefPtr<TUIElement> settings = AddElement("settings");
-  settings->AddParam("pos_lt", Value(std::string("-50x100")), kParamPersistable);
-  settings->AddParam("pos_rb", Value(std::string("300x260")), kParamPersistable);
+  settings->AddParam("pos_lt", Value(std::string("0x0")), kParamPersistable);
+  settings->AddParam("pos_rb", Value(std::string("0x0")), kParamPersistable);
   RefPtr<IUICommand> command =
-      AddCommand(window.get(), "uishowframerectcommand{ObjectName=settings\\left_top=pos_lt\\right_bottom=pos_rb\\Reverse=0}", "Frame");
+      AddCommand(window.get(), "uishowframerectcommand{left_top=pos_lt\\right_bottom=pos_rb}", "Frame");
   AttachRoot(window.get());
+  window->SetParam("UIElement", Value::Interface(settings));
   auto* frame = dynamic_cast<TUIShowFrameRectCommand*>(command.get());
   ASSERT_TRUE(frame);
+  RECT work{};
+  ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
 
-  command->Execute();
-  EXPECT_EQ(command->GetHandled(), -1);
-  const HWND shown = frame->FrameWindow();
-  ASSERT_TRUE(shown);
-  RECT rect{};
-  ::GetWindowRect(shown, &rect);
-  EXPECT_EQ(rect.left, 0);  // clipped to the virtual screen
-  EXPECT_EQ(rect.top, 100);
-  EXPECT_EQ(rect.right, 300);
-  EXPECT_EQ(rect.bottom, 260);
-  const LONG_PTR exStyle = ::GetWindowLongPtrW(shown, GWL_EXSTYLE);
-  EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
-  EXPECT_TRUE(exStyle & WS_EX_LAYERED);
-  BYTE alpha = 0;
-  DWORD flags = 0;
-  ASSERT_TRUE(::GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags));
-  EXPECT_EQ(alpha, 127);
-  EXPECT_NE(::GetForegroundWindow(), shown);
-  // Green shows over the rectangle (pure or blended with what lies below).
-  const RECT inner{100, 150, 200, 210};
-  const auto greenish = [&] {
-    const std::vector<DWORD> pixels = testing::CaptureScreen(inner);
-    if (pixels.empty()) return false;
-    for (DWORD p : pixels) {
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      if (g < 120 || g <= r + 60 || g <= b + 60) return false;
-    }
-    return true;
+  const struct {
+    bool reverse;
+    const char *leftTop, *rightBottom;
+    RECT expected;
+  } cases[] = {
+      {false, "-50x100", "300x260", {0, 100, 300, 260}},  // clipped to the virtual screen
+      {true, "20x30", "100x50", {20, 30, work.right - 100, work.bottom - 50}},  // from the far edges
   };
-  EXPECT_TRUE(PumpUntil(greenish)) << "no green over the rectangle";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leftTop);
+    command->SetParam("Reverse", Value(c.reverse));
+    settings->SetParam("pos_lt", Value(std::string(c.leftTop)));
+    settings->SetParam("pos_rb", Value(std::string(c.rightBottom)));
+    command->Execute();
+    EXPECT_EQ(command->GetHandled(), -1);
+    const HWND shown = frame->FrameWindow();
+    ASSERT_TRUE(shown);
+    RECT rect{};
+    ::GetWindowRect(shown, &rect);
+    EXPECT_EQ(rect.left, c.expected.left);
+    EXPECT_EQ(rect.top, c.expected.top);
+    EXPECT_EQ(rect.right, c.expected.right);
+    EXPECT_EQ(rect.bottom, c.expected.bottom);
+    const LONG_PTR exStyle = ::GetWindowLongPtrW(shown, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(shown, nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 127);
+    EXPECT_NE(::GetForegroundWindow(), shown);
+    // Green shows over the rectangle (pure or blended with what lies below).
+    const RECT inner{c.expected.left + 20, c.expected.top + 20, c.expected.left + 120, c.expected.top + 60};
+    const auto greenish = [&] {
+      const std::vector<DWORD> pixels = testing::CaptureScreen(inner);
+      if (pixels.empty()) return false;
+      for (DWORD p : pixels) {
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (g < 120 || g <= r + 60 || g <= b + 60) return false;
+      }
+      return true;
+    };
+    EXPECT_TRUE(PumpUntil(greenish)) << "no green over the rectangle";
 
-  command->Execute();
-  EXPECT_EQ(frame->FrameWindow(), nullptr);
-  EXPECT_FALSE(::IsWindow(shown));
+    command->Execute();
+    EXPECT_EQ(frame->FrameWindow(), nullptr);
+    EXPECT_FALSE(::IsWindow(shown));
+  }
 }
 
 TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
@@ -258,6 +276,19 @@ TEST_F(CommandKinds, ControlLinkShowsAndRevealsItsControl) {
 
   DetachRoot(window.get());
   EXPECT_TRUE(link->GetParamDef("UIControl", Value()).IsEmpty());
+}
+
+// The click command reaches its target control, which clicks its widget.
+TEST_F(CommandKinds, ClickCommandClicksItsTarget) {
+  RefPtr<TButtonControl> ok = AddControl<TButtonControl>(window.get(), "test_button{Left=10\\Top=10}", "ok");
+  RefPtr<IUICommand> click = AddCommand(window.get(), "uicontrolclickcommand{ObjectName=ok}", "Click");
+  AttachRoot(window.get());
+  window->Realize();
+  int clicks = 0;
+  ok->GetControl()->OnClick.Set([&](widgets::Widget&) { ++clicks; });
+  click->Execute();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(click->GetHandled(), -1);
 }
 
 }  // namespace

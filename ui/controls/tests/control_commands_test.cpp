@@ -15,15 +15,6 @@ RefPtr<TProbeCommand> AddCommand(IBOMObject* control, std::string_view typeText,
   return AddCommandNode(control, typeText, name).Query<TProbeCommand>();
 }
 
-// Stands for the click command's kind: only its type name matters to the control.
-class TClickCommand : public TUICommand {
- protected:
-  void Initialize() override {
-    TUICommand::Initialize();
-    typeName_ = "uicontrolclickcommand";
-  }
-};
-
 using ControlCommands = ControlTest;
 
 TEST_F(ControlCommands, ShortcutsFromTheFocusedControlUpToTheWindowThenDialogKeys) {
@@ -65,11 +56,6 @@ TEST_F(ControlCommands, ClickCommandClicksTheWidget) {
   window->Realize();
   int clicks = 0;
   ok->GetControl()->OnClick.Set([&](widgets::Widget&) { ++clicks; });
-  // The click command's kind comes with the command kinds; its type name is what counts here.
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!FindObjectClass("uicontrolclickcommand")) RegisterObjectClass(ClassRef<TClickCommand>, "uicontrolclickcommand");
-  });
   RefPtr<IUICommand> typed = CreateBOMObject("uicontrolclickcommand", "Click").Query<IUICommand>();
   ASSERT_TRUE(typed);
   ok->ExecuteCommand(typed.get(), ok.get());
