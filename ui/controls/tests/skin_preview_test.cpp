@@ -1,0 +1,181 @@
+// The skin preview: the buttons a UI description names, on the chosen skin's background, in a
+// real list view; their previews written into the params; names that are no skin ignored.
+#include "ui/controls/skin_preview_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/text/encoding.h"
+#include "ui/controls/tests/control_fixture.h"
+#include "ui/widgets/list_view.h"
+#include "ui/widgets/property_text.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+// A BMP file of opaque 32-bit pixels of one colour (0xRRGGBB), with a clear frame of that
+// width.
+std::string SolidBmp(int width, int height, std::uint32_t rgb, int clearFrame = 0) {
+  auto le = [](std::uint32_t v, int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return bytes;
+  };
+  const auto size = static_cast<std::uint32_t>(width * height * 4);
+  std::string file = "BM" + le(54 + size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(width, 4) + le(height, 4) +
+                     le(1, 2) + le(32, 2) + le(BI_RGB, 4) + le(size, 4) + le(0, 4) + le(0, 4) + le(0, 4) + le(0, 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool clear = x < clearFrame || y < clearFrame || x >= width - clearFrame || y >= height - clearFrame;
+      file += le(clear ? 0u : 0xFF000000u | rgb, 4);
+    }
+  return file;
+}
+
+void WriteFile(const std::wstring& path, const std::string& bytes) {
+  win::FileHandle out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  DWORD written = 0;
+  ::WriteFile(out.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+constexpr std::uint32_t kBackground = 0x2060A0;
+constexpr std::uint32_t kMinToTray = 0xA02060;
+constexpr std::uint32_t kRuleSettings = 0x20A060;
+constexpr std::uint32_t kCloseToggle = 0x6020A0;
+
+// A skin folder: one background and three 8 x 8 buttons of their own colours.
+class TestSkin {
+ public:
+  TestSkin() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"cadrelle-skinpreview-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    ::CreateDirectoryW(folder_.c_str(), nullptr);
+    // The button's corners and edges are clear: the list shows its own colour there.
+    WriteFile(folder_ + L"back.bmp", SolidBmp(20, 20, kBackground, 2));
+    WriteFile(folder_ + L"tray.bmp", SolidBmp(8, 8, kMinToTray));
+    WriteFile(folder_ + L"rule.bmp", SolidBmp(8, 8, kRuleSettings));
+    WriteFile(folder_ + L"close.bmp", SolidBmp(8, 8, kCloseToggle));
+    WriteFile(folder_ + L"skin.xml",
+              "<?xml version=\"1.0\"?><skin><caption_buttons><buttons>"
+              "<button name=\"CaptionButtonBackground\">back.bmp</button>"
+              "<button name=\"MinToTray\">tray.bmp</button><button name=\"RuleSettings\">rule.bmp</button>"
+              "<button name=\"CloseToggleButton\">close.bmp</button></buttons></caption_buttons></skin>");
+  }
+  ~TestSkin() { testing::RemoveFolderTree(folder_); }
+  std::string SkinXml() const { return WideToAnsi(folder_) + "skin.xml"; }
+  std::string Folder() const { return WideToAnsi(folder_); }
+
+ private:
+  std::wstring folder_;
+};
+
+class SkinPreview : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    RegisterSkinPreviewControl();
+    window = MakeWindow();
+    element = CreateBOMObject("bomuielement", "CaptionButtons").Query<IUIElement>();
+    preview = AddControl<TUISkinPreviewControl>(window.get(), "skinpreview{Align=alClient\\ViewStyle=vsIcon}", "preview");
+    ASSERT_TRUE(preview);
+    for (const char* name : {"IconValue_MinToTray", "IconValue_RuleSettings"}) preview->AddParam(name, Value(""), 0);
+    preview->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(element.get())));
+    AttachRoot(window.get());
+    window->Realize();
+  }
+  void TearDown() override {
+    DetachRoot(window.get());
+    ControlTest::TearDown();
+  }
+  widgets::ListView& List() { return *dynamic_cast<widgets::ListView*>(preview->GetControl()); }
+  std::vector<std::wstring> Captions() {
+    std::vector<std::wstring> captions;
+    for (int i = 0; i < List().ItemCount(); ++i) captions.push_back(List().ItemCaption(i));
+    return captions;
+  }
+  std::string Param(IBOMObject& holder, const char* name) { return holder.GetParamDef(name, Value("")).ToAnsi(); }
+
+  RefPtr<TStandInWindow> window;
+  RefPtr<IUIElement> element;
+  RefPtr<TUISkinPreviewControl> preview;
+};
+
+TEST_F(SkinPreview, TheNamedButtonsOfTheChosenSkinOnItsBackground) {
+  const std::vector<std::wstring> named{L"MinToTray", L"RuleSettings"};
+  EXPECT_EQ(Captions(), named);  // the default skin has more buttons; only these are asked for
+  const std::string defaultPreview = Param(*element, "IconValue_MinToTray");
+  for (const char* name : {"IconValue_MinToTray", "IconValue_RuleSettings"}) {
+    EXPECT_EQ(Param(*preview, name).rfind("\\icon={\\type=inline\\value=424D", 0), 0u) << name;
+    EXPECT_EQ(Param(*element, name), Param(*preview, name)) << name;
+  }
+
+  TestSkin skin;
+  preview->SetParam("skin", Value(skin.SkinXml()));
+  preview->SetParam("use_default_skin", Value::Bool(false));
+  EXPECT_EQ(Captions(), named);
+  EXPECT_NE(Param(*element, "IconValue_MinToTray"), defaultPreview);
+
+  // Each button in the middle of its background; the backdrop is clear.
+  HWND list = List().HandleIfExists();
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  RECT area{};
+  ::GetClientRect(list, &area);
+  ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  const auto shown = testing::SettledScreen(area);
+  ASSERT_TRUE(shown);
+  auto count = [&](std::uint32_t colour) {
+    int n = 0;
+    for (DWORD p : *shown) n += p == colour;
+    return n;
+  };
+  EXPECT_EQ(count(kMinToTray), 64);
+  EXPECT_EQ(count(kRuleSettings), 64);
+  EXPECT_EQ(count(kCloseToggle), 0);
+  EXPECT_GT(count(kBackground), 2 * 8);
+  EXPECT_EQ(count(0x00FF00), 0);
+}
+
+TEST_F(SkinPreview, NamesThatAreNoSkinChangeNothingAndTheFlagAsksOnce) {
+  TestSkin skin;
+  preview->SetParam("use_default_skin", Value::Bool(false));
+  preview->SetParam("skin", Value(skin.SkinXml()));
+  const std::string shown = Param(*element, "IconValue_RuleSettings");
+  const std::string emptyFolder = skin.Folder() + "empty\\";
+  ::CreateDirectoryW(AnsiToWide(emptyFolder).c_str(), nullptr);
+  for (const std::string& name : {std::string("NoSuchSkin"), emptyFolder}) {
+    element->SetParam("IconValue_RuleSettings", Value("changed"));
+    preview->SetParam("skin", Value(name));
+    EXPECT_EQ(Param(*element, "IconValue_RuleSettings"), "changed") << name;
+    EXPECT_EQ(List().ItemCount(), 2) << name;
+  }
+  preview->SetParam("skin", Value(skin.SkinXml()));
+  EXPECT_EQ(Param(*element, "IconValue_RuleSettings"), shown);
+
+  element->SetParam("IconValue_RuleSettings", Value("changed"));
+  preview->SetParam("skin_changed", Value::Bool(true));
+  EXPECT_EQ(Param(*element, "IconValue_RuleSettings"), shown);
+  EXPECT_EQ(preview->GetParamDef("skin_changed", Value::Bool(true)), Value::Bool(false));
+}
+
+TEST_F(SkinPreview, TheViewStyleSwitchesAndBadTextsAreRefused) {
+  HWND list = List().HandleIfExists();
+  ASSERT_NE(list, nullptr);
+  auto view = [&] { return static_cast<DWORD>(::GetWindowLongPtrW(list, GWL_STYLE)) & LVS_TYPEMASK; };
+  EXPECT_EQ(view(), static_cast<DWORD>(LVS_ICON));
+  const std::pair<const char*, DWORD> cases[] = {
+      {"vsReport", LVS_REPORT}, {"vsSmallIcon", LVS_SMALLICON}, {"vsList", LVS_LIST}, {"vsIcon", LVS_ICON}};
+  for (const auto& [text, style] : cases) {
+    preview->SetParam("ViewStyle", Value(text));
+    EXPECT_EQ(view(), style) << text;
+  }
+  EXPECT_THROW(preview->SetParam("ViewStyle", Value("vsTiles")), widgets::EPropertyError);
+  EXPECT_EQ(Param(*preview, "ViewStyle"), "vsIcon");
+  EXPECT_EQ(view(), static_cast<DWORD>(LVS_ICON));
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest

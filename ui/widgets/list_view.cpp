@@ -1,0 +1,186 @@
+#include "ui/widgets/list_view.h"
+
+#include <algorithm>
+#include <array>
+#include <cwchar>
+#include <cwctype>
+
+#include "ui/widgets/property_text.h"
+
+namespace cadrelle::widgets {
+
+namespace {
+
+constexpr std::array<const wchar_t*, 4> kViewStyleNames = {L"vsIcon", L"vsSmallIcon", L"vsList", L"vsReport"};
+
+std::wstring_view TrimBlanks(std::wstring_view text) {
+  while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+DWORD ViewBits(ViewStyle style) noexcept {
+  switch (style) {
+    case ViewStyle::vsIcon: return LVS_ICON;
+    case ViewStyle::vsSmallIcon: return LVS_SMALLICON;
+    case ViewStyle::vsList: return LVS_LIST;
+    case ViewStyle::vsReport: return LVS_REPORT;
+  }
+  return LVS_ICON;
+}
+
+void DestroyList(HIMAGELIST& list) noexcept {
+  if (list) ::ImageList_Destroy(list);
+  list = nullptr;
+}
+
+}  // namespace
+
+ViewStyle ViewStyleFromText(std::string_view property, std::wstring_view text) {
+  const std::wstring_view name = TrimBlanks(text);
+  for (std::size_t i = 0; i < kViewStyleNames.size(); ++i)
+    if (name.size() == std::wcslen(kViewStyleNames[i]) &&
+        _wcsnicmp(name.data(), kViewStyleNames[i], name.size()) == 0)
+      return static_cast<ViewStyle>(i);
+  throw EPropertyError(property, text);
+}
+
+ListView::ListView() {
+  SetTabStop(true);
+  SetBounds(0, 0, 150, 120);
+}
+
+ListView::~ListView() {
+  // The window goes first: it must not draw with lists that are gone.
+  DestroyHandle();
+  DestroyList(largeImages_);
+  DestroyList(smallImages_);
+}
+
+DWORD ListView::StyleBits() const noexcept {
+  // The lists are shared with the window, which must not destroy them.
+  DWORD style = ViewBits(viewStyle_) | LVS_SHAREIMAGELISTS;
+  if (options_.sortByText) style |= LVS_SORTASCENDING;
+  if (!options_.showColumnHeaders) style |= LVS_NOCOLUMNHEADER;
+  if (!options_.readOnly) style |= LVS_EDITLABELS;
+  if (!options_.wrapText) style |= LVS_NOLABELWRAP;
+  if (options_.autoArrange) style |= LVS_AUTOARRANGE;
+  return style;
+}
+
+void ListView::CreateParams(WindowParams& params) {
+  params.className = WC_LISTVIEWW;
+  params.style = WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | StyleBits();
+}
+
+void ListView::HandleCreated() {
+  HWND window = HandleIfExists();
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = Width();
+  ::SendMessageW(window, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  ApplyImages();
+  for (const Item& item : items_) InsertIntoWindow(item);
+  FitColumn();
+}
+
+void ListView::ApplyStyle() {
+  HWND window = HandleIfExists();
+  if (!window) return;
+  constexpr DWORD kOwnBits = LVS_TYPEMASK | LVS_SHAREIMAGELISTS | LVS_SORTASCENDING | LVS_NOCOLUMNHEADER |
+                             LVS_EDITLABELS | LVS_NOLABELWRAP | LVS_AUTOARRANGE;
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+  ::SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>((style & ~kOwnBits) | StyleBits()));
+  FitColumn();
+  ::SendMessageW(window, LVM_ARRANGE, LVA_DEFAULT, 0);
+  ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void ListView::SetViewStyle(ViewStyle style) {
+  viewStyle_ = style;
+  ApplyStyle();
+}
+
+void ListView::SetOptions(const ListViewOptions& options) {
+  options_ = options;
+  ApplyStyle();
+}
+
+void ListView::ApplyImages() {
+  if (HWND window = HandleIfExists()) {
+    ::SendMessageW(window, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_));
+    ::SendMessageW(window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_));
+  }
+}
+
+void ListView::SetLargeImages(HIMAGELIST images) {
+  if (images == largeImages_) return;
+  HIMAGELIST old = largeImages_;
+  largeImages_ = images;
+  ApplyImages();
+  DestroyList(old);
+}
+
+void ListView::SetSmallImages(HIMAGELIST images) {
+  if (images == smallImages_) return;
+  HIMAGELIST old = smallImages_;
+  smallImages_ = images;
+  ApplyImages();
+  DestroyList(old);
+}
+
+void ListView::BeginUpdate() {
+  if (updateCount_++ == 0)
+    if (HWND window = HandleIfExists()) ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+}
+
+void ListView::EndUpdate() {
+  if (updateCount_ == 0 || --updateCount_ > 0) return;
+  if (HWND window = HandleIfExists()) {
+    ::SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(window, nullptr, TRUE);
+  }
+}
+
+void ListView::InsertIntoWindow(const Item& item) {
+  LVITEMW entry{};
+  entry.mask = LVIF_TEXT | LVIF_IMAGE;
+  entry.iItem = ::SendMessageW(HandleIfExists(), LVM_GETITEMCOUNT, 0, 0);
+  entry.pszText = const_cast<wchar_t*>(item.caption.c_str());
+  entry.iImage = item.image;
+  ::SendMessageW(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+}
+
+void ListView::FitColumn() {
+  if (HWND window = HandleIfExists(); window && options_.autoSizeColumn)
+    ::SendMessageW(window, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void ListView::AddItem(std::wstring caption, int imageIndex) {
+  items_.push_back({std::move(caption), imageIndex});
+  if (!HandleIfExists()) return;
+  InsertIntoWindow(items_.back());
+  FitColumn();
+}
+
+void ListView::ClearItems() {
+  items_.clear();
+  if (HWND window = HandleIfExists()) ::SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
+}
+
+std::wstring ListView::ItemCaption(int index) const {
+  if (index < 0 || index >= ItemCount()) return {};
+  HWND window = HandleIfExists();
+  if (!window) return items_[static_cast<std::size_t>(index)].caption;
+  std::wstring text(260, L'\0');
+  LVITEMW entry{};
+  entry.iSubItem = 0;
+  entry.pszText = text.data();
+  entry.cchTextMax = static_cast<int>(text.size());
+  const auto length = static_cast<std::size_t>(
+      ::SendMessageW(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)));
+  text.resize(std::min(length, text.size()));
+  return text;
+}
+
+}  // namespace cadrelle::widgets
