@@ -18,6 +18,7 @@
 #include "ui/core/undo/undo_interfaces.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/modal/base_modal_form.h"
+#include "ui/widgets/modal/resource_based_dialog.h"
 
 namespace cadrelle::controltest {
 namespace {
@@ -43,6 +44,22 @@ class TKindsTestForm : public widgets::TBaseModalForm {
       return 0;
     }
     return TBaseModalForm::WndProc(message, wParam, lParam);
+  }
+};
+
+// A resource dialog that notes what it was shown with.
+struct DialogCall {
+  HWND parent = nullptr;
+  IBOMObject* element = nullptr;
+  int calls = 0;
+};
+DialogCall g_dialogCall;
+class TKindsTestDialog : public widgets::TUIResourceBasedDialog {
+ public:
+  void ShowDialog(HWND parent, IBOMObject* element) override {
+    g_dialogCall.parent = parent;
+    g_dialogCall.element = element;
+    ++g_dialogCall.calls;
   }
 };
 
@@ -77,6 +94,7 @@ class CommandKinds : public ControlTest {
       RegisterControlCommandClasses();
       RegisterObjectClass(ClassRef<THistoryWindow>, "test_historywindow");
       widgets::RegisterFormClass<TKindsTestForm>(L"TKindsTestForm");
+      widgets::RegisterResourceDialogClass(L"TKindsTestDialog", [] { return std::make_unique<TKindsTestDialog>(); });
     });
     window = CreateBOMObject("test_historywindow{Left=40\\Top=40\\Width=420\\Height=330}", "window").Query<THistoryWindow>();
   }
@@ -212,6 +230,19 @@ TEST_F(CommandKinds, FormsStartWithoutWaitingAndReportTheirResult) {
     EXPECT_EQ(ParamInt(selector.get(), "ModalResult", 0), c.handled);
   }
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(CommandKinds, DialogsShowForTheirTargetOverTheCommandsWindow) {
+  RefPtr<TUIElement> settings = AddElement("settings");
+  RefPtr<IUICommand> show = AddCommand(window.get(), "uishowdialogcommand{ControlName=tkindstestdialog\\ObjectName=settings}", "About");
+  AttachRoot(window.get());
+  window->Realize();
+  g_dialogCall = {};
+  show->Execute();
+  EXPECT_EQ(g_dialogCall.calls, 1);  // class names compare without regard to case
+  EXPECT_EQ(g_dialogCall.parent, window->GetForm()->HandleIfExists());
+  EXPECT_EQ(g_dialogCall.element, static_cast<IBOMObject*>(settings.get()));
+  EXPECT_EQ(show->GetHandled(), -1);
 }
 
 TEST_F(CommandKinds, UnknownFormClassIsLoggedAndShowsNothing) {
