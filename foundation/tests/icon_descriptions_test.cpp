@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/tests/test_support.h"
@@ -196,6 +197,40 @@ TEST(IconDescriptions, BitmapsTakeTheirBottomLeftPixelAsTransparent) {
   EXPECT_EQ(drawn.At(0, 1) & 0xFFFFFF, 0xFFFFFFu);  // the corner shows the background
   EXPECT_EQ(drawn.At(1, 1) & 0xFFFFFF, 0x0000FFu);
   EXPECT_EQ(drawn.At(6, 0) & 0xFFFFFF, 0x00FF00u);
+}
+
+// Every icon resource the configuration program's documents name loads by that name; the
+// disabled looks are grey (as are the gear and the grayed check box by design), the others
+// coloured.
+TEST(IconDescriptions, TheDocumentsIconResourcesLoad) {
+  const struct {
+    const char* name;
+    bool grey;
+  } resources[] = {
+      {"MainIcon", false},        {"EmptyIcon", true},          {"HelpHelp", false},
+      {"ActionsStart", false},    {"ActionsStart_Disabled", true}, {"ActionsStop", false},
+      {"ActionsUnload", false},   {"ActionsOptions", true},    {"RulesWindow", false},
+      {"RulesAllWindows", false}, {"RulesSpecific", false},     {"RulesExcluded", false},
+      {"ExclusionAdd", false},    {"ExclusionAdd_Disabled", true}, {"StateChecked", false},
+      {"StateGrayed", true},
+  };
+  for (const auto& r : resources) {
+    const HICON icon = LoadNamedIcon("\\icon={\\type=icoresource\\value=" + std::string(r.name) + "}", "", true);
+    ASSERT_NE(icon, nullptr) << r.name;
+    Pixels32 drawn, onGrey;
+    ASSERT_TRUE(DrawIconPixels(icon, RGB(255, 0, 255), drawn)) << r.name;
+    // Over grey the smoothed edges of a grey icon stay grey.
+    ASSERT_TRUE(DrawIconPixels(icon, RGB(128, 128, 128), onGrey)) << r.name;
+    int shown = 0, coloured = 0;
+    for (std::uint32_t p : drawn.argb) shown += (p & 0xFFFFFF) != 0xFF00FF;
+    for (std::uint32_t p : onGrey.argb) {
+      const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+      coloured += std::max({red, green, blue}) - std::min({red, green, blue}) > 24;
+    }
+    EXPECT_GT(shown, drawn.width * drawn.height / 10) << r.name;
+    if (r.grey) EXPECT_EQ(coloured, 0) << r.name;
+    else EXPECT_GT(coloured, 0) << r.name;
+  }
 }
 
 TEST(IconImages, KeyedAndConvertedIconsKeepTheirShape) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Draws the menu icons of the center (HelpHelp, ActionsStop, ActionsStart, ActionsUnload,
-ActionsOptions) as .ico files of 16, 24, 32 and 48 pixels, 32-bit with alpha.
+ActionsOptions) and the icons the configuration program's documents name (EmptyIcon, the rule
+kinds RulesWindow, RulesAllWindows, RulesSpecific and RulesExcluded, ExclusionAdd, the check
+states StateChecked and StateGrayed, and the "_Disabled" looks ActionsStart_Disabled and
+ExclusionAdd_Disabled) as .ico files of 16, 24, 32 and 48 pixels, 32-bit with alpha.
 
 Shapes are described as coverage functions on a unit square (0..1) and sampled 4 x 4 times a
 pixel, so edges are smooth at every size. Run it from anywhere; the files land beside it.
@@ -63,6 +66,50 @@ def gear(cx, cy, r_teeth, r_body, r_hole, teeth):
     return inside
 
 
+def frame(x0, y0, x1, y1, width):
+    """The border of a rectangle, `width` thick inside it."""
+    return lambda x, y: (x0 <= x <= x1 and y0 <= y <= y1) and not (
+        x0 + width < x < x1 - width and y0 + width < y < y1 - width)
+
+
+def segment(a, b, width):
+    """A thick line from a to b with round ends."""
+    def inside(x, y):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        t = max(0.0, min(1.0, ((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy)))
+        return math.hypot(x - a[0] - t * dx, y - a[1] - t * dy) <= width / 2
+
+    return inside
+
+
+def window(x0, y0, x1, y1):
+    """A window: grey frame, blue caption, white client area."""
+    return [
+        (rect(x0, y0, x1, y1), (96, 104, 120)),
+        (rect(x0 + 0.04, y0 + 0.04, x1 - 0.04, y0 + 0.2), (48, 112, 208)),
+        (rect(x0 + 0.04, y0 + 0.2, x1 - 0.04, y1 - 0.04), (255, 255, 255)),
+    ]
+
+
+def no_sign(cx, cy, r):
+    """A red circle with a bar across it."""
+    return [
+        (disc(cx, cy, r), (255, 255, 255)),
+        (ring(cx, cy, r, r * 0.66), (208, 32, 32)),
+        (segment((cx - r * 0.6, cy - r * 0.6), (cx + r * 0.6, cy + r * 0.6), r * 0.34), (208, 32, 32)),
+    ]
+
+
+def disabled(layers):
+    """The same shapes in light grey: the look of a command that cannot run."""
+    def grey(colour):
+        level = round(0.2126 * colour[0] + 0.7152 * colour[1] + 0.0722 * colour[2])
+        level = round(128 + level * 0.45)
+        return (level, level, level)
+
+    return [(shape, grey(colour)) for shape, colour in layers]
+
+
 # Each icon: layers drawn in order, each (shape, (r, g, b)).
 ICONS = {
     # A blue disc with a white question mark.
@@ -95,6 +142,46 @@ ICONS = {
         (ring(0.5, 0.5, 0.26, 0.14), (150, 156, 168)),
     ],
 }
+
+
+ICONS.update({
+    # A window drawn in dashes of light grey: a rule that has no icon of its own.
+    "EmptyIcon": [
+        (lambda x, y: frame(0.1, 0.14, 0.9, 0.86, 0.06)(x, y) and (int((x + y) * 10) % 2 == 0),
+         (150, 156, 168)),
+    ],
+    "RulesWindow": window(0.08, 0.12, 0.92, 0.88),
+    # Two windows, one behind the other: every window.
+    "RulesAllWindows": window(0.04, 0.06, 0.7, 0.62) + window(0.3, 0.38, 0.96, 0.94),
+    # A window with a red target on it: one program's windows.
+    "RulesSpecific": window(0.04, 0.06, 0.84, 0.8) + [
+        (disc(0.72, 0.72, 0.26), (255, 255, 255)),
+        (ring(0.72, 0.72, 0.26, 0.18), (208, 32, 32)),
+        (disc(0.72, 0.72, 0.08), (208, 32, 32)),
+    ],
+    # A window with a red "no" sign: the excluded windows.
+    "RulesExcluded": window(0.04, 0.06, 0.84, 0.8) + no_sign(0.72, 0.72, 0.26),
+    # A "no" sign with a green plus: a new exclusion.
+    "ExclusionAdd": no_sign(0.42, 0.42, 0.38) + [
+        (rect(0.58, 0.7, 0.98, 0.86), (40, 160, 64)),
+        (rect(0.7, 0.58, 0.86, 0.98), (40, 160, 64)),
+    ],
+    # A check box with a green tick.
+    "StateChecked": [
+        (rect(0.1, 0.1, 0.9, 0.9), (255, 255, 255)),
+        (frame(0.1, 0.1, 0.9, 0.9, 0.07), (96, 104, 120)),
+        (segment((0.26, 0.52), (0.44, 0.7), 0.14), (40, 150, 56)),
+        (segment((0.44, 0.7), (0.76, 0.3), 0.14), (40, 150, 56)),
+    ],
+    # A check box filled grey: some of the items are checked.
+    "StateGrayed": [
+        (rect(0.1, 0.1, 0.9, 0.9), (255, 255, 255)),
+        (frame(0.1, 0.1, 0.9, 0.9, 0.07), (96, 104, 120)),
+        (rect(0.28, 0.28, 0.72, 0.72), (150, 156, 168)),
+    ],
+})
+ICONS["ActionsStart_Disabled"] = disabled(ICONS["ActionsStart"])
+ICONS["ExclusionAdd_Disabled"] = disabled(ICONS["ExclusionAdd"])
 
 
 def render(layers, size):
