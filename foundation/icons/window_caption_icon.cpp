@@ -11,6 +11,7 @@ namespace cadrelle {
 namespace {
 
 constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr UINT kAnswerTimeoutMs = 100;
 
 COLORREF PixelAt(HDC dc, int x, int y) { return ::GetPixel(dc, x, y) & 0x00FFFFFF; }
 
@@ -23,6 +24,10 @@ void Fill(HDC dc, const RECT& rect, COLORREF colour) {
 
 HICON GetWindowCaptionIcon(HWND window, int width, int height) {
   if (!window || !::IsWindow(window)) return nullptr;
+  // The caption drawing asks the window for its icon without a time limit: a window that does
+  // not answer at once would hold the caller with it.
+  DWORD_PTR answer = 0;
+  if (!::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer)) return nullptr;
   if (width <= 0) width = ::GetSystemMetrics(SM_CXSMICON);
   if (height <= 0) height = ::GetSystemMetrics(SM_CYSMICON);
   if (width <= 0 || height <= 0 || width > 256 || height > 256) return nullptr;

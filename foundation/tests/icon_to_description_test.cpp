@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "foundation/icons/icon_descriptions.h"
 #include "foundation/icons/icon_images.h"
 #include "foundation/icons/window_icon_description.h"
+#include "foundation/tests/test_support.h"
+#include "support/tests/helpers/child_process.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 
@@ -192,6 +195,57 @@ TEST(WindowIconDescription, TheCaptionIconAndTheLargeOneWithTheExecutable) {
   ASSERT_TRUE(bare);
   EXPECT_EQ(GetWindowIconDescription(bare.get()), "");
   EXPECT_EQ(GetWindowIconDescription(nullptr), "");
+}
+
+// Another program's window: its executable is the storage of both icons (the pictures are
+// the system's default icon here: the helper's class has none).
+TEST(WindowIconDescription, AHelpersWindowNamesTheHelpersExecutable) {
+  testing::ChildProcess helper;
+  ASSERT_TRUE(helper.Start(testing::ProgramFolder() + L"window_targets.exe", L"list"));
+  ASSERT_TRUE(helper.WaitFor("ready")) << helper.Transcript();
+  const auto line = helper.WaitFor("window app ", 0);
+  ASSERT_TRUE(line) << helper.Transcript();
+  const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::stoull(line->substr(11))));
+  const std::string text = GetWindowIconDescription(window);
+  ASSERT_EQ(text.rfind("\\icon={\\type=inline\\value=424D", 0), 0u) << text.substr(0, 60);
+  std::string file;
+  int index = -1;
+  ASSERT_TRUE(GetIconStorage(text, file, index));
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(_stricmp(file.c_str(), WideToAnsi(testing::ProgramFolder() + L"window_targets.exe").c_str()), 0) << file;
+  EXPECT_NE(LoadNamedIcon(text, "big", false), nullptr);
+  EXPECT_NE(LoadNamedIcon(text, "", false), nullptr);
+}
+
+// A window whose thread does not answer is not asked for its icons: the caption drawing would
+// wait for it without end.
+TEST(WindowIconDescription, AWindowThatDoesNotAnswerGivesNone) {
+  struct Blocked {
+    test::Handle ready{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    test::Handle release{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    test::Handle asked{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HWND window = nullptr;
+  } blocked;
+  std::thread owner([&] {
+    blocked.window = ::CreateWindowExW(0, L"STATIC", L"blocked", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                       nullptr, nullptr);
+    ::SetEvent(blocked.ready.get());
+    ::WaitForSingleObject(blocked.release.get(), INFINITE);  // no messages meanwhile
+    ::DestroyWindow(blocked.window);
+  });
+  ::WaitForSingleObject(blocked.ready.get(), INFINITE);
+  std::string text = "not asked";
+  std::thread asker([&] {
+    text = GetWindowIconDescription(blocked.window);
+    ::SetEvent(blocked.asked.get());
+  });
+  // Bounded only so that a hang fails the test instead of the run: the owner is let go then.
+  const bool answered = ::WaitForSingleObject(blocked.asked.get(), 30000) == WAIT_OBJECT_0;
+  ::SetEvent(blocked.release.get());
+  asker.join();
+  owner.join();
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(text, "");
 }
 
 }  // namespace
