@@ -7,6 +7,7 @@
 #include "model/options/options_tree.h"
 #include "model/tests/option_objects.h"
 #include "model/tests/options_test_support.h"
+#include "support/tests/helpers/bmp_file.h"
 #include "support/text/encoding.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -34,19 +35,6 @@ class IconsChangedProbe : public TBOMObject {
   }
 };
 
-// A BMP file of 8 x 8 opaque 32-bit pixels of one colour (0xRRGGBB).
-std::string SolidBmp(std::uint32_t rgb) {
-  auto le = [](std::uint32_t v, int n) {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return bytes;
-  };
-  std::string pixels;
-  for (int i = 0; i < 64; ++i) pixels += le(0xFF000000u | rgb, 4);
-  return "BM" + le(54 + 256, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(8, 4) + le(8, 4) + le(1, 2) + le(32, 2) +
-         le(BI_RGB, 4) + le(256, 4) + le(0, 4) + le(0, 4) + le(0, 4) + le(0, 4) + pixels;
-}
-
 // The colour a preview icon shows in its middle.
 std::uint32_t MiddleOf(const std::string& description) {
   Pixels32 drawn;
@@ -57,7 +45,7 @@ std::uint32_t MiddleOf(const std::string& description) {
 
 TEST(CaptionButtonSkin, TheChosenSkinGivesThePreviewIconsAndTellsTheUI) {
   optionstest::ScratchFolder skinFolder;
-  optionstest::WriteFileBytes(skinFolder.path() + L"glyph.bmp", SolidBmp(0x123456));
+  optionstest::WriteFileBytes(skinFolder.path() + L"glyph.bmp", testing::SolidBmpFile(8, 8, 0x123456));
   optionstest::WriteFileBytes(skinFolder.path() + L"skin.xml",
                               "<?xml version=\"1.0\"?><skin><caption_buttons><buttons>"
                               "<button name=\"MinToTray\">glyph.bmp</button></buttons></caption_buttons></skin>");

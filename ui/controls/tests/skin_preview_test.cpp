@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "support/tests/helpers/bmp_file.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
@@ -15,25 +16,6 @@
 
 namespace cadrelle::controltest {
 namespace {
-
-// A BMP file of opaque 32-bit pixels of one colour (0xRRGGBB), with a clear frame of that
-// width.
-std::string SolidBmp(int width, int height, std::uint32_t rgb, int clearFrame = 0) {
-  auto le = [](std::uint32_t v, int n) {
-    std::string bytes;
-    for (int i = 0; i < n; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-    return bytes;
-  };
-  const auto size = static_cast<std::uint32_t>(width * height * 4);
-  std::string file = "BM" + le(54 + size, 4) + le(0, 4) + le(54, 4) + le(40, 4) + le(width, 4) + le(height, 4) +
-                     le(1, 2) + le(32, 2) + le(BI_RGB, 4) + le(size, 4) + le(0, 4) + le(0, 4) + le(0, 4) + le(0, 4);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const bool clear = x < clearFrame || y < clearFrame || x >= width - clearFrame || y >= height - clearFrame;
-      file += le(clear ? 0u : 0xFF000000u | rgb, 4);
-    }
-  return file;
-}
 
 void WriteFile(const std::wstring& path, const std::string& bytes) {
   win::FileHandle out(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
@@ -55,10 +37,10 @@ class TestSkin {
     folder_ = std::wstring(temp) + L"cadrelle-skinpreview-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     // The button's corners and edges are clear: the list shows its own colour there.
-    WriteFile(folder_ + L"back.bmp", SolidBmp(20, 20, kBackground, 2));
-    WriteFile(folder_ + L"tray.bmp", SolidBmp(8, 8, kMinToTray));
-    WriteFile(folder_ + L"rule.bmp", SolidBmp(8, 8, kRuleSettings));
-    WriteFile(folder_ + L"close.bmp", SolidBmp(8, 8, kCloseToggle));
+    WriteFile(folder_ + L"back.bmp", testing::SolidBmpFile(20, 20, kBackground, 2));
+    WriteFile(folder_ + L"tray.bmp", testing::SolidBmpFile(8, 8, kMinToTray));
+    WriteFile(folder_ + L"rule.bmp", testing::SolidBmpFile(8, 8, kRuleSettings));
+    WriteFile(folder_ + L"close.bmp", testing::SolidBmpFile(8, 8, kCloseToggle));
     WriteFile(folder_ + L"skin.xml",
               "<?xml version=\"1.0\"?><skin><caption_buttons><buttons>"
               "<button name=\"CaptionButtonBackground\">back.bmp</button>"
