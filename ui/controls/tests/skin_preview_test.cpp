@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "model/options/options_registration.h"
+#include "model/options/options_tree.h"
 #include "support/tests/helpers/bmp_file.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/screen_pixels.h"
@@ -157,6 +159,61 @@ TEST_F(SkinPreview, TheViewStyleSwitchesAndBadTextsAreRefused) {
   EXPECT_THROW(preview->SetParam("ViewStyle", Value("vsTiles")), widgets::EPropertyError);
   EXPECT_EQ(Param(*preview, "ViewStyle"), "vsIcon");
   EXPECT_EQ(view(), static_cast<DWORD>(LVS_ICON));
+}
+
+// Counts the icons-changed events that reach it.
+class IconsChangedProbe : public TBOMObject {
+ public:
+  int heard = 0;
+  void BroadcastEvent(int32_t kind, intptr_t argument, void* data) override {
+    if (kind == kUIEventIconsChanged) ++heard;
+    TBOMObject::BroadcastEvent(kind, argument, data);
+  }
+};
+
+// The preview as the caption-button page has it: bound to "/Options/CaptionButtons", whose
+// own previews and skin loading run beside it.
+TEST_F(SkinPreview, BoundToTheCaptionButtonOptions) {
+  if (!FindObjectClass("CAPTIONBUTTONSOPTIONS")) RegisterOptionsClasses();
+  RefPtr<IBOMObject> app = CreateBOMObject("object", "App");
+  RefPtr<IBOMObject> ui = CreateBOMObject("object", "UI");
+  const RefPtr<IconsChangedProbe> probe = TAbstractObject::Create<IconsChangedProbe>();
+  probe->SetName("probe");
+  ui->GetChildren()->Add(probe);
+  RefPtr<IBOMObject> options = CreateBOMObject("Options", "Options");
+  RefPtr<IBOMObject> buttons = CreateBOMObject("CAPTIONBUTTONSOPTIONS", "CaptionButtons");
+  buttons->AddParam("skin", Value(""), kParamPersistable);
+  buttons->AddParam("use_default_skin", Value::Bool(true), kParamPersistable);
+  for (const char* name : {"IconValue_MinToTray", "IconValue_RuleSettings"}) buttons->AddParam(name, Value(""), 0);
+  options.Query<TBOMObject>()->AddContentItem(buttons);
+  app->GetChildren()->Add(ui);
+  app->GetChildren()->Add(options);
+  AttachRoot(app.get());
+  EXPECT_EQ(buttons->FindByPath("/Options/CaptionButtons"), buttons);
+  const std::string loaded = Param(*buttons, "IconValue_MinToTray");
+  EXPECT_EQ(loaded.rfind("\\icon={\\type=inline\\value=424D", 0), 0u);
+
+  // Bound, the preview writes the same small previews into the options, which stay unsaved.
+  preview->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(buttons.Query<IUIElement>().get())));
+  EXPECT_EQ(Param(*buttons, "IconValue_MinToTray"), loaded);
+  EXPECT_EQ(Param(*preview, "IconValue_MinToTray"), loaded);
+  EXPECT_FALSE(buttons->IsModified());
+  EXPECT_EQ(probe->heard, 0);
+
+  // A skin chosen on the page reaches both (the page's readers carry it to the preview).
+  TestSkin skin;
+  for (IBOMObject* holder : {static_cast<IBOMObject*>(buttons.get()), static_cast<IBOMObject*>(preview.get())}) {
+    holder->SetParam("skin", Value(skin.SkinXml()));
+    holder->SetParam("use_default_skin", Value::Bool(false));
+  }
+  EXPECT_EQ(probe->heard, 2);
+  EXPECT_NE(Param(*buttons, "IconValue_MinToTray"), loaded);
+  EXPECT_EQ(Param(*preview, "IconValue_MinToTray"), Param(*buttons, "IconValue_MinToTray"));
+  buttons->SetParam("skin_changed", Value::Bool(true));
+  EXPECT_EQ(buttons->GetParamDef("skin_changed", Value::Bool(true)), Value::Bool(false));
+  EXPECT_EQ(probe->heard, 3);
+  preview->SetParam("UIElement", Value());
+  DetachRoot(app.get());
 }
 
 }  // namespace
