@@ -2,8 +2,10 @@
 
 #include <cstdio>
 
-#include "center/plugins/log_archive.h"
-#include "center/plugins/system_info_log.h"
+#include "foundation/app/installation_time_stamp.h"
+#include "foundation/backup/system_info_log.h"
+#include "foundation/backup/temp_file_name.h"
+#include "foundation/backup/zip_archive.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/base/shell_routines.h"
@@ -55,13 +57,6 @@ std::uint64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-std::wstring TempFileName(const wchar_t* prefix) {
-  const std::wstring folder = GetTempFolder();
-  wchar_t name[MAX_PATH + 16] = {};
-  if (folder.empty() || !::GetTempFileNameW(folder.c_str(), prefix, 0, name)) return {};
-  return name;
 }
 
 }  // namespace
@@ -134,16 +129,6 @@ void CleanLogFile(const std::wstring& path, std::string_view name) {
                      true);
 }
 
-std::string ReadInstallationTimeStamp() {
-  std::wstring value;
-  if (RegistryReadString(HKEY_CURRENT_USER, kRegistryRoot, L"InstallationTimeStamp", value) && !value.empty()) {
-    return WideToAnsi(value);
-  }
-  value.clear();
-  RegistryReadString(HKEY_LOCAL_MACHINE, kRegistryRoot, L"InstallationTimeStamp", value);
-  return WideToAnsi(value);
-}
-
 std::string EscapeQueryValue(std::string_view text) {
   std::string out;
   for (const char c : text) {
@@ -184,7 +169,7 @@ UploadResult UploadEventLogs(const UploadTarget& target, const std::vector<std::
     if (ReadWholeFile(path, bytes, present) && present) entries.push_back({WideToAnsi(ExtractFileNameW(path)), bytes});
   }
 
-  const std::wstring archive = TempFileName(L"kzr");
+  const std::wstring archive = CreateTempFileName(kProductAbbreviation);
   std::string data;
   bool packed = !archive.empty() && WriteZipArchive(archive, entries);
   if (packed) {

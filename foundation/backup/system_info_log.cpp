@@ -1,14 +1,17 @@
-#include "center/plugins/system_info_log.h"
+#include "foundation/backup/system_info_log.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include "foundation/base/desktop_windows.h"
+#include "foundation/base/shell_routines.h"
 #include "foundation/base/version_names.h"
+#include "support/os/product_names.h"
 #include "support/os/version_flags.h"
+#include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 
-namespace cadrelle::center {
+namespace cadrelle {
 namespace {
 
 constexpr wchar_t kExplorerAdvancedKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced";
@@ -27,6 +30,15 @@ void Line(std::string& text, const char* label, const std::string& value) {
   text += label;
   text += value;
   text += "\r\n";
+}
+
+bool WriteText(const std::wstring& path, const std::string& text) {
+  win::UniqueHandle<win::FileHandleTraits> file(
+      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return false;
+  DWORD written = 0;
+  return ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+         written == text.size();
 }
 
 }  // namespace
@@ -62,14 +74,22 @@ std::string BuildSystemInfoText() {
   return text;
 }
 
-bool WriteSystemInfoLog(const std::wstring& path) {
-  const std::string text = BuildSystemInfoText();
-  win::UniqueHandle<win::FileHandleTraits> file(
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  return ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-         written == text.size();
+bool WriteSystemInfoLog(const std::wstring& path) { return WriteText(path, BuildSystemInfoText()); }
+
+std::string BuildProgramInfoText(const std::string& osName, const std::string& osVersion) {
+  std::string text;
+  Line(text, "OS Name: ", osName);
+  Line(text, "OS Version: ", osVersion);
+  Line(text, "Tarnwell Program: ",
+       std::string("Cadrelle") + " (" + WideToAnsi(kProductAbbreviation) + "), " + WideToAnsi(kProductVersionText));
+  return text;
 }
 
-}  // namespace cadrelle::center
+std::wstring WriteProgramInfoLog(const std::string& osName, const std::string& osVersion) {
+  const std::wstring folder = GetTempFolder();
+  if (folder.empty()) return {};
+  const std::wstring path = folder + kSystemInfoLogName;
+  return WriteText(path, BuildProgramInfoText(osName, osVersion)) ? path : std::wstring();
+}
+
+}  // namespace cadrelle
