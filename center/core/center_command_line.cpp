@@ -4,6 +4,7 @@
 
 #include <cwctype>
 
+#include "center/core/configuration_verbs.h"
 #include "center/core/run_unelevated.h"
 #include "center/core/uninstall_report.h"
 #include "foundation/app/app_routines.h"
@@ -121,9 +122,12 @@ bool HandleCenterCommandLine(const std::vector<std::wstring>& parameters) {
     SendCenterCommand(kCenterCommandResume, {});
   } else if (verb == L"UN") {
     SendUninstallReport();
-  } else if (verb == L"U" || verb == L"BACKUP" || verb == L"RESTORE") {
-    // Backup and restore come with the configuration backup; until then these verbs end the
-    // run and start no center.
+  } else if (verb == L"U") {
+    // Nothing: the run ends.
+  } else if (verb == L"BACKUP") {
+    BackupVerb(parameter(1));
+  } else if (verb == L"RESTORE") {
+    return RestoreVerb(parameter(1));
   } else if (verb == L"START_CC_IN_MIL") {
     return RunUnelevated(ProgramFilePath(), L"", ProgramFolder());
   } else if (verb == L"CFL") {

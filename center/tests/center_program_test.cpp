@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "center/core/configuration_verbs.h"
 #include "center/core/handler_window_ids.h"
 #include "center/core/hook_library_conflict.h"
 #include "center/core/hook_library_host.h"
@@ -32,6 +33,7 @@
 #include "center/tests/helpers/window_params_query.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/single_instance.h"
 #include "foundation/update/setup_files.h"
 #include "support/display/monitor_table.h"
 #include "support/messenger/wire_format.h"
@@ -709,6 +711,121 @@ TEST_F(CenterProgram, ANormalRunAnswersNoWindowRegistryQuery) {
   StartCenter();
   ASSERT_TRUE(WaitRunning());
   EXPECT_EQ(QueryWindowParam(::GetDesktopWindow(), "window_rule_name", 2000), "<no answer>");
+}
+
+// ---- the configuration verbs ----------------------------------------------------------------
+
+// Waits for the error box of a verb (a topmost message box without owner) and answers it;
+// its text, "<no box>" when none came.
+std::string AnswerErrorBox(const wchar_t* caption, DWORD timeoutMs = kStartMs) {
+  for (const ULONGLONG deadline = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < deadline; ::Sleep(50)) {
+    const HWND box = ::FindWindowW(L"#32770", caption);
+    if (!box) continue;
+    wchar_t text[512] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return WideToUtf8(text);
+  }
+  return "<no box>";
+}
+
+// True once the published rules hold the rule's name (the center that publishes them loaded it).
+bool WaitForPublishedRule(const std::string& name) {
+  const std::wstring wide = Utf8ToWide(name);
+  const std::string utf16(reinterpret_cast<const char*>(wide.data()), wide.size() * sizeof(wchar_t));
+  for (const ULONGLONG deadline = ::GetTickCount64() + kStartMs; ::GetTickCount64() < deadline; ::Sleep(50)) {
+    const std::uint32_t id = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
+    if (id == 0) continue;
+    hook::TMappingWrapper rules(id);
+    if (!rules.Valid()) continue;
+    const std::string bytes(static_cast<const char*>(rules.GetPointer()), rules.Size());
+    if (bytes.find(name) != std::string::npos || bytes.find(utf16) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void WriteRulesDocument(const std::wstring& folder, const std::string& ruleName) {
+  std::ofstream(std::filesystem::path(folder + L"WindowRules.ini"), std::ios::binary | std::ios::trunc)
+      << R"(<?xml version="1.0" encoding="UTF-8"?><BL><window_rules type="WINDOWRULES"><content>)"
+      << "<window_rule name=\"" << ruleName << "\"><conditions><content><condition name=\"DefaultCondition\">"
+      << "<criterions><content><criterion name=\"WINDOWCLASSNAMECRITERION\" criterion_text=\"BackupTestClass\"/>"
+      << "</content></criterions></condition></content></conditions></window_rule></content></window_rules></BL>";
+}
+
+void WriteConfigFilesLocation(const std::wstring& folder) {
+  const std::string bytes(reinterpret_cast<const char*>(folder.c_str()), (folder.size() + 1) * sizeof(wchar_t));
+  WriteRaw({HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"}, std::to_string(REG_SZ) + ":" + bytes);
+}
+
+TEST_F(CenterProgram, BackupAndRestoreVerbsAndTheRestoringProcessBecomesTheCenter) {
+  // The user's folder, where the verbs' own processes look.
+  WriteConfigFilesLocation(config_);
+  WriteRulesDocument(config_, "Backed up rule");
+  const RegistryValue marker{HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker"};
+  WriteDword(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker", 1);
+  const std::wstring archive = TempFolder(L"archives") + L"configuration.zip";
+  EXPECT_EQ(RunVerb(L"BACKUP \"" + archive + L"\""), 0u);
+  EXPECT_THAT(ReadFile(archive), HasSubstr("WindowRules.ini"));
+  const std::string rules = ReadFile(config_ + L"WindowRules.ini");
+
+  // A center runs with changed rules and options; RESTORE ends it and becomes the center.
+  WriteRulesDocument(config_, "Changed rule");
+  WriteDword(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker", 2);
+  ChildProcess& old = StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  ASSERT_TRUE(WaitForPublishedRule("Changed rule"));
+  ChildProcess& restorer = Start(L"CadrelleCenter.exe", L"RESTORE \"" + archive + L"\"");
+  EXPECT_EQ(old.WaitExit(kStartMs), 0u);
+  EXPECT_TRUE(WaitForPublishedRule("Backed up rule"));
+  EXPECT_EQ(restorer.WaitExit(0), STILL_ACTIVE);
+  EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), rules);
+  EXPECT_EQ(ReadDwordText(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker"), "1");
+  EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"), WideToUtf8(config_));
+
+  // A damaged archive: the running center ends, the box tells, nothing changes, and the
+  // process goes on as the center.
+  const std::wstring damaged = RunRoot() + L"archives\\damaged.zip";
+  std::ofstream(std::filesystem::path(damaged), std::ios::binary) << "PK damaged";
+  WriteDword(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker", 3);
+  ChildProcess& second = Start(L"CadrelleCenter.exe", L"RESTORE \"" + damaged + L"\"");
+  EXPECT_EQ(AnswerErrorBox(L"Error restoring the configuration"), "Cannot read archive contents");
+  EXPECT_EQ(restorer.WaitExit(kStartMs), 0u);
+  EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), rules);
+  EXPECT_EQ(ReadDwordText(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker"), "3");
+  EXPECT_TRUE(WaitForPublishedRule("Backed up rule"));
+  EXPECT_EQ(second.WaitExit(0), STILL_ACTIVE);
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  EXPECT_EQ(second.WaitExit(kStartMs), 0u);
+
+  // Without a running center the verb restores and ends.
+  WriteRulesDocument(config_, "Changed again");
+  EXPECT_EQ(RunVerb(L"RESTORE \"" + archive + L"\""), 0u);
+  EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), rules);
+  EXPECT_EQ(ReadDwordText(HKEY_CURRENT_USER, kRegistryRoot, L"BackupMarker"), "1");
+  WriteRaw(marker, {});
+}
+
+TEST_F(CenterProgram, RestoreGivesUpOnACenterThatDoesNotEnd) {
+  WriteConfigFilesLocation(config_);
+  WriteRulesDocument(config_, "Backed up rule");
+  const std::wstring archive = TempFolder(L"archives") + L"configuration.zip";
+  EXPECT_EQ(RunVerb(L"BACKUP \"" + archive + L"\""), 0u);
+  WriteRulesDocument(config_, "Changed rule");
+  const std::string changed = ReadFile(config_ + L"WindowRules.ini");
+  // This process holds the center's single-instance section and answers no command.
+  SingleAppInstance instance(messenger::kCenterInstanceName);
+  ASSERT_FALSE(instance.CheckAndRegister());
+  ChildProcess& verb = Start(L"CadrelleCenter.exe", L"RESTORE \"" + archive + L"\"");
+  EXPECT_EQ(AnswerErrorBox(L"Error restoring the configuration", kCenterEndWaitMs + kStartMs),
+            "The running center did not end; nothing was restored.");
+  EXPECT_EQ(verb.WaitExit(kStartMs), 0u);
+  SingleAppInstance::ReleaseOwnedSection();
+  EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), changed);
+
+  // A backup that cannot write its archive says so.
+  ChildProcess& backup = Start(L"CadrelleCenter.exe", L"BACKUP \"" + RunRoot() + L"missing\\folder\\x.zip\"");
+  EXPECT_THAT(AnswerErrorBox(L"Error backing up the configuration"), HasSubstr("Cannot create archive "));
+  EXPECT_EQ(backup.WaitExit(kStartMs), 0u);
 }
 
 // ---- the hot-keys and preview service plug-ins of the real center ------------------------------

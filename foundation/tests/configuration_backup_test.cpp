@@ -415,6 +415,10 @@ TEST_F(ConfigurationBackup, AFailureAtAnyStepLeavesFilesKeyAndFolderAsTheyWere) 
     const std::wstring archive = out_ + L"backup.zip";
     ASSERT_TRUE(Backup(archive)) << WideToUtf8(error_);
     WriteFile(config_ + L"options.ini", "changed since");
+    // A file of the archive that the folder no longer holds, and (before any file moves) the
+    // leftover of an earlier restore: neither may end up in the folder.
+    ::DeleteFileW((config_ + L"ConfigEvents.log").c_str());
+    if (c.step == 9) WriteFile(config_ + L"WindowRules.ini Replaced", "stale");
     SetNumber(Key(), L"Count", 9);
     // A stale old key for the cases that fail on it.
     SetText(Key() + L" Replaced", L"stale", L"s");
@@ -444,6 +448,7 @@ TEST_F(ConfigurationBackup, AFailureAtAnyStepLeavesFilesKeyAndFolderAsTheyWere) 
     EXPECT_EQ(TempFilesWithTestPrefix(), tempFiles_);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, (Key() + L" Replaced").c_str());
     ::RegDeleteKeyW(HKEY_CURRENT_USER, (Key() + L" Replaced").c_str());
+    ::DeleteFileW((config_ + L"WindowRules.ini Replaced").c_str());
   }
 }
 
