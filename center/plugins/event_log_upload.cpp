@@ -9,6 +9,7 @@
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/base/shell_routines.h"
+#include "foundation/base/whole_file.h"
 #include "foundation/lock/file_access_mutex.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
@@ -43,14 +44,6 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes, bool& present) 
   }
   bytes.resize(done);
   return true;
-}
-
-bool WriteWholeFile(const std::wstring& path, std::string_view bytes) {
-  File file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  return ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
 }
 
 std::uint64_t FileSize(const std::wstring& path) {

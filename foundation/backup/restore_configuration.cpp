@@ -13,12 +13,12 @@
 #include "foundation/backup/temp_file_name.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
+#include "foundation/base/whole_file.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/registry/utf_registry.h"
 #include "foundation/storage/resource_reader.h"
 #include "foundation/storage/streams.h"
 #include "support/text/encoding.h"
-#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -44,15 +44,6 @@ std::wstring FirstFolder(const std::wstring& name) {
 std::wstring UpperText(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
   return text;
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  win::UniqueHandle<win::FileHandleTraits> file(
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  return ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-         written == bytes.size();
 }
 
 class Restore {

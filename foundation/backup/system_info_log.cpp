@@ -5,11 +5,11 @@
 
 #include "foundation/base/desktop_windows.h"
 #include "foundation/base/shell_routines.h"
+#include "foundation/base/whole_file.h"
 #include "foundation/base/version_names.h"
 #include "support/os/product_names.h"
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
-#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -30,15 +30,6 @@ void Line(std::string& text, const char* label, const std::string& value) {
   text += label;
   text += value;
   text += "\r\n";
-}
-
-bool WriteText(const std::wstring& path, const std::string& text) {
-  win::UniqueHandle<win::FileHandleTraits> file(
-      ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return false;
-  DWORD written = 0;
-  return ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-         written == text.size();
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ std::string BuildSystemInfoText() {
   return text;
 }
 
-bool WriteSystemInfoLog(const std::wstring& path) { return WriteText(path, BuildSystemInfoText()); }
+bool WriteSystemInfoLog(const std::wstring& path) { return WriteWholeFile(path, BuildSystemInfoText()); }
 
 std::string BuildProgramInfoText(const std::string& osName, const std::string& osVersion) {
   std::string text;
@@ -89,7 +80,7 @@ std::wstring WriteProgramInfoLog(const std::string& osName, const std::string& o
   const std::wstring folder = GetTempFolder();
   if (folder.empty()) return {};
   const std::wstring path = folder + kSystemInfoLogName;
-  return WriteText(path, BuildProgramInfoText(osName, osVersion)) ? path : std::wstring();
+  return WriteWholeFile(path, BuildProgramInfoText(osName, osVersion)) ? path : std::wstring();
 }
 
 }  // namespace cadrelle
