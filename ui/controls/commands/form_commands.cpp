@@ -43,11 +43,12 @@ void TUIRunVCLFormCommand::Initialize() {
 void TUIRunVCLFormCommand::ExecuteOn(IUIElement* target) {
   const std::string className = ParamText(this, "ControlName", kUndefinedName);
   const std::wstring wideName = AnsiToWide(className);
-  widgets::Application* app = widgets::Application::Current();
-  if (!widgets::IsFormClassRegistered(wideName) || !app) {
+  if (!widgets::IsFormClassRegistered(wideName)) {
     LogUnknownClass("uirunvclformcommand", className);
     return;
   }
+  widgets::Application* app = widgets::Application::Current();
+  if (!app) return;  // no message loop to show a form in (a program that never made one)
   std::unique_ptr<widgets::Form> made = widgets::CreateFormByClassName(wideName, CommandWindowHandle(this));
   auto* form = dynamic_cast<widgets::TBaseModalForm*>(made.get());
   if (!form) {
