@@ -1,6 +1,6 @@
 // The best rule for one window among 10, 100 and 1,000 rules that mix substring captions,
 // wildcard file names and regular-expression captions (a tenth of them match). The model's
-// search (patterns compiled once, each matching rule weighed once) against the plain way:
+// search (the list compiled once and kept, searched heaviest group first) against the plain way:
 // compiling every pattern on every test and comparing rules by walking their paths; and
 // against the floor: the rules' criteria read once into a plain vector in rule order, with
 // their patterns compiled once, searched for the first record that matches.
@@ -212,7 +212,7 @@ int main() {
     bench::Report("best rule of " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1],
                   "searches", "(baseline: compile per test, walk per comparison; want > 1)");
     bench::Report("best rule of " + std::to_string(count) + " rules (floor)", 1.0 / t[0],
-                  1.0 / t[2], "searches", "(baseline: plain vector in rule order, compiled once)");
+                  1.0 / t[2], "searches", "(baseline: plain vector in rule order, compiled once; goal >= 0.2)");
   }
   return bench::ExitCode(status);
 }

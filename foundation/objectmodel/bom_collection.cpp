@@ -1,5 +1,7 @@
 #include "foundation/objectmodel/bom_collection.h"
 
+#include "foundation/objectmodel/model_generation.h"
+
 namespace cadrelle {
 
 ItemIndex TBOMSimpleCollection::IndexOfKey(const Value& key) {
@@ -38,19 +40,27 @@ bool TBOMSimpleCollection::Add(RefPtr<IBOMObject> item) {
   const std::string name = item->GetName();
   if (items_.KeyExist(name)) return false;
   items_.Add(std::move(item), false, name);
+  NoteObjectModelChange();
   return true;
 }
 
-void TBOMSimpleCollection::Delete(const Value& key) { items_.Delete(IndexOfKey(key)); }
+void TBOMSimpleCollection::Delete(const Value& key) {
+  items_.Delete(IndexOfKey(key));
+  NoteObjectModelChange();
+}
 
 bool TBOMSimpleCollection::MoveItem(IBOMObject* item, const Value& newPosition) {
   if (!item) return false;
   const ItemIndex target = IndexOfKey(newPosition);
   if (target.kind() == ItemIndex::Kind::Nothing) return false;
+  NoteObjectModelChange();
   return items_.Move(item->GetName(), target);
 }
 
-void TBOMSimpleCollection::Clear() { items_.Clear(); }
+void TBOMSimpleCollection::Clear() {
+  items_.Clear();
+  NoteObjectModelChange();
+}
 
 bool TBOMSimpleCollection::Rename(IBOMObject* item, std::string_view newName) {
   const int position = items_.GetItemIndex(item);
@@ -62,6 +72,7 @@ bool TBOMSimpleCollection::Rename(IBOMObject* item, std::string_view newName) {
   RefPtr<IBOMObject> held(item);
   items_.Delete(position);
   items_.AddByHash(held, CollectionKey(newName).Hash(), position);
+  NoteObjectModelChange();
   return true;
 }
 
@@ -78,6 +89,7 @@ void TBOMSimpleCollection::Sort(const Comparison& compare) {
   items_.Sort([&](const RefPtr<IBOMObject>& a, const RefPtr<IBOMObject>& b) {
     return compare(a.get(), b.get());
   });
+  NoteObjectModelChange();
 }
 
 }  // namespace cadrelle

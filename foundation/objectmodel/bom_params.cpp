@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "foundation/objectmodel/model_generation.h"
 #include "foundation/objectmodel/object_names.h"
 #include "support/text/encoding.h"
 
@@ -11,6 +12,7 @@ TBOMParam& TParamsArray::Add(std::string_view name, Value value, uint8_t flags) 
   // Grow by four records at a time: nodes carry few params and the array is never shrunk.
   if (items_.size() == items_.capacity()) items_.reserve(items_.capacity() + 4);
   items_.push_back(TBOMParam{std::string(name), std::move(value), flags});
+  NoteObjectModelChange();
   return items_.back();
 }
 
@@ -61,6 +63,7 @@ bool TParamsArray::SetValue(std::string_view name, Value value) {
   TBOMParam* p = Find(name);
   if (!p) return false;
   p->Value = std::move(value);
+  NoteObjectModelChange();
   return true;
 }
 
@@ -78,11 +81,13 @@ void TParamsArray::Delete(const Value& key) {
   TBOMParam removed = std::move(items_[i]);
   if (static_cast<std::size_t>(i) + 1 != items_.size()) items_[i] = std::move(items_.back());
   items_.pop_back();
+  NoteObjectModelChange();
 }
 
 void TParamsArray::Clear() noexcept {
   std::vector<TBOMParam> released;
   released.swap(items_);  // values are released after the array is already empty
+  NoteObjectModelChange();
 }
 
 bool TParamsArray::GetAt(int position, std::string& name, Value& value) const {

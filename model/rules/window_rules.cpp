@@ -9,6 +9,7 @@
 #include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
+#include "model/rules/rule_search_index.h"
 #include "support/text/encoding.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -234,24 +235,23 @@ void NumberAndSortRules(IBOMObject& rules) {
   });
 }
 
+const RuleSearchIndex& TWindowRules::SearchIndex() {
+  if (!searchIndex_ || !searchIndex_->IsCurrent()) {
+    searchIndex_.reset();  // the rules the stale index holds go first
+    searchIndex_ = std::make_shared<const RuleSearchIndex>(*this);
+  }
+  return *searchIndex_;
+}
+
 RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info) {
   TWindowInfo search = info;
   search.FileName = UpperCaseAnsi(info.FileName);
-  RefPtr<IBOMCollection> items = rules.GetContent();
-  if (!items) return nullptr;
-  RefPtr<IWindowRule> best;
-  RuleOrderKey bestKey;
-  const int count = items->Count();
-  for (int i = 0; i < count; ++i) {
-    RefPtr<IWindowRule> rule = items->QueryItem<IWindowRule>(i);
-    if (!rule || !rule->IsEnabled() || !rule->Matches(search)) continue;
-    RuleOrderKey key = MakeRuleOrderKey(*rule);
-    if (!best || CompareRuleOrder(bestKey, key) > 0) {
-      best = rule;
-      bestKey = std::move(key);
-    }
+  if (auto* list = dynamic_cast<TWindowRules*>(&rules)) {
+    const RefPtr<IBOMObject> keepAlive(list);
+    const RuleSearchIndex& index = list->SearchIndex();
+    return index.Find(search);
   }
-  return best;
+  return RuleSearchIndex(rules).Find(search);
 }
 
 }  // namespace cadrelle

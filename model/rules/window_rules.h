@@ -2,6 +2,7 @@
 // Window rules and their list: matching a window, the weight of a rule and the order of rules
 // (heavier first, then by the texts of the criteria, then by list position).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #endif
 
 namespace cadrelle {
+
+class RuleSearchIndex;
 
 class TWindowRule : public TEnabledItem,
                     public virtual IWindowRule
@@ -72,6 +75,8 @@ class TWindowRule : public TEnabledItem,
 class TWindowRules : public TModelBaseObject {
  public:
   std::string_view ModelClassName() const override { return "TWindowRules"; }
+  // The rules compiled for FindBestRule, kept until anything in the object model changes.
+  const RuleSearchIndex& SearchIndex();
 #if defined(CADRELLE_MODEL_CONFIG)
   // "RestoreToDefault" and "CopyRuleSettings" are offered for rules (the latter only with
   // another rule to copy from).
@@ -88,6 +93,9 @@ class TWindowRules : public TModelBaseObject {
   void Initialize() override;
   // The center numbers the rules in load order (item_index) and sorts them into rule order.
   void AfterAttach() override;
+
+ private:
+  std::shared_ptr<const RuleSearchIndex> searchIndex_;
 };
 
 // What orders a rule, gathered once so that sorting and searching compare without walking
@@ -105,7 +113,8 @@ int32_t CompareRuleOrder(const RuleOrderKey& rule, const RuleOrderKey& other);
 
 // The best enabled rule of the list (a "window_rules" node) for the window, or null: the
 // matching rule that goes first, the earlier one on a tie. The file name is upper-cased for
-// the search.
+// the search. A TWindowRules list keeps its rules compiled between searches
+// (rule_search_index.h); any other node's rules are compiled for the one search.
 RefPtr<IWindowRule> FindBestRule(IBOMObject& rules, const TWindowInfo& info);
 
 #if defined(CADRELLE_MODEL_CONFIG)
