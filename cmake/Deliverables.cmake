@@ -34,3 +34,12 @@ target_link_libraries(CadrelleCenter PRIVATE center)
 target_link_options(CadrelleCenter PRIVATE -municode)
 cadrelle_resource_archive(CadrelleCenter NAME INIRESOURCE DIR ${CMAKE_SOURCE_DIR}/resources/iniresource)
 cadrelle_resource_archive(CadrelleCenter NAME DEFAULTSKIN DIR ${CMAKE_SOURCE_DIR}/resources/skins/DefaultSkin)
+
+# CadrelleConfig.exe: the configuration program, in both trees (the 32-bit build is the
+# deliverable; the 64-bit build is what tests and `make run` start).
+add_executable(CadrelleConfig WIN32 ${CMAKE_SOURCE_DIR}/config/deliverable/config_main.cpp)
+target_include_directories(CadrelleConfig PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(CadrelleConfig PRIVATE config)
+target_link_options(CadrelleConfig PRIVATE -municode)
+cadrelle_resource_archive(CadrelleConfig NAME INIRESOURCE DIR ${CMAKE_SOURCE_DIR}/resources/iniresource)
+cadrelle_resource_archive(CadrelleConfig NAME DEFAULTSKIN DIR ${CMAKE_SOURCE_DIR}/resources/skins/DefaultSkin)

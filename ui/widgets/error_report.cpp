@@ -31,14 +31,18 @@ void SetErrorBox(ErrorBox box) {
 }
 
 void ReportCurrentException(std::string_view place) noexcept {
+  std::string message = "unknown error";
   try {
-    std::string message = "unknown error";
-    try {
-      throw;
-    } catch (const std::exception& e) {
-      message = e.what();
-    } catch (...) {
-    }
+    throw;
+  } catch (const std::exception& e) {
+    message = e.what();
+  } catch (...) {
+  }
+  ReportError(place, message);
+}
+
+void ReportError(std::string_view place, const std::string& message) noexcept {
+  try {
     AppendInitErrorLogItems({"UI", place, "Error", message});
     ErrorBox box;
     {

@@ -14,6 +14,8 @@ using ErrorBox = std::function<void(const std::wstring& text)>;
 void SetErrorBox(ErrorBox box);
 // Logs "UI;<place>;Error;<message>" and shows the box; never throws.
 void ReportCurrentException(std::string_view place) noexcept;
+// The same for an error found without an exception (message as UTF-8).
+void ReportError(std::string_view place, const std::string& message) noexcept;
 
 // Runs the function; an exception is reported and false returned.
 template <typename F>

@@ -14,12 +14,15 @@
 // "monitortable" reads the center's display table as another process finds it; "monitors <n>"
 // builds (then rebuilds) the center's monitor model over n made-up displays, the first one named
 // and placed as this desktop's first monitor, and publishes it as the center does.
+// "ControlCenter" answers code 12 with the configuration program's pending request, set by
+// "context <hex of the packed reply>" -> "contextset".
 #include <windows.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -230,6 +233,36 @@ class NamedHandler : public MessageHandler {
 
 // The default receiver: reports what reaches it, the rule events of the hook libraries
 // decoded.
+// The center's own receiver as the configuration program asks it: code 12 answers the pending
+// request that the "context" verb set (empty until then).
+class ControlCenterHandler : public NamedHandler {
+ public:
+  ControlCenterHandler() : NamedHandler("ControlCenter") {}
+  int Notify(std::int32_t code, const std::string& data, std::string& result,
+             const RequestContext& context) override {
+    const int handled = NamedHandler::Notify(code, data, result, context);
+    if (code == 12) {
+      std::lock_guard<std::mutex> lock(Lock());
+      result = Pending();
+    }
+    return handled;
+  }
+  static void SetPending(std::string reply) {
+    std::lock_guard<std::mutex> lock(Lock());
+    Pending() = std::move(reply);
+  }
+
+ private:
+  static std::mutex& Lock() {
+    static std::mutex lock;
+    return lock;
+  }
+  static std::string& Pending() {
+    static std::string pending;
+    return pending;
+  }
+};
+
 class DefaultHandler : public NamedHandler {
  public:
   DefaultHandler() : NamedHandler("Default") {}
@@ -414,6 +447,7 @@ int main() {
   HandlerAccess control;
   control.ownProgramCodes = {2, 3, 12};
   server.RegisterHandler("", std::make_shared<DefaultHandler>(), control);
+  server.RegisterHandler("ControlCenter", std::make_shared<ControlCenterHandler>(), control);
   testing::RulePublisher rules;
   if (!server.Start()) {
     Emit("start-failed");
@@ -456,6 +490,9 @@ int main() {
       Emit("handler " + testing::HexHandle(StartHandlerWindow()));
     } else if (verb == "shellhello") {
       Emit("shellhello " + std::to_string(GreetAsShell()));
+    } else if (verb == "context") {
+      ControlCenterHandler::SetPending(words.size() >= 2 ? testing::FromHex(words[1]) : std::string());
+      Emit("contextset");
     } else if (verb == "drain") {
       // Everything queued so far has reached its receiver (a fence for negative counts).
       server.WaitForWorkers();

@@ -1,0 +1,190 @@
+// The program asks the center for its pending request (messenger command 12) and carries it
+// out: a rule for a window, the rule that applies to a window, an exclusion of a window from
+// the default rule, or the main window in a UI context.
+#include <string>
+
+#include "config/app/config_app.h"
+#include "model/rules/model_interfaces.h"
+#include "support/text/brace_lists.h"
+#include "support/text/encoding.h"
+#include "support/text/packed_values.h"
+#include "ui/controls/ui_context.h"
+#include "ui/core/element/list_routines.h"
+#include "ui/core/element/ui_element.h"
+#include "ui/widgets/form.h"
+
+namespace cadrelle::config {
+namespace {
+
+constexpr char kRulesPath[] = "/BL/window_rules";
+constexpr char kDefaultRulePath[] = "/BL/DefaultWindowRule";
+constexpr char kMainPanelConverter[] = "window_oneof/main_panel/readers/UIElement/converter";
+constexpr char kExclusionList[] = "window_oneof/main_panel/excluded_windows_detail_panel/excluded_windows_list";
+constexpr std::int32_t kCodeMask = ~kBringToFrontFlag;
+
+// The record as the rules match it: the executable path upper-cased.
+TWindowInfo MatchRecord(const TWindowInfo& record) {
+  TWindowInfo upper = record;
+  upper.FileName = UpperCaseAnsi(record.FileName);
+  return upper;
+}
+
+bool IsEnabledMatch(IUIElement* item, const TWindowInfo& upper, RefPtr<IWindowRule>& rule) {
+  rule = RefPtr<IUIElement>(item).Query<IWindowRule>();
+  return rule && rule->IsEnabled() && rule->Matches(upper);
+}
+
+// The record's address, as the rule commands take a picked window.
+Value RecordAddress(const TWindowInfo& record) {
+  return Value::Int64(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&record)));
+}
+
+void FillCriteriaFromWindow(IUIElement* target, IUIElement* sender, const TWindowInfo& record) {
+  RefPtr<IUICommand> command = CreateBOMObject("uicontrolcommand", "UpdateCriterions").Query<IUICommand>();
+  if (!command) return;
+  command->AddParam("WindowHandle", RecordAddress(record), 0);
+  target->ExecuteCommand(command.get(), sender);
+}
+
+void PointWindowAt(IUIWindow* window, std::string_view path, const std::string& element) {
+  if (RefPtr<IBOMObject> target = window->FindByPath(path)) target->SetParam("UIElementName", Value(element));
+}
+
+void RestoreAndBringToFront(IUIWindow* window) {
+  widgets::Form* form = window->GetForm();
+  const HWND handle = form ? form->HandleIfExists() : nullptr;
+  if (!handle) return;
+  if (::IsIconic(handle)) ::ShowWindow(handle, SW_RESTORE);
+  ::SetForegroundWindow(handle);
+}
+
+}  // namespace
+
+void TCBApp::RequestCenterCommand() {
+  if (messenger_) messenger_->SendMessage("ControlCenter", kFetchContextCommand, "", 0, replySink_);
+}
+
+void TCBApp::RequestCenterCommandOnce() {
+  if (!firstWindowPending_) return;
+  firstWindowPending_ = false;
+  RequestCenterCommand();
+}
+
+void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
+  if (commandCode != kFetchContextCommand || result.empty() || !ui_) return;
+  std::size_t position = 0;
+  std::int32_t code = 0;
+  std::string windowText, params;
+  if (!UnpackInteger(result, position, code) || !UnpackAnsiString(result, position, windowText) ||
+      !UnpackAnsiString(result, position, params))
+    return;
+  std::string mainWindow, context;
+  GetListValue(params, "MainWindowName", '\\', '=', mainWindow);
+  if (mainWindow.empty()) mainWindow = "main_wnd";
+  GetListValue(params, "MainWindowUIContext", '\\', '=', context);
+
+  const RefPtr<IUIRootPort> ui = ui_;
+  TWindowInfo record;
+  RefPtr<IUIWindow> window;
+  switch (code & kCodeMask) {
+    case 1:
+    case 2:
+      if (UnpackWindowInfoFromStart(windowText, record)) window = OpenRuleForWindow(record, (code & kCodeMask) == 2);
+      break;
+    case 4:
+      if (UnpackWindowInfoFromStart(windowText, record)) window = OpenExclusionForWindow(record);
+      break;
+    case 5:
+      window = ui->FindWindow(mainWindow);
+      if (window) {
+        if (!context.empty()) ApplyUIContext(window.get(), context);
+      } else {
+        ui->OpenWindow(mainWindow, this, nullptr, AnsiToWide(context), nullptr);
+        window = ui->FindWindow(mainWindow);
+      }
+      break;
+    default:
+      break;
+  }
+  if (window && (code & kBringToFrontFlag)) RestoreAndBringToFront(window.get());
+}
+
+RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool search) {
+  RefPtr<IUIList> list = FindList(kRulesPath);
+  if (!list || !ui_) return nullptr;
+  const bool forWindow = record.Wnd != nullptr;
+  RefPtr<IWindowRule> found;
+  if (search && forWindow) {
+    const TWindowInfo upper = MatchRecord(record);
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      RefPtr<IWindowRule> candidate;
+      if (!IsEnabledMatch(list->GetItem(Value(i)).get(), upper, candidate)) continue;
+      if (!found || found->Compare(candidate.get()) > 0) found = candidate;
+    }
+  } else if (search) {
+    found = FindByPath(kDefaultRulePath).Query<IWindowRule>();
+  }
+  std::string base;
+  if (forWindow) {
+    base = record.WindowCaption;
+    for (char& c : base)
+      if (c == '/') c = '\\';
+  }
+  const std::string name = found ? found->GetName() : GetNewListItemName(base, list.get());
+  const RefPtr<IUIRootPort> ui = ui_;
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
+  if (!window) return nullptr;
+  if (!found) {
+    RefPtr<IUIElement> element = window->GetUIElement();
+    RefPtr<IUIList> editList = element ? element->FindList(kRulesPath) : nullptr;
+    if (editList) {
+      RefPtr<IUIElement> added = RunAddListItemCommand(base, editList.get(), false);
+      if (added && forWindow) FillCriteriaFromWindow(added.get(), added.get(), record);
+    }
+  }
+  PointWindowAt(window.get(), kMainPanelConverter,
+                forWindow ? std::string(kRulesPath) + "/" + name : std::string(kDefaultRulePath));
+  return window;
+}
+
+RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
+  RefPtr<IUIList> rules = FindList(kRulesPath);
+  RefPtr<IUIList> conditions = FindList(std::string(kDefaultRulePath) + "/conditions");
+  if (!rules || !conditions || !ui_) return nullptr;
+  const TWindowInfo upper = MatchRecord(record);
+  RefPtr<IWindowRule> match;
+  for (int i = 0; i < rules->GetItemCount() && !match; ++i) {
+    RefPtr<IWindowRule> candidate;
+    if (IsEnabledMatch(rules->GetItem(Value(i)).get(), upper, candidate)) match = candidate;
+  }
+  const std::string base = match ? match->GetName() : record.Wnd ? record.WindowCaption : std::string();
+  const std::string name = GetNewListItemName(base, conditions.get());
+  const RefPtr<IUIRootPort> ui = ui_;
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
+  if (!window) return nullptr;
+  RefPtr<IUIElement> element = window->GetUIElement();
+  RefPtr<IUIList> editConditions =
+      element ? element->FindList(std::string(kDefaultRulePath) + "/conditions") : nullptr;
+  if (editConditions) {
+    RefPtr<IUIElement> condition = CreateBOMObject("condition", name).Query<IUIElement>();
+    if (condition) {
+      if (RefPtr<IBOMObject> criteria = condition->FindByPath("criterions")) {
+        if (match) {
+          if (RefPtr<IBOMObject> source = match->FindByPath("conditions/DefaultCondition/criterions"))
+            source->ApplyTemplateTo(criteria.get());
+        } else if (record.Wnd) {
+          if (RefPtr<IUIElement> target = criteria.Query<IUIElement>())
+            FillCriteriaFromWindow(target.get(), target.get(), record);
+        }
+      }
+      editConditions->AddItem(condition.get());
+    }
+  }
+  PointWindowAt(window.get(), kMainPanelConverter, std::string(kDefaultRulePath) + "/conditions");
+  PointWindowAt(window.get(), kExclusionList, name);
+  if (match && element)
+    if (RefPtr<IBOMObject> rule = element->FindByPath(match->GetPath())) rule->SetParam("Enabled", Value(false));
+  return window;
+}
+
+}  // namespace cadrelle::config

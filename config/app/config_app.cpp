@@ -1,0 +1,256 @@
+#include "config/app/config_app.h"
+
+#include <cstdio>
+
+#include "config/app/process_values.h"
+#include "foundation/app/app_routines.h"
+#include "foundation/app/single_instance.h"
+#include "foundation/log/event_log.h"
+#include "support/text/encoding.h"
+#include "model/options/upgrade/config_upgrade.h"
+#include "support/messenger/wire_format.h"
+#include "support/os/system_bindings.h"
+#include "support/objects/class_registry.h"
+#include "support/os/version_flags.h"
+#include "ui/widgets/error_report.h"
+
+namespace cadrelle::config {
+namespace {
+
+TCBApp* g_current = nullptr;
+
+// Time since start as "Nd hh:mm:ss".
+std::string UptimeText(const FILETIME& start) {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  const unsigned long long from = ticks(start), to = ticks(now);
+  unsigned long long seconds = to > from ? (to - from) / 10000000ULL : 0;
+  const unsigned long long days = seconds / 86400;
+  seconds %= 86400;
+  char text[48];
+  std::snprintf(text, sizeof text, "%llud %02llu:%02llu:%02llu", days, seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text;
+}
+
+// The apply commands of the options and the rules are plain commands to the element that
+// saves; the window apply kind adds nothing the element reads, so the plain kind stands in
+// where that kind is not registered.
+RefPtr<IUICommand> MakeApplyCommand(std::string_view name, bool noCenterNotify) {
+  const std::string descriptor = noCenterNotify ? "{\\no_center_notify=-1}" : "";
+  RefPtr<IUICommand> command =
+      CreateBOMObject("uiwindowapplycommand" + descriptor, name).Query<IUICommand>();
+  if (!command) command = CreateBOMObject("bomuicommand" + descriptor, name).Query<IUICommand>();
+  return command;
+}
+
+}  // namespace
+
+// The messenger client holds its requesters by shared pointer; the object model's objects are
+// counted by the model. The sink forwards to the application object while it is attached.
+class TCBApp::ReplySink : public messenger::MessageSender {
+ public:
+  explicit ReplySink(TCBApp* app) : app_(app) {}
+  void Drop() noexcept { app_ = nullptr; }
+  void OnMessageProcessed(std::int32_t commandCode, std::uintptr_t, const std::string& result) override {
+    if (app_) widgets::Guarded("CenterReply", [&] { app_->CenterReply(commandCode, result); });
+  }
+  void OnSendMessageFailed(std::int32_t, std::uintptr_t) override {}
+
+ private:
+  TCBApp* app_;
+};
+
+TCBApp* CurrentConfigApplication() noexcept { return g_current; }
+
+void TCBApp::Initialize() {
+  {
+    SingleAppInstance instance(messenger::kConfigInstanceName);
+    if (instance.CheckAndRegister()) {
+      instance.ActivateFirstInstance(kBringToFrontFlag);
+      throw ESecondConfigProgram();
+    }
+  }
+  TApplicationBase::Initialize();
+  ::GetSystemTimeAsFileTime(&startTime_);
+  firstWindowPending_ = true;
+  AddParam("NewWindowReady", Value(false), 0);
+  AddParam("MonitorList", Value(std::string()), 0);
+  AddParam("RequestDelayedCommand", Value(false), 0);
+}
+
+void TCBApp::SetOwner(IBOMObjectOwner* owner) {
+  TApplicationBase::SetOwner(owner);
+  if (!attached_) return;
+  ui_ = FindChild("UI").Query<IUIRootPort>();
+  // Without a UI root or a handler window there is nothing to run: the object stays detached.
+  if (!ui_ || !CreateHandlerWindow()) {
+    ui_.reset();
+    TApplicationBase::ClearOwner();
+    attached_ = false;
+    return;
+  }
+  g_current = this;
+  replySink_ = std::make_shared<ReplySink>(this);
+  messenger_ = ConfigMessengerClient::Create();
+  StartTimer(kCommandStateTimer, kActiveCommandStateInterval);
+}
+
+void TCBApp::AttachChildren() {
+  TApplicationBase::AttachChildren();
+  AppendInitErrorLogItems({"TCBApp", "App", "Started"});
+  RefPtr<IBOMObject> readers = FindChild("readers");
+  if (!readers) {
+    readers = CreateBOMObject("readers", "readers");
+    if (readers && !GetChildren()->Add(readers)) readers.reset();
+  }
+  if (!readers) return;
+  RefPtr<IBOMObject> reader = CreateBOMObject("reader", "MonitorList");
+  if (!reader) return;
+  reader->SetParam("SourceObject", Value(std::string("ML")));
+  reader->SetParam("SourceParam", Value(std::string("MMA_Monitor")));
+  reader->SetParam("TargetParam", Value(std::string("MonitorList")));
+  readers->GetContent()->Add(reader);
+}
+
+void TCBApp::ClearOwner() {
+  if (replySink_) replySink_->Drop();
+  replySink_.reset();
+  if (messenger_) ConfigMessengerClient::ReleaseCurrent();
+  messenger_.reset();
+  ui_.reset();
+  DestroyHandlerWindow();
+  timerInterval_ = 0;
+  if (g_current == this) g_current = nullptr;
+  AppendInitErrorLogItems({"TCBApp", "App", "Finished", "Uptime: " + UptimeText(startTime_)});
+  TApplicationBase::ClearOwner();
+}
+
+void TCBApp::AfterLoad(IHierStorage* storage) {
+  TApplicationBase::AfterLoad(storage);
+  UpgradeConfiguration(this);
+}
+
+
+bool TCBApp::IsModified() {
+  for (const char* name : {"BL", "Options"})
+    if (RefPtr<IBOMObject> child = FindChild(name); child && child->IsModified()) return true;
+  return false;
+}
+
+void TCBApp::Run() {
+  if (!ui_) return;
+  if (OSFlags().IsWin7OrGreater && HandlerWindow()) {
+    ChangeWindowMessageFilterExDyn(HandlerWindow(), WM_COPYDATA, MSGFLT_ALLOW, nullptr);
+    if (const UINT delayed = DelayedCommandMessage())
+      ChangeWindowMessageFilterExDyn(HandlerWindow(), delayed, MSGFLT_ALLOW, nullptr);
+  }
+  const RefPtr<IUIRootPort> ui = ui_;
+  ui->Run(StartUIContext());
+}
+
+void TCBApp::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
+  TApplicationBase::ParamChanged(name, oldValue, newValue);
+  if (name == "NewWindowReady") {
+    RequestCenterCommandOnce();
+    UpdateCommands();
+    ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
+  } else if (name == "MonitorList") {
+    UpdateMonitorList();
+  } else if (name == "RequestDelayedCommand") {
+    RequestCenterCommand();
+  }
+}
+
+// ------------------------------------------------------------------------------- Apply
+
+void TCBApp::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  if (!command || command->GetHandled() != 0) return;
+  TApplicationBase::UpdateCommand(command, sender);
+  if (command->GetHandled() != 0 || command->GetName() != "AppSave") return;
+  bool enabled = false;
+  for (const auto& [child, commandName] : {std::pair{"Options", "SaveOptions"}, std::pair{"BL", "SaveSettings"}}) {
+    RefPtr<IUIElement> element = sender ? sender->FindElement(child) : nullptr;
+    if (!element) continue;
+    RefPtr<IUICommand> save = MakeApplyCommand(commandName, false);
+    if (!save) continue;
+    element->UpdateCommand(save.get(), element.get());
+    enabled = enabled || save->GetEnabled();
+  }
+  command->SetEnabled(enabled);
+  command->SetHandled(-1);
+}
+
+void TCBApp::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  if (!command || command->GetHandled() != 0) return;
+  const RefPtr<IBOMObject> keepAlive(this);
+  TApplicationBase::ExecuteCommand(command, sender);
+  if (command->GetHandled() != 0) return;
+  if (command->GetName() == "AppSave") {
+    ExecuteAppSave(command);
+  } else if (command->GetName() == "uiresetchangedstatus" && sender) {
+    for (const char* name : {"Options", "BL"})
+      if (RefPtr<IUIElement> element = sender->FindElement(name)) element->SetParam("Changed", Value(false));
+  }
+}
+
+bool TCBApp::SaveElement(std::string_view child, std::string_view commandName, bool withFlags,
+                         std::int32_t& flags) {
+  RefPtr<IUIElement> element = FindChild(child).Query<IUIElement>();
+  if (!element || !element->IsModified()) return false;
+  RefPtr<IUICommand> save = MakeApplyCommand(commandName, true);
+  if (!save) return false;
+  // A save that fails leaves the element modified and adds nothing to the reload flags: the
+  // center is not told about a file that was not written.
+  const bool saved = widgets::Guarded("AppSave", [&] { element->ExecuteCommand(save.get(), element.get()); });
+  if (!saved || save->GetHandled() == 0 || !save->HasParam("reload_flags")) return false;
+  flags |= withFlags ? save->GetParamDef("reload_flags", Value(0)).ToInt32() : 4;
+  return true;
+}
+
+void TCBApp::ExecuteAppSave(IUICommand* command) {
+  std::int32_t flags = 0;
+  SaveElement("Options", "SaveOptions", true, flags);
+  SaveElement("BL", "SaveSettings", false, flags);
+  if (flags > 0) {
+    const std::string text = std::to_string(flags & ~4);
+    if (flags & 1) {
+      SendCenterCommand(kCenterCommandOptions, text);
+    } else {
+      if (flags & 2) SendCenterCommand(kCenterCommandOptions, text);
+      if (flags & 4) SendCenterCommand(kCenterCommandReload, "");
+    }
+  }
+  AppendInitErrorLogItems({"TCBApp", "App", "AppSave"});
+  command->SetHandled(-1);
+}
+
+// ------------------------------------------------------------------------ command state
+
+void TCBApp::UpdateTimerTick() {
+  UINT interval = kIdleCommandStateInterval;
+  const HWND active = ::GetForegroundWindow();
+  DWORD process = 0;
+  if (active && active != HandlerWindow() && ::GetWindowThreadProcessId(active, &process) &&
+      process == ::GetCurrentProcessId() && ::IsWindowVisible(active) && ::IsWindowEnabled(active))
+    interval = kActiveCommandStateInterval;
+  if (interval != timerInterval_) StartTimer(kCommandStateTimer, interval);
+  UpdateCommands();
+}
+
+void TCBApp::StartTimer(UINT_PTR id, UINT interval) {
+  if (!HandlerWindow()) return;
+  ::SetTimer(HandlerWindow(), id, interval, nullptr);
+  if (id == kCommandStateTimer) timerInterval_ = interval;
+}
+
+void TCBApp::StopTimer(UINT_PTR id) {
+  if (HandlerWindow()) ::KillTimer(HandlerWindow(), id);
+}
+
+void RegisterConfigApplicationClass() { RegisterObjectClass(ClassRef<TCBApp>, "App"); }
+
+}  // namespace cadrelle::config

@@ -1,0 +1,117 @@
+#pragma once
+// The configuration program's application object "App": the root of the tree loaded from
+// "res:iniresource/config.ini". It keeps the program to one running copy, owns the handler
+// window through which the center and other copies reach the program and the messenger
+// client through which it asks the center for work, runs the UI root, saves the options and
+// the rules on Apply and tells the center what to reload, and keeps the enabled state of the
+// commands current. Handler window and center exchange: config_handler_window.cpp,
+// center_exchange.cpp; docs/config-program.md.
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/app/application_base.h"
+#include "config/app/ui_root_port.h"
+#include "foundation/messenger/config_messenger_client.h"
+#include "support/windows/window_info.h"
+
+namespace cadrelle::config {
+
+inline constexpr char kConfigHandlerWindowClass[] = "Tarnwell_ConfigBuilderHandlerWindow";
+inline constexpr char kConfigHandlerWindowTitle[] = "Cadrelle";
+inline constexpr std::int32_t kFetchContextCommand = 12;
+
+// Handler-window timers.
+inline constexpr UINT_PTR kSkinCheckTimer = 3;         // 2000 ms after a look change
+inline constexpr UINT_PTR kMonitorRebuildTimer = 131;  // 500 ms after a display change
+inline constexpr UINT_PTR kMonitorRefreshTimer = 132;  // 500 ms after a work-area change
+inline constexpr UINT_PTR kCommandStateTimer = 100;    // refreshes the commands' enabled state
+inline constexpr UINT kActiveCommandStateInterval = 100;
+inline constexpr UINT kIdleCommandStateInterval = 2000;
+
+// WM_COPYDATA command texts longer than this are dropped: the center's texts are a path, a
+// command name and a short argument.
+inline constexpr DWORD kMaxCopyDataCommandBytes = 64 * 1024;
+
+// Another copy of the program runs; it was brought forward and this object was never made.
+class ESecondConfigProgram : public std::exception {
+ public:
+  const char* what() const noexcept override { return "another configuration program runs"; }
+};
+
+class TCBApp : public TApplicationBase {
+ public:
+  // --- application base ---
+  void Run() override;
+
+  // --- UI element ---
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUIElement> GetUndoRedoEngine() override { return nullptr; }
+  bool IsModified() override;
+
+  // --- center exchange ---
+  // Messenger command 12 to "ControlCenter"; the reply reaches CenterReply.
+  void RequestCenterCommand();
+  void RequestCenterCommandOnce();
+  void CenterReply(std::int32_t commandCode, const std::string& result);
+  RefPtr<IUIWindow> OpenRuleForWindow(const TWindowInfo& record, bool search);
+  RefPtr<IUIWindow> OpenExclusionForWindow(const TWindowInfo& record);
+  void NotifySystemSettingsChanged(int action);
+
+  void UpdateMonitorList();
+  // One tick of the command-state timer: its interval follows the active form, then every
+  // command of the tree is updated.
+  void UpdateTimerTick();
+  UINT CommandStateInterval() const noexcept { return timerInterval_; }
+
+  const RefPtr<IUIRootPort>& UIRoot() const noexcept { return ui_; }
+
+ protected:
+  void Initialize() override;
+  void SetOwner(IBOMObjectOwner* owner) override;
+  void AttachChildren() override;
+  void ClearOwner() override;
+  void AfterLoad(IHierStorage* storage) override;
+  void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override;
+
+  void HandlerWindowProc(HWND window, hook::WindowMessage& message) override;
+  std::string GetHandlerWindowClassName() override { return kConfigHandlerWindowClass; }
+  std::string GetHandlerWindowTitle() override { return kConfigHandlerWindowTitle; }
+
+ private:
+  class ReplySink;
+
+  void HandleDelayedCommand(WPARAM command, LPARAM show);
+  void HandleLookChange(HWND window, hook::WindowMessage& message);
+  void HandleCopyData(HWND window, hook::WindowMessage& message);
+  void HandleTimer(HWND window, UINT_PTR id);
+  void RunMonitorTimer(HWND window, UINT_PTR id);
+  void SetUndoEnginesLocked(bool locked);
+  void StartTimer(UINT_PTR id, UINT interval);
+  void StopTimer(UINT_PTR id);
+  void ExecuteAppSave(IUICommand* command);
+  // Saves one of "Options" and "BL"; false when it was not saved.
+  bool SaveElement(std::string_view child, std::string_view commandName, bool withFlags,
+                   std::int32_t& flags);
+
+  RefPtr<IUIRootPort> ui_;
+  std::shared_ptr<ConfigMessengerClient> messenger_;
+  std::shared_ptr<ReplySink> replySink_;
+  FILETIME startTime_{};
+  bool firstWindowPending_ = true;
+  UINT timerInterval_ = 0;
+};
+
+// Registers "App". Once, at program start.
+void RegisterConfigApplicationClass();
+
+// The live application object of this process (null outside a pass).
+TCBApp* CurrentConfigApplication() noexcept;
+
+}  // namespace cadrelle::config

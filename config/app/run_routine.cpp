@@ -1,0 +1,244 @@
+#include "config/app/run_routine.h"
+
+#include <windows.h>
+
+#include <cwctype>
+#include <memory>
+
+#include "config/app/config_app.h"
+#include "config/app/process_values.h"
+#include "foundation/app/app_routines.h"
+#include "foundation/app/config_folder.h"
+#include "foundation/app/single_instance.h"
+#include "foundation/base/paths.h"
+#include "foundation/base/window_routines.h"
+#include "foundation/display/global_monitor_center.h"
+#include "foundation/languages/multi_languages.h"
+#include "foundation/log/event_log.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "foundation/skins/skin_manager.h"
+#include "foundation/templates/template_library.h"
+#include "hookengine/subclass/window_procs.h"
+#include "model/options/options_registration.h"
+#include "model/options/upgrade/config_upgrade.h"
+#include "model/options/upgrade/upgrade_registration.h"
+#include "model/rules/model_registration.h"
+#include "model/rules/rule_kinds_registration.h"
+#include "model/rules/settings_files.h"
+#include "support/messenger/wire_format.h"
+#include "support/os/dwm_bindings.h"
+#include "support/os/system_bindings.h"
+#include "support/os/theme_bindings.h"
+#include "support/os/version_flags.h"
+#include "ui/controls/control_routines.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/commands/command_registration.h"
+#include "ui/core/converters/converter_services.h"
+#include "ui/core/dataflow/dataflow_registration.h"
+#include "ui/core/element/ui_element.h"
+#include "ui/core/transaction/ui_transaction.h"
+#include "ui/core/undo/undo_registration.h"
+#include "ui/widgets/application.h"
+#include "ui/widgets/error_report.h"
+#include "ui/widgets/form_registry.h"
+
+namespace cadrelle::config {
+namespace {
+
+enum class PassEnd { kEnd, kRestart, kFailed };
+
+std::wstring Upper(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
+  return text;
+}
+
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Two entry points of user32 that Windows 10 before build 21277 wants called once.
+void CallUser32StartupOrdinals() {
+  if (OSFlags().IsWin10OrGreater && GetWindowsBuildNumber() < 21277) {
+    User32Ordinal2577Dyn();
+    User32Ordinal2702Dyn();
+  }
+}
+
+// The process's skin manager, made at unit start unless another part of the program made one.
+std::unique_ptr<TSkinManager>& OwnSkinManager() {
+  static std::unique_ptr<TSkinManager> manager;
+  return manager;
+}
+
+// Messages of the pass that ended (among them the quit message its handler window posted)
+// must not reach the next one.
+void DrainMessageQueue() {
+  MSG message;
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
+PassEnd RunApplicationPass(const std::wstring& modelPath) {
+  PassEnd end = PassEnd::kEnd;
+  RefPtr<IUIApplication> app;
+  try {
+    app = CreateBOMObject("App", "App").Query<IUIApplication>();
+    if (app) {
+      app->LoadFromFile(modelPath);
+      app->Attach(nullptr);
+      if (app->IsAttached()) {
+        app->Run();
+        if (app->GetParamDef("NeedToRestart", Value(false)).ToBool()) end = PassEnd::kRestart;
+        app->Detach();
+      }
+    }
+  } catch (const ESecondConfigProgram&) {
+    // The running copy was brought forward; this one ends quietly.
+  } catch (...) {
+    widgets::ReportCurrentException("RunApplication");
+    end = PassEnd::kFailed;
+  }
+  // A pass that broke off half-way still takes down what it made.
+  try {
+    if (app && app->IsAttached()) app->Detach();
+  } catch (...) {
+    widgets::ReportCurrentException("RunApplication");
+    end = PassEnd::kFailed;
+  }
+  app.reset();
+  return end;
+}
+
+}  // namespace
+
+std::vector<std::wstring> ConfigCommandLineParameters() {
+  std::vector<std::wstring> parameters;
+  for (int i = 1;; ++i) {
+    std::wstring parameter = ParamStrW(i);
+    if (parameter.empty()) break;
+    parameters.push_back(std::move(parameter));
+  }
+  return parameters;
+}
+
+int CopyMissingSettingsFiles(const std::wstring& programFolder, const std::wstring& configFolder) {
+  // Options of other programs of the product family would come first; this installation has
+  // none, so the list is the rules, the options and the UI preferences.
+  return CopySettingsFilesIfMissing(programFolder, configFolder, true);
+}
+
+bool ProcessCommandLine(const std::wstring& modelPath, const std::vector<std::wstring>& parameters) {
+  const std::wstring first = parameters.empty() ? std::wstring() : Upper(parameters[0]);
+  const auto parameter = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : std::wstring(); };
+  if (first == L"-IMPORT") {
+    if (parameters.size() < 2) return false;
+    if (IsFile(parameters[1])) {
+      InitApplicationMacros();
+      ImportRulesFromFile(modelPath, parameters[1], parameter(2));
+    }
+    return true;
+  }
+  if (first == L"UNLOAD") {
+    UnloadConfigProgram();
+    return true;
+  }
+  if (first == L"-TRANSLATE") SetTranslationMode(true);
+  if (first == L"-UI_CONTEXT") SetStartUIContext(parameter(1));
+  return false;
+}
+
+void ImportRulesFromFile(const std::wstring&, const std::wstring&, const std::wstring&) {
+  // The import form is a form of another program of the product family; without it there is
+  // nothing to import with.
+  if (!widgets::IsFormClassRegistered(kImportFormClass)) return;
+  AppendInitErrorLogItems({"TCBApp", "Import", "NoImportFormInterface"});
+}
+
+void UnloadConfigProgram() {
+  SingleAppInstance instance(messenger::kConfigInstanceName);
+  if (instance.IsAnotherInstanceRunning()) instance.ActivateFirstInstance(3 | kBringToFrontFlag);
+}
+
+bool RunApplication(const std::wstring& modelPath, const std::vector<std::wstring>& parameters) {
+  const std::wstring programFolder = ProgramFolder();
+  for (;;) {
+    const std::wstring configFolder = GetConfigFolder();
+    // The storage layer and the event log take the folder from here; the process's current
+    // folder is never changed or used.
+    SetConfigFolder(configFolder);
+    CopyMissingSettingsFiles(programFolder, configFolder);
+    if (ProcessCommandLine(modelPath, parameters)) return true;
+    InitApplicationMacros();
+    if (TSkinManager* skins = GlobalSkinManager()) skins->ReloadSkin();
+    CallUser32StartupOrdinals();
+    PassEnd end;
+    {
+      widgets::Application application;
+      end = RunApplicationPass(modelPath);
+    }
+    if (end != PassEnd::kRestart) return end != PassEnd::kFailed;
+    DrainMessageQueue();
+  }
+}
+
+void ConfigUnitsStart() {
+  InitWindowsVersionFlags();
+  BindSystemFunctions();
+  BindDwmFunctions();
+  BindThemeFunctions();
+  hook::BindWindowProcEntries();
+  CreateMultiMonitorCenter();
+  RegisterMessengerNames();
+  InitDeclarations(ProgramKind::Config);
+  RegisterObjectModelClasses(ObjectModelHost::Config);
+  RegisterUIElementClasses();
+  RegisterCommandClasses();
+  RegisterDataflowClasses();
+  RegisterUndoClasses();
+  RegisterTransactionClasses();
+  RegisterControlClasses();
+  RegisterRuleModelClasses();
+  RegisterRuleRootClasses();
+  RegisterRuleKindClasses();
+  RegisterOptionsClasses();
+  RegisterConfigUpgradeClasses();
+  RegisterConfigApplicationClass();
+  InstallControlServices();
+  ConverterServices& converters = GetConverterServices();
+  converters.languageString = [](std::wstring_view id, std::wstring_view text) { return GetLanguageString(id, text); };
+  converters.expandLanguageMacros = [](std::wstring_view text, bool trim) { return ExpandLanguageMacros(text, trim); };
+  CreateLanguageManager();
+  if (!GlobalSkinManager()) {
+    OwnSkinManager() = std::make_unique<TSkinManager>();
+    SetGlobalSkinManager(OwnSkinManager().get());
+  }
+  // Another program (the center) sends the delayed command; on Windows Vista only the process
+  // filter lets it through (later versions allow it on the handler window).
+  if (IsWindowsVersion(6, 0))
+    if (const UINT delayed = DelayedCommandMessage()) ChangeWindowMessageFilterDyn(delayed, MSGFLT_ADD);
+}
+
+void ConfigUnitsEnd() {
+  SetStartUIContext({});
+  FreeConfigUpgradeRules();
+  ReleaseMultiMonitorCenter();
+  ReleaseTemplateSet();
+  DestroyLanguageManager();
+  FinalizeDeclarations();
+  SingleAppInstance::ReleaseOwnedSection();
+  if (OwnSkinManager()) {
+    SetGlobalSkinManager(nullptr);
+    OwnSkinManager().reset();
+  }
+}
+
+int RunConfigProgram(const std::wstring& modelPath) {
+  ConfigUnitsStart();
+  const bool ok = RunApplication(modelPath, ConfigCommandLineParameters());
+  ConfigUnitsEnd();
+  return ok ? 0 : 1;
+}
+
+}  // namespace cadrelle::config

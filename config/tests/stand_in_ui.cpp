@@ -1,0 +1,112 @@
+#include "config/tests/stand_in_ui.h"
+
+#include <cstdio>
+
+#include "foundation/languages/multi_languages.h"
+#include "support/objects/class_registry.h"
+#include "support/text/encoding.h"
+#include "support/tests/helpers/line_io.h"
+
+namespace cadrelle::config::testing {
+namespace {
+
+int g_pass = 0;
+
+LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kStandInRestart || message == kStandInEnd) {
+    auto* root = reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (root && message == kStandInRestart)
+      if (RefPtr<IBOMObject> app = root->FindByPath("/")) app->SetParam("NeedToRestart", Value(true));
+    ::PostQuitMessage(0);
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND CreateControlWindow(TStandInUIRoot* root) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &ControlProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = kStandInControlClass;
+  ::RegisterClassW(&wc);
+  const std::wstring title = std::to_wstring(::GetCurrentProcessId());
+  HWND window = ::CreateWindowExW(0, kStandInControlClass, title.c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+  if (window) ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(root));
+  return window;
+}
+
+}  // namespace
+
+void TStandInModelWindow::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  if (command && command->GetName() == "DesktopChanged") ++desktopChanges;
+  TUIControl::ExecuteCommand(command, sender);
+}
+
+void TStandInUIRoot::Initialize() {
+  TUIElement::Initialize();
+  typeName_ = "UI";
+  elementTag_ = "UI";
+  contentItemTag_ = "control";
+}
+
+void TStandInUIRoot::Run(const std::wstring& startContext) {
+  ++g_pass;
+  RefPtr<IBOMObject> app = FindByPath("/");
+  // Each pass reports what the command line gave it and which tree it runs in.
+  char tree[32];
+  std::snprintf(tree, sizeof tree, "%p", static_cast<void*>(app.get()));
+  cadrelle::testing::Emit("run " + std::to_string(g_pass) + " translate=" +
+                          (IsTranslationMode() ? "1" : "0") + " context=" + WideToAnsi(startContext) +
+                          " tree=" + tree);
+  HWND control = CreateControlWindow(this);
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+  if (control) ::DestroyWindow(control);
+  cadrelle::testing::Emit("loop-ended " + std::to_string(g_pass));
+}
+
+RefPtr<IUIWindow> TStandInUIRoot::FindWindow(std::string_view path) {
+  RefPtr<IBOMObject> item = IsContentEmpty() ? nullptr : GetContent()->GetItemByName(path);
+  return item ? item.Query<IUIWindow>() : nullptr;
+}
+
+void TStandInUIRoot::OpenWindow(std::string_view name, IUIElement* element, IUIElement*,
+                                const std::wstring& uiContext, IUIWindow*) {
+  Add(name, name, element, uiContext);
+}
+
+RefPtr<IUIWindow> TStandInUIRoot::OpenWindowAlias(std::string_view suffix, std::string_view name,
+                                                  IUIElement* element, IUIElement*,
+                                                  const std::wstring& uiContext) {
+  const std::string alias = std::string(name) + "_" + std::string(suffix);
+  if (RefPtr<IUIWindow> open = FindWindow(alias)) return open;
+  Add(name, alias, element, uiContext);
+  return FindWindow(alias);
+}
+
+// The window of the definition, under the name it is kept by.
+void TStandInUIRoot::Add(std::string_view definition, std::string_view name, IUIElement* element,
+                         const std::wstring& uiContext) {
+  log.push_back("open " + std::string(definition) + " " + WideToAnsi(uiContext));
+  RefPtr<IBOMObject> object = CreateBOMObject("standinwindow", name);
+  if (auto* window = dynamic_cast<TStandInModelWindow*>(object.get())) window->Bind(element);
+  GetContent()->Add(object);
+}
+
+void TStandInUIRoot::ForEachWindow(const std::function<void(IUIWindow*)>& callback) {
+  if (IsContentEmpty()) return;
+  RefPtr<IBOMCollection> content = GetContent();
+  for (int i = 0; i < content->Count(); ++i)
+    if (RefPtr<IUIWindow> window = content->QueryItem<IUIWindow>(i)) callback(window.get());
+}
+
+void RegisterStandInUIClasses() {
+  RegisterObjectClass(ClassRef<TStandInUIRoot>, "UI");
+  RegisterObjectClass(ClassRef<TStandInModelWindow>, "standinwindow");
+}
+
+}  // namespace cadrelle::config::testing

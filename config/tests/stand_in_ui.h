@@ -1,0 +1,65 @@
+#pragma once
+// Stand-ins for the UI root and the model windows under the configuration program's
+// application object: the root runs a plain message loop and opens windows that are bound to
+// the element they were opened for, count the "DesktopChanged" commands they get and keep
+// their form unrealized. A hidden control window ("CadrelleStandInUI", titled with the
+// process id) lets another process end the loop (WM_APP + 2) or ask for a restart (WM_APP + 1).
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "config/app/ui_root_port.h"
+#include "ui/controls/ui_control.h"
+
+namespace cadrelle::config::testing {
+
+inline constexpr wchar_t kStandInControlClass[] = L"CadrelleStandInUI";
+inline constexpr UINT kStandInRestart = WM_APP + 1;
+inline constexpr UINT kStandInEnd = WM_APP + 2;
+
+class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
+ public:
+  widgets::Form* GetForm() override { return nullptr; }
+  void SetActiveControl(IUIControl*) override {}
+  RefPtr<IUIControl> GetActiveUIControl() override { return nullptr; }
+  RefPtr<IUIWindow> GetWindow() override { return RefPtr<IUIWindow>(this); }
+  RefPtr<IUIElement> GetUIElement() override { return element_; }
+  // A model window keeps its own undo engine; the stand-in has none.
+  RefPtr<IUIElement> GetUndoRedoEngine() override { return nullptr; }
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+
+  void Bind(IUIElement* element) { element_ = RefPtr<IUIElement>(element); }
+  int desktopChanges = 0;
+
+ private:
+  RefPtr<IUIElement> element_;
+};
+
+class TStandInUIRoot : public TUIElement, public virtual IUIRootPort {
+ public:
+  void Run(const std::wstring& startContext) override;
+  void Terminate() override { ::PostQuitMessage(0); }
+  RefPtr<IUIWindow> FindWindow(std::string_view path) override;
+  void OpenWindow(std::string_view name, IUIElement* element, IUIElement* resultElement,
+                  const std::wstring& uiContext, IUIWindow* parent) override;
+  RefPtr<IUIWindow> OpenWindowAlias(std::string_view suffix, std::string_view name, IUIElement* element,
+                                    IUIElement* resultElement, const std::wstring& uiContext) override;
+  void ForEachWindow(const std::function<void(IUIWindow*)>& callback) override;
+
+  // What the root was asked, in order ("open <name> <context>").
+  std::vector<std::string> log;
+
+ protected:
+  void Initialize() override;
+  void LoadChildren(IHierStorage*) override {}
+  void LoadContent(IHierStorage*) override {}
+
+ private:
+  void Add(std::string_view definition, std::string_view name, IUIElement* element, const std::wstring& uiContext);
+};
+
+// Registers "UI" as the stand-in root. Once per process.
+void RegisterStandInUIClasses();
+
+}  // namespace cadrelle::config::testing
