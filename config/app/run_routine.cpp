@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "config/app/config_app.h"
+#include "config/app/config_location.h"
 #include "config/app/process_values.h"
 #include "foundation/app/app_routines.h"
-#include "foundation/app/config_folder.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/window_routines.h"
@@ -164,7 +164,7 @@ void UnloadConfigProgram() {
 bool RunApplication(const std::wstring& modelPath, const std::vector<std::wstring>& parameters) {
   const std::wstring programFolder = ProgramFolder();
   for (;;) {
-    const std::wstring configFolder = GetConfigFolder();
+    const std::wstring configFolder = config::GetConfigFolder();
     // The storage layer and the event log take the folder from here; the process's current
     // folder is never changed or used.
     SetConfigFolder(configFolder);

@@ -16,7 +16,7 @@ LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
   if (message == kStandInRestart || message == kStandInEnd) {
     auto* root = reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (root && message == kStandInRestart)
-      if (RefPtr<IBOMObject> app = root->FindByPath("/")) app->SetParam("NeedToRestart", Value(true));
+      if (RefPtr<IBOMObject> app = root->FindByPath("/")) app->AddParam("NeedToRestart", Value(true), 0);
     ::PostQuitMessage(0);
     return 0;
   }
@@ -52,6 +52,8 @@ void TStandInUIRoot::Initialize() {
 
 void TStandInUIRoot::Run(const std::wstring& startContext) {
   ++g_pass;
+  // Made before the pass reports itself, so that the test finds it once it reads the line.
+  HWND control = CreateControlWindow(this);
   RefPtr<IBOMObject> app = FindByPath("/");
   // Each pass reports what the command line gave it and which tree it runs in.
   char tree[32];
@@ -59,7 +61,6 @@ void TStandInUIRoot::Run(const std::wstring& startContext) {
   cadrelle::testing::Emit("run " + std::to_string(g_pass) + " translate=" +
                           (IsTranslationMode() ? "1" : "0") + " context=" + WideToAnsi(startContext) +
                           " tree=" + tree);
-  HWND control = CreateControlWindow(this);
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
@@ -98,6 +99,8 @@ void TStandInUIRoot::Add(std::string_view definition, std::string_view name, IUI
 }
 
 void TStandInUIRoot::ForEachWindow(const std::function<void(IUIWindow*)>& callback) {
+  // Walking the windows is how the program comes forward for another copy or the center.
+  cadrelle::testing::Emit("windows-walked");
   if (IsContentEmpty()) return;
   RefPtr<IBOMCollection> content = GetContent();
   for (int i = 0; i < content->Count(); ++i)

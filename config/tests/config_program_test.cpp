@@ -1,0 +1,219 @@
+// The configuration program as a process: where it keeps its settings, its command line, one
+// running copy, unload, restart and a pass that breaks off. The real CadrelleConfig.exe where
+// the program ends before its application object runs; the run routine with the stand-in UI
+// root (config_program_host) where it must run and be ended.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "config/tests/stand_in_ui.h"
+#include "foundation/base/registry_routines.h"
+#include "foundation/lock/file_system_security.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/folder_tree.h"
+#include "support/text/encoding.h"
+
+namespace cadrelle::config {
+namespace {
+
+using cadrelle::testing::ChildProcess;
+
+std::string ReadFileText(const std::wstring& path) {
+  std::ifstream file(std::filesystem::path(path), std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFileText(const std::wstring& path, const std::string& text) {
+  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+  file << text;
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring TempFolder(const std::wstring& name) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  return std::wstring(temp) + L"cadrelle-config-" + name + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+}
+
+class ConfigProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    program_ = TempFolder(L"program");
+    config_ = TempFolder(L"settings");
+    for (const std::wstring& folder : {program_, config_}) {
+      cadrelle::testing::RemoveFolderTree(folder);
+      ::CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    for (const wchar_t* exe : {L"CadrelleConfig.exe", L"config_program_host.exe"})
+      ASSERT_TRUE(::CopyFileW((cadrelle::testing::ProgramFolder() + exe).c_str(), (program_ + exe).c_str(), FALSE));
+    SetLocation(config_);
+  }
+  void TearDown() override {
+    RegistryDeleteValue(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation");
+    for (const std::wstring& folder : {program_, config_}) cadrelle::testing::RemoveFolderTree(folder);
+  }
+
+  static void SetLocation(const std::wstring& location) {
+    ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", location));
+  }
+
+  // The program run from the scratch program folder; its exit code, STILL_ACTIVE when it did
+  // not end.
+  DWORD RunToEnd(const std::wstring& exe, const std::wstring& args) {
+    ChildProcess program;
+    if (!program.Start(program_ + exe, args)) return STILL_ACTIVE;
+    return program.WaitExit(30000);
+  }
+
+  std::unique_ptr<ChildProcess> StartHost(const std::wstring& args = L"") {
+    auto host = std::make_unique<ChildProcess>();
+    EXPECT_TRUE(host->Start(program_ + L"config_program_host.exe", args));
+    return host;
+  }
+
+  // Ends the host's loop (restart asks for another pass) through its stand-in UI root.
+  static void PostToHost(ChildProcess& host, UINT message) {
+    const HWND control =
+        ::FindWindowW(testing::kStandInControlClass, std::to_wstring(host.Pid()).c_str());
+    ASSERT_TRUE(control);
+    ::PostMessageW(control, message, 0, 0);
+  }
+
+  int CountInLog(const std::string& text) {
+    const std::string log = ReadFileText(config_ + L"ConfigEvents.log");
+    int n = 0;
+    for (std::size_t at = 0; (at = log.find(text, at)) != std::string::npos; ++at) ++n;
+    return n;
+  }
+
+  std::wstring program_, config_;
+};
+
+TEST_F(ConfigProgram, TheRegistryChoosesTheSettingsFolderAndMissingFilesAreCopiedThere) {
+  const std::wstring user = GetUserAppDataFolder();
+  const std::wstring common = GetCommonAppDataFolder();
+  ASSERT_FALSE(user.empty());
+  ASSERT_FALSE(common.empty());
+  struct Case {
+    const char* what;
+    std::optional<std::wstring> location;
+    std::wstring folder;
+  };
+  const std::wstring missingFolder = TempFolder(L"nowhere");
+  const std::vector<Case> cases = {
+      {"program folder", std::wstring(L"1"), program_},
+      {"common data", std::wstring(L"2"), common},
+      {"user data", std::wstring(L"3"), user},
+      {"missing value", std::nullopt, user},
+      {"own folder", config_, config_},
+      {"own folder that does not exist", missingFolder, user},
+  };
+  WriteFileText(program_ + L"WindowRules.ini", "<BL from=\"program\"/>");
+  WriteFileText(program_ + L"Options.ini", "<Options from=\"program\"/>");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::wstring& folder : {user, common, config_})
+      for (const wchar_t* file : {L"WindowRules.ini", L"Options.ini", L"UIPreferences.ini"})
+        if (folder != program_) ::DeleteFileW((folder + file).c_str());
+    if (c.location)
+      SetLocation(*c.location);
+    else
+      RegistryDeleteValue(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation");
+    // The user's own options are never replaced by the program folder's.
+    if (c.folder != program_) WriteFileText(c.folder + L"Options.ini", "<Options from=\"user\"/>");
+
+    EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"unload"), 0u);
+    EXPECT_EQ(ReadFileText(c.folder + L"WindowRules.ini"), "<BL from=\"program\"/>");
+    EXPECT_EQ(ReadFileText(c.folder + L"Options.ini"),
+              c.folder == program_ ? "<Options from=\"program\"/>" : "<Options from=\"user\"/>");
+    // Nothing goes anywhere else.
+    for (const std::wstring& other : {user, common, config_})
+      if (other != c.folder) EXPECT_FALSE(Exists(other + L"WindowRules.ini")) << WideToUtf8(other);
+  }
+  for (const std::wstring& folder : {user, common})
+    for (const wchar_t* file : {L"WindowRules.ini", L"Options.ini"}) ::DeleteFileW((folder + file).c_str());
+}
+
+TEST_F(ConfigProgram, ImportWithAFileEndsAndAloneRuns) {
+  WriteFileText(config_ + L"import.ini", "<BL/>");
+  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"-import \"" + config_ + L"import.ini\" \"" + config_ + L"out.ini\""), 0u);
+  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"-IMPORT \"" + config_ + L"missing.ini\" x"), 0u);
+  EXPECT_FALSE(Exists(config_ + L"out.ini"));
+
+  auto host = StartHost(L"-import");
+  ASSERT_TRUE(host->WaitFor("run 1 ").has_value()) << host->Transcript();
+  PostToHost(*host, testing::kStandInEnd);
+  EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 0");
+  EXPECT_EQ(host->WaitExit(), 0u);
+}
+
+TEST_F(ConfigProgram, ASecondStartBringsTheFirstForwardAndUnloadEndsIt) {
+  auto first = StartHost();
+  ASSERT_TRUE(first->WaitFor("run 1 ").has_value()) << first->Transcript();
+
+  auto second = StartHost();
+  EXPECT_EQ(second->WaitExit(30000), 0u);
+  EXPECT_EQ(second->Count("run "), 0) << second->Transcript();
+  EXPECT_TRUE(first->WaitFor("windows-walked").has_value());
+
+  // Lower case, as a user types it; the real program ends the stand-in's copy and itself.
+  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"unload"), 0u);
+  EXPECT_TRUE(first->WaitFor("loop-ended 1").has_value()) << first->Transcript();
+  EXPECT_EQ(first->WaitFor("ended ").value_or(""), "ended 0");
+  EXPECT_EQ(first->WaitExit(), 0u);
+  // Nothing runs now: unload finds nobody and ends.
+  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"UNLOAD"), 0u);
+}
+
+TEST_F(ConfigProgram, ARestartBuildsAFreshTreeWithTheSameCommandLine) {
+  struct Case {
+    std::wstring args;
+    std::string run;
+  };
+  for (const Case& c : {Case{L"-translate", "translate=1 context="},
+                        Case{L"-ui_context \\MainWindowName=main_wnd", "translate=0 context=\\MainWindowName=main_wnd"},
+                        Case{L"-ui_context", "translate=0 context= "}}) {
+    SCOPED_TRACE(WideToUtf8(c.args));
+    ::DeleteFileW((config_ + L"ConfigEvents.log").c_str());
+    auto host = StartHost(c.args);
+    const std::string first = host->WaitFor("run 1 ").value_or("");
+    EXPECT_NE(first.find(c.run), std::string::npos) << first;
+    PostToHost(*host, testing::kStandInRestart);
+    ASSERT_TRUE(host->WaitFor("loop-ended 1").has_value()) << host->Transcript();
+    const std::string second = host->WaitFor("run 2 ").value_or("");
+    EXPECT_NE(second.find(c.run), std::string::npos) << second;
+    // The first pass's tree was taken down before the second was built.
+    EXPECT_EQ(CountInLog("TCBApp;App;Started"), 2);
+    EXPECT_EQ(CountInLog("TCBApp;App;Finished;Uptime: 0d "), 1);
+    PostToHost(*host, testing::kStandInEnd);
+    EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 0");
+    EXPECT_EQ(CountInLog("TCBApp;App;Finished;Uptime: 0d "), 2);
+  }
+}
+
+TEST_F(ConfigProgram, APassThatBreaksOffIsReportedAndEndsWithAnError) {
+  const std::string truncated = "<?xml version=\"1.0\"?>\r\n<BL><window_rules><content><window_rule name=\"Mi";
+  WriteFileText(config_ + L"WindowRules.ini", truncated);
+  auto host = StartHost();
+  const std::string box = host->WaitFor("errorbox ").value_or("");
+  EXPECT_NE(box.find("WindowRules.ini"), std::string::npos) << host->Transcript();
+  EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 1");
+  EXPECT_EQ(host->WaitExit(), 1u);
+  EXPECT_EQ(host->Count("run "), 0);
+  EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), truncated);
+  EXPECT_EQ(CountInLog("UI;RunApplication;Error;"), 1);
+}
+
+}  // namespace
+}  // namespace cadrelle::config
