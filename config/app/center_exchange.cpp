@@ -8,6 +8,7 @@
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/windows/picked_windows.h"
 #include "ui/controls/ui_context.h"
 #include "ui/core/element/list_routines.h"
 #include "ui/core/element/ui_element.h"
@@ -34,15 +35,12 @@ bool IsEnabledMatch(IUIElement* item, const TWindowInfo& upper, RefPtr<IWindowRu
   return rule && rule->IsEnabled() && rule->Matches(upper);
 }
 
-// The record's address, as the rule commands take a picked window.
-Value RecordAddress(const TWindowInfo& record) {
-  return Value::Int64(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(&record)));
-}
-
+// The rule commands take a picked window as the token of a record published while they run.
 void FillCriteriaFromWindow(IUIElement* target, IUIElement* sender, const TWindowInfo& record) {
   RefPtr<IUICommand> command = CreateBOMObject("uicontrolcommand", "UpdateCriterions").Query<IUICommand>();
   if (!command) return;
-  command->AddParam("WindowHandle", RecordAddress(record), 0);
+  const PublishedWindow published(record);
+  command->AddParam("WindowHandle", Value::Int64(published.Token()), 0);
   target->ExecuteCommand(command.get(), sender);
 }
 

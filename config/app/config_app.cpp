@@ -36,15 +36,10 @@ std::string UptimeText(const FILETIME& start) {
   return text;
 }
 
-// The apply commands of the options and the rules are plain commands to the element that
-// saves; the window apply kind adds nothing the element reads, so the plain kind stands in
-// where that kind is not registered.
+// The apply commands of the options and the rules, as a window's Apply makes them.
 RefPtr<IUICommand> MakeApplyCommand(std::string_view name, bool noCenterNotify) {
   const std::string descriptor = noCenterNotify ? "{\\no_center_notify=-1}" : "";
-  RefPtr<IUICommand> command =
-      CreateBOMObject("uiwindowapplycommand" + descriptor, name).Query<IUICommand>();
-  if (!command) command = CreateBOMObject("bomuicommand" + descriptor, name).Query<IUICommand>();
-  return command;
+  return CreateBOMObject("uiwindowapplycommand" + descriptor, name).Query<IUICommand>();
 }
 
 }  // namespace

@@ -31,7 +31,9 @@
 #include "support/os/system_bindings.h"
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
+#include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/control_routines.h"
+#include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
 #include "ui/core/converters/converter_services.h"
@@ -199,6 +201,8 @@ void ConfigUnitsStart() {
   RegisterUndoClasses();
   RegisterTransactionClasses();
   RegisterControlClasses();
+  RegisterControlCommandClasses();
+  RegisterSkinPreviewControl();
   RegisterRuleModelClasses();
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();

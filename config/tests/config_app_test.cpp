@@ -48,6 +48,27 @@ class TNoOpRecorder : public TUIElement {
   std::vector<std::string> calls;
 };
 
+// Counts the skin checks the caption-button options are told of (they reset the flag at once).
+class SkinCheckProbe : public RefCounted<IUIElementSession> {
+ public:
+  void SessionParamChanged(std::string_view name, const Value&) override {
+    if (name == "skin_changed") ++checks;
+  }
+  int checks = 0;
+};
+
+RefPtr<SkinCheckProbe> WatchSkinChecks(TCBApp& app) {
+  auto probe = MakeRef<SkinCheckProbe>();
+  RefPtr<IUIElement> buttons = app.FindElement("/Options/CaptionButtons");
+  EXPECT_TRUE(buttons);
+  if (buttons) buttons->AddSession(probe.get());
+  return probe;
+}
+
+void StopWatching(TCBApp& app, SkinCheckProbe* probe) {
+  if (RefPtr<IUIElement> buttons = app.FindElement("/Options/CaptionButtons")) buttons->RemoveSession(probe);
+}
+
 std::string ReadFileText(const std::wstring& path) {
   std::ifstream file(std::filesystem::path(path), std::ios::binary);
   std::stringstream text;
@@ -328,13 +349,13 @@ TEST_F(ConfigApp, DisplayChangesRebuildOnceAfterTheBurstAndCheckTheSkin) {
   Root().OpenWindow("main_wnd", &app, nullptr, L"", nullptr);
   auto* window = dynamic_cast<testing::TStandInModelWindow*>(Root().FindWindow("main_wnd").get());
   ASSERT_TRUE(window);
-  RefPtr<IBOMObject> buttons = app.FindByPath("/Options/CaptionButtons");
-  ASSERT_TRUE(buttons);
-  buttons->SetParam("skin_changed", Value(false));
+  RefPtr<SkinCheckProbe> skin = WatchSkinChecks(app);
   for (int i = 0; i < 3; ++i) ::SendMessageW(app.HandlerWindow(), WM_DISPLAYCHANGE, 32, MAKELPARAM(1280, 1024));
   // The skin check falls due 2000 ms after the last message, long after the 500 ms rebuild.
-  ASSERT_TRUE(PumpUntil([&] { return buttons->GetParamDef("skin_changed", Value(false)).ToBool(); }));
+  ASSERT_TRUE(PumpUntil([&] { return skin->checks > 0; }));
+  EXPECT_EQ(skin->checks, 1);
   EXPECT_EQ(window->desktopChanges, 1);
+  StopWatching(app, skin.get());
 }
 
 TEST_F(ConfigApp, WorkAreaChangesRefreshOnlyAndMetricsChangesCheckTheSkinOnly) {
@@ -342,19 +363,19 @@ TEST_F(ConfigApp, WorkAreaChangesRefreshOnlyAndMetricsChangesCheckTheSkinOnly) {
   Root().OpenWindow("main_wnd", &app, nullptr, L"", nullptr);
   auto* window = dynamic_cast<testing::TStandInModelWindow*>(Root().FindWindow("main_wnd").get());
   ASSERT_TRUE(window);
-  RefPtr<IBOMObject> buttons = app.FindByPath("/Options/CaptionButtons");
-  buttons->SetParam("skin_changed", Value(false));
+  RefPtr<SkinCheckProbe> skin = WatchSkinChecks(app);
 
   ::SendMessageW(app.HandlerWindow(), WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
   EXPECT_FALSE(::KillTimer(app.HandlerWindow(), kSkinCheckTimer));  // no skin check was started
   ASSERT_TRUE(PumpUntil([&] { return window->desktopChanges == 1; }));
-  EXPECT_FALSE(buttons->GetParamDef("skin_changed", Value(false)).ToBool());
+  EXPECT_EQ(skin->checks, 0);
 
   ::SendMessageW(app.HandlerWindow(), WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0);
   EXPECT_FALSE(::KillTimer(app.HandlerWindow(), kMonitorRebuildTimer));
   EXPECT_FALSE(::KillTimer(app.HandlerWindow(), kMonitorRefreshTimer));
-  ASSERT_TRUE(PumpUntil([&] { return buttons->GetParamDef("skin_changed", Value(false)).ToBool(); }));
+  ASSERT_TRUE(PumpUntil([&] { return skin->checks > 0; }));
   EXPECT_EQ(window->desktopChanges, 1);
+  StopWatching(app, skin.get());
 }
 
 TEST_F(ConfigApp, CopyDataIsAnsweredAndOnlyAWellFormedNamedCommandReachesItsElement) {
