@@ -9,6 +9,7 @@
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/base/shell_routines.h"
+#include "foundation/base/text_routines.h"
 #include "foundation/base/whole_file.h"
 #include "foundation/lock/file_access_mutex.h"
 #include "foundation/log/event_log.h"
@@ -120,22 +121,6 @@ void CleanLogFile(const std::wstring& path, std::string_view name) {
   AppendInitErrorLog("ControlCenter;TEventLoggerPlugin;LogFileCleared;" + std::string(name) + ";" +
                          std::to_string(size),
                      true);
-}
-
-std::string EscapeQueryValue(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
-        u == '_' || u == '~') {
-      out += c;
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof(escaped), "%%%02X", u);
-      out += escaped;
-    }
-  }
-  return out;
 }
 
 UploadResult UploadEventLogs(const UploadTarget& target, const std::vector<std::wstring>& extraFiles,

@@ -54,8 +54,6 @@ void RemoveSentPart(const LogSnapshot& snapshot);
 // "ControlCenter;TEventLoggerPlugin;LogFileCleared;<name>;<size>" written.
 void CleanLogFile(const std::wstring& path, std::string_view name);
 
-// Percent-escapes everything but letters, digits and "-._~".
-std::string EscapeQueryValue(std::string_view text);
 
 struct UploadResult {
   bool success = false;

@@ -14,6 +14,7 @@
 #include "center/core/reliability_report.h"
 #include "center/core/uninstall_report.h"
 #include "center/plugins/event_log_upload.h"
+#include "foundation/base/text_routines.h"
 #include "center/plugins/event_logger_plugin.h"
 #include "center/tests/plugin_test_app.h"
 #include "foundation/base/registry_routines.h"

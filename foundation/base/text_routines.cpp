@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -79,6 +80,22 @@ std::string EscapeUrlText(std::string_view text) {
     }
   }
   return result;
+}
+
+std::string EscapeQueryValue(std::string_view text, std::string_view keep) {
+  std::string out;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '.' ||
+        u == '_' || u == '~' || keep.find(c) != std::string_view::npos) {
+      out += c;
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof(escaped), "%%%02X", u);
+      out += escaped;
+    }
+  }
+  return out;
 }
 
 int IndexOfString(const std::vector<std::string>& list, std::string_view text, bool caseSensitive) {

@@ -43,6 +43,8 @@ std::string NewRandomHexId();
 
 // " " -> "%20", then CR -> "%0D", LF -> "%0A", "&" -> "%26"; nothing else is escaped.
 std::string EscapeUrlText(std::string_view text);
+// Percent-escapes every byte but letters, digits, "-._~" and those of `keep` (upper-case hex).
+std::string EscapeQueryValue(std::string_view text, std::string_view keep = {});
 
 // Position of the first equal text (exact, or without regard to case); -1 when none.
 int IndexOfString(const std::vector<std::string>& list, std::string_view text, bool caseSensitive);

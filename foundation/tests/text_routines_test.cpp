@@ -50,6 +50,8 @@ TEST(TextRoutines, EscapeUrlText) {
   EXPECT_EQ(EscapeUrlText("a b&c"), "a%20b%26c");
   EXPECT_EQ(EscapeUrlText("100%\r\n"), "100%%0D%0A");
   EXPECT_EQ(EscapeUrlText(""), "");
+  // Everything but the unreserved characters and those kept: no text adds a parameter.
+  EXPECT_EQ(EscapeQueryValue("a@b?c=d&e f%", "@"), "a@b%3Fc%3Dd%26e%20f%25");
 }
 
 TEST(TextRoutines, RandomHexIdHasFiveGroupsAndDiffers) {
