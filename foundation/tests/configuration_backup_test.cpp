@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-// unzip.h first: iowin32.h leans on the declarations it brings.
-#include <minizip/unzip.h>
-#include <minizip/iowin32.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -19,53 +15,21 @@
 #include "foundation/backup/zip_archive.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/tests/test_support.h"
+#include "foundation/tests/zip_entries.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
 
+using test::Names;
 using test::ReadFileBytes;
+using test::ReadZip;
+using test::ZipItem;
 using test::UniqueName;
 
 // Temporary names of these tests, so that a leftover is seen among the temporary folder's files.
 constexpr wchar_t kTestPrefix[] = L"kzt";
-
-struct ZipItem {
-  std::string name;
-  int method = 0;
-  unsigned long flag = 0;
-  tm_unz date{};
-  std::string bytes;
-};
-
-std::vector<ZipItem> ReadZip(const std::wstring& path) {
-  std::vector<ZipItem> items;
-  zlib_filefunc64_def io{};
-  fill_win32_filefunc64W(&io);
-  unzFile zip = unzOpen2_64(path.c_str(), &io);
-  if (!zip) return items;
-  for (int rc = unzGoToFirstFile(zip); rc == UNZ_OK; rc = unzGoToNextFile(zip)) {
-    char name[1024] = {};
-    unz_file_info64 info{};
-    unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
-    ZipItem item{name, static_cast<int>(info.compression_method), info.flag, info.tmu_date, {}};
-    item.bytes.resize(static_cast<std::size_t>(info.uncompressed_size));
-    if (unzOpenCurrentFile(zip) == UNZ_OK) {
-      unzReadCurrentFile(zip, item.bytes.data(), static_cast<unsigned>(item.bytes.size()));
-      unzCloseCurrentFile(zip);
-    }
-    items.push_back(std::move(item));
-  }
-  unzClose(zip);
-  return items;
-}
-
-std::vector<std::string> Names(const std::vector<ZipItem>& items) {
-  std::vector<std::string> names;
-  for (const ZipItem& item : items) names.push_back(item.name);
-  return names;
-}
 
 void WriteFile(const std::wstring& path, const std::string& bytes) {
   if (const std::size_t slash = path.rfind(L'\\'); slash != std::wstring::npos) {
@@ -220,7 +184,9 @@ class ConfigurationBackup : public ::testing::Test {
   void ExpectNoRestoreLeftovers() {
     for (const auto& [name, bytes] : FilesOf(config_)) {
       EXPECT_EQ(name.find(L" Replaced"), std::wstring::npos) << WideToUtf8(name);
-      if (name != L"x.ini Restored") EXPECT_EQ(name.find(L" Restored"), std::wstring::npos) << WideToUtf8(name);
+      if (name != L"x.ini Restored") {
+        EXPECT_EQ(name.find(L" Restored"), std::wstring::npos) << WideToUtf8(name);
+      }
     }
     EXPECT_FALSE(KeyExists(Key() + L" Restored"));
     EXPECT_FALSE(KeyExists(Key() + L" Replaced"));
@@ -259,9 +225,9 @@ TEST_F(ConfigurationBackup, StoresThePatternsInOrderThenTheExtraFilesThenTheDump
     EXPECT_EQ(item.flag & 6, 2u) << item.name;
   }
   const tm_unz& date = items[0].date;
-  EXPECT_EQ(std::vector<unsigned>({date.tm_year, date.tm_mon + 1, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec / 2}),
-            std::vector<unsigned>({written.wYear, written.wMonth, written.wDay, written.wHour, written.wMinute,
-                                   static_cast<unsigned>(written.wSecond / 2)}));
+  const auto stored = [](auto... fields) { return std::vector<int>{static_cast<int>(fields)...}; };
+  EXPECT_EQ(stored(date.tm_year, date.tm_mon + 1, date.tm_mday, date.tm_hour, date.tm_min, date.tm_sec / 2),
+            stored(written.wYear, written.wMonth, written.wDay, written.wHour, written.wMinute, written.wSecond / 2));
   EXPECT_EQ(TempFilesWithTestPrefix(), tempFiles_);
 
   // Without a folder of the redirection pattern the backup works all the same.
