@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/backup/backup_files.h"
+#include "foundation/backup/backup_handlers.h"
 #include "foundation/backup/configuration_backup.h"
 #include "foundation/backup/registry_dump.h"
 #include "foundation/backup/zip_archive.h"
@@ -551,6 +552,56 @@ TEST_F(ConfigurationBackup, AFileThatCannotBeStoredFailsTheBackupButABusyEventLo
     }
     EXPECT_EQ(TempFilesWithTestPrefix(), tempFiles_);
   }
+}
+
+// The backup handlers of the process: asked for files by every backup, told of every restore
+// that succeeded. The registration stays for the process; it acts only while a test watches.
+struct HandlerLog {
+  std::wstring extraFile;
+  int backups = 0, restores = 0;
+};
+HandlerLog* g_handlerLog = nullptr;
+
+class RecordingHandler : public IBackupHandler {
+ public:
+  void AddBackupFiles(std::vector<std::wstring>& extraFiles) override {
+    if (!g_handlerLog) return;
+    ++g_handlerLog->backups;
+    extraFiles.push_back(g_handlerLog->extraFile);
+  }
+  void RestoreDone() override {
+    if (g_handlerLog) ++g_handlerLog->restores;
+  }
+};
+
+TEST_F(ConfigurationBackup, HandlersAddFilesAndHearOfRestoresAndTheMonitorReportTravelsToo) {
+  static const bool registered = [] {
+    RegisterBackupHandler([] { return std::make_unique<RecordingHandler>(); });
+    return true;
+  }();
+  ASSERT_TRUE(registered);
+  HandlerLog log{out_ + L"handler.dat"};
+  g_handlerLog = &log;
+  MakeConfiguration();
+  WriteFile(log.extraFile, "a module's data");
+  // A configuration file of the report's name is stored once: as the report.
+  WriteFile(config_ + L"monitors.log", "not the report");
+  const std::wstring archive = out_ + L"handled.zip";
+  const bool stored = BackupConfiguration(kTestPrefix, archive, error_, false, {}, true, place_);
+  const std::vector<ZipItem> items = ReadZip(archive);
+  const bool restored = Restore(archive);
+  EXPECT_FALSE(Restore(out_ + L"missing.zip"));
+  g_handlerLog = nullptr;
+  ASSERT_TRUE(stored) << WideToUtf8(error_);
+  ASSERT_TRUE(restored) << WideToUtf8(error_);
+  const std::vector<std::string> names = Names(items);
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(names.end() - 3, names.end()),
+            (std::vector<std::string>{"monitors.log", "handler.dat", "regdump.bxml"}));
+  EXPECT_EQ(std::count(names.begin(), names.end(), "monitors.log"), 1);
+  EXPECT_NE(items[names.size() - 3].bytes, "not the report");
+  EXPECT_EQ(log.backups, 1);
+  EXPECT_EQ(log.restores, 1);
 }
 
 TEST(BackupNames, MasksAndTheNamesARestoreTakes) {
