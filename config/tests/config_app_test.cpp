@@ -316,10 +316,10 @@ TEST_F(ConfigAppWithCenter, DelayedCommandsComeForwardAskTheCenterOrEndTheLoop) 
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(host_->Count("notify ControlCenter 12"), 1);
 
-  // Code 3 asks too, and ends the program's loop.
+  // Code 3 asks too, and ends the program's loop (whose main window asked once as it opened).
   ::PostMessageW(app.HandlerWindow(), delayed, 3, 1);
   app_->Run();
-  EXPECT_TRUE(PumpUntil([&] { return host_->Count("notify ControlCenter 12") == 2; }));
+  EXPECT_TRUE(PumpUntil([&] { return host_->Count("notify ControlCenter 12") == 3; }));
 }
 
 TEST_F(ConfigAppWithCenter, TheFirstWindowFetchesTheCentersRequestOnceAndCarriesItOut) {

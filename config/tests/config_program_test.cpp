@@ -12,8 +12,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "config/tests/stand_in_ui.h"
+#include "foundation/app/app_routines.h"
+#include "hookengine/rules/mapping_wrapper.h"
+#include "support/publication/service_mapping.h"
+#include "support/win/unique_handle.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/lock/file_system_security.h"
 #include "support/os/product_names.h"
@@ -213,6 +218,103 @@ TEST_F(ConfigProgram, APassThatBreaksOffIsReportedAndEndsWithAnError) {
   EXPECT_EQ(host->Count("run "), 0);
   EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), truncated);
   EXPECT_EQ(CountInLog("UI;RunApplication;Error;"), 1);
+}
+
+// ------------------------------------------------------------------ with the real center
+
+// The center's program folder: the center with a hook library that installs nothing, the run
+// routine with the stand-in UI root as the configuration program, and the requester (one of
+// the system's own programs, standing in for a hooked program's requests).
+class ConfigProgramWithCenter : public ConfigProgram {
+ protected:
+  void SetUp() override {
+    ConfigProgram::SetUp();
+    const std::wstring bin = cadrelle::testing::ProgramFolder();
+    const std::pair<std::wstring, std::wstring> copies[] = {
+        {L"CadrelleCenter.exe", L"CadrelleCenter.exe"},
+        {L"config_program_host.exe", L"CadrelleConfig.exe"},
+        {L"center_requester.exe", L"center_requester.exe"},
+        {L"probehooks.dll", kHookLibrary},
+    };
+    for (const auto& [from, to] : copies)
+      ASSERT_TRUE(::CopyFileW((bin + from).c_str(), (program_ + to).c_str(), FALSE)) << WideToUtf8(to);
+    RegistryWriteBool(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", true);
+    running_.reset(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
+    reported_.reset(::CreateEventW(nullptr, FALSE, FALSE, testing::kStandInReportEvent));
+    ASSERT_TRUE(center_.Start(program_ + L"CadrelleCenter.exe", L"C \"" + config_ + L"\""));
+    ASSERT_EQ(::WaitForSingleObject(running_.get(), kStartMs), WAIT_OBJECT_0);
+    ASSERT_TRUE(requester_.Start(program_ + L"center_requester.exe"));
+    ASSERT_TRUE(requester_.WaitFor("pid ").has_value());
+  }
+  void TearDown() override {
+    if (const HWND control = ::FindWindowW(testing::kStandInControlClass, nullptr))
+      ::PostMessageW(control, testing::kStandInEnd, 0, 0);
+    ChildProcess unload;
+    if (unload.Start(program_ + L"CadrelleCenter.exe", L"UNLOAD")) unload.WaitExit(kStartMs);
+    center_.WaitExit(kStartMs);
+    requester_.Close();
+    RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown");
+    ConfigProgram::TearDown();
+  }
+
+  // The stand-in's report lines of the program the center started.
+  std::vector<std::string> Reports() {
+    std::vector<std::string> lines;
+    std::istringstream all(ReadFileText(config_ + L"StandInUI.log"));
+    for (std::string line; std::getline(all, line);) lines.push_back(line);
+    return lines;
+  }
+  int CountReports(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& line : Reports()) n += line.rfind(prefix, 0) == 0;
+    return n;
+  }
+  // Waits for the stand-in's reports until one more line starting with the prefix came.
+  bool WaitForReport(const std::string& prefix, int count = 1) {
+    while (CountReports(prefix) < count)
+      if (::WaitForSingleObject(reported_.get(), kStartMs) != WAIT_OBJECT_0) return false;
+    return true;
+  }
+
+  static constexpr DWORD kStartMs = 30000;
+  // The library this build's center loads itself.
+  static constexpr const wchar_t* kHookLibrary = CADRELLE_BITS == 64 ? L"kzremb64.dll" : L"kzremb.dll";
+  static constexpr wchar_t kCommandCenterKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
+  win::Handle running_, reported_;
+  ChildProcess center_, requester_;
+};
+
+TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnceAndAppliesIt) {
+  const std::string window = requester_.Ask("window", "window ").value_or("").substr(7);
+  ASSERT_FALSE(window.empty());
+  const std::string alias = "open single_settings_window_requester ";
+
+  // "The rule of this window": the center starts the program with a context that names no
+  // window; the program asks for the request and opens a new rule named after the caption.
+  ASSERT_TRUE(requester_.Ask("rule 6 " + window, "reply ").has_value()) << requester_.Transcript();
+  ASSERT_TRUE(WaitForReport(alias)) << ReadFileText(config_ + L"StandInUI.log");
+  EXPECT_EQ(Reports().front(), "run 1 translate=0 context=\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined- tree=" +
+                                   Reports().front().substr(Reports().front().find("tree=") + 5));
+
+  // Again: the running program is woken, asks again, finds the rule it made and its window.
+  ASSERT_TRUE(requester_.Ask("rule 6 " + window, "reply ").has_value()) << requester_.Transcript();
+  ASSERT_TRUE(WaitForReport("windows-walked"));
+  ASSERT_TRUE(WaitForReport("found single_settings_window_requester"));
+  EXPECT_EQ(CountReports("open "), 1);
+  // The program took the request: the center keeps none after it.
+  EXPECT_EQ(requester_.Ask("send ControlCenter 12 -", "reply ").value_or(""), "reply -");
+
+  // Apply: the rules file holds the rule, and the center publishes the rules anew.
+  const std::uint32_t before = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
+  ASSERT_NE(before, 0u);
+  ::PostMessageW(::FindWindowW(testing::kStandInControlClass, nullptr), testing::kStandInApply, 0, 0);
+  ASSERT_TRUE(WaitForReport("applied"));
+  EXPECT_NE(ReadFileText(config_ + L"WindowRules.ini").find("name=\"requester\""), std::string::npos);
+  std::uint32_t after = before;
+  for (const DWORD start = ::GetTickCount(); after == before && ::GetTickCount() - start < kStartMs;)
+    if (::WaitForSingleObject(center_.Process(), 20) == WAIT_OBJECT_0) break;
+    else after = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
+  EXPECT_EQ(after, before + 1);
 }
 
 }  // namespace

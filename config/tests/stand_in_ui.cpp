@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "foundation/languages/multi_languages.h"
+#include "foundation/messages/declarations.h"
+#include "support/text/brace_lists.h"
+#include "ui/core/element/param_access.h"
 #include "support/objects/class_registry.h"
 #include "support/text/encoding.h"
 #include "support/tests/helpers/line_io.h"
@@ -13,6 +16,12 @@ namespace {
 int g_pass = 0;
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kStandInApply) {
+    auto* root = reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (RefPtr<IUIElement> app = root ? root->FindElement("/") : nullptr) ExecuteNamedCommand(app.get(), app.get(), "AppSave");
+    TStandInUIRoot::Report("applied");
+    return 0;
+  }
   if (message == kStandInRestart || message == kStandInEnd) {
     auto* root = reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (root && message == kStandInRestart)
@@ -58,16 +67,26 @@ void TStandInUIRoot::Run(const std::wstring& startContext) {
   // Each pass reports what the command line gave it and which tree it runs in.
   char tree[32];
   std::snprintf(tree, sizeof tree, "%p", static_cast<void*>(app.get()));
-  cadrelle::testing::Emit("run " + std::to_string(g_pass) + " translate=" +
-                          (IsTranslationMode() ? "1" : "0") + " context=" + WideToAnsi(startContext) +
-                          " tree=" + tree);
+  Report("run " + std::to_string(g_pass) + " translate=" + (IsTranslationMode() ? "1" : "0") +
+         " context=" + WideToAnsi(startContext) + " tree=" + tree);
+  // The main window the start context names (the root's own param otherwise); none opened
+  // leaves the decision to the center.
+  const std::string context = WideToAnsi(startContext);
+  std::string name, elementName, uiContext;
+  if (!GetListValue(context, "MainWindowName", '\\', '=', name)) name = ParamText(this, "MainWindowName", "-undefined-");
+  if (!GetListValue(context, "MainWindowUIElementName", '\\', '=', elementName))
+    elementName = ParamText(this, "MainWindowUIElementName", "-undefined-");
+  GetListValue(context, "MainWindowUIContext", '\\', '=', uiContext);
+  if (name != "-undefined-") OpenWindow(name, FindElement(elementName).get(), nullptr, AnsiToWide(uiContext), nullptr);
+  if (IsContentEmpty() || GetContent()->Count() == 0)
+    if (app) app->SetParam("RequestDelayedCommand", Value(true));
   MSG message;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
   if (control) ::DestroyWindow(control);
-  cadrelle::testing::Emit("loop-ended " + std::to_string(g_pass));
+  Report("loop-ended " + std::to_string(g_pass));
 }
 
 RefPtr<IUIWindow> TStandInUIRoot::FindWindow(std::string_view path) {
@@ -84,7 +103,10 @@ RefPtr<IUIWindow> TStandInUIRoot::OpenWindowAlias(std::string_view suffix, std::
                                                   IUIElement* element, IUIElement*,
                                                   const std::wstring& uiContext) {
   const std::string alias = std::string(name) + "_" + std::string(suffix);
-  if (RefPtr<IUIWindow> open = FindWindow(alias)) return open;
+  if (RefPtr<IUIWindow> open = FindWindow(alias)) {
+    Report("found " + alias);
+    return open;
+  }
   Add(name, alias, element, uiContext);
   return FindWindow(alias);
 }
@@ -93,14 +115,35 @@ RefPtr<IUIWindow> TStandInUIRoot::OpenWindowAlias(std::string_view suffix, std::
 void TStandInUIRoot::Add(std::string_view definition, std::string_view name, IUIElement* element,
                          const std::wstring& uiContext) {
   log.push_back("open " + std::string(definition) + " " + WideToAnsi(uiContext));
+  Report("open " + std::string(name) + " " + WideToAnsi(uiContext));
   RefPtr<IBOMObject> object = CreateBOMObject("standinwindow", name);
   if (auto* window = dynamic_cast<TStandInModelWindow*>(object.get())) window->Bind(element);
   GetContent()->Add(object);
+  // A model window that opens tells the application object so.
+  if (RefPtr<IBOMObject> app = FindByPath("/")) app->SetParam("NewWindowReady", Value(true));
+}
+
+void TStandInUIRoot::Report(const std::string& line) {
+  cadrelle::testing::Emit(line);
+  // A program the center started has no output the test reads: the lines go to a file too.
+  const std::wstring folder = ConfigFolder();
+  if (folder.empty()) return;
+  const HANDLE file = ::CreateFileW((folder + L"StandInUI.log").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string text = line + "\n";
+  DWORD written = 0;
+  ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  ::CloseHandle(file);
+  if (const HANDLE event = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kStandInReportEvent)) {
+    ::SetEvent(event);
+    ::CloseHandle(event);
+  }
 }
 
 void TStandInUIRoot::ForEachWindow(const std::function<void(IUIWindow*)>& callback) {
   // Walking the windows is how the program comes forward for another copy or the center.
-  cadrelle::testing::Emit("windows-walked");
+  Report("windows-walked");
   if (IsContentEmpty()) return;
   RefPtr<IBOMCollection> content = GetContent();
   for (int i = 0; i < content->Count(); ++i)

@@ -1,9 +1,12 @@
 #pragma once
 // Stand-ins for the UI root and the model windows under the configuration program's
-// application object: the root runs a plain message loop and opens windows that are bound to
+// application object: the root opens the main window its start context names (or asks the
+// application object to fetch the center's request), runs a plain message loop and opens
+// windows that tell the application object they opened, are bound to
 // the element they were opened for, count the "DesktopChanged" commands they get and keep
 // their form unrealized. A hidden control window ("CadrelleStandInUI", titled with the
-// process id) lets another process end the loop (WM_APP + 2) or ask for a restart (WM_APP + 1).
+// process id) lets another process end the loop (WM_APP + 2), ask for a restart (WM_APP + 1)
+// or apply (WM_APP + 3).
 #include <windows.h>
 
 #include <string>
@@ -17,6 +20,10 @@ namespace cadrelle::config::testing {
 inline constexpr wchar_t kStandInControlClass[] = L"CadrelleStandInUI";
 inline constexpr UINT kStandInRestart = WM_APP + 1;
 inline constexpr UINT kStandInEnd = WM_APP + 2;
+// Applies as a window's Apply does ("AppSave" on the application object).
+inline constexpr UINT kStandInApply = WM_APP + 3;
+// Set after every line the stand-in reports.
+inline constexpr wchar_t kStandInReportEvent[] = L"Local\\CadrelleStandInReport";
 
 class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
  public:
@@ -46,6 +53,9 @@ class TStandInUIRoot : public TUIElement, public virtual IUIRootPort {
   RefPtr<IUIWindow> OpenWindowAlias(std::string_view suffix, std::string_view name, IUIElement* element,
                                     IUIElement* resultElement, const std::wstring& uiContext) override;
   void ForEachWindow(const std::function<void(IUIWindow*)>& callback) override;
+
+  // A line on standard output and in "StandInUI.log" of the configuration folder.
+  static void Report(const std::string& line);
 
   // What the root was asked, in order ("open <name> <context>").
   std::vector<std::string> log;

@@ -9,6 +9,8 @@
 //   window                       a top-level window of this process -> "window <hex handle>"
 //   region HWND L T R B          code 51 for the window (hex handle) -> "reply <hex>" | "failed"
 //   box HWND                     -> "box <l> <t> <r> <b>" of the window's region, "box none"
+//   rule CODE HWND               a rule request (5 new, 6 modify, 13 exclude) for the window
+//                                (hex handle), as its hook library sends it -> "reply <hex>" | "failed"
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/windows/window_info.h"
 
 using namespace cadrelle;
 using cadrelle::testing::Emit;
@@ -105,6 +108,10 @@ void Run(const std::string& line) {
     const std::string data = PackValues({PackedHandle(window), std::string_view(reinterpret_cast<const char*>(&rect),
                                                                                   sizeof rect), 1});
     Emit(Request("ControlCenter", 51, data));
+  } else if (words[0] == "rule" && words.size() == 3) {
+    TWindowInfo info;
+    FillWindowInfo(ParseWindow(words[2]), false, info);
+    Emit(Request("RuleDispatcher", std::stoi(words[1]), PackWindowInfo(info)));
   } else if (words[0] == "box" && words.size() == 2) {
     RECT box{};
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
