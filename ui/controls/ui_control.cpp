@@ -228,6 +228,11 @@ bool TUIControl::VerifyParamChange(std::string_view name, const Value& oldValue,
 
 void TUIControl::StoreParam(std::string_view name, const Value& value) { params_.SetValue(name, value); }
 
+void TUIControl::PushParam(std::string_view name) {
+  Value value;
+  if (FindParam(name, value)) ParamChanged(name, value, value);
+}
+
 void TUIControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
   if (name == "UIElement") {
     uiElement_ = newValue.IsInterface() ? newValue.Query<IUIElement>() : nullptr;
@@ -245,7 +250,7 @@ void TUIControl::ParamChanged(std::string_view name, const Value& oldValue, cons
 }
 
 void TUIControl::UpdateEnabledState() {
-  const bool enabled = ParamBool(this, "Enabled", true) && ParamBool(this, "ParentEnabled", true);
+  const bool enabled = GetEnabled() && ParamBool(this, "ParentEnabled", true);
   if (!control_ || control_->Enabled() == enabled) return;
   control_->SetEnabled(enabled);
   RefPtr<IBOMCollection> content = IsContentEmpty() ? nullptr : GetContent();

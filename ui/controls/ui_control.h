@@ -171,6 +171,8 @@ class TUIControl : public TUIElement,
   void ScaleConstraints(int numerator, int denominator);
   // Stores without notification.
   void StoreParam(std::string_view name, const Value& value);
+  // Hands the param's present value to ParamChanged again (a kind's setup pushes its params).
+  void PushParam(std::string_view name);
   int GetInt(std::string_view name) { return GetParamDef(name, Value::Int32(0)).ToInt32(); }
   void SetStateFlag(uint8_t flag, bool on) noexcept {
     stateFlags_ = on ? static_cast<uint8_t>(stateFlags_ | flag) : static_cast<uint8_t>(stateFlags_ & ~flag);
@@ -178,11 +180,15 @@ class TUIControl : public TUIElement,
   widgets::Widget* ExistingControl() const noexcept { return control_.get(); }
   RefPtr<IUIControlOwner> OwnerControl() const;
   bool MultiSource() const noexcept { return multiSource_; }
+  // The widget's enabled state from GetEnabled and "ParentEnabled"; the children follow.
+  void UpdateEnabledState();
+  // Whether geometry changes tell the owner (cleared by BeginLayout and while measuring).
+  bool NotifyOwner() const noexcept { return notifyOwner_; }
+  void SetNotifyOwner(bool value) noexcept { notifyOwner_ = value; }
 
  private:
   class DropTarget;
   void RealizeControl();
-  void UpdateEnabledState();
   void ApplyGeometryParam(std::string_view name, const Value& value);
   void ApplyConstraintParam(std::string_view name, const Value& value);
   void ApplyAppearanceParam(std::string_view name, const Value& value);

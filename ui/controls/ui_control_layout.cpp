@@ -90,10 +90,7 @@ void TUIControl::SetupControl() {
   if (HasParam("AutoScroll"))
     if (auto* frame = dynamic_cast<widgets::Frame*>(&w)) frame->SetAutoScroll(ParamBool(this, "AutoScroll", false));
 
-  auto push = [&](const char* name) {
-    Value value;
-    if (FindParam(name, value)) ParamChanged(name, value, value);
-  };
+  auto push = [&](const char* name) { PushParam(name); };
   push("Enabled");
   push("Left");
   push("Top");

@@ -19,7 +19,7 @@ Button::~Button() {
 
 void Button::CreateParams(WindowParams& params) {
   params.className = L"BUTTON";
-  params.style = WS_CHILD | WS_CLIPSIBLINGS | (default_ ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  params.style = WS_CHILD | WS_CLIPSIBLINGS | ButtonStyle(default_);
 }
 
 void Button::SetDefault(bool value) {
@@ -29,7 +29,7 @@ void Button::SetDefault(bool value) {
     else if (form->DefaultButton() == this) form->SetDefaultButton(nullptr);
   }
   if (HWND window = HandleIfExists())
-    ::SendMessageW(window, BM_SETSTYLE, value ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    ::SendMessageW(window, BM_SETSTYLE, ButtonStyle(value), TRUE);
 }
 
 void Button::SetCancel(bool value) {
@@ -44,6 +44,13 @@ void Button::Click() {
   if (modalResult_ != mrNone)
     if (Form* form = ParentForm()) form->SetModalResult(modalResult_);
   Widget::Click();
+}
+
+LRESULT Button::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = WinWidget::WndProc(message, wParam, lParam);
+  if (message == WM_LBUTTONDOWN) OnMouseDown(*this);
+  else if (message == WM_LBUTTONUP) OnMouseUp(*this);
+  return result;
 }
 
 bool Button::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

@@ -16,10 +16,16 @@ class Button : public WinWidget {
   int ModalResult() const noexcept { return modalResult_; }
   void SetModalResult(int value) noexcept { modalResult_ = value; }
   void Click() override;
+  // The left mouse button pressed and released on the button.
+  EventSlot<Button&> OnMouseDown;
+  EventSlot<Button&> OnMouseUp;
 
  protected:
   void CreateParams(WindowParams& params) override;
   bool ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The BS_* type of the button, default or not.
+  virtual DWORD ButtonStyle(bool isDefault) const { return isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; }
 
  private:
   bool default_ = false;

@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <utility>
+#include <vector>
+
 #include "ui/widgets/win_widget.h"
 
 namespace cadrelle::widgets {
@@ -19,7 +22,33 @@ const Widget* WidgetAt(HWND window, POINT clientPoint) {
   return windowed;
 }
 
+std::vector<std::pair<const void*, HintListener>>& Listeners() {
+  static std::vector<std::pair<const void*, HintListener>> listeners;
+  return listeners;
+}
+
+void TellListeners(const Widget* widget) {
+  if (Listeners().empty()) return;
+  const std::wstring hint = widget ? widget->Hint() : std::wstring();
+  const auto listeners = Listeners();  // a listener may remove itself
+  for (const auto& entry : listeners) entry.second(hint);
+}
+
 }  // namespace hint_window
+
+void SetHintListener(const void* key, HintListener listener) {
+  RemoveHintListener(key);
+  hint_window::Listeners().emplace_back(key, std::move(listener));
+}
+
+void RemoveHintListener(const void* key) noexcept {
+  auto& listeners = hint_window::Listeners();
+  for (auto it = listeners.begin(); it != listeners.end(); ++it)
+    if (it->first == key) {
+      listeners.erase(it);
+      return;
+    }
+}
 
 void HintWindow::MouseMessage(const MSG& message) {
   if (message.message == WM_MOUSELEAVE) {
@@ -31,6 +60,7 @@ void HintWindow::MouseMessage(const MSG& message) {
   const Widget* widget = hint_window::WidgetAt(message.hwnd, client);
   if (widget == current_) return;
   Hide();
+  hint_window::TellListeners(widget);
   if (!widget || !widget->EffectiveShowHint() || widget->Hint().empty()) return;
   POINT screen = client;
   ::ClientToScreen(message.hwnd, &screen);

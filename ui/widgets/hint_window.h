@@ -3,6 +3,7 @@
 // widget shows hints) below the cursor and stays until the mouse leaves that widget.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 #include "support/win/unique_handle.h"
@@ -34,5 +35,11 @@ class HintWindow {
   HWND tracked_ = nullptr;
   std::wstring text_;
 };
+
+// Told the hint of the widget the mouse moved onto (empty when it has none): status bars that
+// show hints. One listener per key; the key's owner removes it before it goes.
+using HintListener = std::function<void(const std::wstring& hint)>;
+void SetHintListener(const void* key, HintListener listener);
+void RemoveHintListener(const void* key) noexcept;
 
 }  // namespace cadrelle::widgets

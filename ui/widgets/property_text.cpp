@@ -202,4 +202,23 @@ int IntegerFromText(std::string_view property, std::wstring_view text) {
   return static_cast<int>(value);
 }
 
+int ChoiceFromText(std::string_view property, std::wstring_view text, std::initializer_list<const wchar_t*> names) {
+  const std::wstring_view name = Trim(text);
+  int index = 0;
+  for (const wchar_t* candidate : names) {
+    if (SameNoCase(name, candidate)) return index;
+    ++index;
+  }
+  throw EPropertyError(property, text);
+}
+
+unsigned ChoiceSetFromText(std::string_view property, std::wstring_view text,
+                           std::initializer_list<const wchar_t*> names) {
+  std::vector<std::wstring_view> parts;
+  if (!SplitSet(text, parts)) throw EPropertyError(property, text);
+  unsigned set = 0;
+  for (std::wstring_view part : parts) set |= 1u << ChoiceFromText(property, part, names);
+  return set;
+}
+
 }  // namespace cadrelle::widgets

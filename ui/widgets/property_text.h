@@ -3,6 +3,7 @@
 // ("alClient"), anchor sets ("[akLeft,akTop]"), colour names ("clWindow", "clRed") or numbers,
 // font style sets ("[fsBold]"). A text that is none of these raises EPropertyError naming the
 // property and the text; nothing is changed then.
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,5 +36,12 @@ TColor ColorFromText(std::string_view property, std::wstring_view text);
 TFontStyles FontStyleFromText(std::string_view property, std::wstring_view text);
 // An integer with an optional sign ("+2", "-1", "10").
 int IntegerFromText(std::string_view property, std::wstring_view text);
+
+// One of the names ("taCenter" among {"taLeftJustify", "taRightJustify", "taCenter"}, any
+// case): its position.
+int ChoiceFromText(std::string_view property, std::wstring_view text, std::initializer_list<const wchar_t*> names);
+// A set of the names ("[hcShift,hcAlt]", "[]" none): bit i stands for the name at i.
+unsigned ChoiceSetFromText(std::string_view property, std::wstring_view text,
+                           std::initializer_list<const wchar_t*> names);
 
 }  // namespace cadrelle::widgets

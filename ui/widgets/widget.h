@@ -121,6 +121,10 @@ class Widget {
   // The ShowHint in effect: the parent's while ParentShowHint is on.
   bool EffectiveShowHint() const noexcept;
 
+  // A system cursor id (IDC_HAND) shown over the widget; null: the window's own.
+  LPCWSTR Cursor() const noexcept { return cursor_; }
+  void SetCursor(LPCWSTR cursor) noexcept { cursor_ = cursor; }
+
   const std::wstring& Caption() const noexcept { return caption_; }
   void SetCaption(std::wstring caption);
 
@@ -182,6 +186,7 @@ class Widget {
   std::wstring hint_;
   bool showHint_ = false;
   bool parentShowHint_ = true;
+  LPCWSTR cursor_ = nullptr;
 };
 
 }  // namespace cadrelle::widgets

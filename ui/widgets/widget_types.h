@@ -8,6 +8,9 @@ namespace cadrelle::widgets {
 // Order of the engine: top, bottom, left, right, client; None places by bounds and anchors.
 enum class Align : std::uint8_t { None, Top, Bottom, Left, Right, Client, Custom };
 
+// Text alignment in the order of its names "taLeftJustify", "taRightJustify", "taCenter".
+enum class TextAlign : std::uint8_t { Left, Right, Center };
+
 using Anchors = std::uint8_t;
 inline constexpr Anchors akLeft = 0x1;
 inline constexpr Anchors akTop = 0x2;

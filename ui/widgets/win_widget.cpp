@@ -9,6 +9,7 @@
 
 #include "support/win/scoped_dc.h"
 #include "ui/widgets/error_report.h"
+#include "ui/widgets/text_metrics.h"
 
 namespace cadrelle::widgets {
 
@@ -150,6 +151,14 @@ void WinWidget::DestroyHandle() {
   ::DestroyWindow(handle_);  // WM_NCDESTROY forgets the handle
 }
 
+void WinWidget::RecreateHandle() {
+  if (!handle_) return;
+  const bool focused = Focused();
+  DestroyHandle();
+  Handle();
+  if (focused) SetFocus();
+}
+
 LRESULT CALLBACK WinWidget::OwnClassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<WinWidget*>(::GetWindowLongPtrW(window, 0));
   if (!self && message == WM_NCCREATE) {
@@ -186,6 +195,11 @@ LRESULT WinWidget::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
           header && Reflect(header->hwndFrom, message, wParam, lParam, result))
         return result;
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // Track bars and up-downs report to their parent as scroll bars do.
+      if (lParam && Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return result;
       break;
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
@@ -240,6 +254,22 @@ LRESULT WinWidget::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (handled) return 0;
       break;
     }
+    case WM_SETCURSOR:
+      if (ownClass_ && reinterpret_cast<HWND>(wParam) == handle_ && LOWORD(lParam) == HTCLIENT) {
+        // The cursor of a windowless child under the mouse.
+        POINT point{};
+        ::GetCursorPos(&point);
+        ::ScreenToClient(handle_, &point);
+        for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+          const RECT bounds = (*it)->BoundsRect();
+          if (!(*it)->IsWindowed() && (*it)->Visible() && ::PtInRect(&bounds, point)) {
+            if (!(*it)->Cursor()) break;
+            ::SetCursor(::LoadCursorW(nullptr, (*it)->Cursor()));
+            return TRUE;
+          }
+        }
+      }
+      break;
     case WM_LBUTTONUP:
       if (ownClass_) {
         // A click on a windowless child.
@@ -281,6 +311,7 @@ bool WinWidget::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
 }
 
 void WinWidget::PaintContents(HDC dc, const RECT& area) {
+  PaintSelf(dc);
   TCanvas canvas;
   canvas.SetHandle(dc);
   OnPaint(*this, canvas);
@@ -457,16 +488,7 @@ HFONT WinWidget::FontHandle() {
   const int ppi = PixelsPerInch();
   const FontDescription& font = Font();
   if (font_ && fontPpi_ == ppi && fontMadeFor_ == font) return font_.get();
-  LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(font.size, ppi, 72);
-  lf.lfWeight = (font.style & fsBold) ? FW_BOLD : FW_NORMAL;
-  lf.lfItalic = (font.style & fsItalic) ? TRUE : FALSE;
-  lf.lfUnderline = (font.style & fsUnderline) ? TRUE : FALSE;
-  lf.lfStrikeOut = (font.style & fsStrikeOut) ? TRUE : FALSE;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lf.lfQuality = DEFAULT_QUALITY;
-  font.name.copy(lf.lfFaceName, LF_FACESIZE - 1);
-  font_.reset(::CreateFontIndirectW(&lf));
+  font_ = MakeFontHandle(font, ppi);
   fontMadeFor_ = font;
   fontPpi_ = ppi;
   return font_.get();

@@ -29,6 +29,8 @@ class WinWidget : public Widget {
   HWND HandleIfExists() const noexcept { return handle_; }
   bool HandleAllocated() const noexcept { return handle_ != nullptr; }
   virtual void DestroyHandle();
+  // A new window for styles only a new window takes (the focus stays); nothing without one.
+  void RecreateHandle();
   // The widget of a window of this process; null for any other window.
   static WinWidget* FromHandle(HWND window) noexcept;
 
@@ -72,6 +74,9 @@ class WinWidget : public Widget {
   virtual void NcCreate() {}
   virtual void AlignControls();
   void PaintContents(HDC dc, const RECT& area);
+  // What a container of the widget layer draws of itself, over its colour and under its
+  // windowless children.
+  virtual void PaintSelf(HDC dc) {}
 
   void BoundsChanged(const RECT& previous) override;
   void FontChanged() override;

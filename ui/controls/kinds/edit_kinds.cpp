@@ -1,0 +1,316 @@
+#include "ui/controls/kinds/edit_kinds.h"
+
+#include <cwchar>
+
+#include "foundation/icons/icon_descriptions.h"
+#include "foundation/objectmodel/object_names.h"
+#include "ui/controls/kinds/kind_support.h"
+#include "ui/core/converters/converter_services.h"
+#include "ui/widgets/error_report.h"
+
+namespace cadrelle {
+
+namespace edit_kinds {
+
+wchar_t DecimalSeparator() {
+  const auto& services = GetConverterServices();
+  return services.decimalSeparator ? services.decimalSeparator() : L'.';
+}
+
+bool IsNumber(const std::wstring& text, bool floating, double& value) {
+  if (text.empty()) return false;
+  wchar_t* end = nullptr;
+  value = floating ? std::wcstod(text.c_str(), &end) : static_cast<double>(std::wcstoll(text.c_str(), &end, 10));
+  return end && *end == L'\0';
+}
+
+// Texts that are a number on its way: nothing is written yet.
+bool StillTyping(const std::wstring& text, EditMode mode, bool negatives) {
+  if (text.empty()) return true;
+  if (negatives && (text == L"-" || text == L"-0")) return true;
+  if (mode == EditMode::FloatingPoint) {
+    if (text == L"0." || text == L"0,") return true;
+    if (negatives && (text == L"-0." || text == L"-0,")) return true;
+  }
+  return false;
+}
+
+bool Refused(wchar_t key, std::wstring_view refused) { return refused.find(key) != std::wstring_view::npos; }
+
+}  // namespace edit_kinds
+
+using namespace edit_kinds;
+
+void TUIEditControl::Initialize() {
+  TUIControl::Initialize();
+  typeName_ = "edit";
+  AddParam("Alignment", Value::Wide(L"taLeftJustify"), kParamPersistable);
+  AddParam("AcceptUndefined", Value::Bool(true), 0);
+  editMode_ = EditMode::FreeText;
+  negativeAllowed_ = false;
+  writingBack_ = false;
+}
+
+std::unique_ptr<widgets::Widget> TUIEditControl::CreateControl() { return std::make_unique<widgets::EditBox>(); }
+
+bool TUIEditControl::VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
+                                       IBOMObject* sender) {
+  if (name == "Alignment" && ExistingControl()) kinds::CheckProperty(name, newValue, kinds::TextAlignFromText);
+  return TUIControl::VerifyParamChange(name, oldValue, newValue, sender);
+}
+
+void TUIEditControl::SetupControl() {
+  TUIControl::SetupControl();
+  widgets::EditBox& edit = *Edit();
+  const bool autoSize = ParamBool(this, "AutoSize", false);
+  edit.SetReadOnly(ParamBool(this, "ReadOnly", false));
+  PushParam("Caption");
+  PushParam("Hint");
+  edit.OnChange.Set([this](widgets::EditBox&) { EditChanged(); });
+  edit.OnKeyPress.Set([this](widgets::EditBox&, wchar_t& key) { FilterKey(key); });
+  edit.OnExit.Set([this](widgets::EditBox&) {
+    // Once the user leaves, the text shows the stored number in its normal form.
+    if (editMode_ == EditMode::Integers || editMode_ == EditMode::FloatingPoint) PushParam("Caption");
+  });
+  if (HasParam("AllowDragDrop")) edit.Handle();
+  if (autoSize) {
+    SetHeight(edit.AutoHeight());
+    SetMinHeight(GetHeight());
+    SetMaxHeight(GetHeight());
+  }
+  for (const char* name : {"IntegersOnly", "FloatingPoint", "NegativeAllowed", "Alignment", "FilePath", "FileName",
+                           "FilePathWithWildcards", "BOMCompatibleName"})
+    PushParam(name);
+}
+
+std::wstring TUIEditControl::NumberText(const Value& value) const {
+  if (value.IsEmpty()) return {};
+  if (value.IsText() || editMode_ != EditMode::FloatingPoint) return value.ToWide();
+  wchar_t buffer[64];
+  std::swprintf(buffer, 64, L"%.15g", value.ToDouble());
+  std::wstring text = buffer;
+  for (wchar_t& c : text)
+    if (c == L'.') c = DecimalSeparator();
+  return text;
+}
+
+void TUIEditControl::ShowText(const std::wstring& text) {
+  widgets::EditBox& edit = *Edit();
+  widgets::EventSlot<widgets::EditBox&>::Mute mute(edit.OnChange);
+  edit.SetText(text);
+}
+
+void TUIEditControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
+  widgets::EditBox* edit = Edit();
+  const bool numeric = editMode_ == EditMode::Integers || editMode_ == EditMode::FloatingPoint;
+  if (name == "Caption" && edit) {
+    if (numeric) ShowText(NumberText(newValue));
+    {
+      // The base gives the widget the caption: not a change of the user's.
+      widgets::EventSlot<widgets::EditBox&>::Mute mute(edit->OnChange);
+      TUIElement::ParamChanged(name, oldValue, newValue);
+    }
+    // A wide build's EDIT windows are Unicode already: "Unicode" takes the same road.
+    if (!numeric && !writingBack_) ShowText(newValue.IsEmpty() ? std::wstring() : newValue.ToWide());
+    return;
+  }
+  TUIControl::ParamChanged(name, oldValue, newValue);
+  if (!edit) return;
+  const bool on = !newValue.IsEmpty() && newValue.ToBool();
+  if (SameNameNoCase(name, "Enabled") || SameNameNoCase(name, "ParentEnabled")) {
+    edit->SetColor(edit->Enabled() ? clWindow : clBtnFace);
+  } else if (name == "IntegersOnly") {
+    if (on) {
+      editMode_ = EditMode::Integers;
+      SetParam("Alignment", Value::Wide(L"taRightJustify"));
+    }
+  } else if (name == "FloatingPoint") {
+    if (on) editMode_ = EditMode::FloatingPoint;
+  } else if (name == "FilePath") {
+    if (on) editMode_ = EditMode::FilePath;
+  } else if (name == "FileName") {
+    if (on) editMode_ = EditMode::FileName;
+  } else if (name == "FilePathWithWildcards") {
+    if (on) editMode_ = EditMode::FilePathWithWildcards;
+  } else if (name == "BOMCompatibleName") {
+    if (on) editMode_ = EditMode::ObjectModelName;
+  } else if (name == "NegativeAllowed") {
+    negativeAllowed_ = on;
+  } else if (name == "Alignment") {
+    edit->SetAlignment(kinds::PropertyOrDefault(this, name, L"taLeftJustify", kinds::TextAlignFromText));
+  } else if (name == "ReadOnly") {
+    edit->SetReadOnly(on);
+  }
+}
+
+void TUIEditControl::EditChanged() { WriteText(); }
+
+void TUIEditControl::WriteText() {
+  widgets::EditBox* edit = Edit();
+  if (!edit) return;
+  kinds::UndoGroup group(this);
+  std::wstring text = edit->Text();
+  if (editMode_ != EditMode::Integers && editMode_ != EditMode::FloatingPoint) {
+    if (editMode_ == EditMode::ObjectModelName && text.find(L'/') != std::wstring::npos) {
+      // The object model separates paths with "/": a pasted one becomes "\".
+      const int caret = edit->SelStart();
+      for (wchar_t& c : text)
+        if (c == L'/') c = L'\\';
+      ShowText(text);
+      edit->SetSelection(caret, 0);
+    }
+    writingBack_ = true;
+    try {
+      SetParam("Caption", Value::Wide(text));
+    } catch (...) {
+      writingBack_ = false;
+      throw;
+    }
+    writingBack_ = false;
+    return;
+  }
+  if (StillTyping(text, editMode_, negativeAllowed_)) return;
+  double number = 0;
+  if (editMode_ == EditMode::Integers) {
+    if (!IsNumber(text, false, number)) number = 0;
+    long long value = static_cast<long long>(number);
+    if (!negativeAllowed_ && value < 0) value = -value;
+    SetParam("Caption", Value::Int32(static_cast<int32_t>(value)));
+    return;
+  }
+  // Either separator the user typed reads as the locale's; parsed in the C form.
+  std::wstring parsed = text;
+  for (wchar_t& c : parsed)
+    if (c == L'.' || c == L',' || c == DecimalSeparator()) c = L'.';
+  if (!IsNumber(parsed, true, number)) number = 0;
+  if (!negativeAllowed_ && !(number >= 0)) number = -number;
+  const int caret = edit->SelStart();
+  const bool atEnd = caret >= static_cast<int>(text.size());
+  SetParam("Caption", Value::Double(number));
+  const int length = static_cast<int>(edit->Text().size());
+  edit->SetSelection(atEnd ? length : std::min(caret, length), 0);
+}
+
+void TUIEditControl::FilterKey(wchar_t& key) {
+  if (key < 32) return;
+  const widgets::EditBox* edit = Edit();
+  switch (editMode_) {
+    case EditMode::Integers:
+    case EditMode::FloatingPoint: {
+      if (key >= L'0' && key <= L'9') return;
+      if (key == L'-' && negativeAllowed_ && edit && edit->SelStart() == 0) return;
+      if (editMode_ == EditMode::FloatingPoint && (key == L'.' || key == L',') && edit &&
+          edit->Text().find_first_of(L".,") == std::wstring::npos)
+        return;
+      key = 0;
+      return;
+    }
+    case EditMode::FilePath:
+      if (Refused(key, L"\"*/<>?|")) key = 0;
+      return;
+    case EditMode::FileName:
+      if (Refused(key, L"\"*/:<>?\\|")) key = 0;
+      return;
+    case EditMode::FilePathWithWildcards:
+      if (Refused(key, L"\"/<>|")) key = 0;
+      return;
+    case EditMode::ObjectModelName:
+      if (key == L'/') key = L'\\';
+      return;
+    case EditMode::FreeText:
+      return;
+  }
+}
+
+void TUIEditControl::ResetDisplayedValue() {
+  if (Edit()) ShowText(L"");
+}
+
+void TUIEditControl::ScaleControl(int numerator, int denominator) {
+  TUIControl::ScaleControl(numerator, denominator);
+  for (const char* name : {"MinWidth", "MinHeight"}) {
+    int value = GetInt(name);
+    ScaleIntValue(value, numerator, denominator);
+    SetParam(name, Value::Int32(value));
+  }
+}
+
+// ------------------------------------------------------------------ incremental search edit
+
+void TUIIncrementalSearchEditControl::Initialize() {
+  TUIEditControl::Initialize();
+  typeName_ = "incrementalsearchedit";
+  AddParam("IconValue", Value::Wide(L""), kParamPersistable);
+}
+
+std::unique_ptr<widgets::Widget> TUIIncrementalSearchEditControl::CreateControl() {
+  auto edit = std::make_unique<widgets::EditBox>();
+  edit->OnTimer.Set([this](widgets::EditBox&, UINT_PTR id) {
+    if (id == kSearchTimerId) widgets::Guarded("search edit timer", [this] { TimerFired(); });
+  });
+  return edit;
+}
+
+void TUIIncrementalSearchEditControl::SetupControl() {
+  TUIEditControl::SetupControl();
+  PushParam("IconValue");
+}
+
+void TUIIncrementalSearchEditControl::DestroyControl() {
+  if (widgets::EditBox* edit = Edit(); edit && edit->HandleAllocated())
+    ::KillTimer(edit->HandleIfExists(), kSearchTimerId);
+  TUIEditControl::DestroyControl();
+}
+
+void TUIIncrementalSearchEditControl::SetOwner(IBOMObjectOwner* owner) {
+  TUIEditControl::SetOwner(owner);
+  if (!IsAttached()) return;
+  auto command = [this](std::string_view name) -> RefPtr<IUICommand> {
+    const std::string path = ParamText(this, name, kUndefinedName);
+    if (path.empty() || path == kUndefinedName) return nullptr;
+    RefPtr<IBOMObject> found = FindByPath(path);
+    return found ? found.Query<IUICommand>() : nullptr;
+  };
+  showSearchPage_ = command("ShowSearchPageCommand");
+  hideSearchPage_ = command("HideSearchPageCommand");
+}
+
+void TUIIncrementalSearchEditControl::ClearOwner() {
+  showSearchPage_.reset();
+  hideSearchPage_.reset();
+  TUIEditControl::ClearOwner();
+}
+
+void TUIIncrementalSearchEditControl::ParamChanged(std::string_view name, const Value& oldValue,
+                                                   const Value& newValue) {
+  TUIEditControl::ParamChanged(name, oldValue, newValue);
+  if (name != "IconValue" || !Edit()) return;
+  const std::string text = newValue.IsEmpty() ? std::string() : newValue.ToAnsi();
+  // The loaded icon belongs to the cache; the edit keeps a copy of its own.
+  Edit()->SetIcon(text.empty() ? nullptr : LoadNamedIcon(text, "", true));
+}
+
+void TUIIncrementalSearchEditControl::EditChanged() {
+  // Nothing is written while the user types: the timer starts over.
+  HWND window = Edit() ? Edit()->HandleIfExists() : nullptr;
+  if (!window) return;
+  ::KillTimer(window, kSearchTimerId);
+  ::SetTimer(window, kSearchTimerId, kSearchDelayMs, nullptr);
+}
+
+void TUIIncrementalSearchEditControl::TimerFired() {
+  widgets::EditBox* edit = Edit();
+  if (!edit) return;
+  ::KillTimer(edit->HandleIfExists(), kSearchTimerId);
+  WriteText();
+  if (RefPtr<IUICommand> command = edit->Text().empty() ? hideSearchPage_ : showSearchPage_) command->Execute();
+}
+
+void TUIIncrementalSearchEditControl::FilterKey(wchar_t& key) {
+  TUIEditControl::FilterKey(key);
+  if (key != L'\r') return;
+  key = 0;
+  if (Edit() && !Edit()->Text().empty() && showSearchPage_) showSearchPage_->Execute();
+}
+
+}  // namespace cadrelle

@@ -1,0 +1,59 @@
+#include "ui/controls/kinds/kind_support.h"
+
+#include "ui/controls/control_routines.h"
+
+namespace cadrelle::kinds {
+
+namespace kind_support {
+WNDPROC g_unicodeEdit = nullptr;
+}
+
+UndoGroup::UndoGroup(IUIElement* control) {
+  if (RefPtr<IUIElement> engine = control ? control->GetUndoRedoEngine() : nullptr)
+    engine_ = engine.Query<IUIBaseUndoRedo>();
+  if (engine_) engine_->BeginGroup();
+}
+
+UndoGroup::~UndoGroup() {
+  if (engine_) engine_->EndGroup();
+}
+
+void WriteBack(IUIElement* control, std::string_view name, const Value& value) {
+  UndoGroup group(control);
+  control->SetParam(name, value);
+}
+
+widgets::TextAlign TextAlignFromText(std::string_view property, std::wstring_view text) {
+  return static_cast<widgets::TextAlign>(
+      widgets::ChoiceFromText(property, text, {L"taLeftJustify", L"taRightJustify", L"taCenter"}));
+}
+
+WNDPROC UnicodeEditProcedure() noexcept { return kind_support::g_unicodeEdit; }
+
+void NoteUnicodeEditProcedure() {
+  WNDCLASSW info{};
+  kind_support::g_unicodeEdit = ::GetClassInfoW(nullptr, L"EDIT", &info) ? info.lpfnWndProc : nullptr;
+}
+
+int ScaledByUIFont(IBOMObject* control, int value) {
+  return ::MulDiv(value, GetElementPixelsPerInch(control) * UIFontSize(), 768);
+}
+
+bool UnscaledUI(IBOMObject* control) { return GetElementPixelsPerInch(control) == 96 && UIFontSize() == 8; }
+
+}  // namespace cadrelle::kinds
+
+#include "support/menus/menu_item.h"
+#include "support/menus/popup_menu.h"
+
+namespace cadrelle::kinds {
+
+void PopupAndDispatch(TPopupMenu& menu, HWND owner, POINT at) {
+  TMenuItem* root = menu.Items();
+  root->RefillMenuHandle();
+  const int chosen = static_cast<int>(::TrackPopupMenu(root->Handle(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON,
+                                                       at.x, at.y, 0, owner, nullptr));
+  if (chosen > 0) menu.DispatchCommand(static_cast<std::uint16_t>(chosen));
+}
+
+}  // namespace cadrelle::kinds

@@ -1,0 +1,76 @@
+#pragma once
+// What the control kinds share: a user change written into a param inside one undo group of
+// the window, the widget of a kind by its type, text-valued properties read through the widget
+// layer's parsers (a stored text they refuse is logged and the default taken), and the
+// module-wide facts noted at registration.
+#include <string>
+#include <string_view>
+
+#include "foundation/log/event_log.h"
+#include "support/text/encoding.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/element/param_access.h"
+#include "ui/core/undo/undo_interfaces.h"
+#include "ui/widgets/property_text.h"
+
+namespace cadrelle::kinds {
+
+// BeginGroup ... EndGroup of the control's undo engine, closed in every case; nothing
+// without an engine.
+class UndoGroup {
+ public:
+  explicit UndoGroup(IUIElement* control);
+  UndoGroup(const UndoGroup&) = delete;
+  UndoGroup& operator=(const UndoGroup&) = delete;
+  ~UndoGroup();
+
+ private:
+  RefPtr<IUIBaseUndoRedo> engine_;
+};
+
+// SetParam inside one undo group: a change the user made.
+void WriteBack(IUIElement* control, std::string_view name, const Value& value);
+
+// The param's text through the parser; a text the parser refuses is logged
+// ("UI;<control>;Warning;<message>") and the default text parsed instead.
+template <typename Parse>
+auto PropertyOrDefault(IBOMObject* control, std::string_view name, std::wstring_view defaultText, Parse parse) {
+  const std::wstring text = ParamWide(control, name, defaultText);
+  try {
+    return parse(name, text);
+  } catch (const widgets::EPropertyError& error) {
+    AppendInitErrorLogItems({"UI", control->GetName(), "Warning", error.what()});
+    return parse(name, std::wstring(defaultText));
+  }
+}
+
+// Raises EPropertyError for a text the parser refuses (a change refused before it is stored).
+template <typename Parse>
+void CheckProperty(std::string_view name, const Value& value, Parse parse) {
+  if (!value.IsEmpty()) parse(name, value.ToWide());
+}
+
+// The alignment names "taLeftJustify", "taRightJustify", "taCenter".
+widgets::TextAlign TextAlignFromText(std::string_view property, std::wstring_view text);
+
+// The system's Unicode EDIT window procedure, noted when the kinds are registered (null
+// before, or when the class is unknown).
+WNDPROC UnicodeEditProcedure() noexcept;
+void NoteUnicodeEditProcedure();
+
+// MulDiv(value, ppi × UIFontSize, 768) with the ppi of the control's window.
+int ScaledByUIFont(IBOMObject* control, int value);
+// Whether the control's window is at 96 ppi and the UI font at 8 points.
+bool UnscaledUI(IBOMObject* control);
+
+}  // namespace cadrelle::kinds
+
+namespace cadrelle {
+class TPopupMenu;
+}
+
+namespace cadrelle::kinds {
+// Shows the popup's items at the screen point for the window and runs the chosen item's click
+// once the menu closed.
+void PopupAndDispatch(TPopupMenu& menu, HWND owner, POINT at);
+}  // namespace cadrelle::kinds
