@@ -57,8 +57,8 @@ void TUIControlBar::ParamChanged(std::string_view name, const Value& oldValue, c
   TUIControl::ParamChanged(name, oldValue, newValue);
   widgets::ControlBar* bar = Bar();
   if (!bar || newValue.IsEmpty()) return;
-  if (name == "RowSize") bar->SetRowSize(newValue.ToInt32());
-  else if (name == "AutoSize") bar->SetAutoSize(newValue.ToBool());
+  if (name == "RowSize") bar->SetRowSize(kinds::IntOf(newValue));
+  else if (name == "AutoSize") bar->SetAutoSize(kinds::BoolOf(newValue));
 }
 
 template <typename Step>

@@ -34,7 +34,7 @@ void TUIButtonControl::ParamChanged(std::string_view name, const Value& oldValue
   widgets::CheckButton* button = Button();
   if (name == "Checked" && button) {
     widgets::CheckButton::ClicksDisabled quiet(*button);
-    button->SetChecked(!newValue.IsEmpty() && newValue.ToBool());
+    button->SetChecked(kinds::BoolOf(newValue));
   }
   TUIControl::ParamChanged(name, oldValue, newValue);
   if (!button) return;
@@ -124,7 +124,7 @@ void TUIRadioButtonControl::SetupControl() {
 
 void TUIRadioButtonControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
   TUIButtonControl::ParamChanged(name, oldValue, newValue);
-  if (name != "Checked" || !Button() || newValue.IsEmpty() || !newValue.ToBool()) return;
+  if (name != "Checked" || !Button() || newValue.IsEmpty() || !kinds::BoolOf(newValue)) return;
   // The focus follows the checked button of a group.
   RefPtr<IUIControlOwner> owner = OwnerControl();
   RefPtr<IBOMCollection> content = owner && !owner->IsContentEmpty() ? owner->GetContent() : nullptr;

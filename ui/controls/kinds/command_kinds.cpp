@@ -230,7 +230,7 @@ void TUICommandBitButtonControl::ParamChanged(std::string_view name, const Value
   if (!button) return;
   if (name == "Icon") GlyphFromIcon(newValue.IsEmpty() ? std::string() : newValue.ToAnsi());
   else if (name == "Layout") button->SetLayout(kinds::PropertyOrDefault(this, name, L"blGlyphLeft", GlyphLayoutFromText));
-  else if (name == "Spacing" && !newValue.IsEmpty()) button->SetSpacing(newValue.ToInt32());
+  else if (name == "Spacing" && !newValue.IsEmpty()) button->SetSpacing(kinds::IntOf(newValue));
 }
 
 void TUICommandBitButtonControl::SessionParamChanged(std::string_view name, const Value& value) {

@@ -127,7 +127,7 @@ void TUILabelControl::ParamChanged(std::string_view name, const Value& oldValue,
     if (autoSize) MeasureCaption();
   } else if (name == "Width") {
     if (autoSize && ParamBool(this, "WordWrap", false) && !(GetStateFlags() & kControlMeasuring))
-      MeasureWrappedHeight(newValue.ToInt32());
+      MeasureWrappedHeight(kinds::IntOf(newValue));
   } else if (name == "ControlName") {
     if (widgets::WinWidget* focus = WindowedControlAt(*this, newValue)) label->SetFocusControl(focus);
   } else if (name == "Alignment") {
@@ -135,15 +135,15 @@ void TUILabelControl::ParamChanged(std::string_view name, const Value& oldValue,
   } else if (name == "Layout") {
     label->SetLayout(PropertyOrDefault(this, name, L"tlTop", LayoutFromText));
   } else if (name == "WordWrap") {
-    label->SetWordWrap(newValue.ToBool());
+    label->SetWordWrap(kinds::BoolOf(newValue));
     SetMaxWidth(0);
     SetMaxHeight(0);
   } else if (name == "WordEllipsis") {
-    label->SetWordEllipsis(newValue.ToBool());
+    label->SetWordEllipsis(kinds::BoolOf(newValue));
   } else if (name == "VisibleWidth") {
-    label->SetVisibleWidth(newValue.ToInt32());
+    label->SetVisibleWidth(kinds::IntOf(newValue));
   } else if (name == "VisibleHeight") {
-    label->SetVisibleHeight(newValue.ToInt32());
+    label->SetVisibleHeight(kinds::IntOf(newValue));
   }
 }
 
@@ -263,11 +263,11 @@ bool TUIGroupBoxControl::VerifyParamChange(std::string_view name, const Value& o
   if (!width && !height) return true;
   const SIZE least = CaptionBounds();
   const int bound = width ? least.cx : least.cy;
-  if (newValue.ToInt32() >= bound) return true;
+  if (kinds::IntOf(newValue) >= bound) return true;
   // Raised to the bound instead; stored only when that is a change.
   const bool isSize = name == "Width" || name == "Height";
   if (isSize) StoreParam(width ? "MinWidth" : "MinHeight", Value::Int32(bound));
-  if (oldValue.IsEmpty() || oldValue.ToInt32() != bound) SetParam(name, Value::Int32(bound));
+  if (oldValue.IsEmpty() || kinds::IntOf(oldValue) != bound) SetParam(name, Value::Int32(bound));
   return false;
 }
 
@@ -294,8 +294,8 @@ void TUISplitterControl::ParamChanged(std::string_view name, const Value& oldVal
   TUIControl::ParamChanged(name, oldValue, newValue);
   auto* splitter = dynamic_cast<widgets::Splitter*>(ExistingControl());
   if (!splitter) return;
-  if (name == "Beveled") splitter->SetBeveled(newValue.ToBool());
-  else if (name == "Flat") splitter->SetFlat(newValue.ToBool());
+  if (name == "Beveled") splitter->SetBeveled(kinds::BoolOf(newValue));
+  else if (name == "Flat") splitter->SetFlat(kinds::BoolOf(newValue));
   else if (name == "ResizeStyle") PropertyOrDefault(this, name, L"rsUpdate", ResizeStyleFromText);
 }
 
@@ -336,11 +336,11 @@ void TUIIconControl::ParamChanged(std::string_view name, const Value& oldValue, 
   if (name == "Width") {
     StoreParam("MinWidth", newValue);
     StoreParam("MaxWidth", newValue);
-    if (ExistingControl()) ExistingControl()->SetConstraints({newValue.ToInt32(), newValue.ToInt32(), GetMinHeight(), GetMaxHeight()});
+    if (ExistingControl()) ExistingControl()->SetConstraints({kinds::IntOf(newValue), kinds::IntOf(newValue), GetMinHeight(), GetMaxHeight()});
   } else if (name == "Height") {
     StoreParam("MinHeight", newValue);
     StoreParam("MaxHeight", newValue);
-    if (ExistingControl()) ExistingControl()->SetConstraints({GetMinWidth(), GetMaxWidth(), newValue.ToInt32(), newValue.ToInt32()});
+    if (ExistingControl()) ExistingControl()->SetConstraints({GetMinWidth(), GetMaxWidth(), kinds::IntOf(newValue), kinds::IntOf(newValue)});
   }
   widgets::ImageBox* image = Image();
   if (!image) return;

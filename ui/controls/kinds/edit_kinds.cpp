@@ -116,7 +116,7 @@ void TUIEditControl::ParamChanged(std::string_view name, const Value& oldValue, 
   }
   TUIControl::ParamChanged(name, oldValue, newValue);
   if (!edit) return;
-  const bool on = !newValue.IsEmpty() && newValue.ToBool();
+  const bool on = kinds::BoolOf(newValue);
   if (SameNameNoCase(name, "Enabled") || SameNameNoCase(name, "ParentEnabled")) {
     edit->SetColor(edit->Enabled() ? clWindow : clBtnFace);
   } else if (name == "IntegersOnly") {

@@ -18,6 +18,22 @@ UndoGroup::~UndoGroup() {
   if (engine_) engine_->EndGroup();
 }
 
+bool BoolOf(const Value& value) noexcept {
+  try {
+    return !value.IsEmpty() && value.ToBool();
+  } catch (...) {
+    return false;
+  }
+}
+
+int IntOf(const Value& value) noexcept {
+  try {
+    return value.IsEmpty() ? 0 : value.ToInt32();
+  } catch (...) {
+    return 0;
+  }
+}
+
 void WriteBack(IUIElement* control, std::string_view name, const Value& value) {
   UndoGroup group(control);
   control->SetParam(name, value);

@@ -28,6 +28,12 @@ class UndoGroup {
   RefPtr<IUIBaseUndoRedo> engine_;
 };
 
+// A param value as a boolean: the empty value, and a text that is no boolean, are false.
+bool BoolOf(const Value& value) noexcept;
+
+// A param value as an integer: the empty value, and a text that is no number, are 0.
+int IntOf(const Value& value) noexcept;
+
 // SetParam inside one undo group: a change the user made.
 void WriteBack(IUIElement* control, std::string_view name, const Value& value);
 

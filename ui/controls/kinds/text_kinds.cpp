@@ -54,7 +54,7 @@ void TUIMemoControl::ParamChanged(std::string_view name, const Value& oldValue, 
     const int end = static_cast<int>(memo->Text().size());
     memo->SetSelection(end, 0);
   } else if (name == "WordWrap") {
-    memo->SetWordWrap(!newValue.IsEmpty() && newValue.ToBool());
+    memo->SetWordWrap(kinds::BoolOf(newValue));
   } else if (name == "ScrollBars") {
     memo->SetScrollBars(kinds::PropertyOrDefault(this, name, L"ssNone", ScrollBarsFromText));
   }
@@ -131,7 +131,7 @@ void TUIRichEditControl::ParamChanged(std::string_view name, const Value& oldVal
   widgets::RichEditBox* rich = Rich();
   if (!rich) return;
   if (name == "ParentEnabled") {
-    rich->SetTextColor(!newValue.IsEmpty() && newValue.ToBool() ? clBtnText : clGrayText);
+    rich->SetTextColor(kinds::BoolOf(newValue) ? clBtnText : clGrayText);
   } else if (name == "Width" && ParamBool(this, "AutoSize", false) && rich->HandleAllocated()) {
     rich->RequestResize();  // the base set the width with resize tracking muted
   }

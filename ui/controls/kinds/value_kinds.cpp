@@ -87,10 +87,10 @@ void TUITrackBarControl::ParamChanged(std::string_view name, const Value& oldVal
   TUIControl::ParamChanged(name, oldValue, newValue);
   auto* bar = dynamic_cast<widgets::TrackBar*>(ExistingControl());
   if (!bar || newValue.IsEmpty()) return;
-  if (name == "Position") bar->SetPosition(newValue.ToInt32());
-  else if (name == "Min") bar->SetRange(newValue.ToInt32(), bar->Max());
-  else if (name == "Max") bar->SetRange(bar->Min(), newValue.ToInt32());
-  else if (name == "Frequency") bar->SetFrequency(newValue.ToInt32());
+  if (name == "Position") bar->SetPosition(kinds::IntOf(newValue));
+  else if (name == "Min") bar->SetRange(kinds::IntOf(newValue), bar->Max());
+  else if (name == "Max") bar->SetRange(bar->Min(), kinds::IntOf(newValue));
+  else if (name == "Frequency") bar->SetFrequency(kinds::IntOf(newValue));
 }
 
 void TUITrackBarControl::ScaleForDpi(int newPpi, int oldPpi) {
@@ -138,8 +138,8 @@ void TUIUpDownControl::CreateControlHandle() {
 void TUIUpDownControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
   TUIControl::ParamChanged(name, oldValue, newValue);
   if (name == "Height" && !newValue.IsEmpty()) {
-    SetMinHeight(newValue.ToInt32());
-    SetMaxHeight(newValue.ToInt32());
+    SetMinHeight(kinds::IntOf(newValue));
+    SetMaxHeight(kinds::IntOf(newValue));
   }
   auto* updown = dynamic_cast<widgets::UpDown*>(ExistingControl());
   if (!updown || newValue.IsEmpty()) return;
@@ -155,15 +155,15 @@ void TUIUpDownControl::ParamChanged(std::string_view name, const Value& oldValue
     if (auto* edit = dynamic_cast<widgets::EditBox*>(buddy))
       edit->SetMaxLength(static_cast<int>(std::to_string(ParamInt(this, "Max", 2147483647)).size()));
   } else if (name == "Min") {
-    updown->SetRange(newValue.ToInt32(), updown->Max());
+    updown->SetRange(kinds::IntOf(newValue), updown->Max());
   } else if (name == "Max") {
-    updown->SetRange(updown->Min(), newValue.ToInt32());
+    updown->SetRange(updown->Min(), kinds::IntOf(newValue));
   } else if (name == "Position") {
-    updown->SetPosition(newValue.ToInt32());
+    updown->SetPosition(kinds::IntOf(newValue));
   } else if (name == "Wrap") {
-    updown->SetWrap(newValue.ToBool());
+    updown->SetWrap(kinds::BoolOf(newValue));
   } else if (name == "Increment") {
-    updown->SetIncrement(newValue.ToInt32());
+    updown->SetIncrement(kinds::IntOf(newValue));
   } else if (name == "Orientation") {
     updown->SetHorizontal(PropertyOrDefault(this, name, L"udVertical", HorizontalFromText));
   }
@@ -283,7 +283,7 @@ void TUIComboBoxControl::ParamChanged(std::string_view name, const Value& oldVal
   widgets::ComboBox* combo = Combo();
   if (!combo) return;
   if (name == "Sorted") {
-    combo->SetSorted(!newValue.IsEmpty() && newValue.ToBool());
+    combo->SetSorted(kinds::BoolOf(newValue));
   } else if (name == "Style") {
     combo->SetDropDownList(PropertyOrDefault(this, name, L"csDropDownList", DropDownListFromText));
   } else if (name == "ValuesMapping") {
@@ -364,13 +364,13 @@ void TUIHotkeyControl::ParamChanged(std::string_view name, const Value& oldValue
   if (!hotKey) return;
   if (name == "Shortcut") {
     widgets::EventSlot<widgets::HotKeyBox&>::Mute mute(hotKey->OnChange);
-    hotKey->SetShortCut(newValue.IsEmpty() ? 0 : static_cast<uint16_t>(newValue.ToInt32()));
+    hotKey->SetShortCut(newValue.IsEmpty() ? 0 : static_cast<uint16_t>(kinds::IntOf(newValue)));
   } else if (name == "InvalidKeys") {
     hotKey->SetInvalidKeys(PropertyOrDefault(this, name, L"[]", InvalidKeysFromText));
   } else if (name == "Modifiers") {
     hotKey->SetModifiers(PropertyOrDefault(this, name, L"[]", ModifiersFromText));
   } else if (name == "AutoSize") {
-    const bool autoSize = !newValue.IsEmpty() && newValue.ToBool();
+    const bool autoSize = kinds::BoolOf(newValue);
     if (autoSize == widgetAutoSize_) return;
     SetMinHeight(0);
     SetMaxHeight(0);

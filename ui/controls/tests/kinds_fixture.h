@@ -1,0 +1,138 @@
+#pragma once
+// The control kinds' tests: the control fixture with the kinds registered, and a window that
+// edits a rule-shaped model through an edit transaction: the rule "Notepad" under
+// BL/window_rules, shadowed by a root transaction that owns the window's undo engine. A
+// control binds to a param of the rule with a reader and a writer through "root_uielement".
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+#include "support/objects/class_registry.h"
+#include "ui/controls/kinds/kind_registration.h"
+#include "ui/controls/tests/control_fixture.h"
+#include "ui/core/transaction/ui_transaction.h"
+#include "ui/core/undo/navigation_history.h"
+#include "ui/core/undo/undo_redo_engine.h"
+
+namespace cadrelle::controltest {
+
+// The window's undo engine, counting the groups opened and how deep they are open now.
+class TGroupCountingEngine : public TUIUndoRedoEngine {
+ public:
+  void BeginGroup() override {
+    ++opened;
+    ++depth;
+    TUIUndoRedoEngine::BeginGroup();
+  }
+  void EndGroup() override {
+    --depth;
+    TUIUndoRedoEngine::EndGroup();
+  }
+  int opened = 0;
+  int depth = 0;
+};
+
+inline void EnsureKindClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    EnsureControlClasses();
+    if (!FindObjectClass("undo_redo")) RegisterObjectClass(ClassRef<TGroupCountingEngine>, "undo_redo");
+    if (!FindObjectClass("navigation_history")) RegisterObjectClass(ClassRef<TUINavigationHistory>, "navigation_history");
+    if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+    RegisterControlKinds();
+  });
+}
+
+// The model window of the tests: its undo engine is the one its transaction owns.
+class TKindsWindow : public TStandInWindow {
+ public:
+  RefPtr<IUIElement> GetUndoRedoEngine() override { return engine; }
+  RefPtr<IUIElement> engine;
+};
+
+// BL -> window_rules -> Notepad {the params below}; the window edits Notepad's shadow.
+struct RuleEditing {
+  RefPtr<TUIElement> root, rules, notepad;
+  RefPtr<TUITransaction> shadow;
+  RefPtr<TKindsWindow> window;
+
+  RuleEditing() {
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterObjectClass(ClassRef<TKindsWindow>, "test_kindswindow"); });
+    root = Element("BL");
+    rules = Element("window_rules");
+    root->AddContentItem(RefPtr<IBOMObject>(rules.get()));
+    notepad = Element("Notepad");
+    for (const auto& [name, value] :
+         {std::pair<const char*, Value>{"Caption", Value::Wide(L"Notepad")}, {"Enabled", Value::Bool(true)},
+          {"Count", Value::Int32(3)}, {"Ratio", Value::Double(0)}, {"Choice", Value::Wide(L"b")},
+          {"Keys", Value::Int32(0)}, {"Level", Value::Int32(5)}, {"Path", Value::Wide(L"")},
+          {"Notes", Value::Wide(L"")}, {"Search", Value::Wide(L"")}, {"Step", Value::Int32(0)},
+          {"Silent", Value::Bool(false)}})
+      notepad->AddParam(name, value, kParamPersistable);
+    rules->AddContentItem(RefPtr<IBOMObject>(notepad.get()));
+    AttachRoot(root.get());
+    shadow = CreateBOMObject("bomuitransaction", "Notepad").Query<TUITransaction>();
+    shadow->AttachSource(notepad.get());
+    shadow->Attach(nullptr);
+    window = CreateBOMObject("test_kindswindow{Left=30\\Top=30\\Width=560\\Height=460}", "window").Query<TKindsWindow>();
+    window->engine = shadow->GetUndoRedoEngine();
+  }
+  ~RuleEditing() {
+    if (window->IsAttached()) DetachRoot(window.get());
+    shadow->Detach();
+    shadow->DetachSource();
+    DetachRoot(root.get());
+  }
+  RuleEditing(const RuleEditing&) = delete;
+  RuleEditing& operator=(const RuleEditing&) = delete;
+
+  // Attaches and shows the window over the shadow.
+  void Open() {
+    // Bound before attaching, so that the controls' flows find the element when they attach.
+    window->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(shadow.get())));
+    AttachRoot(window.get());
+    window->Realize();
+  }
+  TGroupCountingEngine& Engine() const { return dynamic_cast<TGroupCountingEngine&>(*window->engine.get()); }
+  // The rule's param as the window's edit shows it.
+  Value Edited(std::string_view name) const { return shadow->GetParamDef(name, Value()); }
+
+  static RefPtr<TUIElement> Element(std::string_view name) {
+    RefPtr<TUIElement> element = TAbstractObject::Create<TUIElement>();
+    element->SetName(name);
+    return element;
+  }
+};
+
+// A kind's control added to the window, its param bound both ways to the rule's param.
+template <typename T = TUIControl>
+RefPtr<T> AddBound(IBOMObject* parent, std::string_view typeText, std::string_view name, std::string_view param,
+                   std::string_view ruleParam) {
+  RefPtr<T> control = AddControl<T>(parent, typeText, name);
+  if (!control) return nullptr;
+  auto node = RefPtr<IBOMObject>(control.get()).Query<TBOMObject>();
+  auto flow = [&](const char* holderName, const std::string& text) {
+    RefPtr<IBOMObject> holder = node->GetChildren()->GetItemByName(holderName);
+    if (!holder) {
+      holder = CreateBOMObject(holderName);
+      node->GetChildren()->Add(holder);
+    }
+    holder.Query<TBOMObject>()->AddContentItem(CreateBOMObject(text, "flow"));
+  };
+  const std::string p(param), r(ruleParam);
+  flow("readers", "reader{SourceObject=root_uielement\\SourceParam=" + r + "\\TargetParam=" + p + "}");
+  flow("writers", "writer{TargetObject=root_uielement\\SourceParam=" + p + "\\TargetParam=" + r + "}");
+  return control;
+}
+
+class KindsTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    EnsureKindClasses();
+  }
+};
+
+}  // namespace cadrelle::controltest

@@ -1,0 +1,55 @@
+#pragma once
+// Input to the kinds' widgets as the user gives it: typing (each character as its own key
+// event), keys, and the messages standing for input that cannot reach a control under Wine
+// (a button's click, a track bar's drag).
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/widgets/win_widget.h"
+#include "ui/widgets/tests/widget_test_support.h"
+
+namespace cadrelle::controltest {
+
+inline HWND WindowOf(widgets::Widget& widget) { return dynamic_cast<widgets::WinWidget&>(widget).Handle(); }
+
+inline void TypeText(std::wstring_view text) {
+  std::vector<INPUT> inputs;
+  for (wchar_t c : text)
+    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wScan = c;
+      input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+      inputs.push_back(input);
+    }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Focuses the widget's window and gives it the key.
+inline void KeyInto(widgets::Widget& widget, WORD key) {
+  ::SetFocus(WindowOf(widget));
+  widgets::test::SendKey(key);
+}
+
+// Selects the whole text of an edit and types the replacement.
+inline void ReplaceText(widgets::Widget& widget, std::wstring_view text) {
+  const HWND window = WindowOf(widget);
+  ::SetFocus(window);
+  ::SendMessageW(window, EM_SETSEL, 0, -1);
+  TypeText(text);
+}
+
+inline void ClickButton(widgets::Widget& widget) { ::SendMessageW(WindowOf(widget), BM_CLICK, 0, 0); }
+
+// The track bar's thumb moved to the position, reported as a drag's end.
+inline void ScrollTrackBar(widgets::Widget& widget, int position) {
+  const HWND window = WindowOf(widget);
+  ::SendMessageW(window, TBM_SETPOS, TRUE, position);
+  ::SendMessageW(::GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
+}
+
+}  // namespace cadrelle::controltest
