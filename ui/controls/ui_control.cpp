@@ -123,13 +123,21 @@ RefPtr<IUIWindow> TUIControl::GetWindow() {
   return ownerControl_ ? ownerControl_->GetWindow() : nullptr;
 }
 
-RefPtr<IUINavigationHistory> TUIControl::GetWindowNavigationHistory() {
+// The window that holds the control, unless the control is that window: a window without
+// histories of its own must not ask itself again.
+RefPtr<IUIWindow> TUIControl::OtherWindow() {
   RefPtr<IUIWindow> window = GetWindow();
+  if (window && static_cast<IUIControl*>(window.get()) == static_cast<IUIControl*>(this)) return nullptr;
+  return window;
+}
+
+RefPtr<IUINavigationHistory> TUIControl::GetWindowNavigationHistory() {
+  RefPtr<IUIWindow> window = OtherWindow();
   return window ? window->GetWindowNavigationHistory() : nullptr;
 }
 
 RefPtr<IUIElement> TUIControl::GetUndoRedoEngine() {
-  RefPtr<IUIWindow> window = GetWindow();
+  RefPtr<IUIWindow> window = OtherWindow();
   return window ? window->GetUndoRedoEngine() : nullptr;
 }
 

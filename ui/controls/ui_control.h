@@ -189,6 +189,7 @@ class TUIControl : public TUIElement,
  private:
   class DropTarget;
   void RealizeControl();
+  RefPtr<IUIWindow> OtherWindow();
   void ApplyGeometryParam(std::string_view name, const Value& value);
   void ApplyConstraintParam(std::string_view name, const Value& value);
   void ApplyAppearanceParam(std::string_view name, const Value& value);
