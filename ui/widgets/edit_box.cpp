@@ -53,13 +53,16 @@ std::wstring EditBox::Text() const {
 }
 
 void EditBox::SetText(const std::wstring& text) {
+  SetCaption(text);
   if (HWND window = HandleIfExists()) {
-    SetCaption(text);
     if (Text() != text) ::SetWindowTextW(window, text.c_str());
     ::SendMessageW(window, EM_SETMODIFY, FALSE, 0);
-  } else {
-    SetCaption(text);
   }
+}
+
+void EditBox::CaptionChanged() {
+  // The same text again would put the caret back to the start.
+  if (HWND window = HandleIfExists(); window && Text() != Caption()) ::SetWindowTextW(window, Caption().c_str());
 }
 
 void EditBox::SetAlignment(TextAlign value) {

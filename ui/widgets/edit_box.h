@@ -57,6 +57,7 @@ class EditBox : public WinWidget {
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void HandleCreated() override;
+  void CaptionChanged() override;
 
  private:
   // Styles that only a new window takes.

@@ -127,6 +127,11 @@ RefPtr<T> AddBound(IBOMObject* parent, std::string_view typeText, std::string_vi
   return control;
 }
 
+// A param's text (the empty value reads as empty).
+inline std::wstring Text(IBOMObject* object, std::string_view param) {
+  return object->GetParamDef(param, Value()).ToWide();
+}
+
 class KindsTest : public ControlTest {
  protected:
   void SetUp() override {

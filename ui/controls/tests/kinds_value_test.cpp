@@ -22,8 +22,6 @@ namespace {
 
 using KindsValue = KindsTest;
 
-std::wstring Text(IBOMObject* control, std::string_view param) { return control->GetParamDef(param, Value()).ToWide(); }
-
 TEST_F(KindsValue, CheckBoxOverDifferingElementsIsGrayedAndAClickChecksIt) {
   RefPtr<TStandInWindow> window = MakeWindow();
   RefPtr<TUIControl> box = AddControl(window.get(), "checkbox{Left=10\\Top=10\\Caption=Both}", "box");
