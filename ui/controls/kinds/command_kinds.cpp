@@ -34,6 +34,12 @@ widgets::GlyphLayout GlyphLayoutFromText(std::string_view property, std::wstring
       widgets::ChoiceFromText(property, text, {L"blGlyphLeft", L"blGlyphRight", L"blGlyphTop", L"blGlyphBottom"}));
 }
 
+// The command's param, made when the command does not declare it.
+void SetCommandParam(IUICommand& command, std::string_view name, const Value& value) {
+  if (command.HasParam(name)) command.SetParam(name, value);
+  else command.AddParam(name, value, 0);
+}
+
 void SetSizeExactly(IUIControl& control, SIZE size) {
   control.SetMinWidth(size.cx);
   control.SetMaxWidth(size.cx);
@@ -353,7 +359,7 @@ void TUIDropdownButtonControl::DropDownItemClicked(int index) {
   // An entry without a value (fewer values than display texts) runs nothing.
   if (index < 0 || index >= static_cast<int>(values_.size()) || !Command()) return;
   kinds::UndoGroup group(this);
-  Command()->SetParam("ParamValue", Value::Wide(values_[static_cast<std::size_t>(index)]));
+  SetCommandParam(*Command(), "ParamValue", Value::Wide(values_[static_cast<std::size_t>(index)]));
   Command()->Execute();
 }
 
@@ -377,7 +383,7 @@ void TUITwoStateButtonControl::RunWith(std::string_view valueParam) {
   if (!command) return;
   const std::string name = ParamText(this, "ParamName", kUndefinedName);
   if (!name.empty() && name != kUndefinedName)
-    command->SetParam(name, GetParamDef(valueParam, Value::Wide(L"-undefined-")));
+    SetCommandParam(*command, name, GetParamDef(valueParam, Value::Wide(L"-undefined-")));
   command->Execute();
 }
 
