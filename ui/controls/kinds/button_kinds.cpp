@@ -57,9 +57,10 @@ void TUIButtonControl::MeasureCaption() {
   SetMaxHeight(button.Height());
 }
 
+// Re-measured after the scaled bounds are stored (see the label's).
 void TUIButtonControl::StoreBoundsToParams() {
-  PushParam("Caption");
   TUIControl::StoreBoundsToParams();
+  PushParam("Caption");
 }
 
 // ------------------------------------------------------------------------------ check box

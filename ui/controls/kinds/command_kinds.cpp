@@ -163,9 +163,10 @@ void TUICommandButtonControl::SessionParamChanged(std::string_view name, const V
   }
 }
 
+// Re-measured after the scaled bounds are stored (see the label's).
 void TUICommandButtonControl::StoreBoundsToParams() {
-  SessionParamChanged("", Value());
   TUIControl::StoreBoundsToParams();
+  SessionParamChanged("", Value());
 }
 
 void TUICommandButtonControl::ScaleForDpi(int newPpi, int oldPpi) {
@@ -462,8 +463,8 @@ void TUIHyperlinkControl::SessionParamChanged(std::string_view name, const Value
 }
 
 void TUIHyperlinkControl::StoreBoundsToParams() {
-  if (Link()) ShowCaption();
   TUIControl::StoreBoundsToParams();
+  if (Link()) ShowCaption();
 }
 
 }  // namespace cadrelle

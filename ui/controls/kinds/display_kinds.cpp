@@ -100,7 +100,9 @@ void TUILabelControl::MeasureCaption() {
   }
   SetStateFlag(kControlMeasuring, false);
   RefPtr<IUIControlOwner> owner = OwnerControl();
-  if (!(GetStateFlags() & (kControlCreating | kControlDestroying | kControlNotRealized)) &&
+  // Not while the layout is suspended (a DPI change stores the scaled bounds right after):
+  // the owner's layout would apply the params from before the scaling.
+  if (!(GetStateFlags() & (kControlCreating | kControlDestroying | kControlNotRealized | kControlLayoutSuspended)) &&
       (GetWidth() != oldWidth || GetHeight() != oldHeight) && owner) {
     SetNotifyOwner(true);
     owner->ChildResized(this, true);
@@ -147,9 +149,11 @@ void TUILabelControl::ParamChanged(std::string_view name, const Value& oldValue,
   }
 }
 
+// The scaled bounds are stored first: measured while the layout is still suspended, the new
+// size would be overwritten by the scaled one.
 void TUILabelControl::StoreBoundsToParams() {
-  if (ParamBool(this, "AutoSize", false)) PushParam("Caption");
   TUIControl::StoreBoundsToParams();
+  if (ParamBool(this, "AutoSize", false)) PushParam("Caption");
 }
 
 // ---------------------------------------------------------------------------------- panel

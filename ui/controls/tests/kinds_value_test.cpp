@@ -247,20 +247,7 @@ TEST_F(KindsValue, TheLastVisibleBandCannotBeHidden) {
   DetachRoot(window.get());
 }
 
-// Stands for the add-text command's kind: only its type name matters to the memo.
-class TAddTextProbe : public TUICommand {
- protected:
-  void Initialize() override {
-    TUICommand::Initialize();
-    typeName_ = "uiaddtextcommand";
-  }
-};
-
 TEST_F(KindsValue, AddedTextGoesInAtTheMemosCaret) {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!FindObjectClass("uiaddtextcommand")) RegisterObjectClass(ClassRef<TAddTextProbe>, "uiaddtextcommand");
-  });
   RefPtr<TStandInWindow> window = MakeWindow();
   RefPtr<TUIControl> memo = AddControl(window.get(), "memo{Left=10\\Top=10\\Width=200\\Height=80\\Lines=Hello World}", "memo");
   AttachRoot(window.get());
