@@ -24,6 +24,7 @@ void StatusBar::SetAutoHint(bool value) {
 }
 
 void StatusBar::CreateParams(WindowParams& params) {
+  UseCommonControls(ICC_BAR_CLASSES);
   params.className = STATUSCLASSNAMEW;
   params.style = WS_CHILD | WS_CLIPSIBLINGS | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
 }

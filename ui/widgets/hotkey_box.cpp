@@ -47,6 +47,7 @@ HotKeyBox::HotKeyBox() {
 }
 
 void HotKeyBox::CreateParams(WindowParams& params) {
+  UseCommonControls(ICC_HOTKEY_CLASS);
   params.className = HOTKEY_CLASSW;
   params.style = WS_CHILD | WS_CLIPSIBLINGS;
   params.exStyle |= WS_EX_CLIENTEDGE;

@@ -14,6 +14,7 @@ TrackBar::TrackBar() {
 }
 
 void TrackBar::CreateParams(WindowParams& params) {
+  UseCommonControls(ICC_BAR_CLASSES);
   params.className = TRACKBAR_CLASSW;
   params.style = WS_CHILD | WS_CLIPSIBLINGS | TBS_AUTOTICKS | TBS_FIXEDLENGTH;
 }
@@ -75,6 +76,7 @@ bool TrackBar::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
 UpDown::UpDown() { SetBounds(0, 0, 17, 25); }
 
 void UpDown::CreateParams(WindowParams& params) {
+  UseCommonControls(ICC_UPDOWN_CLASS);
   params.className = UPDOWN_CLASSW;
   params.style = WS_CHILD | WS_CLIPSIBLINGS | UDS_SETBUDDYINT | UDS_ARROWKEYS | UDS_NOTHOUSANDS;
   if (horizontal_) params.style |= UDS_HORZ;

@@ -71,6 +71,13 @@ const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
   return topLevel ? L"CadrelleForm" : L"CadrelleWidget";
 }
 
+void WinWidget::UseCommonControls(DWORD classes) {
+  static std::atomic<DWORD> registered{0};
+  if ((registered.load() & classes) == classes) return;
+  INITCOMMONCONTROLSEX init{sizeof init, classes};
+  if (::InitCommonControlsEx(&init)) registered.fetch_or(classes);
+}
+
 void WinWidget::CreateParams(WindowParams& params) {
   params.className = RegisterOwnClass(false);
   params.ownClass = true;

@@ -62,6 +62,9 @@ class WinWidget : public Widget {
     bool ownClass = false;  // a class of the widget layer: painted and subclassed from creation
   };
   virtual void CreateParams(WindowParams& params);
+  // Registers the common-control classes (ICC_*) a system control's window needs; without a
+  // visual-styles manifest they exist only once asked for.
+  static void UseCommonControls(DWORD classes);
   // The window exists and is subclassed; children are not made yet.
   virtual void HandleCreated() {}
   // Before the window goes (the widget stays and can make a new one).

@@ -1,0 +1,145 @@
+// Building a window of 200 controls of the basic, edit and command-button kinds from their
+// type texts (the objects, their widgets and windows, realized and then taken down) against the
+// floor: 200 bare windows of the same system classes (a static text for the windowless kinds,
+// a plain window for the widget layer's own containers) made and destroyed under a plain
+// parent. Checks first that every control of the mix has its widget.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/harness.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "support/objects/class_registry.h"
+#include "ui/controls/kinds/kind_registration.h"
+#include "ui/controls/ui_control.h"
+#include "ui/core/commands/command_registration.h"
+#include "ui/core/dataflow/dataflow_registration.h"
+#include "ui/widgets/form.h"
+
+using namespace cadrelle;
+
+namespace {
+
+constexpr int kControls = 200;
+
+// The root of the window: its widget is a hidden form.
+class TBenchWindow : public TUIControl {
+ protected:
+  std::unique_ptr<widgets::Widget> CreateControl() override { return std::make_unique<widgets::Form>(); }
+};
+
+struct Kind {
+  const char* typeText;
+  const wchar_t* bareClass;  // the floor's window class
+};
+
+// The mix, repeated: value and text kinds most, as the program's forms have them.
+const Kind kMix[] = {
+    {"label{Caption=Window class:\\AutoSize=-1}", L"STATIC"},
+    {"edit{Width=120}", L"EDIT"},
+    {"checkbox{Caption=Only this window}", L"BUTTON"},
+    {"combobox{ValuesMapping=a=Tray;b=Edge;c=None\\Position=b}", WC_COMBOBOXW},
+    {"commandbutton{Caption=Apply}", L"BUTTON"},
+    {"radiobutton{Caption=Each window}", L"BUTTON"},
+    {"trackbar{Width=120\\Height=30}", TRACKBAR_CLASSW},
+    {"hotkey{Width=120\\Height=21}", HOTKEY_CLASSW},
+    {"updown{Height=21}", UPDOWN_CLASSW},
+    {"memo{Width=150\\Height=40}", L"EDIT"},
+    {"group{Width=150\\Height=60\\Caption=Options}", L"CadrelleBenchPlain"},
+    {"panel{Width=100\\Height=30}", L"CadrelleBenchPlain"},
+    {"bevel{Width=100\\Height=4\\Shape=bsTopLine}", L"STATIC"},
+    {"hyperlink{UseOwnData=-1\\Caption=More}", L"STATIC"},
+    {"bitbutton{Caption=Add}", L"BUTTON"},
+    {"incrementalsearchedit{Width=120}", L"EDIT"},
+};
+
+void Pump() {
+  MSG msg;
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+}
+
+const Kind& KindAt(int i) { return kMix[i % std::size(kMix)]; }
+
+RefPtr<TBenchWindow> BuildWindow() {
+  // Hidden, as the floor's parent: a shown top-level window is not destroyed before the window
+  // manager withdrew it, which under Xvfb (no window manager) Wine waits two seconds for.
+  RefPtr<TBenchWindow> window =
+      CreateBOMObject("bench_window{Width=800\\Height=600\\Visible=0}", "window").Query<TBenchWindow>();
+  auto node = RefPtr<IBOMObject>(window.get()).Query<TBOMObject>();
+  for (int i = 0; i < kControls; ++i) {
+    const std::string place = "\\Left=" + std::to_string(10 + (i % 4) * 190) + "\\Top=" + std::to_string(5 + (i / 4) * 11);
+    std::string text = KindAt(i).typeText;
+    text.insert(text.size() - 1, place);
+    node->AddContentItem(CreateBOMObject(text, "c" + std::to_string(i)));
+  }
+  RefPtr<IBOMObject>(window.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+  window->Realize();
+  return window;
+}
+
+void DropWindow(RefPtr<TBenchWindow>& window) {
+  RefPtr<IBOMObject>(window.get()).Query<IBOMObjectSlave>()->Detach();
+  window.reset();
+}
+
+}  // namespace
+
+int main() {
+  INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+  ::InitCommonControlsEx(&init);
+  RegisterObjectModelClasses(ObjectModelHost::Config);
+  RegisterUIElementClasses();
+  RegisterCommandClasses();
+  RegisterDataflowClasses();
+  RegisterControlClasses();
+  RegisterControlKinds();
+  RegisterObjectClass(ClassRef<TBenchWindow>, "bench_window");
+
+  // Every control has its widget, the windowed ones their window.
+  {
+    RefPtr<TBenchWindow> window = BuildWindow();
+    RefPtr<IBOMCollection> content = window->GetContent();
+    int built = 0;
+    for (int i = 0; i < content->Count(); ++i)
+      if (RefPtr<IUIControl> control = content->GetItemI(i).Query<IUIControl>(); control && control->HasControl()) ++built;
+    if (built != kControls) {
+      std::printf("%d of %d controls have their widget\n", built, kControls);
+      return 1;
+    }
+    DropWindow(window);
+    Pump();
+  }
+
+  auto subject = [](long n) {
+    for (long i = 0; i < n; ++i) {
+      RefPtr<TBenchWindow> window = BuildWindow();
+      DropWindow(window);
+      Pump();
+    }
+  };
+  WNDCLASSEXW cls{};
+  cls.cbSize = sizeof cls;
+  cls.lpfnWndProc = ::DefWindowProcW;
+  cls.hInstance = ::GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"CadrelleBenchPlain";
+  ::RegisterClassExW(&cls);
+  auto baseline = [&](long n) {
+    for (long i = 0; i < n; ++i) {
+      HWND parent = ::CreateWindowExW(WS_EX_CONTROLPARENT, cls.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                      0, 0, 800, 600, nullptr, nullptr, cls.hInstance, nullptr);
+      for (int c = 0; c < kControls; ++c)
+        ::CreateWindowExW(0, KindAt(c).bareClass, L"Text", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10 + (c % 4) * 190,
+                          5 + (c / 4) * 11, 120, 21, parent, nullptr, cls.hInstance, nullptr);
+      ::DestroyWindow(parent);
+      Pump();
+    }
+  };
+  const bench::PairTimes times = bench::TimePair(subject, baseline);
+  bench::Report("window of 200 control kinds built", 1.0 / times.subject, 1.0 / times.baseline, "windows");
+  return bench::ExitCode();
+}
