@@ -43,14 +43,7 @@ void EditBox::Recreate() {
   RecreateHandle();
 }
 
-std::wstring EditBox::Text() const {
-  HWND window = HandleIfExists();
-  if (!window) return Caption();
-  const int length = ::GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-  return text;
-}
+std::wstring EditBox::Text() const { return WindowText(); }
 
 void EditBox::SetText(const std::wstring& text) {
   SetCaption(text);

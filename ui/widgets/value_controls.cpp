@@ -224,10 +224,7 @@ void ComboBox::SetItemIndex(int index) {
 std::wstring ComboBox::Text() const {
   HWND window = HandleIfExists();
   if (!window) return itemIndex_ >= 0 && itemIndex_ < ItemCount() ? items_[itemIndex_] : Caption();
-  const int length = ::GetWindowTextLengthW(window);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), length + 1)));
-  return text;
+  return WindowText();
 }
 
 void ComboBox::SetText(const std::wstring& text) {

@@ -71,6 +71,14 @@ const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
   return topLevel ? L"CadrelleForm" : L"CadrelleWidget";
 }
 
+std::wstring WinWidget::WindowText() const {
+  if (!handle_) return Caption();
+  const int length = ::GetWindowTextLengthW(handle_);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(handle_, text.data(), length + 1)));
+  return text;
+}
+
 void WinWidget::UseCommonControls(DWORD classes) {
   static std::atomic<DWORD> registered{0};
   if ((registered.load() & classes) == classes) return;

@@ -28,6 +28,8 @@ class WinWidget : public Widget {
   HWND Handle();
   HWND HandleIfExists() const noexcept { return handle_; }
   bool HandleAllocated() const noexcept { return handle_ != nullptr; }
+  // The window's text as the user left it (the caption while there is no window).
+  std::wstring WindowText() const;
   virtual void DestroyHandle();
   // A new window for styles only a new window takes (the focus stays); nothing without one.
   void RecreateHandle();
