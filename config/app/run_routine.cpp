@@ -33,6 +33,7 @@
 #include "support/os/version_flags.h"
 #include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/control_routines.h"
+#include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
@@ -201,6 +202,7 @@ void ConfigUnitsStart() {
   RegisterUndoClasses();
   RegisterTransactionClasses();
   RegisterControlClasses();
+  RegisterControlKinds();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   RegisterRuleModelClasses();
@@ -225,6 +227,7 @@ void ConfigUnitsStart() {
 }
 
 void ConfigUnitsEnd() {
+  FinishControlKinds();
   SetStartUIContext({});
   FreeConfigUpgradeRules();
   ReleaseMultiMonitorCenter();
