@@ -35,6 +35,14 @@ class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
   // A model window keeps its own undo engine; the stand-in has none.
   RefPtr<IUIElement> GetUndoRedoEngine() override { return nullptr; }
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  RefPtr<IUI> GetOwnerUI() override { return nullptr; }
+  bool IsModal() override { return false; }
+  void Open(IUIElement*, IUIElement*, const std::string&, HWND) override {}
+  void Close(bool) override {}
+  void Apply() override {}
+  void RestoreIfMinimized() override {}
+  void BringToFront() override {}
+  void PostAsyncRefresh(IUIElement*, const std::string&, const Value&) override {}
 
   void Bind(IUIElement* element) { element_ = RefPtr<IUIElement>(element); }
   int desktopChanges = 0;

@@ -48,6 +48,11 @@ std::wstring ReadConfigFilesLocation() {
   return kDefaultConfigLocation;
 }
 
+bool UsesCustomConfigFolder() {
+  const std::wstring location = ReadConfigFilesLocation();
+  return !IsStandardConfigLocation(location) && !ExistingFolder(location).empty();
+}
+
 std::wstring GetConfigFolder() { return ResolveConfigFolder(ReadConfigFilesLocation(), ProgramFolder()); }
 
 }  // namespace cadrelle

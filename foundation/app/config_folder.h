@@ -21,6 +21,10 @@ std::wstring ResolveConfigFolder(std::wstring_view location, const std::wstring&
 // The value under HKCU, else under HKLM; "3" when neither holds a text.
 std::wstring ReadConfigFilesLocation();
 
+// The value names a folder of the user's own ("ConfigFilesLocation" is none of "1", "2", "3"
+// and an existing folder).
+bool UsesCustomConfigFolder();
+
 // The configuration folder of this program (its own folder as program folder).
 std::wstring GetConfigFolder();
 

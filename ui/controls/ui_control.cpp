@@ -1,5 +1,9 @@
 #include "ui/controls/ui_control.h"
 
+#include <climits>
+#include <stdexcept>
+
+#include "foundation/log/event_log.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "support/objects/class_registry.h"
 #include "support/text/brace_lists.h"
@@ -28,6 +32,14 @@ std::vector<std::string> IntersessionNames(IBOMObject* control) {
     for (auto& part : parts)
       if (!part.empty()) names.push_back(part);
   return names;
+}
+
+// A whole decimal number of the 32-bit range; anything else raises.
+int32_t StrictInt(const std::string& text) {
+  std::size_t used = 0;
+  const long long value = std::stoll(text, &used, 10);
+  if (used != text.size() || value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument("not a number: " + text);
+  return static_cast<int32_t>(value);
 }
 
 RefPtr<IUI> UIRoot(IBOMObject* object) {
@@ -195,8 +207,17 @@ void TUIControl::LoadIntersessionParams(IHierStorage* node) {
   for (const std::string& name : ui_control::IntersessionNames(this)) {
     RefPtr<IHierStorage> child = node->GetChild(name, 0);
     if (!child) continue;
-    params_.AddFlags(name, kParamIntersession);
-    SetParam(name, child->ReadText());
+    // A stored text that does not fit its param is skipped and logged: the file is the
+    // user's, and a damaged one must not keep a window from opening.
+    try {
+      Value current;
+      Value stored = child->ReadText();
+      if (FindParam(name, current) && current.IsNumeric()) stored = Value::Int32(ui_control::StrictInt(stored.ToAnsi()));
+      params_.AddFlags(name, kParamIntersession);
+      SetParam(name, stored);
+    } catch (const std::exception& error) {
+      AppendInitErrorLogItems({"UI", GetPath(), "LoadIntersessionParams", name, error.what()});
+    }
   }
 }
 

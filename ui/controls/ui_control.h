@@ -178,6 +178,9 @@ class TUIControl : public TUIElement,
     stateFlags_ = on ? static_cast<uint8_t>(stateFlags_ | flag) : static_cast<uint8_t>(stateFlags_ & ~flag);
   }
   widgets::Widget* ExistingControl() const noexcept { return control_.get(); }
+  // Hands the widget over, no longer pointing back to this control (a form that must outlive
+  // the message that ends it goes to the application to be destroyed later).
+  std::unique_ptr<widgets::Widget> ReleaseControl();
   RefPtr<IUIControlOwner> OwnerControl() const;
   bool MultiSource() const noexcept { return multiSource_; }
   // The widget's enabled state from GetEnabled and "ParentEnabled"; the children follow.

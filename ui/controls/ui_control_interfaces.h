@@ -1,9 +1,8 @@
 #pragma once
 // The interfaces of the configuration program's controls: every control (IUIControl) can own
 // controls (IUIControlOwner) and keep params from one run to the next
-// (IIntersessionParamsHolder). IUIWindow and IUI are what the control base needs of the model
-// window and of the UI root, whose classes come later: until then the lookups find nothing
-// and the calls that need them do nothing. Methods are only ever appended.
+// (IIntersessionParamsHolder); the model window (IUIWindow) and the UI root (IUI) hold them.
+// Methods are only ever appended.
 #include <windows.h>
 
 #include <string>
@@ -93,22 +92,61 @@ class IIntersessionParamsHolder : public virtual IBOMObject {
   virtual void SaveIntersessionParams(IHierStorage* node) = 0;
 };
 
-// What controls ask of the model window that holds them.
+class IUI;
+
+// The model window ("window"): what controls ask of the window that holds them, and what the
+// UI root and the commands drive.
 class IUIWindow : public virtual IUIControl {
  public:
-  static constexpr std::string_view kIID = "{5EACB52C-5F52-4B8E-BFB6-948D91EAE67E}";
+  static constexpr std::string_view kIID = "{A04B45AE-C174-42B9-8BEA-39C2EC439DF2}";
   // The window's form; null while it has none.
   virtual widgets::Form* GetForm() = 0;
   virtual void SetActiveControl(IUIControl* control) = 0;
   virtual RefPtr<IUIControl> GetActiveUIControl() = 0;
+  // The UI root that holds the window, null while it is not attached to one.
+  virtual RefPtr<IUI> GetOwnerUI() = 0;
+  virtual bool IsModal() = 0;
+  // Binds the window to the element (through a transaction shadow when "Transactioned"),
+  // sets up its form owned by the parent window and shows it.
+  virtual void Open(IUIElement* element, IUIElement* resultElement, const std::string& context,
+                    HWND parentWindow) = 0;
+  // Closes the form; a silent close asks no close query.
+  virtual void Close(bool silent) = 0;
+  // Commits the window's transaction (nothing for a window without one).
+  virtual void Apply() = 0;
+  virtual void RestoreIfMinimized() = 0;
+  virtual void BringToFront() = 0;
+  // Tells the element's listeners of the param later, from the message loop.
+  virtual void PostAsyncRefresh(IUIElement* element, const std::string& name, const Value& value) = 0;
 };
 
-// What controls ask of the UI root ("/UI"): their node of the UI preferences.
+// The UI root ("/UI"): the control definitions, the open windows, the UI preferences and the
+// message loop.
 class IUI : public virtual IUIElement {
  public:
-  static constexpr std::string_view kIID = "{E8E336EC-8054-43AD-87AA-D0C13E5B787D}";
+  static constexpr std::string_view kIID = "{D6E42CFB-BC18-4C3D-9C5B-CF22BAEF64A4}";
   virtual void LoadIntersessionParams(IIntersessionParamsHolder* holder) = 0;
   virtual void SaveIntersessionParams(IIntersessionParamsHolder* holder) = 0;
+  // A control made from the definition of that name; null when there is none.
+  virtual RefPtr<IUIControl> CreateControl(std::string_view name) = 0;
+  virtual void OpenWindow(std::string_view name, IUIElement* element, IUIElement* resultElement,
+                          const std::string& context, HWND parentWindow) = 0;
+  // The window open under name + "_" + suffix, else the definition opened and renamed so.
+  virtual RefPtr<IUIWindow> OpenWindowAlias(std::string_view suffix, std::string_view name, IUIElement* element,
+                                            IUIElement* resultElement, const std::string& context) = 0;
+  // Opens the main window the start context names and runs the message loop until Terminate.
+  virtual void Run(const std::string& startContext) = 0;
+  virtual void Terminate() = 0;
+  virtual bool GetTerminateWhenEmpty() = 0;
+  virtual void SetTerminateWhenEmpty(bool value) = 0;
+  virtual void AddWindow(IUIWindow* window) = 0;
+  virtual void RemoveWindow(std::string_view name) = 0;
+  virtual RefPtr<IUIWindow> FindWindow(std::string_view path) = 0;
+  virtual RefPtr<IUIWindow> GetMainWindow() = 0;
+  virtual void ShowWindow(std::string_view name) = 0;
+  // callback(userData, window, argument) for each open window in order.
+  virtual void ForEachWindow(intptr_t argument, void (*callback)(void* userData, IUIWindow* window, intptr_t argument),
+                             void* userData) = 0;
 };
 
 }  // namespace cadrelle

@@ -57,6 +57,11 @@ void TUIControl::DestroyControl() {
   SetStateFlag(kControlDestroying, false);
 }
 
+std::unique_ptr<widgets::Widget> TUIControl::ReleaseControl() {
+  if (control_) control_->SetOwner(nullptr);
+  return std::move(control_);
+}
+
 void TUIControl::SetupControl() {
   widgets::Widget& w = *control_;
   const int ppi = GetElementPixelsPerInch(this);
@@ -78,7 +83,8 @@ void TUIControl::SetupControl() {
   if (auto* windowed = Windowed(&w)) windowed->SetDoubleBuffered(true);
   widgets::WinWidget* parent = ownerControl_ ? ownerControl_->GetParentWinControl() : nullptr;
   w.SetParent(parent);
-  w.SetName(std::wstring(GetName().begin(), GetName().end()));
+  const std::string name = GetName();
+  w.SetName(std::wstring(name.begin(), name.end()));
   w.SetParentFont(true);
   if (parent) {
     StoreParam("ParentEnabled", Value::Bool(parent->Enabled()));

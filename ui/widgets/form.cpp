@@ -65,6 +65,9 @@ void Form::Close() {
     modalResult_ = mrCancel;
     return;
   }
+  bool canClose = true;
+  OnCloseQuery(*this, canClose);
+  if (!canClose) return;
   CloseAction action = CloseAction::caHide;
   DoClose(action);
   if (action == CloseAction::caHide) Hide();

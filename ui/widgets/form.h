@@ -24,8 +24,8 @@ class Form : public WinWidget {
 
   void Show();
   void Hide();
-  // Modal forms (ModalState) end through their modal result; others run OnClose with
-  // caHide and act on the action it leaves.
+  // Modal forms (ModalState) end through their modal result; others ask OnCloseQuery, then
+  // run OnClose with caHide and act on the action it leaves.
   virtual void Close();
   // Destroys the form once the messages before it are handled (Application::ReleaseForm).
   void Release();
@@ -53,6 +53,8 @@ class Form : public WinWidget {
   void SetShortcutHandler(std::function<bool(const MSG&)> handler) { shortcutHandler_ = std::move(handler); }
   bool HandleShortcut(const MSG& message);
 
+  // Sets its bool to false to keep the form open.
+  EventSlot<Form&, bool&> OnCloseQuery;
   EventSlot<Form&, CloseAction&> OnClose;
   EventSlot<Form&> OnDestroy;
 

@@ -91,7 +91,6 @@ class CommandKinds : public ControlTest {
     ControlTest::SetUp();
     static std::once_flag once;
     std::call_once(once, [] {
-      RegisterControlCommandClasses();
       RegisterObjectClass(ClassRef<THistoryWindow>, "test_historywindow");
       widgets::RegisterFormClass<TKindsTestForm>(L"TKindsTestForm");
       widgets::RegisterResourceDialogClass(L"TKindsTestDialog", [] { return std::make_unique<TKindsTestDialog>(); });

@@ -11,6 +11,7 @@
 
 #include "foundation/objectmodel/bom_object.h"
 #include "support/objects/class_registry.h"
+#include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
@@ -47,6 +48,15 @@ class TStandInWindow : public TUIControl, public virtual IUIWindow {
   }
   RefPtr<IUIControl> GetActiveUIControl() override { return active_; }
   RefPtr<IUIWindow> GetWindow() override { return RefPtr<IUIWindow>(this); }
+  // What the control tests do not drive: the root, opening and closing.
+  RefPtr<IUI> GetOwnerUI() override { return nullptr; }
+  bool IsModal() override { return false; }
+  void Open(IUIElement*, IUIElement*, const std::string&, HWND) override {}
+  void Close(bool) override {}
+  void Apply() override {}
+  void RestoreIfMinimized() override {}
+  void BringToFront() override {}
+  void PostAsyncRefresh(IUIElement*, const std::string&, const Value&) override {}
 
  protected:
   std::unique_ptr<widgets::Widget> CreateControl() override {
@@ -124,6 +134,7 @@ inline void EnsureControlClasses() {
     RegisterCommandClasses();
     RegisterDataflowClasses();
     RegisterControlClasses();
+    RegisterControlCommandClasses();
     RegisterObjectClass(ClassRef<TStandInWindow>, "test_uiwindow");
     RegisterObjectClass(ClassRef<TCountingPanel>, "test_countingpanel");
     RegisterObjectClass(ClassRef<TButtonControl>, "test_button");

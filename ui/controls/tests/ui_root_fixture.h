@@ -1,0 +1,199 @@
+#pragma once
+// The UI root tests' fixture: the program's object tree as the configuration program builds it
+// (an application object loaded from a model document of the test program's own resources,
+// with "ML" and "UI" from the test's UI.ini), a rule root over the programs' real templates,
+// a close query and a window-opening command of the test's own, and a scratch preferences
+// folder.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+
+#include "foundation/app/config_folder.h"
+#include "foundation/base/paths.h"
+#include "foundation/base/registry_routines.h"
+#include "foundation/lock/file_system_security.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/templates/object_routines.h"
+#include "foundation/templates/template_library.h"
+#include "model/rules/model_message_box.h"
+#include "model/rules/model_registration.h"
+#include "model/rules/rule_kinds_registration.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/rule_xml.h"
+#include "support/tests/helpers/source_files.h"
+#include "ui/controls/root/root_registration.h"
+#include "ui/controls/root/ui_application.h"
+#include "ui/controls/root/ui_root.h"
+#include "ui/controls/tests/control_fixture.h"
+#include "ui/controls/window/main_form.h"
+#include "ui/controls/window/ui_window.h"
+#include "ui/core/transaction/ui_transaction.h"
+#include "ui/core/undo/base_undo_redo.h"
+#include "ui/core/undo/undo_registration.h"
+
+namespace cadrelle::controltest {
+
+class TRootTestApp : public TUIApplication {
+ protected:
+  void Initialize() override {
+    TUIApplication::Initialize();
+    AddParam("RequestDelayedCommand", Value::Bool(false), 0);
+    AddParam("NewWindowReady", Value::Bool(false), 0);
+  }
+  void HandlerWindowProc(HWND window, hook::WindowMessage& message) override { CallDefaultHandler(window, message); }
+  std::string GetHandlerWindowClassName() override { return "CadrelleUIRootTestHandler"; }
+  std::string GetHandlerWindowTitle() override { return "Cadrelle UI root test"; }
+};
+
+// The close query: answers with the "ModalResult" the test gives it and counts its runs.
+class TCloseQueryCommand : public TUICommand {
+ public:
+  static int& Answer() {
+    static int answer = 2;
+    return answer;
+  }
+  static int& Runs() {
+    static int runs = 0;
+    return runs;
+  }
+  void Execute() override {
+    ++Runs();
+    AddParam("ModalResult", Value::Int32(Answer()), 0);
+    handled_ = -1;
+  }
+};
+
+// Opens the window its "ControlName" names over the rule "/BL/window_rules/Notepad".
+class TRunWindowCommand : public TUICommand {
+ public:
+  void Execute() override {
+    RefPtr<IUI> ui = FindByPath("/UI").Query<IUI>();
+    RefPtr<IUIElement> rule = FindByPath("/BL/window_rules/Notepad").Query<IUIElement>();
+    const std::string name = GetParamDef("ControlName", Value(std::string())).ToAnsi();
+    if (ui) ui->OpenWindow(name, rule.get(), nullptr, std::string(), nullptr);
+    handled_ = -1;
+  }
+
+ protected:
+  void Initialize() override {
+    TUICommand::Initialize();
+    typeName_ = "uirunuiwindowcommand";
+    AddParam("ControlName", Value(std::string()), kParamPersistable);
+  }
+};
+
+inline void EnsureUIRootClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    EnsureControlClasses();
+    RegisterUndoClasses();
+    RegisterTransactionClasses();
+    RegisterRuleModelClasses();
+    RegisterRuleRootClasses();
+    RegisterRuleKindClasses();
+    RegisterUIRootClasses();
+    RegisterObjectClass(ClassRef<TCloseQueryCommand>, "test_closequery");
+    RegisterObjectClass(ClassRef<TRunWindowCommand>, "test_runwindow");
+  });
+}
+
+class UIRootTest : public ControlTest {
+ protected:
+  void SetUp() override {
+    ControlTest::SetUp();
+    EnsureUIRootClasses();
+    InstallControlServices();
+    DropQuit();
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRegistryRoot, kConfigFilesLocationValue);
+    ::DeleteFileW(PreferencesFile(GetUserAppDataFolder()).c_str());
+    templates_ = CreateBOMObject("Templates");
+    LoadBOMObjectFromText(templates_.get(), testing::ReadSourceFile("resources/iniresource/BL_Templates.ini"));
+    TCloseQueryCommand::Answer() = 2;
+    TCloseQueryCommand::Runs() = 0;
+    SetModelMessageBox([](const std::wstring& text, const std::wstring&, unsigned) {
+      ADD_FAILURE() << "message box: " << std::string(text.begin(), text.end());
+      return IDCANCEL;
+    });
+  }
+
+  void TearDown() override {
+    if (app) {
+      if (ui()) ui()->SetTerminateWhenEmpty(false);
+      app->Detach();
+      app.reset();
+    }
+    DropQuit();
+    ReleaseTemplateSet();
+    templates_.reset();
+    SetModelMessageBox(nullptr);
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRegistryRoot, kConfigFilesLocationValue);
+    SetConfigFolder(L"");
+    ::DeleteFileW(PreferencesFile(GetUserAppDataFolder()).c_str());
+    ControlTest::TearDown();
+  }
+
+  static std::wstring PreferencesFile(const std::wstring& folder) {
+    return IncludeTrailingBackslashW(folder) + L"UIPreferences.ini";
+  }
+
+  static std::string ReadWholeFile(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  // A quit request left by a root that ended its loop outside Run must not end the next one.
+  static void DropQuit() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  // The application loaded from the document, with the rule "Notepad" under "/BL"; attached
+  // unless told otherwise.
+  void LoadApp(const wchar_t* document = L"res:iniresource/config.ini", bool attach = true) {
+    app = TAbstractObject::Create<TRootTestApp>();
+    app->LoadFromFile(document);
+    if (!app->IsLoaded()) return;
+    RefPtr<TBOMObject> bl = app->AddNewChild("object", "BL").Query<TBOMObject>();
+    LoadBOMObjectFromText(bl.get(), "<BL><window_rules type=\"WINDOWRULES\"><content>" +
+                                         testing::rulexml::Rule("Notepad", testing::rulexml::Class("Notepad")) +
+                                         "</content></window_rules></BL>");
+    if (attach) app->Attach(nullptr);
+  }
+
+  RefPtr<TUI> ui() { return app ? app->FindByPath("/UI").Query<TUI>() : nullptr; }
+  RefPtr<IUIElement> rule() { return app->FindByPath("/BL/window_rules/Notepad").Query<IUIElement>(); }
+  RefPtr<TUIWindow> window(std::string_view name) {
+    RefPtr<IUIWindow> found = ui()->FindWindow(name);
+    return found ? found.Query<TUIWindow>() : nullptr;
+  }
+  // Opens the definition over the rule and waits until its form shows.
+  RefPtr<TUIWindow> OpenOverRule(std::string_view name) {
+    ui()->OpenWindow(name, rule().get(), nullptr, {}, nullptr);
+    RefPtr<TUIWindow> opened = window(name);
+    if (opened) PumpUntil([&] { return opened->GetForm() && ::IsWindowVisible(opened->GetForm()->HandleIfExists()); });
+    return opened;
+  }
+  // Runs the window's command of that name as a button would.
+  static void RunCommand(TUIWindow& w, std::string_view name) {
+    RefPtr<IUICommand> command = w.Commands()->GetContent()->GetItemByName(name).Query<IUICommand>();
+    ASSERT_TRUE(command) << name;
+    command->Update();
+    command->Execute();
+  }
+  // Pumps until the root no longer holds the window.
+  bool WaitUntilGone(std::string_view name) {
+    return PumpUntil([&] { return !ui()->FindWindow(name); });
+  }
+
+  RefPtr<TRootTestApp> app;
+
+ private:
+  RefPtr<IBOMObject> templates_;
+};
+
+}  // namespace cadrelle::controltest

@@ -1,0 +1,161 @@
+// The model window over a rule of the programs' templates: Apply and Cancel through the
+// transaction, the close query on the caption's close button, modal windows, silent closes and
+// the modal result a waiting selector hears.
+#include <gtest/gtest.h>
+
+#include "ui/controls/tests/ui_root_fixture.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+// Counts the changes of one param that an element tells its listeners of.
+class ParamCounter : public RefCounted<IUIElementSession> {
+ public:
+  explicit ParamCounter(std::string name) : name_(std::move(name)) {}
+  void SessionParamChanged(std::string_view name, const Value&) override {
+    if (name == name_) ++count;
+  }
+  int count = 0;
+
+ private:
+  std::string name_;
+};
+
+int StepCount(TUIWindow& w) {
+  auto* engine = dynamic_cast<TUIBaseUndoRedo*>(w.GetUndoRedoEngine().get());
+  return engine ? engine->StepCount() : -1;
+}
+
+void CloseByCaptionButton(TUIWindow& w) {
+  ::PostMessageW(w.GetForm()->HandleIfExists(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+TEST_F(UIRootTest, CancelLeavesTheRuleAndApplyWritesItOnceWithoutAnUndoStep) {
+  LoadApp();
+  ASSERT_TRUE(rule());
+  ui()->SetTerminateWhenEmpty(false);
+  RefPtr<ParamCounter> counter = MakeRef<ParamCounter>("Enabled");
+  rule()->AddSession(counter.get());
+
+  RefPtr<TUIWindow> w = OpenOverRule("rule_window");
+  ASSERT_TRUE(w);
+  RefPtr<IUIElement> shadow = w->EditedElement();
+  ASSERT_TRUE(shadow);
+  EXPECT_NE(shadow.get(), rule().get());
+  EXPECT_EQ(w->GetUIElement().get(), shadow.get());
+  EXPECT_EQ(shadow->GetParamDef("WindowObject", Value()).Query<IUIWindow>().get(), static_cast<IUIWindow*>(w.get()));
+  shadow->SetParam("Enabled", Value::Bool(false));
+  EXPECT_TRUE(ParamBool(rule().get(), "Enabled", false));
+  // A silent close asks nothing and drops the edits.
+  RunCommand(*w, "QuietCancel");
+  ASSERT_TRUE(WaitUntilGone("rule_window"));
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 0);
+  EXPECT_TRUE(ParamBool(rule().get(), "Enabled", false));
+  EXPECT_EQ(counter->count, 0);
+  EXPECT_FALSE(rule()->IsModified());
+
+  w = OpenOverRule("rule_window");
+  ASSERT_TRUE(w);
+  w->EditedElement()->SetParam("Enabled", Value::Bool(false));
+  const int steps = StepCount(*w);
+  EXPECT_GE(steps, 0);
+  RefPtr<IUICommand> apply = w->Commands()->GetContent()->GetItemByName("Apply").Query<IUICommand>();
+  apply->Update();
+  EXPECT_TRUE(apply->GetEnabled());
+  apply->Execute();
+  EXPECT_FALSE(ParamBool(rule().get(), "Enabled", true));
+  EXPECT_EQ(counter->count, 1);
+  EXPECT_EQ(StepCount(*w), steps);
+  EXPECT_FALSE(w->EditedElement()->IsModified());
+  apply->Update();
+  EXPECT_FALSE(apply->GetEnabled());
+  EXPECT_TRUE(ui()->FindWindow("rule_window"));
+  RunCommand(*w, "QuietCancel");
+  ASSERT_TRUE(WaitUntilGone("rule_window"));
+  EXPECT_EQ(counter->count, 1);
+  rule()->RemoveSession(counter.get());
+}
+
+TEST_F(UIRootTest, TheCloseButtonOfAModifiedWindowAsksTheCloseQuery) {
+  LoadApp();
+  ui()->SetTerminateWhenEmpty(false);
+  struct Case {
+    int answer;
+    bool staysOpen;
+    bool applied;
+  };
+  const Case cases[] = {{2, true, false}, {1, false, true}, {7, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    rule()->SetParam("Enabled", Value::Bool(true));
+    TCloseQueryCommand::Answer() = c.answer;
+    TCloseQueryCommand::Runs() = 0;
+    RefPtr<TUIWindow> w = OpenOverRule("rule_window");
+    ASSERT_TRUE(w);
+    // Unmodified, the window closes without a question.
+    if (c.answer == 2) {
+      CloseByCaptionButton(*w);
+      ASSERT_TRUE(WaitUntilGone("rule_window"));
+      EXPECT_EQ(TCloseQueryCommand::Runs(), 0);
+      w = OpenOverRule("rule_window");
+    }
+    w->EditedElement()->SetParam("Enabled", Value::Bool(false));
+    CloseByCaptionButton(*w);
+    ASSERT_TRUE(PumpUntil([] { return TCloseQueryCommand::Runs() == 1; }));
+    if (c.staysOpen) {
+      Fence();
+      ASSERT_TRUE(ui()->FindWindow("rule_window"));
+      ASSERT_TRUE(w->GetForm());
+      EXPECT_TRUE(::IsWindowVisible(w->GetForm()->HandleIfExists()));
+      RunCommand(*w, "QuietCancel");
+    }
+    ASSERT_TRUE(WaitUntilGone("rule_window"));
+    EXPECT_EQ(ParamBool(rule().get(), "Enabled", true), !c.applied);
+  }
+}
+
+TEST_F(UIRootTest, AModalWindowClosedByItsCloseButtonDropsTheEditsUnasked) {
+  LoadApp();
+  ui()->SetTerminateWhenEmpty(false);
+  TCloseQueryCommand::Answer() = 1;
+  RefPtr<TUIWindow> w = OpenOverRule("modal_rule_window");
+  ASSERT_TRUE(w);
+  EXPECT_TRUE(w->GetForm()->ModalState());
+  w->EditedElement()->SetParam("Enabled", Value::Bool(false));
+  CloseByCaptionButton(*w);
+  ASSERT_TRUE(WaitUntilGone("modal_rule_window"));
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 0);
+  EXPECT_EQ(ParamInt(w.get(), "ModalResult", 0), widgets::mrCancel);
+  EXPECT_TRUE(ParamBool(rule().get(), "Enabled", false));
+}
+
+TEST_F(UIRootTest, AWaitingSelectorHearsTheModalResult) {
+  LoadApp(L"res:iniresource/config.ini", false);
+  ASSERT_TRUE(app->IsLoaded());
+  RefPtr<TBOMObject> selector = CreateBOMObject("uiselectorcommand", "Select").Query<TBOMObject>();
+  ASSERT_TRUE(selector);
+  selector->SetParam("Command", Value("commands/Open"));
+  selector->SetParam("ValuesMapping", Value("1=commands/Done"));
+  RefPtr<TBOMObject> commands = selector->FindByPath("commands").Query<TBOMObject>();
+  if (!commands) commands = selector->AddNewChild("commands", "commands").Query<TBOMObject>();
+  ASSERT_TRUE(commands);
+  commands->AddContentItem(CreateBOMObject("test_runwindow{ControlName=modal_rule_window}", "Open"));
+  commands->AddContentItem(CreateBOMObject("test_closequery", "Done"));
+  app->GetChildren()->Add(RefPtr<IBOMObject>(selector.get()));
+  app->Attach(nullptr);
+  ui()->SetTerminateWhenEmpty(false);
+
+  selector.Query<IUICommand>()->Execute();
+  RefPtr<TUIWindow> w = window("modal_rule_window");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 0);
+  // The modal form ends with the result the user's button gave it.
+  w->GetForm()->SetModalResult(widgets::mrOk);
+  ASSERT_TRUE(WaitUntilGone("modal_rule_window"));
+  EXPECT_EQ(ParamInt(selector.get(), "ModalResult", 0), widgets::mrOk);
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 1);
+  EXPECT_EQ(ParamInt(w.get(), "ModalResult", 0), widgets::mrOk);
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest

@@ -1,0 +1,109 @@
+#pragma once
+// The model window ("window"): a control whose widget is a TUIMainForm. It edits the element it
+// is opened with, through a transaction shadow when "Transactioned" (Apply commits, a close
+// without OK drops the edits), asks its close-query command before a modified window closes,
+// keeps its place, size and state between runs (the UI preferences), reports its modal result
+// to a waiting selector, and leaves the UI root when its form goes. Rules: docs/ui-root.md.
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/controls/ui_control.h"
+#include "ui/core/commands/selector_command.h"
+
+namespace cadrelle {
+
+class TUIMainForm;
+
+// The "Left" and "Top" of a window that has no stored position.
+inline constexpr int kNoStoredPosition = -32768;
+
+class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IUIModalResultSource {
+ public:
+  // --- IUIWindow ---
+  widgets::Form* GetForm() override;
+  void SetActiveControl(IUIControl* control) override;
+  RefPtr<IUIControl> GetActiveUIControl() override;
+  RefPtr<IUI> GetOwnerUI() override { return RefPtr<IUI>(ownerUI_); }
+  bool IsModal() override;
+  void Open(IUIElement* element, IUIElement* resultElement, const std::string& context, HWND parentWindow) override;
+  void Close(bool silent) override;
+  void Apply() override;
+  void RestoreIfMinimized() override;
+  void BringToFront() override;
+  void PostAsyncRefresh(IUIElement* element, const std::string& name, const Value& value) override;
+
+  // --- IUIModalResultSource: the sink hears the form's modal result when the form closes ---
+  bool SetModalResultSink(IUIModalResultSink* sink) override;
+
+  // --- overrides of the control and the element ---
+  RefPtr<IUIWindow> GetWindow() override { return RefPtr<IUIWindow>(this); }
+  bool HasContext() override { return true; }
+  RefPtr<IUINavigationHistory> GetWindowNavigationHistory() override;
+  RefPtr<IUIElement> GetUndoRedoEngine() override;
+  RefPtr<IUIElement> FindElement(std::string_view path) override;
+  std::string GetPath() override;
+  bool HasParam(std::string_view name) override;
+  bool FindParam(std::string_view name, Value& value) override;
+  void SetParam(std::string_view name, const Value& value) override;
+  Value GetParamDef(std::string_view name, const Value& defaultValue) override;
+  void UpdateCommand(IUICommand* command, IUIElement* sender) override;
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+  void Focus() override;
+
+  // The element the window edits (its shadow when transactioned); null while unbound.
+  const RefPtr<IUIElement>& EditedElement() const noexcept { return element_; }
+  TUIMainForm* MainForm() const;
+
+ protected:
+  void Initialize() override;
+  void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override;
+  void SetOwner(IBOMObjectOwner* owner) override;
+  void AfterAttach() override;
+  void ClearOwner() override;
+
+  std::unique_ptr<widgets::Widget> CreateControl() override;
+  void SetupControl() override;
+  void RealizeChildren() override;
+  void ScaleControl(int numerator, int denominator) override;
+  void BeginLayoutUpdate() override;
+  void EndLayoutUpdate() override;
+  void ControlResized(widgets::Widget& sender) override;
+
+ private:
+  bool Transactioned();
+  bool HasStoredPosition();
+  void PlaceForm(TUIMainForm& form, bool storedPosition);
+  void InstallFormEvents(TUIMainForm& form);
+  void ApplyFormParam(std::string_view name, const Value& value);
+  // The window's command of that name as a command; null when there is none.
+  RefPtr<IUICommand> WindowCommand(std::string_view name);
+  void FormShown();
+  void FormHidden();
+  bool CloseQuery();
+  void FormClosed();
+  void FormDestroyed();
+  void DetachShadows();
+  void EnsureUniqueRandomName();
+  void LogWindowEvent(std::string_view what);
+
+  IUI* ownerUI_ = nullptr;  // the root holds the window, not the other way round
+  RefPtr<IUIElement> element_;
+  RefPtr<IUIElement> resultElement_;
+  std::string uiContext_;
+  HWND parentWindow_ = nullptr;
+  bool opening_ = false;
+  bool silentClose_ = false;
+  bool useAlias_ = false;
+  bool settingActiveControl_ = false;
+  std::chrono::steady_clock::time_point openTime_{};
+  RefPtr<IUIControl> activeControl_;
+  RefPtr<IUIModalResultSink> resultSink_;
+  // A form that ended while no application could destroy it later.
+  std::unique_ptr<widgets::Widget> retiredForm_;
+};
+
+}  // namespace cadrelle
