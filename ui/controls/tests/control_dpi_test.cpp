@@ -24,15 +24,6 @@ class ControlDpi : public ControlTest {
   }
 };
 
-// The program runs in a prefix of its own: the system DPI set here reaches no other program.
-class ScopedLogPixels {
- public:
-  explicit ScopedLogPixels(DWORD dpi) {
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
-  }
-  ~ScopedLogPixels() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels"); }
-};
-
 TEST_F(ControlDpi, SetupScalesTheDefinitionUnder144Dpi) {
   ScopedLogPixels dpi(144);
   testing::ChildProcess helper;

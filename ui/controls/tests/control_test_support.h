@@ -126,6 +126,18 @@ class TDropElement : public TUIElement {
   Value lastData;
 };
 
+// The system DPI of the test's prefix, for the programs it starts while it lives. The test
+// program runs in a prefix of its own: the value reaches no other program.
+class ScopedLogPixels {
+ public:
+  explicit ScopedLogPixels(DWORD dpi) {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ScopedLogPixels(const ScopedLogPixels&) = delete;
+  ScopedLogPixels& operator=(const ScopedLogPixels&) = delete;
+  ~ScopedLogPixels() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels"); }
+};
+
 inline void EnsureControlClasses() {
   static std::once_flag once;
   std::call_once(once, [] {

@@ -3,16 +3,21 @@
 // icon control shows its icon.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "support/tests/helpers/bmp_file.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/virtual_desktop.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
+#include "ui/controls/tests/kinds_layout.h"
 #include "foundation/icons/icon_descriptions.h"
 #include "ui/widgets/decorations.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/text_label.h"
+#include "ui/widgets/text_metrics.h"
 
 namespace cadrelle::controltest {
 namespace {
@@ -37,81 +42,115 @@ TextColumns DarkColumns(const std::vector<DWORD>& pixels, int width, const RECT&
   return found;
 }
 
-TEST_F(KindsPixels, LabelsStandLeftOfTheirEditsAndNothingOverlaps) {
-  RefPtr<TStandInWindow> window = MakeWindow("test_uiwindow{Left=20\\Top=20\\Width=420\\Height=260}");
-  struct Row {
-    RefPtr<TUIControl> label, edit;
-  };
-  std::vector<Row> rows;
-  const char* captions[] = {"Name:", "Window class:", "Path:"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string top = std::to_string(12 + 32 * i);
-    rows.push_back({AddControl(window.get(), "label{Left=10\\Top=" + std::to_string(15 + 32 * i) +
-                                                 "\\AutoSize=-1\\Caption=" + captions[i] + "}",
-                               "l" + std::to_string(i)),
-                    AddControl(window.get(), "edit{Left=110\\Top=" + top + "\\Width=200\\AutoSize=-1}", "e" + std::to_string(i))});
-  }
-  AddControl(window.get(), "checkbox{Left=110\\Top=110\\Caption=Only this window}", "check");
-  AddControl(window.get(), "combobox{Left=110\\Top=140\\ValuesMapping=a=Tray;b=Edge}", "combo");
-  AddControl(window.get(), "commandbutton{Left=110\\Top=180}", "ok");
-  AttachRoot(window.get());
-  window->Realize();
-  const HWND form = window->GetForm()->HandleIfExists();
-  ASSERT_TRUE(Foreground(form));
+// Screen rectangles of a laid-out form: each label with its edit, and every control.
+struct Layout {
+  std::vector<std::pair<RECT, RECT>> rows;
+  std::vector<RECT> all;
+};
 
+// On the screen's pixels: every label's whole text shows left of its edit, in the edit's row,
+// and no two controls overlap.
+void ExpectLabelsBesideTheirEdits(const std::vector<DWORD>& pixels, const RECT& area, const Layout& layout, int ppi) {
+  const int width = area.right - area.left;
+  for (std::size_t a = 0; a < layout.all.size(); ++a)
+    for (std::size_t b = a + 1; b < layout.all.size(); ++b) {
+      RECT both;
+      EXPECT_FALSE(::IntersectRect(&both, &layout.all[a], &layout.all[b])) << "controls " << a << " and " << b << " overlap";
+    }
+  int index = 0;
+  for (const auto& [label, edit] : layout.rows) {
+    SCOPED_TRACE("row " + std::to_string(index++));
+    // The label's band, from the form's left edge up to the edit, in the capture's pixels.
+    const RECT band{0, label.top - area.top, edit.left - area.left, label.bottom - area.top};
+    const TextColumns text = DarkColumns(pixels, width, band);
+    ASSERT_GE(text.first, 0) << "no text";
+    EXPECT_LT(text.last, edit.left - area.left);
+    // The whole text shows: its last column is near the label's measured right edge (a
+    // colon's dot ends some pixels before its advance).
+    EXPECT_GE(text.last, label.right - area.left - ::MulDiv(6, ppi, 96));
+    EXPECT_LT(label.top, edit.bottom);
+    EXPECT_GT(label.bottom, edit.top);
+  }
+}
+
+TEST_F(KindsPixels, LabelsStandLeftOfTheirEditsAfterADpiChange) {
+  LabelledForm form = BuildLabelledForm();
+  const HWND window = form.window->GetForm()->HandleIfExists();
+  ASSERT_TRUE(Foreground(window));
   for (int ppi : {96, 144}) {
     SCOPED_TRACE("ppi " + std::to_string(ppi));
     if (ppi != 96) {
       RECT suggested;
-      ::GetWindowRect(form, &suggested);
-      ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
-      ASSERT_EQ(window->GetForm()->FormPixelsPerInch(), ppi);
+      ::GetWindowRect(window, &suggested);
+      ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
+      ASSERT_EQ(form.window->GetForm()->FormPixelsPerInch(), ppi);
     }
     // The labels take their text's size at this density.
-    for (const Row& row : rows) {
+    Layout layout;
+    for (const LabelledForm::Row& row : form.rows) {
       const SIZE text = dynamic_cast<widgets::Label&>(*row.label->GetControl()).MeasureCaption(0);
       EXPECT_EQ(row.label->GetControl()->Width(), text.cx) << row.label->GetName();
       EXPECT_EQ(row.label->GetControl()->Height(), text.cy) << row.label->GetName();
+      layout.rows.emplace_back(form.ScreenRect(*row.label), form.ScreenRect(*row.edit));
     }
+    for (TUIControl* control : form.All()) layout.all.push_back(form.ScreenRect(*control));
     RECT client{};
-    ::GetClientRect(form, &client);
-    ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    ::RedrawWindow(form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    ::GetClientRect(window, &client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     const auto pixels = testing::SettledScreen(client);
     ASSERT_TRUE(pixels);
-    const int width = client.right - client.left;
-
-    // Every windowed control's rectangle, and every label's, apart from all others.
-    std::vector<RECT> taken;
-    for (const RefPtr<TUIControl>& control : {rows[0].label, rows[0].edit, rows[1].label, rows[1].edit, rows[2].label,
-                                              rows[2].edit, window->FindControl("check").Query<TUIControl>(),
-                                              window->FindControl("combo").Query<TUIControl>(),
-                                              window->FindControl("ok").Query<TUIControl>()})
-      taken.push_back(control->GetControl()->BoundsRect());
-    for (std::size_t a = 0; a < taken.size(); ++a)
-      for (std::size_t b = a + 1; b < taken.size(); ++b) {
-        RECT both;
-        EXPECT_FALSE(::IntersectRect(&both, &taken[a], &taken[b])) << "controls " << a << " and " << b << " overlap";
-      }
-
-    for (const Row& row : rows) {
-      const RECT label = row.label->GetControl()->BoundsRect();
-      const RECT edit = row.edit->GetControl()->BoundsRect();
-      // The label's band, from the form's left edge up to the edit.
-      const RECT band{0, label.top, edit.left, label.bottom};
-      const TextColumns text = DarkColumns(*pixels, width, band);
-      const std::wstring caption = row.label->GetCaption();
-      ASSERT_GE(text.first, 0) << "no text of " << row.label->GetName();
-      EXPECT_LT(text.last, edit.left) << row.label->GetName();
-      // The whole text shows: its last column is near the label's measured right edge (a
-      // colon's dot ends some pixels before its advance).
-      EXPECT_GE(text.last, label.right - ::MulDiv(6, ppi, 96)) << row.label->GetName();
-      // Label and edit share the row.
-      EXPECT_LT(label.top, edit.bottom);
-      EXPECT_GT(label.bottom, edit.top);
-    }
+    ExpectLabelsBesideTheirEdits(*pixels, client, layout, ppi);
   }
-  DetachRoot(window.get());
+  DetachRoot(form.window.get());
+}
+
+RECT ReadRect(std::istringstream& in) {
+  RECT r{};
+  in >> r.left >> r.top >> r.right >> r.bottom;
+  return r;
+}
+
+TEST_F(KindsPixels, LabelsStandLeftOfTheirEditsAtTheSystemsDpi) {
+  for (int ppi : {96, 144}) {
+    SCOPED_TRACE("LogPixels " + std::to_string(ppi));
+    ScopedLogPixels dpi(static_cast<DWORD>(ppi));
+    testing::ChildProcess helper;
+    ASSERT_TRUE(helper.Start(testing::ProgramFolder() + L"kinds_layout_helper.exe", L"", testing::kTestDesktopName));
+    const auto shown = helper.WaitFor("ppi ", 30000);
+    ASSERT_TRUE(shown) << helper.Transcript();
+    if (*shown != "ppi " + std::to_string(ppi)) GTEST_SKIP() << "Wine did not take the configured DPI: " << *shown;
+    std::istringstream formLine(helper.WaitFor("form ").value_or("form"));
+    std::string word;
+    formLine >> word;
+    const RECT client = ReadRect(formLine);
+    Layout layout;
+    for (int i = 0; i < 3; ++i) {
+      std::istringstream row(helper.WaitFor("row ").value_or("row"));
+      row >> word;
+      const RECT label = ReadRect(row), edit = ReadRect(row);
+      // The label takes its text's size in the system font at that density.
+      const SIZE text = widgets::MeasureText(widgets::DefaultFontDescription(), ppi, kLabelCaptions[i], DT_EXPANDTABS);
+      EXPECT_EQ(label.right - label.left, text.cx) << "row " << i;
+      EXPECT_EQ(label.bottom - label.top, text.cy) << "row " << i;
+      layout.rows.emplace_back(label, edit);
+      layout.all.push_back(label);
+      layout.all.push_back(edit);
+    }
+    for (int i = 0; i < 3; ++i) {
+      std::istringstream other(helper.WaitFor("other ").value_or("other"));
+      other >> word;
+      layout.all.push_back(ReadRect(other));
+    }
+    ASSERT_TRUE(helper.WaitFor("ready")) << helper.Transcript();
+    // The definition's places are scaled by the density: the first edit stands at 110.
+    EXPECT_EQ(layout.rows[0].second.left - client.left, ::MulDiv(110, ppi, 96));
+    const auto pixels = testing::SettledScreen(client);
+    ASSERT_TRUE(pixels);
+    ExpectLabelsBesideTheirEdits(*pixels, client, layout, ppi);
+    helper.Send("quit");
+    helper.WaitExit();
+  }
 }
 
 // An inline icon description of one colour.
