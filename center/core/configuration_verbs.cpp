@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "foundation/app/app_routines.h"
 #include "foundation/backup/configuration_backup.h"
 #include "support/os/product_names.h"
@@ -25,6 +27,10 @@ void BackupVerb(const std::wstring& archive) {
 }
 
 bool RestoreVerb(const std::wstring& archive) {
+  // A restart of the center this process became runs the command line again: restoring the
+  // archive once more would undo what was changed since, and end the center.
+  static bool handled = false;
+  if (std::exchange(handled, true)) return false;
   constexpr wchar_t kCaption[] = L"Error restoring the configuration";
   const bool centerRan = IsCenterInstanceActive();
   if (centerRan) {

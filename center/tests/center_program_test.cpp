@@ -805,6 +805,27 @@ TEST_F(CenterProgram, BackupAndRestoreVerbsAndTheRestoringProcessBecomesTheCente
   WriteRaw(marker, {});
 }
 
+TEST_F(CenterProgram, ARestartOfTheCenterARestoreBecameRestoresNothingAgain) {
+  WriteConfigFilesLocation(config_);
+  WriteRulesDocument(config_, "Backed up rule");
+  const std::wstring archive = TempFolder(L"archives") + L"configuration.zip";
+  EXPECT_EQ(RunVerb(L"BACKUP \"" + archive + L"\""), 0u);
+  ChildProcess& old = StartCenter();
+  ASSERT_TRUE(WaitRunning());
+  // The probe host is the center program with probe plug-ins: it can be made to start over.
+  ChildProcess& probe = Start(L"center_probe_host.exe", L"RESTORE \"" + archive + L"\"");
+  EXPECT_EQ(old.WaitExit(kStartMs), 0u);
+  ASSERT_TRUE(probe.WaitFor("notify B 33", kStartMs).has_value()) << probe.Transcript();
+  WriteRulesDocument(config_, "Changed after the restore");
+  const std::string changed = ReadFile(config_ + L"WindowRules.ini");
+
+  ::PostMessageW(HandlerWindow(), kProbeRestartMessage, 0, 0);
+  EXPECT_TRUE(probe.WaitFor("notify B 3 -", kStartMs).has_value()) << probe.Transcript();
+  ASSERT_TRUE(probe.WaitFor("notify B 33", kStartMs).has_value()) << probe.Transcript();
+  EXPECT_EQ(probe.WaitExit(0), STILL_ACTIVE);
+  EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), changed);
+}
+
 TEST_F(CenterProgram, RestoreGivesUpOnACenterThatDoesNotEnd) {
   WriteConfigFilesLocation(config_);
   WriteRulesDocument(config_, "Backed up rule");
