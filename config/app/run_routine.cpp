@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cwctype>
 #include <memory>
 
 #include "config/app/config_app.h"
@@ -51,9 +50,8 @@ namespace {
 
 enum class PassEnd { kEnd, kRestart, kFailed };
 
-std::wstring Upper(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
-  return text;
+bool SameSwitch(const std::wstring& argument, const wchar_t* name) {
+  return ::CompareStringOrdinal(argument.c_str(), -1, name, -1, TRUE) == CSTR_EQUAL;
 }
 
 bool IsFile(const std::wstring& path) {
@@ -133,9 +131,9 @@ int CopyMissingSettingsFiles(const std::wstring& programFolder, const std::wstri
 }
 
 bool ProcessCommandLine(const std::wstring& modelPath, const std::vector<std::wstring>& parameters) {
-  const std::wstring first = parameters.empty() ? std::wstring() : Upper(parameters[0]);
+  const std::wstring first = parameters.empty() ? std::wstring() : parameters[0];
   const auto parameter = [&](std::size_t i) { return i < parameters.size() ? parameters[i] : std::wstring(); };
-  if (first == L"-IMPORT") {
+  if (SameSwitch(first, L"-import")) {
     if (parameters.size() < 2) return false;
     if (IsFile(parameters[1])) {
       InitApplicationMacros();
@@ -143,12 +141,12 @@ bool ProcessCommandLine(const std::wstring& modelPath, const std::vector<std::ws
     }
     return true;
   }
-  if (first == L"UNLOAD") {
+  if (SameSwitch(first, L"UNLOAD")) {
     UnloadConfigProgram();
     return true;
   }
-  if (first == L"-TRANSLATE") SetTranslationMode(true);
-  if (first == L"-UI_CONTEXT") SetStartUIContext(parameter(1));
+  if (SameSwitch(first, L"-translate")) SetTranslationMode(true);
+  if (SameSwitch(first, L"-ui_context")) SetStartUIContext(parameter(1));
   return false;
 }
 

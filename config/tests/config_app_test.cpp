@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "config/app/config_app.h"
 #include "config/app/run_routine.h"
+#include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/messages/declarations.h"
@@ -32,6 +31,8 @@ namespace cadrelle::config {
 namespace {
 
 using cadrelle::testing::ChildProcess;
+using testing::ReadFileText;
+using testing::WriteFileText;
 using cadrelle::testing::PumpUntil;
 
 std::vector<std::wstring>& Boxes() {
@@ -67,18 +68,6 @@ RefPtr<SkinCheckProbe> WatchSkinChecks(TCBApp& app) {
 
 void StopWatching(TCBApp& app, SkinCheckProbe* probe) {
   if (RefPtr<IUIElement> buttons = app.FindElement("/Options/CaptionButtons")) buttons->RemoveSession(probe);
-}
-
-std::string ReadFileText(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFileText(const std::wstring& path, const std::string& text) {
-  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  file << text;
 }
 
 class ConfigApp : public ::testing::Test {

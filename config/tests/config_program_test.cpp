@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/app_routines.h"
 #include "hookengine/rules/mapping_wrapper.h"
@@ -30,18 +29,8 @@ namespace cadrelle::config {
 namespace {
 
 using cadrelle::testing::ChildProcess;
-
-std::string ReadFileText(const std::wstring& path) {
-  std::ifstream file(std::filesystem::path(path), std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void WriteFileText(const std::wstring& path, const std::string& text) {
-  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  file << text;
-}
+using testing::ReadFileText;
+using testing::WriteFileText;
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
