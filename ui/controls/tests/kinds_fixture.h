@@ -12,8 +12,8 @@
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/tests/control_fixture.h"
 #include "ui/core/transaction/ui_transaction.h"
-#include "ui/core/undo/navigation_history.h"
 #include "ui/core/undo/undo_redo_engine.h"
+#include "ui/core/undo/undo_registration.h"
 
 namespace cadrelle::controltest {
 
@@ -37,12 +37,20 @@ inline void EnsureKindClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
     EnsureControlClasses();
-    if (!FindObjectClass("undo_redo")) RegisterObjectClass(ClassRef<TGroupCountingEngine>, "undo_redo");
-    if (!FindObjectClass("navigation_history")) RegisterObjectClass(ClassRef<TUINavigationHistory>, "navigation_history");
+    // Other tests of the program may have registered them first.
+    if (!FindObjectClass("undo_redo")) RegisterUndoClasses();
     if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
     RegisterControlKinds();
   });
 }
+
+// The root shadow of the tests: its tree records into a counting engine of the test's own
+// (the engine the shadow makes by name is left unused).
+class TCountingRootTransaction : public TUITransaction {
+ public:
+  RefPtr<IUIElement> GetUndoRedoEngine() override { return engine; }
+  RefPtr<IUIElement> engine;
+};
 
 // The model window of the tests: its undo engine is the one its transaction owns.
 class TKindsWindow : public TStandInWindow {
@@ -59,7 +67,10 @@ struct RuleEditing {
 
   RuleEditing() {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterObjectClass(ClassRef<TKindsWindow>, "test_kindswindow"); });
+    std::call_once(once, [] {
+      RegisterObjectClass(ClassRef<TKindsWindow>, "test_kindswindow");
+      RegisterObjectClass(ClassRef<TCountingRootTransaction>, "test_countingtransaction");
+    });
     root = Element("BL");
     rules = Element("window_rules");
     root->AddContentItem(RefPtr<IBOMObject>(rules.get()));
@@ -73,14 +84,20 @@ struct RuleEditing {
       notepad->AddParam(name, value, kParamPersistable);
     rules->AddContentItem(RefPtr<IBOMObject>(notepad.get()));
     AttachRoot(root.get());
-    shadow = CreateBOMObject("bomuitransaction", "Notepad").Query<TUITransaction>();
+    auto root = CreateBOMObject("test_countingtransaction", "Notepad").Query<TCountingRootTransaction>();
+    RefPtr<TGroupCountingEngine> counting = TAbstractObject::Create<TGroupCountingEngine>();
+    counting->SetName("undo_redo");
+    root->engine = RefPtr<IUIElement>(counting.get());
+    shadow = root;
     shadow->AttachSource(notepad.get());
     shadow->Attach(nullptr);
+    RefPtr<IBOMObject>(counting.get()).Query<IBOMObjectSlave>()->Attach(shadow.get());
     window = CreateBOMObject("test_kindswindow{Left=30\\Top=30\\Width=560\\Height=460}", "window").Query<TKindsWindow>();
     window->engine = shadow->GetUndoRedoEngine();
   }
   ~RuleEditing() {
     if (window->IsAttached()) DetachRoot(window.get());
+    if (auto engine = window->engine.Query<IBOMObjectSlave>()) engine->Detach();
     shadow->Detach();
     shadow->DetachSource();
     DetachRoot(root.get());
