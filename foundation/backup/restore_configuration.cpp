@@ -10,6 +10,7 @@
 #include "foundation/backup/backup_handlers.h"
 #include "foundation/backup/configuration_backup.h"
 #include "foundation/backup/registry_dump.h"
+#include "foundation/backup/registry_tree_copy.h"
 #include "foundation/backup/temp_file_name.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
@@ -226,18 +227,20 @@ class Restore {
     if (registry_.KeyExists(old) && (Refused(12, oldKey_) || !registry_.DeleteKey(old) || registry_.KeyExists(old))) {
       throw RestoreFailure(L"Could not delete old registry settings " + oldKey_);
     }
+    // Copied whole, values without data too (the accessor's MoveKey leaves those out).
     if (registry_.KeyExists(live)) {
-      if (Refused(12, oldKey_)) throw RestoreFailure(L"Failed to create key " + oldKey_);
-      registry_.MoveKey(live, old, false, false);
-      oldCopyMade_ = registry_.KeyExists(old);
-      if (!oldCopyMade_) throw RestoreFailure(L"Failed to create key " + oldKey_);
+      if (Refused(12, oldKey_) || !CopyRegistryTree(HKEY_CURRENT_USER, liveKey_, oldKey_)) {
+        registry_.DeleteKey(old);  // a partial copy is no copy to go back to
+        throw RestoreFailure(L"Failed to create key " + oldKey_);
+      }
+      oldCopyMade_ = true;
       if (!Refused(12, liveKey_)) registry_.DeleteKey(live);
       if (registry_.KeyExists(live)) throw RestoreFailure(L"Could not delete old registry settings " + liveKey_);
     }
-    if (!Refused(12, stagingKey_)) registry_.MoveKey(staging, live, true, false);
-    if (!registry_.KeyExists(live) || registry_.KeyExists(staging)) {
+    if (Refused(12, stagingKey_) || !CopyRegistryTree(HKEY_CURRENT_USER, stagingKey_, liveKey_)) {
       throw RestoreFailure(L"Failed to create key " + liveKey_);
     }
+    registry_.DeleteKey(staging);
     swapped_ = true;
     if (oldCopyMade_) registry_.DeleteKey(old);
     registry_.CloseKey();
@@ -259,7 +262,8 @@ class Restore {
       if (registry_.KeyExists(L"\\" + stagingKey_)) registry_.DeleteKey(L"\\" + stagingKey_);
       if (oldCopyMade_ && !swapped_ && registry_.KeyExists(L"\\" + oldKey_)) {
         registry_.DeleteKey(L"\\" + liveKey_);
-        registry_.MoveKey(L"\\" + oldKey_, L"\\" + liveKey_, true, true);
+        // Kept under its name when it cannot all go back.
+        if (CopyRegistryTree(HKEY_CURRENT_USER, oldKey_, liveKey_)) registry_.DeleteKey(L"\\" + oldKey_);
       }
       registry_.CloseKey();
       if (finished_) return;

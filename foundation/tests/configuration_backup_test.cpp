@@ -165,6 +165,7 @@ class ConfigurationBackup : public ::testing::Test {
     SetNumber(Key(), L"Count", 0xFFFFFFFF);
     const unsigned char blob[] = {0x00, 0xAB, 0x10};
     SetValue(Key(), L"Blob", REG_BINARY, blob, sizeof blob);
+    SetValue(Key() + L"\\Other", L"Empty", REG_BINARY, nullptr, 0);
     SetText(Key(), L"Path", L"%TEMP%\\x", REG_EXPAND_SZ);
     SetText(Key(), L"Affiliate", L"affiliate-1");
     SetText(Key(), L"InstallationTimeStamp", L"2026-01-01 10:00");
@@ -266,6 +267,9 @@ TEST_F(ConfigurationBackup, TheDumpHoldsTextsNumbersAndBytesOfEveryKeyDepthFirst
                             {"Name", "str:Gr\xC3\xBC\xC3\x9F" "e"}}));
   EXPECT_EQ(Attributes(*(*root->ChildList())[1]->AsElement()), (Pairs{{"TrayIcon", "int:1"}}));
   EXPECT_EQ(Attributes(*(*root->ChildList())[2]->AsElement()), (Pairs{{"Order", "str:a,b"}}));
+  Pairs other = Attributes(*(*root->ChildList())[3]->AsElement());
+  std::sort(other.begin(), other.end());
+  EXPECT_EQ(other, (Pairs{{"Empty", "bin:"}, {"Note", "str:n"}}));
 }
 
 TEST_F(ConfigurationBackup, ARestoreOverAChangedStateGivesBackFilesAndKeyAndKeepsTheCarriedOverValues) {
