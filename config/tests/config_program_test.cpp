@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "center/core/handler_window_ids.h"
 #include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/app_routines.h"
@@ -228,6 +229,8 @@ class ConfigProgramWithCenter : public ConfigProgram {
     for (const auto& [from, to] : copies)
       ASSERT_TRUE(::CopyFileW((bin + from).c_str(), (program_ + to).c_str(), FALSE)) << WideToUtf8(to);
     RegistryWriteBool(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown", true);
+    // One click on the notification-area icon opens the configuration.
+    RegistryWriteBool(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick", false);
     running_.reset(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
     reported_.reset(::CreateEventW(nullptr, FALSE, FALSE, testing::kStandInReportEvent));
     ASSERT_TRUE(center_.Start(program_ + L"CadrelleCenter.exe", L"C \"" + config_ + L"\""));
@@ -243,6 +246,7 @@ class ConfigProgramWithCenter : public ConfigProgram {
     center_.WaitExit(kStartMs);
     requester_.Close();
     RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown");
+    RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick");
     ConfigProgram::TearDown();
   }
 
@@ -304,6 +308,11 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
     if (::WaitForSingleObject(center_.Process(), 20) == WAIT_OBJECT_0) break;
     else after = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
   EXPECT_EQ(after, before + 1);
+
+  // The center's "Configure" (a click on its icon) shows the main window in the running copy.
+  ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
+  ASSERT_TRUE(WaitForReport("open main_wnd")) << ReadFileText(config_ + L"StandInUI.log");
+  EXPECT_EQ(CountReports("run "), 1);
 }
 
 }  // namespace
