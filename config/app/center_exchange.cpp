@@ -12,7 +12,6 @@
 #include "ui/controls/ui_context.h"
 #include "ui/core/element/list_routines.h"
 #include "ui/core/element/ui_element.h"
-#include "ui/widgets/form.h"
 
 namespace cadrelle::config {
 namespace {
@@ -48,14 +47,6 @@ void PointWindowAt(IUIWindow* window, std::string_view path, const std::string& 
   if (RefPtr<IBOMObject> target = window->FindByPath(path)) target->SetParam("UIElementName", Value(element));
 }
 
-void RestoreAndBringToFront(IUIWindow* window) {
-  widgets::Form* form = window->GetForm();
-  const HWND handle = form ? form->HandleIfExists() : nullptr;
-  if (!handle) return;
-  if (::IsIconic(handle)) ::ShowWindow(handle, SW_RESTORE);
-  ::SetForegroundWindow(handle);
-}
-
 }  // namespace
 
 void TCBApp::RequestCenterCommand() {
@@ -81,7 +72,7 @@ void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
   if (mainWindow.empty()) mainWindow = "main_wnd";
   GetListValue(params, "MainWindowUIContext", '\\', '=', context);
 
-  const RefPtr<IUIRootPort> ui = ui_;
+  const RefPtr<IUI> ui = ui_;
   TWindowInfo record;
   RefPtr<IUIWindow> window;
   switch (code & kCodeMask) {
@@ -97,14 +88,17 @@ void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
       if (window) {
         if (!context.empty()) ApplyUIContext(window.get(), context);
       } else {
-        ui->OpenWindow(mainWindow, this, nullptr, AnsiToWide(context), nullptr);
+        ui->OpenWindow(mainWindow, this, nullptr, context, nullptr);
         window = ui->FindWindow(mainWindow);
       }
       break;
     default:
       break;
   }
-  if (window && (code & kBringToFrontFlag)) RestoreAndBringToFront(window.get());
+  if (window && (code & kBringToFrontFlag)) {
+    window->RestoreIfMinimized();
+    window->BringToFront();
+  }
 }
 
 RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool search) {
@@ -129,7 +123,7 @@ RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool sear
       if (c == '/') c = '\\';
   }
   const std::string name = found ? found->GetName() : GetNewListItemName(base, list.get());
-  const RefPtr<IUIRootPort> ui = ui_;
+  const RefPtr<IUI> ui = ui_;
   RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
   if (!window) return nullptr;
   if (!found) {
@@ -157,7 +151,7 @@ RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
   }
   const std::string base = match ? match->GetName() : record.Wnd ? record.WindowCaption : std::string();
   const std::string name = GetNewListItemName(base, conditions.get());
-  const RefPtr<IUIRootPort> ui = ui_;
+  const RefPtr<IUI> ui = ui_;
   RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
   if (!window) return nullptr;
   RefPtr<IUIElement> element = window->GetUIElement();

@@ -61,6 +61,13 @@ class TCBApp::ReplySink : public messenger::MessageSender {
 
 TCBApp* CurrentConfigApplication() noexcept { return g_current; }
 
+void ForEachOpenWindow(IUI* ui, const std::function<void(IUIWindow*)>& callback) {
+  if (!ui) return;
+  ui->ForEachWindow(
+      0, [](void* data, IUIWindow* window, intptr_t) { (*static_cast<const std::function<void(IUIWindow*)>*>(data))(window); },
+      const_cast<std::function<void(IUIWindow*)>*>(&callback));
+}
+
 void TCBApp::Initialize() {
   {
     SingleAppInstance instance(messenger::kConfigInstanceName);
@@ -69,7 +76,7 @@ void TCBApp::Initialize() {
       throw ESecondConfigProgram();
     }
   }
-  TApplicationBase::Initialize();
+  TUIApplication::Initialize();
   ::GetSystemTimeAsFileTime(&startTime_);
   firstWindowPending_ = true;
   AddParam("NewWindowReady", Value(false), 0);
@@ -78,13 +85,13 @@ void TCBApp::Initialize() {
 }
 
 void TCBApp::SetOwner(IBOMObjectOwner* owner) {
-  TApplicationBase::SetOwner(owner);
+  TUIApplication::SetOwner(owner);
   if (!attached_) return;
-  ui_ = FindChild("UI").Query<IUIRootPort>();
+  ui_ = FindChild("UI").Query<IUI>();
   // Without a UI root or a handler window there is nothing to run: the object stays detached.
   if (!ui_ || !CreateHandlerWindow()) {
     ui_.reset();
-    TApplicationBase::ClearOwner();
+    TUIApplication::ClearOwner();
     attached_ = false;
     return;
   }
@@ -95,7 +102,7 @@ void TCBApp::SetOwner(IBOMObjectOwner* owner) {
 }
 
 void TCBApp::AttachChildren() {
-  TApplicationBase::AttachChildren();
+  TUIApplication::AttachChildren();
   AppendInitErrorLogItems({"TCBApp", "App", "Started"});
   RefPtr<IBOMObject> readers = FindChild("readers");
   if (!readers) {
@@ -121,11 +128,11 @@ void TCBApp::ClearOwner() {
   timerInterval_ = 0;
   if (g_current == this) g_current = nullptr;
   AppendInitErrorLogItems({"TCBApp", "App", "Finished", "Uptime: " + UptimeText(startTime_)});
-  TApplicationBase::ClearOwner();
+  TUIApplication::ClearOwner();
 }
 
 void TCBApp::AfterLoad(IHierStorage* storage) {
-  TApplicationBase::AfterLoad(storage);
+  TUIApplication::AfterLoad(storage);
   UpgradeConfiguration(this);
 }
 
@@ -143,12 +150,12 @@ void TCBApp::Run() {
     if (const UINT delayed = DelayedCommandMessage())
       ChangeWindowMessageFilterExDyn(HandlerWindow(), delayed, MSGFLT_ALLOW, nullptr);
   }
-  const RefPtr<IUIRootPort> ui = ui_;
-  ui->Run(StartUIContext());
+  const RefPtr<IUI> ui = ui_;
+  ui->Run(WideToAnsi(StartUIContext()));
 }
 
 void TCBApp::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
-  TApplicationBase::ParamChanged(name, oldValue, newValue);
+  TUIApplication::ParamChanged(name, oldValue, newValue);
   if (name == "NewWindowReady") {
     RequestCenterCommandOnce();
     UpdateCommands();
@@ -164,7 +171,7 @@ void TCBApp::ParamChanged(std::string_view name, const Value& oldValue, const Va
 
 void TCBApp::UpdateCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0) return;
-  TApplicationBase::UpdateCommand(command, sender);
+  TUIApplication::UpdateCommand(command, sender);
   if (command->GetHandled() != 0 || command->GetName() != "AppSave") return;
   bool enabled = false;
   for (const auto& [child, commandName] : {std::pair{"Options", "SaveOptions"}, std::pair{"BL", "SaveSettings"}}) {
@@ -182,7 +189,7 @@ void TCBApp::UpdateCommand(IUICommand* command, IUIElement* sender) {
 void TCBApp::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0) return;
   const RefPtr<IBOMObject> keepAlive(this);
-  TApplicationBase::ExecuteCommand(command, sender);
+  TUIApplication::ExecuteCommand(command, sender);
   if (command->GetHandled() != 0) return;
   if (command->GetName() == "AppSave") {
     ExecuteAppSave(command);

@@ -10,15 +10,16 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "config/app/application_base.h"
-#include "config/app/ui_root_port.h"
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/windows/window_info.h"
+#include "ui/controls/root/ui_application.h"
+#include "ui/controls/ui_control_interfaces.h"
 
 namespace cadrelle::config {
 
@@ -44,7 +45,7 @@ class ESecondConfigProgram : public std::exception {
   const char* what() const noexcept override { return "another configuration program runs"; }
 };
 
-class TCBApp : public TApplicationBase {
+class TCBApp : public TUIApplication {
  public:
   // --- application base ---
   void Run() override;
@@ -70,7 +71,7 @@ class TCBApp : public TApplicationBase {
   void UpdateTimerTick();
   UINT CommandStateInterval() const noexcept { return timerInterval_; }
 
-  const RefPtr<IUIRootPort>& UIRoot() const noexcept { return ui_; }
+  const RefPtr<IUI>& UIRoot() const noexcept { return ui_; }
 
  protected:
   void Initialize() override;
@@ -100,13 +101,16 @@ class TCBApp : public TApplicationBase {
   bool SaveElement(std::string_view child, std::string_view commandName, bool withFlags,
                    std::int32_t& flags);
 
-  RefPtr<IUIRootPort> ui_;
+  RefPtr<IUI> ui_;
   std::shared_ptr<ConfigMessengerClient> messenger_;
   std::shared_ptr<ReplySink> replySink_;
   FILETIME startTime_{};
   bool firstWindowPending_ = true;
   UINT timerInterval_ = 0;
 };
+
+// Calls back for each window open in the UI root, in order.
+void ForEachOpenWindow(IUI* ui, const std::function<void(IUIWindow*)>& callback);
 
 // Registers "App". Once, at program start.
 void RegisterConfigApplicationClass();

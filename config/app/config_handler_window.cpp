@@ -12,18 +12,12 @@
 #include "support/text/encoding.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/core/undo/undo_interfaces.h"
-#include "ui/widgets/form.h"
 
 namespace cadrelle::config {
 namespace {
 
 constexpr UINT kSkinCheckDelay = 2000;
 constexpr UINT kMonitorDelay = 500;
-
-HWND FormWindow(IUIWindow* window) {
-  widgets::Form* form = window ? window->GetForm() : nullptr;
-  return form ? form->HandleIfExists() : nullptr;
-}
 
 }  // namespace
 
@@ -61,17 +55,14 @@ void TCBApp::HandlerWindowProc(HWND window, hook::WindowMessage& message) {
 void TCBApp::HandleDelayedCommand(WPARAM command, LPARAM show) {
   if (show == 1 && ui_) {
     // The program comes back as the user left it: minimized windows are restored and the
-    // main window (else the first one) comes to the front.
-    HWND front = nullptr;
-    const RefPtr<IUIRootPort> ui = ui_;
-    ui->ForEachWindow([&](IUIWindow* window) {
-      const HWND form = FormWindow(window);
-      if (!form) return;
-      if (!::IsWindowVisible(form)) ::ShowWindow(form, SW_SHOWNORMAL);
-      if (::IsIconic(form)) ::ShowWindow(form, SW_RESTORE);
-      if (!front) front = form;
+    // first one comes to the front.
+    const RefPtr<IUI> ui = ui_;
+    RefPtr<IUIWindow> front;
+    ForEachOpenWindow(ui.get(), [&](IUIWindow* window) {
+      window->RestoreIfMinimized();
+      if (!front) front = RefPtr<IUIWindow>(window);
     });
-    if (front) ::SetForegroundWindow(front);
+    if (front) front->BringToFront();
   }
   if (command != 0) RequestCenterCommand();
   if (command == 3 && ui_) ui_->Terminate();
@@ -79,7 +70,7 @@ void TCBApp::HandleDelayedCommand(WPARAM command, LPARAM show) {
 
 void TCBApp::SetUndoEnginesLocked(bool locked) {
   if (!ui_) return;
-  ui_->ForEachWindow([locked](IUIWindow* window) {
+  ForEachOpenWindow(ui_.get(), [locked](IUIWindow* window) {
     RefPtr<IUIBaseUndoRedo> engine = window->GetUndoRedoEngine().Query<IUIBaseUndoRedo>();
     if (!engine) return;
     if (locked)
@@ -152,8 +143,7 @@ void TCBApp::RunMonitorTimer(HWND, UINT_PTR id) {
   const bool rebuild = id == kMonitorRebuildTimer;
   if (rebuild ? RebuildMultiMonitorCenter() : RefreshMultiMonitorCenter()) {
     if (rebuild) UpdateMonitorList();
-    if (ui_)
-      ui_->ForEachWindow([](IUIWindow* window) { ExecuteNamedCommand(window, window, "DesktopChanged"); });
+    ForEachOpenWindow(ui_.get(), [](IUIWindow* window) { ExecuteNamedCommand(window, window, "DesktopChanged"); });
   } else {
     StartTimer(id, kMonitorDelay);
   }

@@ -21,6 +21,4 @@ std::wstring ResolveConfigFolder(std::wstring_view location, const std::wstring&
 
 std::wstring GetConfigFolder() { return ResolveConfigFolder(ReadConfigFilesLocation(), ProgramFolder()); }
 
-bool UsesCustomConfigFolder() { return NamesOwnFolder(ReadConfigFilesLocation()); }
-
 }  // namespace cadrelle::config

@@ -13,7 +13,5 @@ namespace cadrelle::config {
 // result is no existing folder. With a trailing backslash.
 std::wstring ResolveConfigFolder(std::wstring_view location, const std::wstring& programFolder);
 std::wstring GetConfigFolder();
-// The value names a folder of the user's own (the UI preferences are kept there too).
-bool UsesCustomConfigFolder();
 
 }  // namespace cadrelle::config

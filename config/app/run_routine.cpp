@@ -33,6 +33,7 @@
 #include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
+#include "ui/controls/root/root_registration.h"
 #include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
@@ -88,6 +89,9 @@ PassEnd RunApplicationPass(const std::wstring& modelPath) {
     app = CreateBOMObject("App", "App").Query<IUIApplication>();
     if (app) {
       app->LoadFromFile(modelPath);
+      // A document that does not read was reported by the object (it names the file); the
+      // tree is empty, so nothing runs and nothing is saved over that file.
+      if (!app->IsLoaded()) end = PassEnd::kFailed;
       app->Attach(nullptr);
       if (app->IsAttached()) {
         app->Run();
@@ -241,6 +245,7 @@ void ConfigUnitsEnd() {
 
 int RunConfigProgram(const std::wstring& modelPath) {
   ConfigUnitsStart();
+  RegisterUIRootClasses();
   const bool ok = RunApplication(modelPath, ConfigCommandLineParameters());
   ConfigUnitsEnd();
   return ok ? 0 : 1;

@@ -14,7 +14,9 @@ inline constexpr wchar_t kImportFormClass[] = L"TImportForm";
 // pass broke off with an error (logged and shown).
 int RunConfigProgram(const std::wstring& modelPath = kConfigModelPath);
 
-// Registration and process-wide services, once per process.
+// Registration and process-wide services, once per process. The UI root's classes are
+// registered by the caller (RegisterUIRootClasses), so that tests can run the application
+// object under a UI root of their own.
 void ConfigUnitsStart();
 void ConfigUnitsEnd();
 

@@ -281,12 +281,9 @@ TEST_F(ConfigApp, AnUnreadableRulesFileIsNamedAndLeavesNoTreeToSaveOverIt) {
   WriteFileText(rules, truncated);
   app_ = CreateBOMObject("App", "App").Query<IUIApplication>();
   ASSERT_TRUE(app_);
-  try {
-    app_->LoadFromFile(kConfigModelPath);
-    ADD_FAILURE() << "the load went through";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("WindowRules.ini"), std::string::npos) << e.what();
-  }
+  app_->LoadFromFile(kConfigModelPath);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find(L"WindowRules.ini"), std::wstring::npos) << WideToUtf8(Boxes()[0]);
   EXPECT_FALSE(app_->IsLoaded());
   EXPECT_FALSE(app_->FindByPath("/BL"));
   EXPECT_EQ(ReadFileText(rules), truncated);
@@ -335,7 +332,7 @@ TEST_F(ConfigAppWithCenter, TheFirstWindowFetchesTheCentersRequestOnceAndCarries
 
 TEST_F(ConfigApp, DisplayChangesRebuildOnceAfterTheBurstAndCheckTheSkin) {
   TCBApp& app = Load();
-  Root().OpenWindow("main_wnd", &app, nullptr, L"", nullptr);
+  Root().OpenWindow("main_wnd", &app, nullptr, "", nullptr);
   auto* window = dynamic_cast<testing::TStandInModelWindow*>(Root().FindWindow("main_wnd").get());
   ASSERT_TRUE(window);
   RefPtr<SkinCheckProbe> skin = WatchSkinChecks(app);
@@ -349,7 +346,7 @@ TEST_F(ConfigApp, DisplayChangesRebuildOnceAfterTheBurstAndCheckTheSkin) {
 
 TEST_F(ConfigApp, WorkAreaChangesRefreshOnlyAndMetricsChangesCheckTheSkinOnly) {
   TCBApp& app = Load();
-  Root().OpenWindow("main_wnd", &app, nullptr, L"", nullptr);
+  Root().OpenWindow("main_wnd", &app, nullptr, "", nullptr);
   auto* window = dynamic_cast<testing::TStandInModelWindow*>(Root().FindWindow("main_wnd").get());
   ASSERT_TRUE(window);
   RefPtr<SkinCheckProbe> skin = WatchSkinChecks(app);

@@ -207,7 +207,7 @@ TEST_F(ConfigProgram, APassThatBreaksOffIsReportedAndEndsWithAnError) {
   EXPECT_EQ(host->WaitExit(), 1u);
   EXPECT_EQ(host->Count("run "), 0);
   EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), truncated);
-  EXPECT_EQ(CountInLog("UI;RunApplication;Error;"), 1);
+  EXPECT_EQ(CountInLog("UI;model document;Error;"), 1);
 }
 
 // ------------------------------------------------------------------ with the real center
@@ -293,6 +293,8 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
   ASSERT_TRUE(requester_.Ask("rule 6 " + window, "reply ").has_value()) << requester_.Transcript();
   ASSERT_TRUE(WaitForReport("windows-walked"));
   ASSERT_TRUE(WaitForReport("found single_settings_window_requester"));
+  // The center's request carries the bring-to-front bit.
+  ASSERT_TRUE(WaitForReport("front single_settings_window_requester"));
   EXPECT_EQ(CountReports("open "), 1);
   // The program took the request: the center keeps none after it.
   EXPECT_EQ(requester_.Ask("send ControlCenter 12 -", "reply ").value_or(""), "reply -");

@@ -5,7 +5,6 @@
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
 #include "support/text/brace_lists.h"
-#include "ui/core/element/param_access.h"
 #include "support/objects/class_registry.h"
 #include "support/text/encoding.h"
 #include "support/tests/helpers/line_io.h"
@@ -59,7 +58,7 @@ void TStandInUIRoot::Initialize() {
   contentItemTag_ = "control";
 }
 
-void TStandInUIRoot::Run(const std::wstring& startContext) {
+void TStandInUIRoot::Run(const std::string& startContext) {
   ++g_pass;
   // Made before the pass reports itself, so that the test finds it once it reads the line.
   HWND control = CreateControlWindow(this);
@@ -68,16 +67,16 @@ void TStandInUIRoot::Run(const std::wstring& startContext) {
   char tree[32];
   std::snprintf(tree, sizeof tree, "%p", static_cast<void*>(app.get()));
   Report("run " + std::to_string(g_pass) + " translate=" + (IsTranslationMode() ? "1" : "0") +
-         " context=" + WideToAnsi(startContext) + " tree=" + tree);
+         " context=" + startContext + " tree=" + tree);
   // The main window the start context names (the root's own param otherwise); none opened
   // leaves the decision to the center.
-  const std::string context = WideToAnsi(startContext);
+  const std::string& context = startContext;
   std::string name, elementName, uiContext;
   if (!GetListValue(context, "MainWindowName", '\\', '=', name)) name = ParamText(this, "MainWindowName", "-undefined-");
   if (!GetListValue(context, "MainWindowUIElementName", '\\', '=', elementName))
     elementName = ParamText(this, "MainWindowUIElementName", "-undefined-");
   GetListValue(context, "MainWindowUIContext", '\\', '=', uiContext);
-  if (name != "-undefined-") OpenWindow(name, FindElement(elementName).get(), nullptr, AnsiToWide(uiContext), nullptr);
+  if (name != "-undefined-") OpenWindow(name, FindElement(elementName).get(), nullptr, uiContext, nullptr);
   if (IsContentEmpty() || GetContent()->Count() == 0)
     if (app) app->SetParam("RequestDelayedCommand", Value(true));
   MSG message;
@@ -95,13 +94,13 @@ RefPtr<IUIWindow> TStandInUIRoot::FindWindow(std::string_view path) {
 }
 
 void TStandInUIRoot::OpenWindow(std::string_view name, IUIElement* element, IUIElement*,
-                                const std::wstring& uiContext, IUIWindow*) {
+                                const std::string& uiContext, HWND) {
   Add(name, name, element, uiContext);
 }
 
 RefPtr<IUIWindow> TStandInUIRoot::OpenWindowAlias(std::string_view suffix, std::string_view name,
                                                   IUIElement* element, IUIElement*,
-                                                  const std::wstring& uiContext) {
+                                                  const std::string& uiContext) {
   const std::string alias = std::string(name) + "_" + std::string(suffix);
   if (RefPtr<IUIWindow> open = FindWindow(alias)) {
     Report("found " + alias);
@@ -113,9 +112,9 @@ RefPtr<IUIWindow> TStandInUIRoot::OpenWindowAlias(std::string_view suffix, std::
 
 // The window of the definition, under the name it is kept by.
 void TStandInUIRoot::Add(std::string_view definition, std::string_view name, IUIElement* element,
-                         const std::wstring& uiContext) {
-  log.push_back("open " + std::string(definition) + " " + WideToAnsi(uiContext));
-  Report("open " + std::string(name) + " " + WideToAnsi(uiContext));
+                         const std::string& uiContext) {
+  log.push_back("open " + std::string(definition) + " " + uiContext);
+  Report("open " + std::string(name) + " " + uiContext);
   RefPtr<IBOMObject> object = CreateBOMObject("standinwindow", name);
   if (auto* window = dynamic_cast<TStandInModelWindow*>(object.get())) window->Bind(element);
   GetContent()->Add(object);
@@ -141,14 +140,33 @@ void TStandInUIRoot::Report(const std::string& line) {
   }
 }
 
-void TStandInUIRoot::ForEachWindow(const std::function<void(IUIWindow*)>& callback) {
+void TStandInUIRoot::ForEachWindow(intptr_t argument,
+                                   void (*callback)(void* userData, IUIWindow* window, intptr_t argument),
+                                   void* userData) {
   // Walking the windows is how the program comes forward for another copy or the center.
   Report("windows-walked");
   if (IsContentEmpty()) return;
   RefPtr<IBOMCollection> content = GetContent();
   for (int i = 0; i < content->Count(); ++i)
-    if (RefPtr<IUIWindow> window = content->QueryItem<IUIWindow>(i)) callback(window.get());
+    if (RefPtr<IUIWindow> window = content->QueryItem<IUIWindow>(i)) callback(userData, window.get(), argument);
 }
+
+void TStandInUIRoot::AddWindow(IUIWindow* window) {
+  if (window) GetContent()->Add(RefPtr<IBOMObject>(window));
+}
+
+void TStandInUIRoot::RemoveWindow(std::string_view name) {
+  if (!IsContentEmpty()) GetContent()->Delete(Value(std::string(name)));
+}
+
+void TStandInUIRoot::ShowWindow(std::string_view name) {
+  if (RefPtr<IUIWindow> window = FindWindow(name))
+    window->BringToFront();
+  else
+    OpenWindow(name, nullptr, nullptr, {}, nullptr);
+}
+
+void TStandInModelWindow::BringToFront() { TStandInUIRoot::Report("front " + GetName()); }
 
 void RegisterStandInUIClasses() {
   RegisterObjectClass(ClassRef<TStandInUIRoot>, "UI");

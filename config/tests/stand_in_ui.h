@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "config/app/ui_root_port.h"
+#include "ui/controls/ui_control_interfaces.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/element/param_access.h"
 
 namespace cadrelle::config::testing {
 
@@ -31,18 +32,19 @@ class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
   void SetActiveControl(IUIControl*) override {}
   RefPtr<IUIControl> GetActiveUIControl() override { return nullptr; }
   RefPtr<IUIWindow> GetWindow() override { return RefPtr<IUIWindow>(this); }
+  RefPtr<IUI> GetOwnerUI() override { return GetOwner().Query<IUI>(); }
+  bool IsModal() override { return false; }
+  void Open(IUIElement* element, IUIElement*, const std::string&, HWND) override { Bind(element); }
+  void Close(bool) override {}
+  void Apply() override {}
+  void RestoreIfMinimized() override {}
+  // Reported, so that a test sees the window come up.
+  void BringToFront() override;
+  void PostAsyncRefresh(IUIElement*, const std::string&, const Value&) override {}
   RefPtr<IUIElement> GetUIElement() override { return element_; }
   // A model window keeps its own undo engine; the stand-in has none.
   RefPtr<IUIElement> GetUndoRedoEngine() override { return nullptr; }
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
-  RefPtr<IUI> GetOwnerUI() override { return nullptr; }
-  bool IsModal() override { return false; }
-  void Open(IUIElement*, IUIElement*, const std::string&, HWND) override {}
-  void Close(bool) override {}
-  void Apply() override {}
-  void RestoreIfMinimized() override {}
-  void BringToFront() override {}
-  void PostAsyncRefresh(IUIElement*, const std::string&, const Value&) override {}
 
   void Bind(IUIElement* element) { element_ = RefPtr<IUIElement>(element); }
   int desktopChanges = 0;
@@ -51,16 +53,28 @@ class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
   RefPtr<IUIElement> element_;
 };
 
-class TStandInUIRoot : public TUIElement, public virtual IUIRootPort {
+class TStandInUIRoot : public TUIElement, public virtual IUI {
  public:
-  void Run(const std::wstring& startContext) override;
-  void Terminate() override { ::PostQuitMessage(0); }
-  RefPtr<IUIWindow> FindWindow(std::string_view path) override;
+  void LoadIntersessionParams(IIntersessionParamsHolder*) override {}
+  void SaveIntersessionParams(IIntersessionParamsHolder*) override {}
+  RefPtr<IUIControl> CreateControl(std::string_view) override { return nullptr; }
   void OpenWindow(std::string_view name, IUIElement* element, IUIElement* resultElement,
-                  const std::wstring& uiContext, IUIWindow* parent) override;
+                  const std::string& context, HWND parentWindow) override;
   RefPtr<IUIWindow> OpenWindowAlias(std::string_view suffix, std::string_view name, IUIElement* element,
-                                    IUIElement* resultElement, const std::wstring& uiContext) override;
-  void ForEachWindow(const std::function<void(IUIWindow*)>& callback) override;
+                                    IUIElement* resultElement, const std::string& context) override;
+  // Opens the main window the start context names (or the root's own params) and pumps
+  // messages until Terminate.
+  void Run(const std::string& startContext) override;
+  void Terminate() override { ::PostQuitMessage(0); }
+  bool GetTerminateWhenEmpty() override { return false; }
+  void SetTerminateWhenEmpty(bool) override {}
+  void AddWindow(IUIWindow* window) override;
+  void RemoveWindow(std::string_view name) override;
+  RefPtr<IUIWindow> FindWindow(std::string_view path) override;
+  RefPtr<IUIWindow> GetMainWindow() override { return FindWindow(ParamText(this, "MainWindowName", "-undefined-")); }
+  void ShowWindow(std::string_view name) override;
+  void ForEachWindow(intptr_t argument, void (*callback)(void* userData, IUIWindow* window, intptr_t argument),
+                     void* userData) override;
 
   // A line on standard output and in "StandInUI.log" of the configuration folder.
   static void Report(const std::string& line);
@@ -74,7 +88,7 @@ class TStandInUIRoot : public TUIElement, public virtual IUIRootPort {
   void LoadContent(IHierStorage*) override {}
 
  private:
-  void Add(std::string_view definition, std::string_view name, IUIElement* element, const std::wstring& uiContext);
+  void Add(std::string_view definition, std::string_view name, IUIElement* element, const std::string& uiContext);
 };
 
 // Registers "UI" as the stand-in root. Once per process.
