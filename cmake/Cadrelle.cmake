@@ -202,7 +202,9 @@ endfunction()
 # properties belong to the folder that sets them, so every target that carries the script gets
 # them through this call in its own folder.
 function(cadrelle_resource_script target script)
-  file(STRINGS ${script} lines REGEX "^[^/\"]*\"[^\"]+\"")
+  # The files are the quoted names of single-line resource statements (name, type, "file");
+  # dialog templates and version blocks quote captions, font names and values, which are no files.
+  file(STRINGS ${script} lines REGEX "^[A-Za-z0-9_]+[ \t]+[A-Za-z0-9_]+[ \t]+\"[^\"]+\"")
   set(files "")
   foreach(line IN LISTS lines)
     string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")

@@ -29,6 +29,7 @@ add_test(NAME ${CADRELLE_HOOK_DLL}_imports
 # the 64-bit build is what tests and `make run` start where 32-bit programs cannot run).
 add_executable(CadrelleCenter WIN32 ${CMAKE_SOURCE_DIR}/center/deliverable/center_main.cpp)
 cadrelle_resource_script(CadrelleCenter ${CMAKE_SOURCE_DIR}/resources/center.rc)
+cadrelle_resource_script(CadrelleCenter ${CMAKE_SOURCE_DIR}/resources/update_dialogs.rc)
 target_include_directories(CadrelleCenter PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(CadrelleCenter PRIVATE center)
 target_link_options(CadrelleCenter PRIVATE -municode)

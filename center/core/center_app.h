@@ -109,6 +109,9 @@ class TCCApp : public TUIApplication,
   std::wstring PendingNewVersion() override;
   bool StartPendingSetup() override;
   void RunDeferredWork() override;
+  void AutomaticUpdateCheck() override;
+  void ManualUpdateCheck() override;
+  void ShowAbout() override;
 
   // --- IMMCenterSubscriber: the process's monitor model was rebuilt (the clients rebuild
   // theirs, 82) or its work areas refreshed (they refresh theirs, 83) ---

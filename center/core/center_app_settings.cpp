@@ -5,6 +5,7 @@
 
 #include "center/collections/gc_thread.h"
 #include "center/core/center_app.h"
+#include "center/core/center_command_line.h"
 #include "center/core/shell_affinity.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/languages/multi_languages.h"
@@ -160,9 +161,13 @@ void TCCApp::ScheduleAutoUpdate() {
   std::uint64_t delay = kOverdueCheckDelayMs;
   if (std::isfinite(daysLeft) && daysLeft > 0)
     delay = static_cast<std::uint64_t>(std::llround(std::min(daysLeft, 36500.0) * kDayMilliseconds));
+  if (const auto shortened = TestUpdateCheckDelay()) delay = *shortened;
   handler_.ScheduleUpdateCheck(now + delay);
 }
 
-void TCCApp::StartUpdateRetryTimer() { handler_.ScheduleUpdateCheck(WallClockMilliseconds() + kUpdateRetryDelayMs); }
+void TCCApp::StartUpdateRetryTimer() {
+  const auto shortened = TestUpdateCheckDelay();
+  handler_.ScheduleUpdateCheck(WallClockMilliseconds() + (shortened ? *shortened : kUpdateRetryDelayMs));
+}
 
 }  // namespace cadrelle::center

@@ -87,6 +87,23 @@ bool HasTestQueriesSwitch() {
   return false;
 }
 
+std::optional<unsigned> TestUpdateCheckDelay() {
+  const std::wstring_view prefix = kTestUpdateCheckSwitch;
+  for (int i = 1; i < 16; ++i) {
+    const std::wstring parameter = ParamStrW(i);
+    if (parameter.empty()) break;
+    std::wstring lower = parameter;
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
+    if (lower.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::wstring digits = lower.substr(prefix.size());
+    if (digits.empty() || digits.size() > 6 || digits.find_first_not_of(L"0123456789") != std::wstring::npos) break;
+    const unsigned value = static_cast<unsigned>(std::stoul(digits));
+    if (value >= 1 && value <= 600000) return value;
+    break;
+  }
+  return std::nullopt;
+}
+
 bool SetConfigFolderArgument(const std::wstring& argument) {
   std::wstring path = argument;
   if (IsFile(path)) path = ExtractFilePathW(path);

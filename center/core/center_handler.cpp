@@ -161,6 +161,17 @@ void CenterHandler::OnCommand(WPARAM command) {
     case kCommandHelp:
       host_.ShowHelp(L"");
       break;
+    case kCommandCheckForUpdates:
+      // The next automatic check counts from this one; automatic checks switched off stay off.
+      if (updateSchedule_.IsScheduled()) {
+        const int days = host_.UpdateCheckIntervalDays();
+        ScheduleUpdateCheck(WallClockMilliseconds() + static_cast<std::uint64_t>(days > 0 ? days : 1) * kDayMilliseconds);
+      }
+      host_.ManualUpdateCheck();
+      break;
+    case kCommandAbout:
+      host_.ShowAbout();
+      break;
     case kCommandHelpHideTrayIcon:
       host_.ShowHelp(kHideTrayIconHelpTopic);
       break;

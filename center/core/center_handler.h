@@ -52,6 +52,10 @@ class CenterHandlerHost {
   // The update check and the setup it downloads; none by default.
   virtual int UpdateCheckIntervalDays() { return 7; }
   virtual void AutomaticUpdateCheck() {}
+  // The tray's "Check for updates": a manual check with its dialog (returns when it closes).
+  virtual void ManualUpdateCheck() {}
+  // The tray's "About...": the About box (returns when it closes).
+  virtual void ShowAbout() {}
   // The version text of a newer version ready to install; empty when none is known.
   virtual std::wstring PendingNewVersion() { return {}; }
   // Starts the pending setup; false when it did not start.

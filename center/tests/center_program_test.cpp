@@ -34,6 +34,7 @@
 #include "hookengine/rules/mapping_wrapper.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/tests/helpers/setup_signer.h"
 #include "foundation/update/setup_files.h"
 #include "support/display/monitor_table.h"
 #include "support/messenger/wire_format.h"
@@ -423,6 +424,7 @@ TEST_F(CenterProgram, TheUninstallVerbUploadsOnlyWhileUploadingIsOn) {
 // Started by the logon (the Run value names this program file) with a newer verified setup
 // waiting: the setup runs very silently and starts the center afterwards; this center ends.
 TEST_F(CenterProgram, AtALogonStartAPendingSetupStartsInsteadOfTheCenter) {
+  ASSERT_TRUE(testing::WriteSetupSigners(testing::TestSetupSigner()));
   const std::wstring updates = GetUpdatesFolder();
   ASSERT_FALSE(updates.empty());
   const std::filesystem::path folder = std::filesystem::path(updates) / L"8.15.2";
@@ -958,6 +960,67 @@ TEST_F(CenterProgram, TheRealCenterServesPreviewRequestsOfAnotherProcess) {
 }
 
 // ---- the tray menu ----------------------------------------------------------------------------
+
+// The automatic update check on its timer (shortened by the test switch) asks the server, and
+// a failed one is asked again after the retry delay (shortened as well). The tray's "Check for
+// updates" opens the check's dialog; "About..." opens the About box, whose button starts a
+// check owned by the box.
+TEST_F(CenterProgram, UpdateChecksComeOnTheTimerAndFromTheTrayMenu) {
+  testing::HttpTestServer server([](const testing::HttpRequest&) {
+    testing::HttpReply reply;
+    reply.status = 404;
+    reply.reason = "Not Found";
+    return reply;
+  });
+  ASSERT_TRUE(server.Listening());
+  const std::wstring folder = Utf8ToWide(server.Url("/"));
+  WriteRaw({HKEY_LOCAL_MACHINE, kRegistryRoot, L"UpdateServer"},
+           std::to_string(REG_SZ) + ":" +
+               std::string(reinterpret_cast<const char*>(folder.c_str()), (folder.size() + 1) * sizeof(wchar_t)));
+  ChildProcess& center = Start(L"CadrelleCenter.exe", L"C \"" + config_ + L"\" -test_update_check_ms=200");
+  ASSERT_TRUE(WaitRunning());
+  ASSERT_TRUE(server.WaitForRequests(2)) << "the check and its retry";
+  for (const auto& request : server.Requests())
+    EXPECT_EQ(request.target, "/checkupdates2.php?product=kzr&version=8.15.1&mode=auto");
+
+  const auto centerWindow = [&](const wchar_t* caption) {
+    HWND found = nullptr;
+    testing::PumpUntil([&] {
+      found = ::FindWindowW(L"#32770", caption);
+      return found != nullptr;
+    }, kStartMs);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(found, &process);
+    EXPECT_EQ(process, center.Pid()) << WideToUtf8(caption);
+    return found;
+  };
+  const auto closeWindow = [](HWND window) {
+    ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(testing::PumpUntil([&] { return !::IsWindow(window); }, kStartMs));
+  };
+  const auto manualQueries = [&] {
+    int count = 0;
+    for (const auto& request : server.Requests()) count += request.target.find("&mode=manual") != std::string::npos;
+    return count;
+  };
+
+  ::PostMessageW(HandlerWindow(), WM_COMMAND, kCommandCheckForUpdates, 0);
+  HWND dialog = centerWindow(L"Checking for updates");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(testing::PumpUntil([&] { return manualQueries() == 1; }, kStartMs));
+  closeWindow(dialog);
+
+  ::PostMessageW(HandlerWindow(), WM_COMMAND, kCommandAbout, 0);
+  const HWND about = centerWindow(L"About Cadrelle");
+  ASSERT_TRUE(about);
+  ::PostMessageW(about, WM_COMMAND, 1008, 0);
+  dialog = centerWindow(L"Checking for updates");
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(::GetWindow(dialog, GW_OWNER), about);
+  EXPECT_TRUE(testing::PumpUntil([&] { return manualQueries() == 2; }, kStartMs));
+  closeWindow(dialog);
+  closeWindow(about);
+}
 
 // The center runs in the tests' virtual desktop, where its menus take the keyboard; a thread of
 // this test joins that desktop (it makes no window) to find the center's windows there and type.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/tests/helpers/setup_signer.h"
 #include "foundation/update/setup_files.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/pump.h"
@@ -53,6 +54,8 @@ std::string ReadWhenThere(const fs::path& file) {
 }
 
 TEST(PendingUpdate, TheNewestVerifiedSetupOfTheWantedKind) {
+  const testing::PinnedTestSigner pin;
+  ASSERT_TRUE(pin.Pinned());
   UpdatesFolder updates;
   updates.Put(L"8.15.2", L"fake_setup_8_15_2.exe");
   updates.Put(L"8.16 beta 1", L"fake_setup_8_16_beta1.exe");
@@ -67,6 +70,9 @@ TEST(PendingUpdate, TheNewestVerifiedSetupOfTheWantedKind) {
   EXPECT_TRUE(IsProductSetupFile((updates.Root() / L"8.15.2" / kSetupFileName).wstring()));
   EXPECT_FALSE(IsProductSetupFile((updates.Root() / L"8.19" / kSetupFileName).wstring()));
   EXPECT_FALSE(IsProductSetupFile((updates.Root() / L"8.17" / kSetupFileName).wstring()));
+  // Signed, but by a certificate that is not pinned: not taken, however new.
+  updates.Put(L"9.1", L"fake_setup_other_signer.exe");
+  EXPECT_FALSE(IsProductSetupFile((updates.Root() / L"9.1" / kSetupFileName).wstring()));
 
   SetPendingUpdate({});
   ASSERT_TRUE(FindPendingUpdateIn(updates.Path(), false));
@@ -114,6 +120,8 @@ TEST(PendingUpdate, SwitchedOffAutomaticUpdatesFindNone) {
 }
 
 TEST(PendingUpdate, ThePendingSetupStartsWithItsSwitches) {
+  const testing::PinnedTestSigner pin;
+  ASSERT_TRUE(pin.Pinned());
   UpdatesFolder updates;
   const fs::path setup = updates.Put(L"8.15.2", L"fake_setup_8_15_2.exe");
   SetPendingUpdate({L"8.15.2", setup.wstring()});

@@ -1,9 +1,13 @@
 #include "foundation/update/setup_files.h"
 
+#include <algorithm>
+
 #include "foundation/app/app_routines.h"
 #include "foundation/base/file_signature.h"
+#include "foundation/base/registry_routines.h"
 #include "foundation/base/window_routines.h"
 #include "foundation/lock/file_system_security.h"
+#include "support/os/product_names.h"
 #include "support/text/brace_lists.h"
 
 namespace cadrelle {
@@ -19,8 +23,31 @@ std::wstring GetUpdateSetupPath(const std::wstring& version) {
   return folder.empty() ? std::wstring() : folder + version + L"\\" + kSetupFileName;
 }
 
+std::vector<std::wstring> PinnedSetupSigners() {
+  std::wstring text;
+  std::vector<std::wstring> signers;
+  if (!RegistryReadString(HKEY_LOCAL_MACHINE, kRegistryRoot, kUpdateSignersValue, text)) return signers;
+  std::wstring digest;
+  auto flush = [&] {
+    if (!digest.empty()) signers.push_back(digest);
+    digest.clear();
+  };
+  for (wchar_t c : text) {
+    if (c == L';' || c == L',' || c == L' ' || c == L'\t' || c == L'\r' || c == L'\n')
+      flush();
+    else if (c != L':')  // digests are often written with colons between the bytes
+      digest += static_cast<wchar_t>(c >= L'a' && c <= L'z' ? c - 32 : c);
+  }
+  flush();
+  return signers;
+}
+
 bool IsProductSetupFile(const std::wstring& path) {
-  return IsFileSignatureValid(path) && SameTextAscii(GetFileVersionInfoString(path, L"CompanyName"), L"Tarnwell") &&
+  const std::wstring signer = VerifiedFileSigner(path);
+  if (signer.empty()) return false;
+  const std::vector<std::wstring> pinned = PinnedSetupSigners();
+  if (std::find(pinned.begin(), pinned.end(), signer) == pinned.end()) return false;
+  return SameTextAscii(GetFileVersionInfoString(path, L"CompanyName"), L"Tarnwell") &&
          SameTextAscii(GetFileVersionInfoString(path, L"ProductName"), L"Cadrelle");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The setup programs of this product that the update check downloads and the center starts.
 #include <string>
+#include <vector>
 
 namespace cadrelle {
 
@@ -11,8 +12,15 @@ inline constexpr wchar_t kSetupFileName[] = L"kzrsetup.exe";
 std::wstring GetUpdatesFolder();
 std::wstring GetUpdateSetupPath(const std::wstring& version);
 
-// The file carries a signature the system accepts and its version block names this product
-// and its maker (case ignored).
+// The setting (HKEY_LOCAL_MACHINE, product key, written by the installation) that names the
+// certificates whose setups are taken: SHA-256 digests of the certificates in hexadecimal,
+// separated by ";", "," or blanks. Without it no downloaded setup is taken.
+inline constexpr wchar_t kUpdateSignersValue[] = L"UpdateSigners";
+// The digests of that setting, upper-case, in order.
+std::vector<std::wstring> PinnedSetupSigners();
+
+// The file carries a signature the system accepts, made with a pinned certificate, and its
+// version block names this product and its maker (case ignored).
 bool IsProductSetupFile(const std::wstring& path);
 // The version text of the setup's version block (ProductVersion, else FileVersion).
 std::wstring GetSetupVersionText(const std::wstring& path);

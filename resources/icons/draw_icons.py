@@ -3,10 +3,12 @@
 ActionsOptions) and the icons the configuration program's documents name (EmptyIcon, the rule
 kinds RulesWindow, RulesAllWindows, RulesSpecific and RulesExcluded, ExclusionAdd, the check
 states StateChecked and StateGrayed, and the "_Disabled" looks ActionsStart_Disabled and
-ExclusionAdd_Disabled) as .ico files of 16, 24, 32 and 48 pixels, 32-bit with alpha.
+ExclusionAdd_Disabled) and the update check's UpdateIcon as .ico files of 16, 24, 32 and 48
+pixels, 32-bit with alpha.
 
 Shapes are described as coverage functions on a unit square (0..1) and sampled 4 x 4 times a
-pixel, so edges are smooth at every size. Run it from anywhere; the files land beside it.
+pixel, so edges are smooth at every size. The About box's logo MakerLogo.bmp is drawn the same
+way. Run it from anywhere; the files land beside it.
 """
 import math
 import os
@@ -136,6 +138,12 @@ ICONS = {
         (arc(0.5, 0.52, 0.28, 0.18, 120, 60), (255, 255, 255)),
         (rect(0.445, 0.18, 0.555, 0.5), (255, 255, 255)),
     ],
+    # A green disc with a white arrow pointing down: a download.
+    "UpdateIcon": [
+        (disc(0.5, 0.5, 0.47), (40, 150, 90)),
+        (rect(0.42, 0.2, 0.58, 0.52), (255, 255, 255)),
+        (triangle((0.24, 0.5), (0.76, 0.5), (0.5, 0.8)), (255, 255, 255)),
+    ],
     # A grey gear.
     "ActionsOptions": [
         (gear(0.5, 0.5, 0.48, 0.36, 0.14, 8), (110, 116, 128)),
@@ -242,7 +250,33 @@ def write_icon(path, layers):
         f.write(struct.pack("<HHH", 0, 1, len(images)) + directory + b"".join(images))
 
 
+# The maker's logo of the About box: a bitmap on the button face (no alpha in a dialog bitmap).
+LOGO_SIZE = 60
+LOGO = [
+    (disc(0.5, 0.5, 0.48), (32, 64, 128)),
+    (ring(0.5, 0.5, 0.36, 0.24), (240, 200, 64)),
+    (rect(0.46, 0.1, 0.54, 0.9), (240, 200, 64)),
+]
+
+
+def write_bitmap(path, layers, size, background=(240, 240, 240)):
+    pixels = render(layers, size)
+    row_size = (size * 3 + 3) // 4 * 4
+    data = b""
+    for row in reversed(pixels):
+        line = b""
+        for b, g, r, a in row:
+            k = a / 255
+            line += bytes((round(b * k + background[2] * (1 - k)), round(g * k + background[1] * (1 - k)),
+                           round(r * k + background[0] * (1 - k))))
+        data += line + b"\0" * (row_size - len(line))
+    header = struct.pack("<IiiHHIIiiII", 40, size, size, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data)
+
+
 if __name__ == "__main__":
     here = os.path.dirname(os.path.abspath(__file__))
     for name, layers in ICONS.items():
         write_icon(os.path.join(here, name + ".ico"), layers)
+    write_bitmap(os.path.join(here, "MakerLogo.bmp"), LOGO, LOGO_SIZE)

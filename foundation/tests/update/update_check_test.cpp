@@ -1,0 +1,511 @@
+// The update check in its real dialog against a server of the test's own on 127.0.0.1: what a
+// reply offers, the download of the signed test setups (center/CMakeLists.txt) into the updates
+// folder, automatic checks, the dialog's link and its end during a download. A check runs on a
+// thread of its own, as on the programs' main thread; the test thread reads and drives its
+// dialog from outside, as the user would.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "foundation/app/app_routines.h"
+#include "foundation/languages/multi_languages.h"
+#include "foundation/tests/helpers/setup_signer.h"
+#include "foundation/update/setup_files.h"
+#include "foundation/update/update_checker.h"
+#include "foundation/update/update_dialog.h"
+#include "foundation/update/update_query.h"
+#include "support/os/product_names.h"
+#include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/http_test_server.h"
+#include "support/tests/helpers/pump.h"
+#include "support/text/encoding.h"
+
+namespace cadrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HttpReply;
+using testing::HttpRequest;
+using testing::HttpTestServer;
+
+constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr DWORD kWaitMs = 20000;
+
+std::string FileBytes(const std::wstring& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::wstring ReadRunOnce() {
+  wchar_t text[2048] = {};
+  DWORD size = sizeof text;
+  if (::RegGetValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Cadrelle Update", RRF_RT_REG_SZ, nullptr, text, &size) !=
+      ERROR_SUCCESS)
+    return L"<none>";
+  return text;
+}
+
+void WriteString(HKEY root, const wchar_t* name, const std::wstring& value) {
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(root, kRegistryRoot, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    return;
+  if (value.empty())
+    ::RegDeleteValueW(key, name);
+  else
+    ::RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  ::RegCloseKey(key);
+}
+
+// Files "kzr*.tmp" in the temporary folder.
+int TemporarySetups() {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
+    const std::wstring name = entry.path().filename().wstring();
+    if (name.rfind(L"kzr", 0) == 0 && entry.path().extension() == L".tmp") ++count;
+  }
+  return count;
+}
+
+std::wstring ItemText(HWND dialog, int id) {
+  wchar_t text[4096] = {};
+  ::GetDlgItemTextW(dialog, id, text, 4096);
+  return text;
+}
+
+bool Shown(HWND dialog, int id) { return (::GetWindowLongW(::GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// What the server answers: the reply to the query and the setup's bytes.
+struct ServerScript {
+  std::mutex lock;
+  HttpReply query;
+  HttpReply setup;
+};
+
+// A check on a thread of its own; for an automatic check the thread pumps until every check
+// has ended. Counts the dialogs the thread creates and the callbacks.
+class CheckThread {
+ public:
+  explicit CheckThread(UpdateCheckSettings settings) {
+    settings.onFailed = [this] { ++failed; };
+    settings.onPending = [this](const std::wstring& version, const std::wstring& path) {
+      std::lock_guard<std::mutex> guard(lock);
+      pending.emplace_back(version, path);
+    };
+    thread_ = std::thread([this, settings] {
+      const HHOOK hook = ::SetWindowsHookExW(WH_CBT, &CountDialogs, nullptr, ::GetCurrentThreadId());
+      CheckForUpdates(settings);
+      testing::PumpUntil([] { return LiveUpdateCheckCount() == 0; }, kWaitMs);
+      ::UnhookWindowsHookEx(hook);
+      ended = true;
+    });
+  }
+  ~CheckThread() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::atomic<int> failed{0};
+  std::atomic<bool> ended{false};
+  std::mutex lock;
+  std::vector<std::pair<std::wstring, std::wstring>> pending;
+  static inline std::atomic<int> dialogs{0};
+
+ private:
+  static LRESULT CALLBACK CountDialogs(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND) {
+      wchar_t name[32] = {};
+      ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 32);
+      if (std::wstring(name) == L"#32770") ++dialogs;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+  std::thread thread_;
+};
+
+class UpdateCheck : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CreateLanguageManager(ProgramFolderForLanguages());
+    SetLanguageMacro(L"appname", L"Cadrelle");
+  }
+  static std::wstring ProgramFolderForLanguages() { return testing::ProgramFolder() + L"no-languages\\"; }
+
+  void SetUp() override {
+    ASSERT_TRUE(server_.Listening());
+    ASSERT_TRUE(pin_.Pinned());
+    testing::RemoveFolderTree(GetUpdatesFolder());
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Cadrelle Update");
+    WriteString(HKEY_LOCAL_MACHINE, kUpdateServerValue, Utf8ToWide(server_.Url("/")));
+    CheckThread::dialogs = 0;
+    SetUpdateLinkOpener([this](const std::wstring& url) {
+      std::lock_guard<std::mutex> guard(openedLock_);
+      opened_.push_back(url);
+    });
+  }
+  void TearDown() override {
+    SetUpdateLinkOpener({});
+    WriteString(HKEY_LOCAL_MACHINE, kUpdateServerValue, {});
+    WriteString(HKEY_LOCAL_MACHINE, L"Affiliate", {});
+    WriteString(HKEY_CURRENT_USER, L"InstallationTimeStamp", {});
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Cadrelle Update");
+    server_.Release();
+    testing::RemoveFolderTree(GetUpdatesFolder());
+  }
+
+  void Answer(std::string reply, int status = 200) {
+    std::lock_guard<std::mutex> guard(script_.lock);
+    script_.query = HttpReply{};
+    script_.query.status = status;
+    script_.query.reason = status == 200 ? "OK" : "Not Found";
+    script_.query.body = std::move(reply);
+  }
+  void Serve(const std::wstring& build, bool hold = false) {
+    std::lock_guard<std::mutex> guard(script_.lock);
+    script_.setup = HttpReply{};
+    script_.setup.body = FileBytes(testing::ProgramFolder() + build);
+    script_.setup.holdUntilReleased = hold;
+  }
+  std::string SetupUrl() { return server_.Url("/setup.exe"); }
+
+  // The open update dialog once its status reads `part`; null when it never did.
+  HWND DialogSaying(const std::wstring& part) {
+    HWND dialog = nullptr;
+    testing::PumpUntil([&] {
+      dialog = OpenUpdateDialog();
+      return dialog && ItemText(dialog, kUpdateStatusItem).find(part) != std::wstring::npos;
+    }, kWaitMs);
+    EXPECT_TRUE(dialog && ItemText(dialog, kUpdateStatusItem).find(part) != std::wstring::npos)
+        << "status: " << WideToUtf8(dialog ? ItemText(dialog, kUpdateStatusItem) : L"<no dialog>");
+    return dialog;
+  }
+  // Ends the dialog as the user's Cancel or Close does, and the check's thread with it.
+  static void CloseDialog(HWND dialog, CheckThread& check) {
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    check.Join();
+  }
+
+  std::vector<std::wstring> Opened() {
+    std::lock_guard<std::mutex> guard(openedLock_);
+    return opened_;
+  }
+
+  static UpdateCheckSettings Manual(unsigned extra = 0) {
+    UpdateCheckSettings settings;
+    settings.flags = kUpdateInteractive | kUpdateConfirmBeta | extra;
+    return settings;
+  }
+  static UpdateCheckSettings Automatic(unsigned flags) {
+    UpdateCheckSettings settings;
+    settings.flags = flags;
+    return settings;
+  }
+
+  ServerScript script_;
+  HttpTestServer server_{[this](const HttpRequest& request) {
+    std::lock_guard<std::mutex> guard(script_.lock);
+    return request.target == "/setup.exe" ? script_.setup : script_.query;
+  }};
+  testing::PinnedTestSigner pin_;
+  std::mutex openedLock_;
+  std::vector<std::wstring> opened_;
+};
+
+// ---- what a reply offers ---------------------------------------------------------------------
+
+TEST_F(UpdateCheck, TheDialogShowsWhatTheReplyOffers) {
+  const std::string query = "/checkupdates2.php?product=kzr&version=8.15.1&mode=manual";
+  struct Case {
+    const char* name;
+    std::string reply;
+    int status;
+    unsigned flags;
+    std::wstring status_part;
+    std::wstring link;  // L"query": the query without its mode
+    bool offered;
+  };
+  const Case cases[] = {
+      {"equal release", "\\version=8.15.1\\product_page=https://www.tarnwell.example/p", 200, 0,
+       L"You have the most recent version of Cadrelle.", L"", false},
+      {"newer release", "\\version=8.16\\product_page=https://www.tarnwell.example/p816\\release_setup_url=x", 200, 0,
+       L"Cadrelle version 8.16 is available for downloading.", L"https://www.tarnwell.example/p816", true},
+      {"newer beta with betas on",
+       "\\version=8.15.1\\latest_beta=8.17 beta 1\\beta_page=https://www.tarnwell.example/b\\product_page=P", 200,
+       kUpdateBetas, L"Cadrelle version 8.17 beta 1 is available for downloading.\r\nPlease note this is beta",
+       L"https://www.tarnwell.example/b", true},
+      {"beta older than the release", "\\version=8.17\\latest_beta=8.16 beta 2\\product_page=https://r\\beta_page=B",
+       200, kUpdateBetas, L"Cadrelle version 8.17 is available", L"https://r", true},
+      {"newer beta with betas off", "\\version=8.15.1\\latest_beta=8.17 beta 1\\beta_page=B", 200, 0,
+       L"most recent version", L"", false},
+      {"no version", "\\product_page=https://www.tarnwell.example/p\\additional_info=Nothing new", 200, 0,
+       L"most recent version of Cadrelle.\r\n\r\nAdditional information: Nothing new", L"", false},
+      {"empty reply", "", 200, 0, L"Error occurred during the update process.\r\n", L"query", false},
+      {"not found", "gone", 404, 0, L"Error occurred during the update process: The server responded 404",
+       L"query", false},
+      {"version that is no folder name", "\\version=9.1/..\\product_page=https://r", 200, 0,
+       L"Error occurred during the update process: the server offered a version", L"query", false},
+  };
+  ASSERT_GT(VersionTextToInt(L"9.1/..", 0), VersionTextToInt(kProductVersionText, 0)) << "the last case is newer";
+  std::size_t requests = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer(c.reply, c.status);
+    CheckThread check(Manual(c.flags));
+    const HWND dialog = DialogSaying(c.status_part);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(server_.WaitForRequests(++requests));
+    EXPECT_EQ(server_.Requests().back().target, query);
+    const std::wstring link = c.link == L"query" ? BuildUpdateCheckURL({}) : c.link;
+    EXPECT_EQ(ItemText(dialog, kUpdateLinkItem), link);
+    EXPECT_EQ(Shown(dialog, kUpdateLinkItem), !link.empty());
+    EXPECT_EQ(Shown(dialog, IDOK), c.offered);
+    if (c.offered) {
+      EXPECT_EQ(ItemText(dialog, IDOK), L"Update now");
+    }
+    EXPECT_EQ(ItemText(dialog, IDCANCEL), L"Close");
+    CloseDialog(dialog, check);
+    EXPECT_EQ(LiveUpdateCheckCount(), 0);
+    EXPECT_EQ(check.failed, c.link == L"query" ? 1 : 0);
+  }
+  EXPECT_EQ(BuildUpdateCheckURL({}), Utf8ToWide(server_.Url("/checkupdates2.php?product=kzr&version=8.15.1")));
+}
+
+TEST_F(UpdateCheck, TheQueryCarriesTheAffiliateAndTheInstallationTime) {
+  WriteString(HKEY_LOCAL_MACHINE, L"Affiliate", L"shop&x=1");
+  WriteString(HKEY_LOCAL_MACHINE, L"InstallationTimeStamp", L"machine");
+  WriteString(HKEY_CURRENT_USER, L"InstallationTimeStamp", L"2026-01-02 10:00");
+  Answer("\\version=8.15.1");
+  CheckThread check(Manual());
+  const HWND dialog = DialogSaying(L"most recent");
+  ASSERT_TRUE(server_.WaitForRequests(1));
+  EXPECT_EQ(server_.Requests()[0].target,
+            "/checkupdates2.php?product=kzr&version=8.15.1&aff=shop%26x%3D1&mode=manual"
+            "&installtimestamp=2026-01-02%2010%3A00");
+  EXPECT_EQ(server_.Requests()[0].Header("User-Agent").rfind("Cadrelle/8.15 (Windows NT ", 0), 0u);
+  CloseDialog(dialog, check);
+  WriteString(HKEY_LOCAL_MACHINE, L"InstallationTimeStamp", {});
+}
+
+// ---- the download ------------------------------------------------------------------------------
+
+TEST_F(UpdateCheck, ASignedSetupLandsInItsVersionFolderForTheNextLogon) {
+  struct Case {
+    const char* name;
+    const wchar_t* build;
+    unsigned flags;
+    bool placed;
+    bool runOnce;
+  };
+  const Case cases[] = {
+      {"signed setup", L"fake_setup_8_15_2.exe", 0, true, true},
+      {"signed setup, center at log-on", L"fake_setup_8_15_2.exe", kUpdateCenterAtLogon, true, false},
+      {"unsigned setup", L"fake_setup_unsigned.exe", 0, false, false},
+      {"setup of another signer", L"fake_setup_other_signer.exe", 0, false, false},
+      {"setup of another maker", L"fake_setup_other_company.exe", 0, false, false},
+  };
+  const std::wstring target = GetUpdateSetupPath(L"8.15.2");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RemoveFolderTree(GetUpdatesFolder());
+    ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Cadrelle Update");
+    const int temporary = TemporarySetups();
+    Answer("\\version=8.15.2\\product_page=https://p\\release_setup_url=" + SetupUrl());
+    Serve(c.build);
+    CheckThread check(Manual(c.flags));
+    HWND dialog = DialogSaying(L"8.15.2 is available");
+    ASSERT_TRUE(dialog);
+    ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    dialog = DialogSaying(c.placed ? L"Cadrelle 8.15.2 is downloaded and will be installed"
+                                   : L"Error occurred during the update: Installation file is broken.");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(fs::exists(target), c.placed);
+    if (c.placed) {
+      EXPECT_EQ(FileBytes(target), FileBytes(testing::ProgramFolder() + c.build));
+    }
+    EXPECT_EQ(ReadRunOnce(), c.runOnce ? L"\"" + target + L"\" " + GetSetupCommandLine(true, false) : L"<none>");
+    EXPECT_EQ(ItemText(dialog, kUpdateLinkItem), c.placed ? L"" : Utf8ToWide(SetupUrl()));
+    EXPECT_FALSE(Shown(dialog, IDOK));
+    EXPECT_EQ(TemporarySetups(), temporary) << "no temporary file stays";
+    CloseDialog(dialog, check);
+    std::lock_guard<std::mutex> guard(check.lock);
+    EXPECT_EQ(check.pending.size(), c.placed ? 1u : 0u);
+    if (c.placed) {
+      EXPECT_EQ(check.pending[0], std::make_pair(std::wstring(L"8.15.2"), target));
+    }
+    EXPECT_EQ(check.failed, c.placed ? 0 : 1);
+  }
+  EXPECT_EQ(GetSetupCommandLine(true, false).rfind(L"/SP- /noicons /verysilent \"/dir=", 0), 0u);
+}
+
+TEST_F(UpdateCheck, ASetupAlreadyInPlaceIsNotFetchedAgain) {
+  const std::wstring target = GetUpdateSetupPath(L"8.15.2");
+  fs::create_directories(fs::path(target).parent_path());
+  fs::copy_file(testing::ProgramFolder() + L"fake_setup_8_15_2.exe", target);
+  Answer("\\version=8.15.2\\release_setup_url=" + SetupUrl());
+  Serve(L"fake_setup_unsigned.exe");
+  CheckThread check(Manual());
+  HWND dialog = DialogSaying(L"is available");
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  dialog = DialogSaying(L"is downloaded and will be installed");
+  EXPECT_EQ(server_.RequestCount(), 1u) << "the query only";
+  EXPECT_EQ(FileBytes(target), FileBytes(testing::ProgramFolder() + L"fake_setup_8_15_2.exe"));
+  CloseDialog(dialog, check);
+}
+
+// ---- automatic checks ----------------------------------------------------------------------------
+
+TEST_F(UpdateCheck, AnAutomaticCheckDownloadsAReleaseUnaskedAndEndsEveryCheck) {
+  const std::wstring target = GetUpdateSetupPath(L"8.15.2");
+  Serve(L"fake_setup_8_15_2.exe");
+  // A release with "install without asking": fetched and placed, no dialog.
+  Answer("\\version=8.15.2\\release_setup_url=" + SetupUrl());
+  {
+    CheckThread check(Automatic(kUpdateWithoutAsking | kUpdateConfirmBeta | kUpdateCenterAtLogon));
+    check.Join();
+    EXPECT_TRUE(check.ended);
+    EXPECT_EQ(CheckThread::dialogs, 0);
+    EXPECT_TRUE(fs::exists(target));
+    std::lock_guard<std::mutex> guard(check.lock);
+    EXPECT_EQ(check.pending.size(), 1u);
+    EXPECT_EQ(LiveUpdateCheckCount(), 0);
+  }
+  // Nothing newer, and a failed query: no dialog, the check ends (failed once for the query).
+  for (const auto& [reply, status, failures] : {std::tuple{"\\version=8.15.1", 200, 0}, std::tuple{"", 404, 1}}) {
+    Answer(reply, status);
+    CheckThread check(Automatic(kUpdateWithoutAsking | kUpdateConfirmBeta));
+    check.Join();
+    EXPECT_EQ(CheckThread::dialogs, 0);
+    EXPECT_EQ(check.failed, failures);
+    EXPECT_EQ(LiveUpdateCheckCount(), 0);
+  }
+}
+
+TEST_F(UpdateCheck, AnAutomaticCheckAsksBeforeABetaAndCancelFetchesNothing) {
+  Answer("\\version=8.15.1\\latest_beta=8.16 beta 1\\beta_page=https://b\\beta_setup_url=" + SetupUrl());
+  Serve(L"fake_setup_8_16_beta1.exe");
+  CheckThread check(Automatic(kUpdateWithoutAsking | kUpdateConfirmBeta | kUpdateBetas));
+  const HWND dialog = DialogSaying(L"Please note this is beta version");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(Shown(dialog, IDOK));
+  CloseDialog(dialog, check);
+  EXPECT_TRUE(check.ended);
+  EXPECT_EQ(server_.RequestCount(), 1u) << "no download";
+  EXPECT_FALSE(fs::exists(GetUpdateSetupPath(L"8.16 beta 1")));
+  EXPECT_EQ(LiveUpdateCheckCount(), 0);
+  std::lock_guard<std::mutex> guard(check.lock);
+  EXPECT_TRUE(check.pending.empty());
+}
+
+TEST_F(UpdateCheck, AnAutomaticCheckThatWasAskedFetchesOnOk) {
+  Answer("\\version=8.15.2\\release_setup_url=" + SetupUrl());
+  Serve(L"fake_setup_8_15_2.exe");
+  // Without "install without asking" a release is asked for too; OK fetches it.
+  CheckThread check(Automatic(kUpdateConfirmBeta | kUpdateCenterAtLogon));
+  const HWND dialog = DialogSaying(L"8.15.2 is available");
+  ASSERT_TRUE(dialog);
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  check.Join();
+  EXPECT_TRUE(fs::exists(GetUpdateSetupPath(L"8.15.2")));
+  EXPECT_EQ(LiveUpdateCheckCount(), 0);
+}
+
+// ---- the dialog ------------------------------------------------------------------------------------
+
+TEST_F(UpdateCheck, ALinkOpensOnAClickOnItsTextAndOnlyWhenItIsAWebLink) {
+  struct Case {
+    const char* name;
+    const char* link;
+    int move;  // pixels between press and release
+    bool opened;
+  };
+  const Case cases[] = {
+      {"click", "https://www.tarnwell.example/p", 3, true},
+      {"plain http", "http://www.tarnwell.example/p", 0, true},
+      {"a 5-pixel move", "https://www.tarnwell.example/p", 5, false},
+      {"not a web link", "file:///C:/windows/notepad.exe", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard<std::mutex> guard(openedLock_);
+      opened_.clear();
+    }
+    Answer(std::string("\\version=8.16\\product_page=") + c.link);
+    CheckThread check(Manual());
+    const HWND dialog = DialogSaying(L"8.16 is available");
+    ASSERT_TRUE(dialog);
+    const HWND link = ::GetDlgItem(dialog, kUpdateLinkItem);
+    const int left = LOWORD(::SendMessageW(link, EM_GETMARGINS, 0, 0)) + 2;
+    ::SendMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(left, 3));
+    ::SendMessageW(link, WM_LBUTTONUP, 0, MAKELPARAM(left + c.move, 3));
+    // The click's message is posted before the Cancel: when the check's thread has ended, it
+    // was handled.
+    if (c.opened) {
+      check.Join();
+    } else {
+      CloseDialog(dialog, check);
+    }
+    EXPECT_EQ(Opened(), c.opened ? std::vector<std::wstring>{Utf8ToWide(c.link)} : std::vector<std::wstring>{});
+    EXPECT_EQ(LiveUpdateCheckCount(), 0);
+  }
+}
+
+TEST_F(UpdateCheck, ASecondCheckActivatesTheOpenDialog) {
+  Answer("\\version=8.15.1");
+  CheckThread check(Manual());
+  const HWND dialog = DialogSaying(L"most recent");
+  ASSERT_TRUE(dialog);
+  UpdateCheckSettings second = Manual();
+  CheckForUpdates(second);  // returns at once: it only activates the open dialog
+  EXPECT_EQ(OpenUpdateDialog(), dialog);
+  EXPECT_EQ(LiveUpdateCheckCount(), 1);
+  EXPECT_EQ(server_.RequestCount(), 1u);
+  CloseDialog(dialog, check);
+}
+
+TEST_F(UpdateCheck, CloseDuringAStalledDownloadEndsTheLoaderWithoutACallback) {
+  Answer("\\version=8.15.2\\release_setup_url=" + SetupUrl());
+  Serve(L"fake_setup_8_15_2.exe", /*hold=*/true);
+  CheckThread check(Manual());
+  const HWND dialog = DialogSaying(L"is available");
+  ASSERT_TRUE(dialog);
+  ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(server_.WaitForRequests(2));
+  CloseDialog(dialog, check);
+  EXPECT_EQ(LiveUpdateCheckCount(), 0);
+  server_.Release();
+  EXPECT_EQ(check.failed, 0);
+  std::lock_guard<std::mutex> guard(check.lock);
+  EXPECT_TRUE(check.pending.empty());
+  EXPECT_FALSE(fs::exists(GetUpdateSetupPath(L"8.15.2")));
+}
+
+// ---- the reply's texts as names and links ----------------------------------------------------------
+
+TEST(UpdateQuery, VersionTextsThatNameAFolder) {
+  const std::pair<const wchar_t*, bool> cases[] = {
+      {L"8.16", true}, {L"8.16 beta 1", true}, {L"9.0+build-7", true}, {L"a", true},
+      {L"12345678901234567890123456789012", true}, {L"123456789012345678901234567890123", false},
+      {L"", false}, {L".8", false}, {L" 8", false}, {L"8..1", false}, {L"8\\..\\x", false},
+      {L"8/x", false}, {L"C:8", false}, {L"8\t1", false}, {L"8.1\u00e9", false},
+  };
+  for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidVersionFolderName(text), valid) << WideToUtf8(text);
+  for (const auto& [link, openable] :
+       {std::pair{L"https://x", true}, {L"HTTP://x", true}, {L"file:///c:/x", false}, {L"mailto:a@b", false},
+        {L"javascript:x", false}, {L"httpx://y", false}, {L"", false}})
+    EXPECT_EQ(IsOpenableLink(link), openable) << WideToUtf8(link);
+}
+
+}  // namespace
+}  // namespace cadrelle
