@@ -318,6 +318,7 @@ TEST_F(UpdateCheck, ASignedSetupLandsInItsVersionFolderForTheNextLogon) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::RemoveFolderTree(GetUpdatesFolder());
+    ASSERT_FALSE(fs::exists(target)) << "a setup left from the case before would be taken as in place";
     ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunOnceKey, L"Cadrelle Update");
     const int temporary = TemporarySetups();
     Answer("\\version=8.15.2\\product_page=https://p\\release_setup_url=" + SetupUrl());
