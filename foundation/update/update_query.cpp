@@ -1,9 +1,11 @@
 #include "foundation/update/update_query.h"
 
 #include "foundation/app/app_routines.h"
+#include "foundation/app/installation_time_stamp.h"
 #include "foundation/base/registry_routines.h"
 #include "support/os/product_names.h"
 #include "support/text/brace_lists.h"
+#include "support/text/encoding.h"
 
 namespace cadrelle {
 namespace {
@@ -58,15 +60,6 @@ std::wstring UpdateServerFolder() {
   return folder;
 }
 
-std::wstring ReadInstallationTimeStamp() {
-  std::wstring stamp;
-  if (RegistryReadString(HKEY_CURRENT_USER, kRegistryRoot, L"InstallationTimeStamp", stamp) && !stamp.empty())
-    return stamp;
-  stamp.clear();
-  RegistryReadString(HKEY_LOCAL_MACHINE, kRegistryRoot, L"InstallationTimeStamp", stamp);
-  return stamp;
-}
-
 std::wstring BuildUpdateCheckURL(std::wstring_view mode) {
   std::wstring version = kProductVersionText;
   for (wchar_t& c : version) {
@@ -77,7 +70,7 @@ std::wstring BuildUpdateCheckURL(std::wstring_view mode) {
     url += L"&aff=" + EscapeQueryValue(*affiliate);
   if (!mode.empty()) {
     url += L"&mode=" + std::wstring(mode);
-    if (const std::wstring stamp = ReadInstallationTimeStamp(); !stamp.empty())
+    if (const std::wstring stamp = AnsiToWide(ReadInstallationTimeStamp()); !stamp.empty())
       url += L"&installtimestamp=" + EscapeQueryValue(stamp);
   }
   return url;

@@ -22,8 +22,6 @@ std::wstring UpdateServerFolder();
 // The query; `mode` "manual" or "auto", or empty for the link the user may open by hand (no
 // mode and no installation time stamp).
 std::wstring BuildUpdateCheckURL(std::wstring_view mode);
-// "InstallationTimeStamp" of the product key, per user, else per machine; empty when neither.
-std::wstring ReadInstallationTimeStamp();
 
 // A version text the reply offers names a folder of the updates folder: a letter or digit,
 // then up to 31 letters, digits, blanks, ".", "+" or "-", and no "..".
