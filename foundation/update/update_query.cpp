@@ -3,6 +3,7 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/app/installation_time_stamp.h"
 #include "foundation/base/registry_routines.h"
+#include "foundation/base/text_routines.h"
 #include "support/os/product_names.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
@@ -22,29 +23,9 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   return true;
 }
 
-// A value from the registry inside the query: everything but the unreserved characters is
-// escaped, so that a value cannot add keys of its own.
-std::wstring EscapeQueryValue(std::wstring_view value) {
-  static const wchar_t digits[] = L"0123456789ABCDEF";
-  std::wstring text;
-  for (wchar_t c : value) {
-    if ((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'-' ||
-        c == L'.' || c == L'_' || c == L'~') {
-      text += c;
-      continue;
-    }
-    const std::wstring one(1, c);
-    char bytes[8] = {};
-    const int count = ::WideCharToMultiByte(CP_UTF8, 0, one.c_str(), 1, bytes, sizeof bytes, nullptr, nullptr);
-    for (int i = 0; i < count; ++i) {
-      const auto b = static_cast<unsigned char>(bytes[i]);
-      text += L'%';
-      text += digits[b >> 4];
-      text += digits[b & 15];
-    }
-  }
-  return text;
-}
+// A value from the registry inside the query, its UTF-8 bytes escaped, so that it cannot add
+// keys of its own.
+std::wstring QueryValue(std::wstring_view value) { return AnsiToWide(EscapeQueryValue(WideToUtf8(value))); }
 
 }  // namespace
 
@@ -67,11 +48,11 @@ std::wstring BuildUpdateCheckURL(std::wstring_view mode) {
   }
   std::wstring url = UpdateServerFolder() + L"checkupdates2.php?product=" + kProductAbbreviation + L"&version=" + version;
   if (const auto affiliate = GetAffiliateID(); affiliate && !affiliate->empty())
-    url += L"&aff=" + EscapeQueryValue(*affiliate);
+    url += L"&aff=" + QueryValue(*affiliate);
   if (!mode.empty()) {
     url += L"&mode=" + std::wstring(mode);
     if (const std::wstring stamp = AnsiToWide(ReadInstallationTimeStamp()); !stamp.empty())
-      url += L"&installtimestamp=" + EscapeQueryValue(stamp);
+      url += L"&installtimestamp=" + QueryValue(stamp);
   }
   return url;
 }
