@@ -4,16 +4,19 @@
 #include "ui/controls/commands/control_link_command.h"
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
+#include "ui/controls/commands/window_open_commands.h"
 
 namespace cadrelle {
 
 void RegisterControlCommandClasses() {
+  RegisterObjectClass(ClassRef<TUIRunUIWindowCommand>, "uirunuiwindowcommand");
   RegisterObjectClass(ClassRef<TUIRunVCLFormCommand>, "uirunvclformcommand");
   RegisterObjectClass(ClassRef<TUIShowDialogCommand>, "uishowdialogcommand");
   RegisterObjectClass(ClassRef<TUIControlLinkCommand>, "uicontrollinkcommand");
   RegisterObjectClass(ClassRef<TUIWindowCloseCommand>, "uiwindowclosecommand");
   RegisterObjectClass(ClassRef<TUIWindowApplyCommand>, "uiwindowapplycommand");
   RegisterObjectClass(ClassRef<TUIShowFrameRectCommand>, "uishowframerectcommand");
+  RegisterObjectClass(ClassRef<TUISetVisualContextCommand>, "uisetvisualcontextcommand");
 }
 
 }  // namespace cadrelle

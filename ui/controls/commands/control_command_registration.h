@@ -3,9 +3,10 @@
 namespace cadrelle {
 
 // Registers the command kinds that open or reach windows of the program
-// ("uirunvclformcommand", "uishowdialogcommand", "uicontrollinkcommand",
-// "uiwindowclosecommand", "uiwindowapplycommand", "uishowframerectcommand"). Call once at
-// start, after RegisterCommandClasses.
+// ("uirunuiwindowcommand", "uirunvclformcommand", "uishowdialogcommand",
+// "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
+// "uishowframerectcommand", "uisetvisualcontextcommand"). Call once at start, after
+// RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
 }  // namespace cadrelle

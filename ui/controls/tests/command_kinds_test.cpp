@@ -68,7 +68,7 @@ class TKindsTestDialog : public widgets::TUIResourceBasedDialog {
 class RecordingHistory : public RefCounted<IUINavigationHistory> {
  public:
   void BeginGroup() override { log.push_back("begin"); }
-  void EndGroup() override { log.push_back(focused && focused() ? "end focused" : "end"); }
+  void EndGroup() override { log.push_back(holdsAtEnd && holdsAtEnd() ? "end held" : "end"); }
   void Clear() override {}
   RefPtr<IUIElement> GetWindow() override { return nullptr; }
   void SetWindow(IUIElement*) override {}
@@ -76,7 +76,7 @@ class RecordingHistory : public RefCounted<IUINavigationHistory> {
   bool Unlock() override { return false; }
   bool IsLocked() override { return false; }
   std::vector<std::string> log;
-  std::function<bool()> focused;
+  std::function<bool()> holdsAtEnd;  // what "end" checks
 };
 
 class THistoryWindow : public TStandInWindow {
@@ -298,14 +298,37 @@ TEST_F(CommandKinds, ControlLinkShowsAndRevealsItsControl) {
 
   other->Focus();
   ASSERT_TRUE(PumpUntil([&] { return other->IsFocused(); }));
-  window->history->focused = [&] { return panel->IsFocused(); };
+  window->history->holdsAtEnd = [&] { return panel->IsFocused(); };
   link->Execute();
-  EXPECT_EQ(window->history->log, (std::vector<std::string>{"begin", "end focused"}));
+  EXPECT_EQ(window->history->log, (std::vector<std::string>{"begin", "end held"}));
   lost->Execute();  // nothing to reveal: no group either
   EXPECT_EQ(window->history->log.size(), 2u);
 
   DetachRoot(window.get());
   EXPECT_TRUE(link->GetParamDef("UIControl", Value()).IsEmpty());
+}
+
+// Without a window name the context goes to the command's own window, and the command is
+// offered only where the context names what exists.
+TEST_F(CommandKinds, VisualContextOfTheOwnWindowAsOneNavigationStep) {
+  RefPtr<TUIControl> panel = AddControl(window.get(), "bomuicontrol{Left=10\\Top=10\\Width=200\\Height=100}", "detail");
+  RefPtr<IUICommand> go = AddCommand(window.get(), "uisetvisualcontextcommand", "Go");
+  go->AddParam("Context", Value(std::string("\\control={\\name=detail\\context={\\params={\\Hint=Shown}}}")), kParamPersistable);
+  RefPtr<IUICommand> lost = AddCommand(window.get(), "uisetvisualcontextcommand", "Lost");
+  lost->AddParam("Context", Value(std::string("\\control={\\name=gone\\context={\\params={\\Hint=Shown}}}")), kParamPersistable);
+  AttachRoot(window.get());
+  window->Realize();
+  EXPECT_TRUE(go->GetEnabled());
+  EXPECT_FALSE(lost->GetEnabled());
+  go->Update();  // the state fixed at attach stays
+  lost->Update();
+  EXPECT_TRUE(go->GetEnabled());
+  EXPECT_FALSE(lost->GetEnabled());
+
+  window->history->holdsAtEnd = [&] { return ParamText(panel.get(), "Hint", "") == "Shown"; };
+  go->Execute();
+  EXPECT_EQ(window->history->log, (std::vector<std::string>{"begin", "end held"}));
+  EXPECT_EQ(ParamText(panel.get(), "Hint", ""), "Shown");
 }
 
 // The click command reaches its target control, which clicks its widget.

@@ -1,0 +1,87 @@
+// The commands that open windows of the UI description: a window opened with its command as
+// the caller, whose result reaches a waiting selector, and a stored UI context brought to a
+// window that is opened for it first.
+#include <gtest/gtest.h>
+
+#include "ui/controls/commands/control_command_registration.h"
+#include "ui/controls/tests/ui_root_fixture.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+class WindowCommandKinds : public UIRootTest {
+ protected:
+  void SetUp() override {
+    UIRootTest::SetUp();
+    static std::once_flag once;
+    std::call_once(once, [] {
+      if (!FindObjectClass("uisetvisualcontextcommand")) RegisterControlCommandClasses();
+    });
+  }
+  // An element under the application with a commands collection.
+  RefPtr<TBOMObject> AddHolder(std::string_view name) {
+    RefPtr<TBOMObject> holder = CreateBOMObject("bomuielement", name).Query<TBOMObject>();
+    holder->AddNewChild("commands", "commands");
+    app->GetChildren()->Add(RefPtr<IBOMObject>(holder.get()));
+    return holder;
+  }
+  static RefPtr<IUICommand> Add(IBOMObject* holder, std::string_view typeText, std::string_view name) {
+    RefPtr<IBOMObject> made = CreateBOMObject(typeText, name);
+    holder->FindByPath("commands").Query<TBOMObject>()->AddContentItem(made);
+    return made.Query<IUICommand>();
+  }
+};
+
+TEST_F(WindowCommandKinds, RunUIWindowOpensWithItsCommandAsCallerAndTheSelectorWaits) {
+  LoadApp(L"res:iniresource/config.ini", false);
+  ASSERT_TRUE(app->IsLoaded());
+  RefPtr<TBOMObject> holder = AddHolder("holder");
+  RefPtr<IUICommand> selector =
+      Add(holder.get(), "uiselectorcommand{Command=commands/Open\\ValuesMapping=1=commands/Done}", "Select");
+  RefPtr<IUICommand> open = Add(selector.get(),
+                                "uirunuiwindowcommand{ControlName=modal_rule_window\\UIElementName=/BL/window_rules/"
+                                "Notepad\\SourceRuleName=Calc}",
+                                "Open");
+  Add(selector.get(), "test_closequery", "Done");
+  app->Attach(nullptr);
+  ui()->SetTerminateWhenEmpty(false);
+
+  selector->Execute();
+  RefPtr<TUIWindow> w = window("modal_rule_window");
+  ASSERT_TRUE(w);
+  EXPECT_EQ(open->GetHandled(), 0);  // the result comes when the window closes
+  ASSERT_TRUE(w->EditedElement());
+  EXPECT_EQ(w->EditedElement()->GetName(), "Notepad");
+  // The window reads its caller's params.
+  RefPtr<IUIElement> caller = w->FindElement("uiresult");
+  ASSERT_TRUE(caller);
+  EXPECT_EQ(ParamText(caller.get(), "SourceRuleName", ""), "Calc");
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 0);
+
+  w->GetForm()->SetModalResult(widgets::mrOk);
+  ASSERT_TRUE(WaitUntilGone("modal_rule_window"));
+  EXPECT_EQ(ParamInt(selector.get(), "ModalResult", 0), widgets::mrOk);
+  EXPECT_EQ(TCloseQueryCommand::Runs(), 1);
+}
+
+TEST_F(WindowCommandKinds, SetVisualContextOpensANamedWindowOnTheRootFirst) {
+  LoadApp(L"res:iniresource/config.ini", false);
+  ASSERT_TRUE(app->IsLoaded());
+  RefPtr<TBOMObject> holder = AddHolder("holder");
+  RefPtr<IUICommand> go = Add(holder.get(), "uisetvisualcontextcommand{WindowName=rule_window}", "Go");
+  go->AddParam("Context", Value(std::string("\\control={\\name=panel\\context={\\params={\\Hint=Shown}}}")), kParamPersistable);
+  app->Attach(nullptr);
+  ui()->SetTerminateWhenEmpty(false);
+  ASSERT_FALSE(window("rule_window"));
+  EXPECT_TRUE(go->GetEnabled());
+
+  go->Execute();
+  RefPtr<TUIWindow> w = window("rule_window");
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(w->EditedElement());
+  EXPECT_EQ(w->EditedElement()->GetPath(), app->GetPath());  // opened on "/"
+  EXPECT_EQ(ParamText(w->FindByPath("panel").get(), "Hint", ""), "Shown");
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest
