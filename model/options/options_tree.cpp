@@ -10,6 +10,7 @@
 #include "model/options/custom_option_items.h"
 #include "model/options/options_paths.h"
 #include "model/options/run_at_startup.h"
+#include "support/graphics/default_font.h"
 #include "support/text/encoding.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -248,7 +249,21 @@ void TUserInterfaceOptions::Initialize() {
   typeName_ = std::string(kUserInterfaceOptionsType);
   AddParam(kNoCenterNotifyParam, Value(true), 0);
   AddParam("FontName", Value("MS Shell Dlg"), kParamPersistable);
-  AddParam("FontSize", Value(8), kParamPersistable);
+  AddParam("FontSize", Value(kStandardFontSize), kParamPersistable);
+}
+
+void TUserInterfaceOptions::SetOwner(IBOMObjectOwner* owner) {
+  TOptions::SetOwner(owner);
+  if (!IsAttached()) return;
+  if (const std::string name = ParamText(*this, "FontName"); !name.empty()) SetDefaultFontName(Utf8ToWide(name));
+  if (const int size = ParamInt(*this, "FontSize", kStandardFontSize); size != 0 && size != kStandardFontSize)
+    SetDefaultFontSize(size);
+}
+
+void TUserInterfaceOptions::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
+  TOptions::ParamChanged(name, oldValue, newValue);
+  if (!SameNameNoCase(name, "FontSize")) return;
+  if (const int size = ParamInt(*this, "FontSize", 0); size != 0) SetDefaultFontSize(size);
 }
 
 #endif

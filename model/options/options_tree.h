@@ -139,12 +139,16 @@ std::string RelativeSkinPath(std::string_view skin, std::string_view programFold
 #if defined(CADRELLE_MODEL_CONFIG)
 // "/Options/UserInterface" (configuration program only). Its changes never make the center
 // reload (no_center_notify).
+// Its FontName and FontSize are the program's default font (support/graphics/default_font.h):
+// set when attached (a size of 0 or 8 keeps the standard one) and when FontSize changes.
 class TUserInterfaceOptions : public TOptions {
  public:
   std::string_view ModelClassName() const override { return "TUserInterfaceOptions"; }
 
  protected:
   void Initialize() override;
+  void SetOwner(IBOMObjectOwner* owner) override;
+  void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override;
 };
 #endif
 

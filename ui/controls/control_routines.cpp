@@ -1,7 +1,6 @@
 #include "ui/controls/control_routines.h"
 
-#include <atomic>
-
+#include "support/graphics/default_font.h"
 #include "support/windows/window_dpi.h"
 #include "ui/controls/ui_context.h"
 #include "ui/core/converters/converter_services.h"
@@ -11,8 +10,6 @@
 namespace cadrelle {
 
 namespace control_routines {
-
-std::atomic<int> uiFontSize{8};
 
 bool ShowsScrollBar(HWND window, LONG which) {
   SCROLLBARINFO info{};
@@ -81,8 +78,8 @@ std::string RelativeControlPath(IBOMObject* ancestor, IBOMObject* control) {
   return control ? control->GetPath() : std::string();
 }
 
-int UIFontSize() noexcept { return control_routines::uiFontSize.load(); }
-void SetUIFontSize(int points) noexcept { control_routines::uiFontSize = points > 0 ? points : 8; }
+int UIFontSize() noexcept { return DefaultFontSize(); }
+void SetUIFontSize(int points) noexcept { SetDefaultFontSize(points); }
 
 void ScrollWindowUnderCursor(POINT screenPoint, int code) {
   HWND window = ::WindowFromPoint(screenPoint);

@@ -32,7 +32,8 @@ HWND GetWindowHandleOfElement(IUIControl* control);
 // ancestor is none of its owners.
 std::string RelativeControlPath(IBOMObject* ancestor, IBOMObject* control);
 
-// The user's UI font size in points (8 until the options say otherwise).
+// The user's UI font size in points (8 until the options say otherwise): the default font's
+// size (support/graphics/default_font.h).
 int UIFontSize() noexcept;
 void SetUIFontSize(int points) noexcept;
 

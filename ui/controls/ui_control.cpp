@@ -42,6 +42,18 @@ int32_t StrictInt(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+// A number, or a text of one (the documents' params are texts until used).
+bool IsNumber(const Value& value) {
+  if (value.IsNumeric()) return true;
+  if (!value.IsText()) return false;
+  try {
+    StrictInt(value.ToAnsi());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 RefPtr<IUI> UIRoot(IBOMObject* object) {
   RefPtr<IBOMObject> root = object->FindByPath("/UI");
   return root ? root.Query<IUI>() : nullptr;
@@ -212,7 +224,8 @@ void TUIControl::LoadIntersessionParams(IHierStorage* node) {
     try {
       Value current;
       Value stored = child->ReadText();
-      if (FindParam(name, current) && current.IsNumeric()) stored = Value::Int32(ui_control::StrictInt(stored.ToAnsi()));
+      if (FindParam(name, current) && ui_control::IsNumber(current))
+        stored = Value::Int32(ui_control::StrictInt(stored.ToAnsi()));
       params_.AddFlags(name, kParamIntersession);
       SetParam(name, stored);
     } catch (const std::exception& error) {

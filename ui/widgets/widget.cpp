@@ -1,5 +1,6 @@
 #include "ui/widgets/widget.h"
 
+#include "support/graphics/default_font.h"
 #include "support/windows/window_dpi.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/form.h"
@@ -9,6 +10,9 @@ namespace cadrelle::widgets {
 
 FontDescription DefaultFontDescription() {
   FontDescription font;
+  font.size = DefaultFontSize();
+  font.name = DefaultFontName();
+  if (!font.name.empty()) return font;
   NONCLIENTMETRICSW metrics{};
   metrics.cbSize = sizeof metrics;
   if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))

@@ -28,7 +28,8 @@ struct FontDescription {
   bool operator==(const FontDescription&) const = default;
 };
 
-// The system's message font face at 8 points.
+// The program's default font (support/graphics/default_font.h): its face, else the system's
+// message font face, at the default size.
 FontDescription DefaultFontDescription();
 
 class Widget {

@@ -11,29 +11,34 @@
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/app/config_folder.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/registry_routines.h"
 #include "foundation/lock/file_system_security.h"
+#include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/object_routines.h"
 #include "foundation/templates/template_library.h"
+#include "model/options/options_registration.h"
 #include "model/rules/model_message_box.h"
 #include "model/rules/model_registration.h"
 #include "model/rules/rule_kinds_registration.h"
 #include "support/os/product_names.h"
+#include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/rule_xml.h"
 #include "support/tests/helpers/source_files.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/root/ui_application.h"
 #include "ui/controls/root/ui_root.h"
 #include "ui/controls/tests/control_fixture.h"
+#include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/window/main_form.h"
 #include "ui/controls/window/ui_window.h"
 #include "ui/core/transaction/ui_transaction.h"
 #include "ui/core/undo/base_undo_redo.h"
-#include "ui/core/undo/undo_registration.h"
 
 namespace cadrelle::controltest {
 
@@ -86,18 +91,65 @@ class TRunWindowCommand : public TUICommand {
   }
 };
 
+// Counts the changes of one param that an element tells its listeners of.
+class ParamCounter : public RefCounted<IUIElementSession> {
+ public:
+  explicit ParamCounter(std::string name) : name_(std::move(name)) {}
+  void SessionParamChanged(std::string_view name, const Value&) override {
+    if (name == name_) ++count;
+  }
+  int count = 0;
+
+ private:
+  std::string name_;
+};
+
+// Records the broadcast events of layout (1) and DPI (11, 12, 13) it sees and its caption's
+// changes; on event 11 it can hand its form a second DPI change, as a monitor change arriving
+// meanwhile would.
+class TEventProbe : public TUIControl {
+ public:
+  static std::vector<std::string>& Log() {
+    static std::vector<std::string> log;
+    return log;
+  }
+  static int& NestedDpi() {
+    static int dpi = 0;
+    return dpi;
+  }
+  void BroadcastEvent(int32_t kind, intptr_t argument, void* data) override {
+    if (kind == kEventLayoutUpdate || kind == kEventSuspendResizeTracking || kind == kEventDpiChanged ||
+        kind == kEventStoreBounds)
+      Log().push_back("event " + std::to_string(kind) + " " + std::to_string(argument));
+    if (kind == kEventSuspendResizeTracking && NestedDpi() != 0) {
+      const int dpi = std::exchange(NestedDpi(), 0);
+      RECT suggested{};
+      ::SendMessageW(GetWindow()->GetForm()->HandleIfExists(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+    }
+    TUIControl::BroadcastEvent(kind, argument, data);
+  }
+
+ protected:
+  void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override {
+    TUIControl::ParamChanged(name, oldValue, newValue);
+    if (name == "Caption") Log().push_back("caption " + newValue.ToAnsi());
+  }
+};
+
 inline void EnsureUIRootClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    EnsureControlClasses();
-    RegisterUndoClasses();
-    RegisterTransactionClasses();
+    // The kinds' tests choose the undo engine of the program (one that counts its groups).
+    EnsureKindClasses();
     RegisterRuleModelClasses();
     RegisterRuleRootClasses();
     RegisterRuleKindClasses();
     RegisterUIRootClasses();
     RegisterObjectClass(ClassRef<TCloseQueryCommand>, "test_closequery");
     RegisterObjectClass(ClassRef<TRunWindowCommand>, "test_runwindow");
+    RegisterObjectClass(ClassRef<TEventProbe>, "test_eventprobe");
+    RegisterOptionsClasses();
   });
 }
 
@@ -138,6 +190,16 @@ class UIRootTest : public ControlTest {
 
   static std::wstring PreferencesFile(const std::wstring& folder) {
     return IncludeTrailingBackslashW(folder) + L"UIPreferences.ini";
+  }
+
+  // A new empty folder below the temporary folder (with a trailing backslash).
+  static std::wstring ScratchFolder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + name + L"-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    testing::RemoveFolderTree(folder);
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
   }
 
   static std::string ReadWholeFile(const std::wstring& path) {

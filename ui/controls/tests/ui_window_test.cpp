@@ -8,19 +8,6 @@
 namespace cadrelle::controltest {
 namespace {
 
-// Counts the changes of one param that an element tells its listeners of.
-class ParamCounter : public RefCounted<IUIElementSession> {
- public:
-  explicit ParamCounter(std::string name) : name_(std::move(name)) {}
-  void SessionParamChanged(std::string_view name, const Value&) override {
-    if (name == name_) ++count;
-  }
-  int count = 0;
-
- private:
-  std::string name_;
-};
-
 int StepCount(TUIWindow& w) {
   auto* engine = dynamic_cast<TUIBaseUndoRedo*>(w.GetUndoRedoEngine().get());
   return engine ? engine->StepCount() : -1;
