@@ -11,9 +11,9 @@
 #include "support/objects/class_registry.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/tests/control_fixture.h"
+#include "ui/controls/tests/ui_root_fixture.h"
 #include "ui/core/transaction/ui_transaction.h"
 #include "ui/core/undo/undo_redo_engine.h"
-#include "ui/core/undo/undo_registration.h"
 
 namespace cadrelle::controltest {
 
@@ -36,10 +36,8 @@ class TGroupCountingEngine : public TUIUndoRedoEngine {
 inline void EnsureKindClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    EnsureControlClasses();
-    // Other tests of the program may have registered them first.
-    if (!FindObjectClass("undo_redo")) RegisterUndoClasses();
-    if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+    // With the undo, transaction and model-window classes, once for the whole program.
+    EnsureUIRootClasses();
     RegisterControlKinds();
   });
 }
@@ -123,7 +121,8 @@ struct RuleEditing {
   }
 };
 
-// A kind's control added to the window, its param bound both ways to the rule's param.
+// A kind's control added to the window, its param bound both ways to the param of the
+// window's element.
 template <typename T = TUIControl>
 RefPtr<T> AddBound(IBOMObject* parent, std::string_view typeText, std::string_view name, std::string_view param,
                    std::string_view ruleParam) {
@@ -136,11 +135,14 @@ RefPtr<T> AddBound(IBOMObject* parent, std::string_view typeText, std::string_vi
       holder = CreateBOMObject(holderName);
       node->GetChildren()->Add(holder);
     }
-    holder.Query<TBOMObject>()->AddContentItem(CreateBOMObject(text, "flow"));
+    auto list = holder.Query<TBOMObject>();
+    list->AddContentItem(CreateBOMObject(text, "flow" + std::to_string(list->GetContent()->Count())));
   };
   const std::string p(param), r(ruleParam);
-  flow("readers", "reader{SourceObject=root_uielement\\SourceParam=" + r + "\\TargetParam=" + p + "}");
-  flow("writers", "writer{TargetObject=root_uielement\\SourceParam=" + p + "\\TargetParam=" + r + "}");
+  // As the documents bind a control: its element is its window's, its value that element's.
+  flow("readers", "reader{SourceObject=uiwindow\\SourceParam=UIElement\\TargetParam=UIElement}");
+  flow("readers", "reader{SourceObject=uielement\\SourceParam=" + r + "\\TargetParam=" + p + "}");
+  flow("writers", "writer{TargetObject=uielement\\SourceParam=" + p + "\\TargetParam=" + r + "}");
   return control;
 }
 
