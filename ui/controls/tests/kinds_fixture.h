@@ -11,9 +11,9 @@
 #include "support/objects/class_registry.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/tests/control_fixture.h"
-#include "ui/controls/tests/ui_root_fixture.h"
 #include "ui/core/transaction/ui_transaction.h"
 #include "ui/core/undo/undo_redo_engine.h"
+#include "ui/core/undo/undo_registration.h"
 
 namespace cadrelle::controltest {
 
@@ -36,8 +36,9 @@ class TGroupCountingEngine : public TUIUndoRedoEngine {
 inline void EnsureKindClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
-    // With the undo, transaction and model-window classes, once for the whole program.
-    EnsureUIRootClasses();
+    // The UI root tests register the kinds' classes through this function.
+    if (!FindObjectClass("undo_redo")) RegisterUndoClasses();
+    if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
     RegisterControlKinds();
   });
 }

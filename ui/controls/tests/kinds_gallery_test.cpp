@@ -13,6 +13,7 @@
 #include "support/tests/helpers/screen_pixels.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
+#include "ui/controls/tests/ui_root_fixture.h"
 #include "ui/controls/window/ui_window.h"
 #include "ui/core/undo/base_undo_redo.h"
 
@@ -98,6 +99,7 @@ std::vector<RefPtr<TUIControl>> AddGallery(IBOMObject* window, const std::vector
 }
 
 TEST_F(KindsGallery, UserChangesWriteTheRuleInOneUndoStepOfTheModelWindow) {
+  EnsureUIRootClasses();  // "window"
   RuleEditing editing;
   RefPtr<TUIWindow> window =
       CreateBOMObject("window{Left=30\\Top=30\\Width=560\\Height=460\\Transactioned=-1}", "gallery").Query<TUIWindow>();
