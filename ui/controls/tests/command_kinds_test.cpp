@@ -15,7 +15,9 @@
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
 #include "ui/controls/tests/control_fixture.h"
+#include "ui/core/undo/base_undo_redo.h"
 #include "ui/core/undo/undo_interfaces.h"
+#include "ui/core/undo/undo_registration.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/modal/base_modal_form.h"
 #include "ui/widgets/modal/resource_based_dialog.h"
@@ -85,6 +87,34 @@ class THistoryWindow : public TStandInWindow {
   RefPtr<RecordingHistory> history = MakeRef<RecordingHistory>();
 };
 
+// A window whose navigation history is its real child "navigation_history", as a model
+// window's is, and which keeps a UI context.
+class TNavigatedWindow : public TStandInWindow {
+ public:
+  bool HasContext() override { return true; }
+  RefPtr<IUINavigationHistory> GetWindowNavigationHistory() override {
+    return FindChild("navigation_history").Query<IUINavigationHistory>();
+  }
+};
+
+// Pages: its context is the page it shows ("CurrentChild"), which revealing a control inside
+// switches to.
+class TPagesControl : public TUIControl {
+ public:
+  bool HasContext() override { return true; }
+  void RevealChild(IUIControl* child) override {
+    SetParam("CurrentChild", Value(child->GetName()));
+    TUIControl::RevealChild(child);
+  }
+
+ protected:
+  void Initialize() override {
+    TUIControl::Initialize();
+    AddParam("CurrentChild", Value(std::string("first")), 0);
+  }
+  std::string GetOwnContext() override { return "\\params={\\CurrentChild=" + ParamText(this, "CurrentChild", "") + "}"; }
+};
+
 class CommandKinds : public ControlTest {
  protected:
   void SetUp() override {
@@ -92,6 +122,9 @@ class CommandKinds : public ControlTest {
     static std::once_flag once;
     std::call_once(once, [] {
       RegisterObjectClass(ClassRef<THistoryWindow>, "test_historywindow");
+      RegisterObjectClass(ClassRef<TNavigatedWindow>, "test_navigatedwindow");
+      RegisterObjectClass(ClassRef<TPagesControl>, "test_pages");
+      if (!FindObjectClass("navigation_history")) RegisterUndoClasses();
       widgets::RegisterFormClass<TKindsTestForm>(L"TKindsTestForm");
       widgets::RegisterResourceDialogClass(L"TKindsTestDialog", [] { return std::make_unique<TKindsTestDialog>(); });
     });
@@ -306,6 +339,31 @@ TEST_F(CommandKinds, ControlLinkShowsAndRevealsItsControl) {
 
   DetachRoot(window.get());
   EXPECT_TRUE(link->GetParamDef("UIControl", Value()).IsEmpty());
+}
+
+// Revealing the linked control on another page is one step of the window's own history, and
+// Back shows the page from before.
+TEST_F(CommandKinds, ControlLinkRevealIsOneBackStep) {
+  InstallControlServices();
+  RefPtr<TStandInWindow> navigated =
+      CreateBOMObject("test_navigatedwindow{Left=40\\Top=40\\Width=420\\Height=330}", "window").Query<TStandInWindow>();
+  navigated->GetChildren()->Add(CreateBOMObject("navigation_history", "navigation_history"));
+  RefPtr<TUIControl> pages = AddControl(navigated.get(), "test_pages{Left=10\\Top=10\\Width=300\\Height=200}", "pages");
+  AddControl(pages.get(), "bomuicontrol{Left=0\\Top=0\\Width=100\\Height=50\\TabStop=-1}", "first");
+  RefPtr<TUIControl> second = AddControl(pages.get(), "bomuicontrol{Left=0\\Top=60\\Width=100\\Height=50\\TabStop=-1}", "second");
+  RefPtr<IUICommand> link = AddCommand(navigated.get(), "uicontrollinkcommand{ControlName=pages/second}", "ToSecond");
+  AttachRoot(navigated.get());
+  navigated->Realize();
+  auto* history = dynamic_cast<TUIBaseUndoRedo*>(navigated->GetWindowNavigationHistory().get());
+  ASSERT_TRUE(history);
+
+  link->Execute();
+  EXPECT_EQ(ParamText(pages.get(), "CurrentChild", ""), "second");
+  EXPECT_EQ(navigated->GetActiveUIControl().get(), static_cast<IUIControl*>(second.get()));
+  EXPECT_EQ(history->StepCount(), 1);
+  history->Undo();
+  EXPECT_EQ(ParamText(pages.get(), "CurrentChild", ""), "first");
+  DetachRoot(navigated.get());
 }
 
 // Without a window name the context goes to the command's own window, and the command is
