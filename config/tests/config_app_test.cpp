@@ -24,6 +24,7 @@
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
+#include "ui/core/element/list_routines.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/error_report.h"
 
@@ -495,6 +496,47 @@ TEST_F(ConfigApp, AnExclusionRequestCopiesTheMatchingRulesCriteriaAndSwitchesThe
   EXPECT_EQ(byClass->GetParamDef("criterion_text", Value()).ToAnsi(), "ViewerClass");
   EXPECT_FALSE(rule->GetParamDef("Enabled", Value(true)).ToBool());
   EXPECT_TRUE(Root().FindWindow("single_settings_window_Viewer"));
+}
+
+TEST_F(ConfigApp, TheRulesOwnCommandsOpenTheirSettingsWindowsThroughTheUIRoot) {
+  TCBApp& app = Load();
+  RefPtr<IUIList> rules = app.FindList("/BL/window_rules");
+  ASSERT_TRUE(rules);
+  RefPtr<IUIElement> rule = RunAddListItemCommand("Mine", rules.get(), false);
+  ASSERT_TRUE(rule);
+  const auto window = [&](const char* name) {
+    return dynamic_cast<testing::TStandInModelWindow*>(Root().FindWindow(name).get());
+  };
+
+  // Edit: the rule's window, captioned with its name, its main panel pointed at the rule; a
+  // second edit brings the same window up.
+  for (int round = 1; round <= 2; ++round) {
+    RefPtr<IUICommand> edit = ExecuteNamedCommand(rule.get(), rule.get(), "EditListItem");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->GetHandled(), -1);
+    ASSERT_TRUE(window("single_settings_window_Mine"));
+    EXPECT_EQ(window("single_settings_window_Mine")->broughtToFront, round);
+  }
+  EXPECT_EQ(window("single_settings_window_Mine")->GetCaption(), L"Mine");
+  EXPECT_EQ(Root().log, std::vector<std::string>{
+                            "open single_settings_window \\control={\\name=window_oneof/main_panel/readers/UIElement/"
+                            "converter\\context={\\params={\\UIElementName=BL/window_rules/Mine}}}"});
+
+  // A new rule made in a window of its own: each one gets the next free name.
+  for (const char* name : {"Rule 1", "Rule 2"}) {
+    RefPtr<IUICommand> add = ExecuteNamedCommand(rules.get(), &app, "AddListItem",
+                                                 "uicontrolcommand{\\AutoOpenWindow=-1\\BaseName=Rule}");
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->GetHandled(), -1);
+    EXPECT_TRUE(app.FindByPath(std::string("/BL/window_rules/") + name)) << name;
+    ASSERT_TRUE(window((std::string("single_settings_window_") + name).c_str())) << name;
+  }
+  // Without its list's answer (a plain list command) nothing opens.
+  RefPtr<IUICommand> plain = ExecuteNamedCommand(rules.get(), &app, "AddListItem", "uicontrolcommand{\\BaseName=Plain}");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->GetHandled(), -1);
+  EXPECT_TRUE(app.FindByPath("/BL/window_rules/Plain 1"));
+  EXPECT_EQ(Root().log.size(), 3u);
 }
 
 }  // namespace

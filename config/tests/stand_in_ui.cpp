@@ -166,7 +166,10 @@ void TStandInUIRoot::ShowWindow(std::string_view name) {
     OpenWindow(name, nullptr, nullptr, {}, nullptr);
 }
 
-void TStandInModelWindow::BringToFront() { TStandInUIRoot::Report("front " + GetName()); }
+void TStandInModelWindow::BringToFront() {
+  ++broughtToFront;
+  TStandInUIRoot::Report("front " + GetName());
+}
 
 void RegisterStandInUIClasses() {
   RegisterObjectClass(ClassRef<TStandInUIRoot>, "UI");

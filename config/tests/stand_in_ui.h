@@ -48,6 +48,7 @@ class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
 
   void Bind(IUIElement* element) { element_ = RefPtr<IUIElement>(element); }
   int desktopChanges = 0;
+  int broughtToFront = 0;
 
  private:
   RefPtr<IUIElement> element_;

@@ -15,6 +15,12 @@
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "foundation/languages/multi_languages.h"
 #include "ui/core/commands/picked_window_param.h"
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "ui/controls/ui_control_interfaces.h"
+#include "ui/core/element/list_routines.h"
+#include "ui/core/element/param_access.h"
+#include "ui/core/undo/ui_context_services.h"
+#endif
 #endif
 
 namespace cadrelle {
@@ -114,6 +120,52 @@ namespace {
 
 WindowIconDescriber g_iconDescriber = &GetWindowIconDescription;
 
+// The settings window of one rule ("single_settings_window" opened once per rule name) and the
+// context that points its main panel at the rule.
+constexpr char kRuleWindow[] = "single_settings_window";
+
+std::string RuleWindowContext(const std::string& ruleName) {
+  return "\\control={\\name=window_oneof/main_panel/readers/UIElement/converter\\context={\\params={"
+         "\\UIElementName=BL/window_rules/" + ruleName + "}}}";
+}
+
+RefPtr<IUI> UIRootOf(IBOMObject& object) { return object.FindByPath("/UI").Query<IUI>(); }
+
+bool OpenRuleWindow(IBOMObject& rule, const std::string& name) {
+  const RefPtr<IUI> ui = UIRootOf(rule);
+  const RefPtr<IUIElement> root = rule.FindByPath("/").Query<IUIElement>();
+  if (!ui || !root) return false;
+  const std::string context = RuleWindowContext(name);
+  const bool open = ui->FindWindow(std::string(kRuleWindow) + "_" + name) != nullptr;
+  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, root.get(), nullptr, context);
+  if (!window) return false;
+  if (open && GetUIContextServices().applyContext) GetUIContextServices().applyContext(window.get(), context);
+  window->SetCaption(AnsiToWide(name));
+  window->BringToFront();
+  return true;
+}
+
+bool AddRuleInItsWindow(IBOMObject& rules, const std::string& name) {
+  const RefPtr<IUI> ui = UIRootOf(rules);
+  const RefPtr<IUIElement> root = rules.FindByPath("/").Query<IUIElement>();
+  if (!ui || !root) return false;
+  if (const RefPtr<IUIWindow> open = ui->FindWindow(std::string(kRuleWindow) + "_" + name)) {
+    open->BringToFront();
+    return true;
+  }
+  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, root.get(), nullptr, {});
+  const RefPtr<IUIElement> element = window ? window->GetUIElement() : nullptr;
+  const RefPtr<IUIList> list = element ? element->FindList(kWindowRulesPath) : nullptr;
+  // The rule is made in the window's edit, so that Cancel takes it back.
+  if (!list || !RunAddListItemCommand(name, list.get(), false)) return false;
+  if (const auto& apply = GetUIContextServices().applyContext)
+    apply(window.get(), RuleWindowContext(name) +
+                            "\\control={\\name=window_oneof/main_panel/window_rule_detail_panel/detailed_panel"
+                            "\\context={\\params={\\CurrentChild=window_rule_panel}}}");
+  window->BringToFront();
+  return true;
+}
+
 }  // namespace
 
 void SetWindowIconDescriber(WindowIconDescriber describer) noexcept { g_iconDescriber = describer; }
@@ -137,6 +189,8 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
       else
         AddParam("IconValue", Value(icon), kParamPersistable);
     }
+  } else if (name == "EditListItem") {
+    command->SetHandled(OpenRuleWindow(*this, GetName()) ? -1 : -2);
   } else if (name == "RestoreToDefault" || name == "OnCreate") {
     CopyRuleSettings(this, FindByPath(kDefaultWindowRulePath).get());
     command->SetHandled(-1);
@@ -152,6 +206,18 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
 
 std::wstring TWindowRule::GetMultiSelectionName() {
   return GetLanguageString(L"WRL_MultiSelectionName", L"");
+}
+
+void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  if (!command || command->GetHandled() != 0 || command->GetName() != "AddListItem" ||
+      !command->HasParam("AutoOpenWindow")) {
+    TModelBaseObject::ExecuteCommand(command, sender);
+    return;
+  }
+  const std::string name = MakeUniqueItemName(ParamText(command, "BaseName", GetNewItemBaseName()),
+                                              ParamInt(command, "FirstIndex", 1), ' ',
+                                              ParamBool(command, "AddFirstIndex", true));
+  command->SetHandled(AddRuleInItsWindow(*this, name) ? -1 : -2);
 }
 
 void TWindowRules::UpdateCommand(IUICommand* command, IUIElement* sender) {

@@ -48,7 +48,8 @@ class TWindowRule : public TEnabledItem,
   int32_t Compare(IWindowRule* other) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   // "UpdateCriterions", "StoreContext", "RestoreContext" (to the criteria of
-  // "DefaultCondition"), "RestoreToDefault", "CopyRuleSettings", "OnCreate".
+  // "DefaultCondition"), "RestoreToDefault", "CopyRuleSettings", "OnCreate", and
+  // "EditListItem": the rule's settings window through "/UI" (-2 without one).
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
   std::wstring GetMultiSelectionName() override;
 #endif
@@ -84,6 +85,10 @@ class TWindowRules : public TModelBaseObject {
   RefPtr<IUIList> GetListFor(IUIElement* sender) override { return RefPtr<IUIList>(this); }
   // new_window_rule_prefix ("Window rule").
   std::string GetNewItemBaseName() override;
+  // "AddListItem" with AutoOpenWindow: the new rule is made inside its own settings window
+  // (the open one is brought up instead); -2 without "/UI" or the window. Every other command
+  // as the list does.
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
   std::wstring GetMultiSelectionName() override;
   // The name three times, the third followed by the criteria texts of "DefaultCondition".
   void GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) override;
