@@ -3,21 +3,14 @@
 // window that is opened for it first.
 #include <gtest/gtest.h>
 
-#include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/tests/ui_root_fixture.h"
 
 namespace cadrelle::controltest {
 namespace {
 
+// The command kinds come with the control tests' classes (EnsureControlClasses).
 class WindowCommandKinds : public UIRootTest {
  protected:
-  void SetUp() override {
-    UIRootTest::SetUp();
-    static std::once_flag once;
-    std::call_once(once, [] {
-      if (!FindObjectClass("uisetvisualcontextcommand")) RegisterControlCommandClasses();
-    });
-  }
   // An element under the application with a commands collection.
   RefPtr<TBOMObject> AddHolder(std::string_view name) {
     RefPtr<TBOMObject> holder = CreateBOMObject("bomuielement", name).Query<TBOMObject>();
