@@ -137,6 +137,31 @@ class TEventProbe : public TUIControl {
   }
 };
 
+// Takes the focus when it is first shown, once the test asks for it: a control that wants the
+// focus while its window opens.
+class TFocusProbe : public TUIControl {
+ public:
+  static bool& FocusWhenShown() {
+    static bool focus = false;
+    return focus;
+  }
+
+ protected:
+  void ShowControl() override {
+    TUIControl::ShowControl();
+    if (!std::exchange(FocusWhenShown(), false)) return;
+    Focus();
+    FocusAfterRequest() = ::GetFocus();
+  }
+
+ public:
+  // Where the focus was right after the request (the window is still being shown).
+  static HWND& FocusAfterRequest() {
+    static HWND focus = nullptr;
+    return focus;
+  }
+};
+
 inline void EnsureUIRootClasses() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -149,6 +174,7 @@ inline void EnsureUIRootClasses() {
     RegisterObjectClass(ClassRef<TCloseQueryCommand>, "test_closequery");
     RegisterObjectClass(ClassRef<TRunWindowCommand>, "test_runwindow");
     RegisterObjectClass(ClassRef<TEventProbe>, "test_eventprobe");
+    RegisterObjectClass(ClassRef<TFocusProbe>, "test_focusprobe");
     RegisterOptionsClasses();
   });
 }

@@ -228,6 +228,27 @@ TEST_F(UIWindowPlaces, ADpiChangeGivesItsThreeEventsOnceAndIgnoresOneMeanwhile) 
   EXPECT_TRUE(TEventProbe::Log().empty());
 }
 
+TEST_F(UIWindowPlaces, AControlThatTakesTheFocusWhileTheWindowOpensHasItOnceTheWindowShows) {
+  LoadApp();
+  TFocusProbe::FocusWhenShown() = true;
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  EXPECT_FALSE(TFocusProbe::FocusWhenShown());
+  HWND probe = dynamic_cast<widgets::WinWidget*>(w->FindControl("panel/focus_probe")->GetControl())->HandleIfExists();
+  ASSERT_TRUE(probe);
+  // Not while the form was hidden: the request waited until it showed.
+  EXPECT_NE(TFocusProbe::FocusAfterRequest(), probe);
+  ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == Form(*w); }));
+  Fence();
+  EXPECT_EQ(::GetFocus(), probe);
+  EXPECT_EQ(w->GetParamDef("ActiveControl", Value()).ToAnsi(), "panel/focus_probe");
+  // The window's virtual param moves the focus, and names nothing without a control.
+  w->SetParam("ActiveControl", Value(std::string("panel/probe")));
+  EXPECT_EQ(::GetFocus(), dynamic_cast<widgets::WinWidget*>(w->FindControl("panel/probe")->GetControl())->HandleIfExists());
+  EXPECT_EQ(w->GetParamDef("ActiveControl", Value()).ToAnsi(), "panel/probe");
+  EXPECT_TRUE(w->HasParam("ActiveControl"));
+}
+
 TEST_F(UIWindowPlaces, ARandomNameAddsANumberUpTo9999) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);
