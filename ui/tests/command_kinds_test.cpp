@@ -5,12 +5,15 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/templates/object_routines.h"
 #include "support/objects/class_registry.h"
+#include "support/tests/helpers/child_process.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/picked_windows.h"
 #include "ui/core/commands/ui_command.h"
@@ -199,16 +202,27 @@ TEST_F(CommandKindsTest, RequestsReachTheirElements) {
   EXPECT_TRUE(owner->log.empty());
 }
 
-// A window of the test placed by MoveWindow, reported to the commands of a rule-shaped element
-// as a picker reports it: published for the length of the call.
+// A helper program's window placed by MoveWindow, reported to the commands of a rule-shaped
+// element as a picker reports it: published for the length of the call.
 class GeometryCommandsTest : public CommandKindsTest {
  protected:
+  // One helper for the suite: each test places its window anew.
+  static void SetUpTestSuite() {
+    helper = std::make_unique<testing::ChildProcess>();
+    ASSERT_TRUE(helper->Start(testing::ProgramFolder() + L"testwindow.exe", L"picked"));
+    const std::optional<std::string> line = helper->WaitFor("window ");
+    ASSERT_TRUE(line) << helper->Transcript();
+    window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+  }
+  static void TearDownTestSuite() {
+    if (window) ::PostMessageW(window, WM_CLOSE, 0, 0);
+    window = nullptr;
+    helper.reset();
+  }
   void SetUp() override {
     CommandKindsTest::SetUp();
+    ASSERT_TRUE(::IsWindow(window));
     ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-    window.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"picked", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                   nullptr, nullptr));
-    ASSERT_TRUE(window);
     Load(R"(<root>
       <rule type="bomuielement" window_size="0_0x0_0" window_alignment="0" align_x_shift_value="0"
             align_y_shift_value="0" x_value="0" y_value="0" left_top="0x0" right_bottom="0x0">
@@ -221,9 +235,12 @@ class GeometryCommandsTest : public CommandKindsTest {
       </rule>
     </root>)");
   }
-
   void Place(int left, int top, int width, int height) {
-    ASSERT_TRUE(::MoveWindow(window.get(), left, top, width, height, FALSE));
+    ASSERT_TRUE(::MoveWindow(window, left, top, width, height, FALSE));
+    RECT placed{};
+    ASSERT_TRUE(::GetWindowRect(window, &placed));
+    ASSERT_EQ(placed.left, left);
+    ASSERT_EQ(placed.right - placed.left, width);
   }
   // Runs the rule's command while the window is reported; returns its hint.
   std::string Pick(const char* command) {
@@ -231,7 +248,7 @@ class GeometryCommandsTest : public CommandKindsTest {
     EXPECT_TRUE(c);
     if (!c) return {};
     c->SetParam("ObjectName", Value(std::string()));  // the rule itself
-    const PublishedWindow picked(TWindowInfo{window.get(), "picked.exe", "Static", "picked"});
+    const PublishedWindow picked(TWindowInfo{window, "testwindow.exe", "CadrelleTestWindow", "picked"});
     c->SetParam("WindowHandle", Value::Int64(0));
     c->SetParam("WindowHandle", Value::Int64(picked.Token()));
     c->Execute();
@@ -243,7 +260,8 @@ class GeometryCommandsTest : public CommandKindsTest {
   std::string Rule(std::string_view param) { return Text("rule", param); }
 
   RECT work{};
-  win::Window window;
+  static inline std::unique_ptr<testing::ChildProcess> helper;
+  static inline HWND window = nullptr;
 };
 
 TEST_F(GeometryCommandsTest, SizeKeepsEachSidesStateAndUnit) {
@@ -315,7 +333,7 @@ TEST_F(GeometryCommandsTest, NoLiveWindowWritesNothing) {
   size->SetParam("ObjectName", Value(std::string()));
   PickedWindowToken ended = 0;
   {
-    const PublishedWindow picked(TWindowInfo{window.get(), "", "", ""});
+    const PublishedWindow picked(TWindowInfo{window, "", "", ""});
     ended = picked.Token();
   }
   win::Window closing(::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr));
