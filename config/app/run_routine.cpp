@@ -31,6 +31,7 @@
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
 #include "ui/controls/commands/control_command_registration.h"
+#include "ui/widgets/forms/mail_forms.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
@@ -207,6 +208,7 @@ void ConfigUnitsStart() {
   RegisterControlKinds();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
+  widgets::RegisterSmallForms();
   RegisterRuleModelClasses();
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();

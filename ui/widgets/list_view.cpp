@@ -75,10 +75,21 @@ void ListView::CreateParams(WindowParams& params) {
 
 void ListView::HandleCreated() {
   HWND window = HandleIfExists();
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH;
-  column.cx = Width();
-  ::SendMessageW(window, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  if (columns_.empty()) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = Width();
+    ::SendMessageW(window, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+  }
+  int used = 0;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH | LVCF_TEXT;
+    column.cx = columns_[i].width > 0 ? columns_[i].width : std::max(40, Width() - used - 4);
+    column.pszText = const_cast<wchar_t*>(columns_[i].caption.c_str());
+    ::SendMessageW(window, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    used += column.cx;
+  }
   ApplyImages();
   for (const Item& item : items_) InsertIntoWindow(item);
   FitColumn();
@@ -148,7 +159,13 @@ void ListView::InsertIntoWindow(const Item& item) {
   entry.iItem = ::SendMessageW(HandleIfExists(), LVM_GETITEMCOUNT, 0, 0);
   entry.pszText = const_cast<wchar_t*>(item.caption.c_str());
   entry.iImage = item.image;
-  ::SendMessageW(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+  const auto index = ::SendMessageW(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+  for (std::size_t i = 0; i < item.subItems.size(); ++i) {
+    LVITEMW sub{};
+    sub.iSubItem = static_cast<int>(i + 1);
+    sub.pszText = const_cast<wchar_t*>(item.subItems[i].c_str());
+    ::SendMessageW(HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+  }
 }
 
 void ListView::FitColumn() {
@@ -156,8 +173,12 @@ void ListView::FitColumn() {
     ::SendMessageW(window, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
-void ListView::AddItem(std::wstring caption, int imageIndex) {
-  items_.push_back({std::move(caption), imageIndex});
+void ListView::AddItem(std::wstring caption, int imageIndex) { AddItem(std::move(caption), imageIndex, {}); }
+
+void ListView::SetColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
+
+void ListView::AddItem(std::wstring caption, int imageIndex, std::vector<std::wstring> subItems) {
+  items_.push_back({std::move(caption), imageIndex, std::move(subItems)});
   if (!HandleIfExists()) return;
   InsertIntoWindow(items_.back());
   FitColumn();
@@ -168,13 +189,19 @@ void ListView::ClearItems() {
   if (HWND window = HandleIfExists()) ::SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
 }
 
-std::wstring ListView::ItemCaption(int index) const {
-  if (index < 0 || index >= ItemCount()) return {};
+std::wstring ListView::ItemCaption(int index) const { return ItemText(index, 0); }
+
+std::wstring ListView::ItemText(int index, int column) const {
+  if (index < 0 || index >= ItemCount() || column < 0) return {};
   HWND window = HandleIfExists();
-  if (!window) return items_[static_cast<std::size_t>(index)].caption;
-  std::wstring text(260, L'\0');
+  if (!window) {
+    const Item& item = items_[static_cast<std::size_t>(index)];
+    if (column == 0) return item.caption;
+    return static_cast<std::size_t>(column) <= item.subItems.size() ? item.subItems[column - 1] : std::wstring();
+  }
+  std::wstring text(1024, L'\0');
   LVITEMW entry{};
-  entry.iSubItem = 0;
+  entry.iSubItem = column;
   entry.pszText = text.data();
   entry.cchTextMax = static_cast<int>(text.size());
   const auto length = static_cast<std::size_t>(

@@ -47,6 +47,17 @@ class ListView : public WinWidget {
   void BeginUpdate();
   void EndUpdate();
   void AddItem(std::wstring caption, int imageIndex);
+  // A row of a report: its caption in the first column, the texts in the next ones.
+  void AddItem(std::wstring caption, int imageIndex, std::vector<std::wstring> subItems);
+  // The report's columns (caption, width; width 0: as wide as the rest of the list); none
+  // gives the one column without a caption.
+  struct Column {
+    std::wstring caption;
+    int width = 0;
+  };
+  void SetColumns(std::vector<Column> columns);
+  // The text of a row in a column (0: its caption).
+  std::wstring ItemText(int index, int column) const;
   void ClearItems();
   int ItemCount() const noexcept { return static_cast<int>(items_.size()); }
   // The caption shown at a position of the list (the window's order, sorted when asked; the
@@ -61,6 +72,7 @@ class ListView : public WinWidget {
   struct Item {
     std::wstring caption;
     int image = -1;
+    std::vector<std::wstring> subItems;
   };
   DWORD StyleBits() const noexcept;
   void ApplyStyle();
@@ -73,6 +85,7 @@ class ListView : public WinWidget {
   HIMAGELIST largeImages_ = nullptr;
   HIMAGELIST smallImages_ = nullptr;
   std::vector<Item> items_;
+  std::vector<Column> columns_;
   int updateCount_ = 0;
 };
 

@@ -1,0 +1,77 @@
+#include "ui/widgets/forms/mail_forms.h"
+
+#include "foundation/languages/multi_languages.h"
+#include "ui/widgets/form_registry.h"
+#include "ui/widgets/forms/mail_links.h"
+#include "ui/widgets/forms/regexp_test_form.h"
+
+namespace cadrelle::widgets {
+
+TMailForm::TMailForm(HWND parentWindow, const std::wstring& caption, const std::wstring& info,
+                     const std::wstring& cancelText)
+    : TBaseModalForm(parentWindow) {
+  SetCaption(caption);
+  SetBounds(0, 0, 407, 281);
+  commandPanel_.SetParent(this);
+  commandPanel_.SetHeight(41);
+  commandPanel_.SetAlign(Align::Bottom);
+  mainPanel_.SetParent(this);
+  mainPanel_.SetAlign(Align::Client);
+  infoMemo_.SetParent(&mainPanel_);
+  infoMemo_.SetAlign(Align::Client);
+  infoMemo_.SetReadOnly(true);
+  infoMemo_.SetScrollBars(ScrollBars::Vertical);
+  infoMemo_.SetText(info);
+  okButton_.SetParent(&commandPanel_);
+  okButton_.SetBounds(216, 8, 75, 25);
+  okButton_.SetCaption(GetLanguageString(L"BC_OK", L"OK"));
+  okButton_.SetModalResult(mrOk);
+  okButton_.SetDefault(true);
+  cancelButton_.SetParent(&commandPanel_);
+  cancelButton_.SetBounds(304, 8, 75, 25);
+  cancelButton_.SetCaption(cancelText);
+  cancelButton_.SetModalResult(mrCancel);
+  cancelButton_.SetCancel(true);
+}
+
+TEmailNotificationsForm::TEmailNotificationsForm(HWND parentWindow)
+    : TMailForm(parentWindow, GetLanguageString(L"EmailNotificationsForm_Caption", L"E-mail Notifications"),
+                GetLanguageString(L"EmailNotificationsForm_Info",
+                                  L"Subscribe to the %appname% newsletter to hear of new versions and tips first."),
+                GetLanguageString(L"BC_Cancel", L"Cancel")) {
+  options_.SetParent(&mainPanel_);
+  options_.SetHeight(55);
+  options_.SetAlign(Align::Bottom);
+  subscribe_.SetParent(&options_);
+  subscribe_.SetBounds(8, 8, 360, 17);
+  subscribe_.SetCaption(GetLanguageString(L"EmailNotificationsForm_SubscribeOption", L"Subscribe to the newsletter"));
+  subscribe_.SetChecked(true);
+  unsubscribe_.SetParent(&options_);
+  unsubscribe_.SetBounds(8, 32, 360, 17);
+  unsubscribe_.SetCaption(
+      GetLanguageString(L"EmailNotificationsForm_UnsubscribeOption", L"Unsubscribe from the newsletter"));
+  OkButton().OnClick.Set([this](Widget&) { OpenMailLink(NewsletterMailLink(unsubscribe_.Checked())); });
+}
+
+TTellAFriendForm::TTellAFriendForm(HWND parentWindow)
+    : TMailForm(parentWindow, GetLanguageString(L"TFF_Caption", L"Tell a Friend"),
+                GetLanguageString(L"TFF_Info", L"Do you like %appname%? Tell a friend about it: press OK to write "
+                                               L"a mail that recommends it."),
+                GetLanguageString(L"TFF_LaterCommand", L"Later")) {
+  OkButton().OnClick.Set([](Widget&) {
+    const std::wstring subject = GetLanguageString(L"TFF_MessageSubject", L"A program you may like: %appname%");
+    const std::wstring body = GetLanguageString(
+        L"TFF_MessageBody", L"Hello,\r\n\r\nI use %appname% to keep my windows in order & think you may like it too.\r\n"
+                            L"https://www.tarnwell.example/");
+    OpenMailLink(RecommendationMailLink(subject, body));
+  });
+}
+
+void RegisterSmallForms() {
+  if (IsFormClassRegistered(L"TRegexpTestForm")) return;
+  RegisterFormClass<TRegexpTestForm>(L"TRegexpTestForm");
+  RegisterFormClass<TEmailNotificationsForm>(L"TEmailNotificationsForm");
+  RegisterFormClass<TTellAFriendForm>(L"TTellAFriendForm");
+}
+
+}  // namespace cadrelle::widgets

@@ -1,0 +1,42 @@
+#pragma once
+// "TRegexpTestForm": tests a caption pattern of a rule's criterion against a sample text. The
+// element it is opened for gives the pattern ("InputRegexp") and takes it back after OK
+// ("OutputRegexp").
+#include "ui/widgets/button.h"
+#include "ui/widgets/edit_box.h"
+#include "ui/widgets/frame.h"
+#include "ui/widgets/list_view.h"
+#include "ui/widgets/modal/base_modal_form.h"
+#include "ui/widgets/text_label.h"
+
+namespace cadrelle::widgets {
+
+class TRegexpTestForm : public TBaseModalForm {
+ public:
+  // The message by which the command says the form is about to show.
+  static constexpr UINT kBeforeShownMessage = WM_APP + 1;
+
+  explicit TRegexpTestForm(HWND parentWindow);
+
+  EditBox& PatternEdit() noexcept { return patternEdit_; }
+  EditBox& TextEdit() noexcept { return textEdit_; }
+  ListView& Matches() noexcept { return matches_; }
+  Button& TestButton() noexcept { return testButton_; }
+  Button& OkButton() noexcept { return okButton_; }
+
+ protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  void BeforeShown();
+  void RunTest();
+  void TakeResult();
+
+  Frame panel1_, panel2_;
+  Label patternLabel_, textLabel_, matchesLabel_;
+  EditBox patternEdit_, textEdit_;
+  ListView matches_;
+  Button testButton_, helpButton_, okButton_, cancelButton_;
+};
+
+}  // namespace cadrelle::widgets

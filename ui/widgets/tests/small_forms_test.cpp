@@ -1,0 +1,137 @@
+// The small forms: what the regular-expression test lists (from the library itself), the form
+// that shows it with the caret at a pattern's error, the pattern handed back on OK, and the
+// mail links of the newsletter and tell-a-friend forms (the mail program replaced).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/objectmodel/bom_object.h"
+#include "support/text/encoding.h"
+#include "ui/widgets/form_registry.h"
+#include "ui/widgets/forms/mail_forms.h"
+#include "ui/widgets/forms/mail_links.h"
+#include "ui/widgets/forms/regexp_test.h"
+#include "ui/widgets/forms/regexp_test_form.h"
+#include "ui/widgets/tests/widget_test_support.h"
+
+namespace cadrelle::widgets {
+namespace {
+
+using Rows = std::vector<std::pair<std::wstring, std::wstring>>;
+
+Rows RowsOf(const RegexpTestOutcome& outcome) {
+  Rows rows;
+  for (const auto& row : outcome.rows) rows.emplace_back(row.type, row.text);
+  return rows;
+}
+
+TEST(RegexpTest, ListsTheMatchItsGroupsThatTookPartAndTheTextAround) {
+  struct Case {
+    const char* pattern;
+    const char* sample;
+    Rows rows;
+    bool report;
+    int errorOffset;
+  };
+  const Case cases[] = {
+      {"(a)|(b)", "xbx", {{L"Full match", L"b"}, {L"Group #2", L"b"}, {L"Before the match", L"x"}, {L"After the match", L"x"}},
+       true, -1},
+      {"a(b)?", "abc", {{L"Full match", L"ab"}, {L"Group #1", L"b"}, {L"Before the match", L""}, {L"After the match", L"c"}},
+       true, -1},
+      {"z", "abc", {{L"No match found", L""}}, false, -1},
+      {"(a", "abc", {{L"Error at position 2: missing )", L""}}, false, 2},
+      {"ab\xe9+", "x ab\xe9\xe9 y", {{L"Full match", L"ab\u00e9\u00e9"}, {L"Before the match", L"x "}, {L"After the match", L" y"}},
+       true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const RegexpTestOutcome outcome = TestRegexp(c.pattern, c.sample);
+    EXPECT_EQ(RowsOf(outcome), c.rows);
+    EXPECT_EQ(outcome.report, c.report);
+    EXPECT_EQ(outcome.errorOffset, c.errorOffset);
+  }
+}
+
+class SmallForms : public test::WidgetTest {
+ protected:
+  void SetUp() override {
+    WidgetTest::SetUp();
+    RegisterSmallForms();
+    RegisterSmallForms();  // a second start of the program's units changes nothing
+    SetMailLinkOpener([this](const std::wstring& link) { links.push_back(link); });
+  }
+  void TearDown() override {
+    SetMailLinkOpener({});
+    WidgetTest::TearDown();
+  }
+  template <class T>
+  std::unique_ptr<T> Make(const wchar_t* name) {
+    std::unique_ptr<Form> form = CreateFormByClassName(name, nullptr);
+    auto* typed = dynamic_cast<T*>(form.get());
+    EXPECT_TRUE(typed) << WideToUtf8(name);
+    if (!typed) return nullptr;
+    form.release();
+    return std::unique_ptr<T>(typed);
+  }
+  std::vector<std::wstring> links;
+};
+
+TEST_F(SmallForms, TheRegexpFormShowsTheRowsPutsTheCaretAtAnErrorAndHandsThePatternBack) {
+  const RefPtr<TBOMObject> element(new TBOMObject());
+  element->AddParam("InputRegexp", Value(std::wstring(L"(a)|(b)")), 0);
+  element->AddParam("OutputRegexp", Value(), 0);
+  auto form = Make<TRegexpTestForm>(L"TRegexpTestForm");
+  ASSERT_TRUE(form);
+  form->SetTagElement(element);
+  ::SendMessageW(form->Handle(), TRegexpTestForm::kBeforeShownMessage, 0, 0);
+  EXPECT_EQ(form->PatternEdit().Text(), L"(a)|(b)");
+  form->Show();
+  form->TextEdit().SetText(L"xbx");
+  form->TestButton().Click();
+  ListView& list = form->Matches();
+  ASSERT_EQ(list.ItemCount(), 4);
+  EXPECT_EQ(list.GetViewStyle(), ViewStyle::vsReport);
+  const Rows expected{{L"Full match", L"b"}, {L"Group #2", L"b"}, {L"Before the match", L"x"}, {L"After the match", L"x"}};
+  for (int i = 0; i < list.ItemCount(); ++i)
+    EXPECT_EQ(std::make_pair(list.ItemText(i, 0), list.ItemText(i, 1)), expected[static_cast<std::size_t>(i)]);
+
+  form->PatternEdit().SetText(L"x(a");
+  form->TestButton().Click();
+  ASSERT_EQ(list.ItemCount(), 1);
+  EXPECT_EQ(list.GetViewStyle(), ViewStyle::vsList);
+  EXPECT_EQ(list.ItemText(0, 0), L"Error at position 3: missing )");
+  EXPECT_EQ(form->PatternEdit().SelStart(), 3);
+  EXPECT_EQ(form->PatternEdit().SelLength(), 0);
+  EXPECT_TRUE(form->PatternEdit().Focused());
+
+  form->OkButton().Click();
+  EXPECT_EQ(form->ModalResult(), mrOk);
+  Value output;
+  ASSERT_TRUE(element->FindParam("OutputRegexp", output));
+  EXPECT_EQ(output.ToWide(), L"x(a");
+}
+
+TEST_F(SmallForms, TheMailFormsOpenTheirMailLinks) {
+  auto newsletter = Make<TEmailNotificationsForm>(L"TEmailNotificationsForm");
+  ASSERT_TRUE(newsletter);
+  newsletter->Handle();
+  newsletter->OkButton().Click();
+  newsletter->UnsubscribeOption().SetChecked(true);
+  newsletter->OkButton().Click();
+  auto friendForm = Make<TTellAFriendForm>(L"TTellAFriendForm");
+  ASSERT_TRUE(friendForm);
+  friendForm->Handle();
+  EXPECT_EQ(friendForm->CancelButton().Caption(), L"Later");
+  friendForm->OkButton().Click();
+  ASSERT_EQ(links.size(), 3u);
+  EXPECT_EQ(links[0], L"mailto:newsletter-subscribe@tarnwell.example?Subject=Subscribe:%20Cadrelle");
+  EXPECT_EQ(links[1], L"mailto:newsletter-unsubscribe@tarnwell.example?Subject=Unsubscribe:%20Cadrelle");
+  EXPECT_EQ(links[2].rfind(L"mailto:?Subject=A%20program%20you%20may%20like:%20", 0), 0u) << WideToUtf8(links[2]);
+  EXPECT_NE(links[2].find(L"&Body=Hello,%0D%0A%0D%0AI%20use%20"), std::wstring::npos) << WideToUtf8(links[2]);
+  EXPECT_NE(links[2].find(L"%20%26%20think"), std::wstring::npos) << "the body's own & is escaped";
+  EXPECT_EQ(RecommendationMailLink(L"a b", L"c&d\r\n"), L"mailto:?Subject=a%20b&Body=c%26d%0D%0A");
+}
+
+}  // namespace
+}  // namespace cadrelle::widgets
