@@ -17,6 +17,7 @@ namespace cadrelle::config {
 namespace {
 
 constexpr char kRulesPath[] = "/BL/window_rules";
+constexpr char kRuleWindow[] = "single_settings_window";
 constexpr char kDefaultRulePath[] = "/BL/DefaultWindowRule";
 constexpr char kMainPanelConverter[] = "window_oneof/main_panel/readers/UIElement/converter";
 constexpr char kExclusionList[] = "window_oneof/main_panel/excluded_windows_detail_panel/excluded_windows_list";
@@ -124,9 +125,12 @@ RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool sear
   }
   const std::string name = found ? found->GetName() : GetNewListItemName(base, list.get());
   const RefPtr<IUI> ui = ui_;
-  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
+  // A window of that name already open holds the rule in its edit (made by an earlier request
+  // and not yet applied): it is brought up, not given the rule a second time.
+  const bool alreadyOpen = ui->FindWindow(std::string(kRuleWindow) + "_" + name) != nullptr;
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, this, nullptr, {});
   if (!window) return nullptr;
-  if (!found) {
+  if (!found && !alreadyOpen) {
     RefPtr<IUIElement> element = window->GetUIElement();
     RefPtr<IUIList> editList = element ? element->FindList(kRulesPath) : nullptr;
     if (editList) {
@@ -152,7 +156,7 @@ RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
   const std::string base = match ? match->GetName() : record.Wnd ? record.WindowCaption : std::string();
   const std::string name = GetNewListItemName(base, conditions.get());
   const RefPtr<IUI> ui = ui_;
-  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, "single_settings_window", this, nullptr, {});
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, this, nullptr, {});
   if (!window) return nullptr;
   RefPtr<IUIElement> element = window->GetUIElement();
   RefPtr<IUIList> editConditions =

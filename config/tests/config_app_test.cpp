@@ -480,6 +480,20 @@ TEST_F(ConfigApp, ARuleRequestOpensTheMatchingRuleOrMakesOneNamedAfterTheCaption
   EXPECT_EQ(rules->GetItemCount(), count);
 }
 
+TEST_F(ConfigApp, ARepeatedRequestWhileTheNewRuleIsUnappliedAddsItOnce) {
+  TCBApp& app = Load();
+  // The window of an earlier request, whose rule is not in the tree yet (a real window edits a
+  // copy until Apply; this one edits the tree, so a second rule would show there).
+  RefPtr<IUIWindow> open = Root().OpenWindowAlias("Draft", "single_settings_window", &app, nullptr, "");
+  ASSERT_TRUE(open);
+  const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Draft.exe", "DraftClass", "Draft"};
+  app.CenterReply(kFetchContextCommand, Reply(0x08000002, window, ""));
+  EXPECT_EQ(Root().log.size(), 1u);
+  EXPECT_EQ(dynamic_cast<testing::TStandInModelWindow*>(open.get())->broughtToFront, 1);
+  EXPECT_FALSE(app.FindByPath("/BL/window_rules/Draft"));
+  EXPECT_FALSE(app.FindByPath("/BL/window_rules/Draft 2"));
+}
+
 TEST_F(ConfigApp, AnExclusionRequestCopiesTheMatchingRulesCriteriaAndSwitchesTheRuleOff) {
   TCBApp& app = Load();
   const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Viewer.exe", "ViewerClass", "Viewer"};

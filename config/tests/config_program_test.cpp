@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "center/core/handler_window_ids.h"
+#include "config/app/config_app.h"
 #include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/app_routines.h"
@@ -24,6 +25,7 @@
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/pump.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle::config {
@@ -239,8 +241,14 @@ class ConfigProgramWithCenter : public ConfigProgram {
     ASSERT_TRUE(requester_.WaitFor("pid ").has_value());
   }
   void TearDown() override {
-    if (const HWND control = ::FindWindowW(testing::kStandInControlClass, nullptr))
-      ::PostMessageW(control, testing::kStandInEnd, 0, 0);
+    // The configuration program the center started ends as a user's "unload" ends it.
+    DWORD configuration = 0;
+    if (const HWND handler = ::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle))
+      ::GetWindowThreadProcessId(handler, &configuration);
+    EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"unload"), 0u);
+    if (configuration)
+      if (const win::Handle process{::OpenProcess(SYNCHRONIZE, FALSE, configuration)})
+        EXPECT_EQ(::WaitForSingleObject(process.get(), kStartMs), WAIT_OBJECT_0);
     ChildProcess unload;
     if (unload.Start(program_ + L"CadrelleCenter.exe", L"UNLOAD")) unload.WaitExit(kStartMs);
     center_.WaitExit(kStartMs);
@@ -315,6 +323,44 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
   ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
   ASSERT_TRUE(WaitForReport("open main_wnd")) << ReadFileText(config_ + L"StandInUI.log");
   EXPECT_EQ(CountReports("run "), 1);
+}
+
+struct VisibleWindows {
+  DWORD process;
+  int count = 0;
+};
+
+BOOL CALLBACK CountVisibleWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<VisibleWindows*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  if (owner == search->process && ::IsWindowVisible(window)) ++search->count;
+  return TRUE;
+}
+
+// The program itself, with its UI root and model windows: the center's request opens the rule's
+// window, and its "Configure" the main window, in the copy that runs.
+TEST_F(ConfigProgramWithCenter, TheProgramItselfOpensItsWindowsForTheCenter) {
+  ASSERT_TRUE(::CopyFileW((cadrelle::testing::ProgramFolder() + L"CadrelleConfig.exe").c_str(),
+                          (program_ + L"CadrelleConfig.exe").c_str(), FALSE));
+  const std::string window = requester_.Ask("window", "window ").value_or("").substr(7);
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(requester_.Ask("rule 6 " + window, "reply ").has_value()) << requester_.Transcript();
+  const auto logged = [&](const char* line) {
+    return cadrelle::testing::PumpUntil([&] { return CountInLog(line) > 0; }, kStartMs);
+  };
+  ASSERT_TRUE(logged("window;single_settings_window;Open")) << ReadFileText(config_ + L"ConfigEvents.log");
+  DWORD configuration = 0;
+  ::GetWindowThreadProcessId(::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle), &configuration);
+  ASSERT_NE(configuration, 0u);
+  // The window shows: a visible top-level window of the program.
+  VisibleWindows search{configuration};
+  ::EnumWindows(&CountVisibleWindow, reinterpret_cast<LPARAM>(&search));
+  EXPECT_GE(search.count, 1);
+
+  ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
+  ASSERT_TRUE(logged("window;main_wnd;Open")) << ReadFileText(config_ + L"ConfigEvents.log");
+  EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1);
 }
 
 }  // namespace
