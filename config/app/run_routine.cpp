@@ -35,6 +35,7 @@
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
+#include "ui/controls/tabular/table_items.h"
 #include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
@@ -206,6 +207,7 @@ void ConfigUnitsStart() {
   RegisterTransactionClasses();
   RegisterControlClasses();
   RegisterControlKinds();
+  RegisterTabularClasses();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();

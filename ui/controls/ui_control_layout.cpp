@@ -2,6 +2,8 @@
 // (with suspension), scaled for DPI, and its geometry written back into the params.
 #include "ui/controls/ui_control.h"
 
+#include <optional>
+
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/form.h"
@@ -234,6 +236,14 @@ void TUIControl::ApplyConstraintParam(std::string_view name, const Value& value)
 void TUIControl::ApplyConstraints() {
   if (control_) {
     widgets::EventSlot<widgets::Widget&>::Mute mute(control_->OnConstraintsChange);
+    // New constraints can move the widget while bounds set during a layout still wait to be
+    // applied: written back, its old bounds would replace them.
+    const bool boundsPending = stateFlags_ & (kControlPositionPending | kControlSizePending);
+    std::optional<widgets::EventSlot<widgets::Widget&>::Mute> muteResize, muteMove;
+    if (boundsPending) {
+      muteResize.emplace(control_->OnResize);
+      muteMove.emplace(control_->OnMove);
+    }
     control_->SetConstraints({GetMinWidth(), GetMaxWidth(), GetMinHeight(), GetMaxHeight()});
   }
   SetStateFlag(kControlConstraintsPending, false);
