@@ -11,6 +11,7 @@
 #include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/widget.h"
+#include "ui/widgets/win_widget.h"
 
 namespace cadrelle {
 

@@ -5,11 +5,13 @@
 // and an options page whose windows are checked on their relations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "foundation/storage/hier_storage.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "ui/controls/tabular/tabular_container.h"
 #include "ui/controls/tabular/tabular_sizes.h"
 #include "ui/controls/tests/kinds_fixture.h"
@@ -388,6 +390,115 @@ TEST_F(TabularLayout, ResizingAJustifiedContainerArrangesAgain) {
   tw.Child("b")->SetParam("MinWidth", Value::Int32(45));
   EXPECT_EQ(tw.Child("a")->GetWidth(), 250);
   EXPECT_EQ(tw.Child("b")->GetLeft(), 255);
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest
+
+namespace cadrelle::controltest {
+namespace {
+
+// An options page as the program's documents make them: a captioned group of labels, edits
+// and a check box on a two-column grid, and a row of equally wide buttons below it. Checked
+// on the screen: each coloured control where it was drawn, the buttons' windows.
+TEST_F(TabularLayout, AnOptionsPageShowsItsControlsInOrder) {
+  const std::string document = R"(<control name="t" Left="10" Top="10">
+    <table sync="Width;Height;MinWidth;MinHeight" lmargin="6" tmargin="6" vspacing="10">
+      <tr name="0"><td name="options_group"/></tr>
+      <tr name="1"><td name="buttons" halign="justify"/></tr>
+    </table>
+    <content>
+      <control name="options_group" type="tabulargroup" Caption="Window options" Color="clTeal">
+        <table sync="Width;Height;MinWidth;MinHeight" lmargin="8" rmargin="8" bmargin="8" hspacing="6" vspacing="6">
+          <tr name="0"><td name="name_label" valign="middle"/><td name="name_edit"/></tr>
+          <tr name="1"><td name="class_label" valign="middle"/><td name="class_edit"/></tr>
+          <tr name="2"><td name="only_check" colspan="2"/></tr>
+        </table>
+        <content>
+          <control name="name_label" type="label" AutoSize="-1" Caption="Name:" Color="clYellow"/>
+          <control name="class_label" type="label" AutoSize="-1" Caption="Window class:" Color="clAqua"/>
+          <control name="name_edit" type="edit" Width="150" Height="21" MinWidth="150" Color="clFuchsia"/>
+          <control name="class_edit" type="edit" Width="150" Height="21" MinWidth="150" Color="clLime"/>
+          <control name="only_check" type="checkbox" Caption="Only this window" Color="clRed"/>
+        </content>
+      </control>
+      <control name="buttons" type="tabular">
+        <table halign="justify" halignmode="even_up" hspacing="10" sync="MinWidth;MaxWidth;Width;MinHeight;Height">
+          <tr><td name="ok"/><td name="cancel"/><td name="apply"/></tr>
+        </table>
+        <content>
+          <control name="ok" type="commandbutton" Caption="OK" MinWidth="75" Height="25"/>
+          <control name="cancel" type="commandbutton" Caption="Cancel" MinWidth="75" Height="25"/>
+          <control name="apply" type="commandbutton" Caption="Apply now" MinWidth="90" Height="25"/>
+        </content>
+      </control>
+    </content>
+  </control>)";
+  TabularWindow tw("tabular", document);
+  HWND form = tw.window->GetForm()->HandleIfExists();
+  ASSERT_TRUE(form);
+  RECT client{};
+  ::GetClientRect(form, &client);
+  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ASSERT_TRUE(testing::SettledScreen(client));
+
+  struct Drawn {
+    const char* name;
+    DWORD colour;
+    RECT box;
+  };
+  std::vector<Drawn> drawn = {{"name_label", 0xFFFF00}, {"class_label", 0x00FFFF}, {"name_edit", 0xFF00FF},
+                              {"class_edit", 0x00FF00}, {"only_check", 0xFF0000}};
+  for (Drawn& d : drawn) {
+    const testing::ColourFound found = testing::FindColour(client, d.colour);
+    ASSERT_GT(found.count, 20) << d.name << " is not on the screen";
+    d.box = found.bounds;
+  }
+  std::vector<Drawn> buttons = {{"ok", 0, {}}, {"cancel", 0, {}}, {"apply", 0, {}}};
+  for (Drawn& b : buttons) {
+    auto* widget = dynamic_cast<widgets::WinWidget*>(tw.container->FindControl("buttons/" + std::string(b.name))->GetControl());
+    ASSERT_TRUE(widget && widget->HandleAllocated()) << b.name;
+    ::GetWindowRect(widget->HandleIfExists(), &b.box);
+  }
+  std::vector<Drawn> all = drawn;
+  all.insert(all.end(), buttons.begin(), buttons.end());
+  for (size_t i = 0; i < all.size(); ++i) {
+    RECT inClient{};
+    EXPECT_TRUE(::IntersectRect(&inClient, &all[i].box, &client) && ::EqualRect(&inClient, &all[i].box))
+        << all[i].name << " leaves the window";
+    for (size_t j = i + 1; j < all.size(); ++j) {
+      RECT overlap{};
+      EXPECT_FALSE(::IntersectRect(&overlap, &all[i].box, &all[j].box)) << all[i].name << " overlaps " << all[j].name;
+    }
+  }
+  auto box = [&](const char* name) {
+    for (const Drawn& d : all)
+      if (std::string(d.name) == name) return d.box;
+    return RECT{};
+  };
+  EXPECT_EQ(box("name_label").left, box("class_label").left) << "the first column";
+  EXPECT_EQ(box("name_label").left, box("only_check").left) << "the spanning row starts in the first column";
+  EXPECT_EQ(box("name_edit").left, box("class_edit").left) << "the second column";
+  EXPECT_GT(box("name_edit").left, box("class_label").right) << "the wider label pushes the column";
+  const int okWidth = box("ok").right - box("ok").left;
+  EXPECT_EQ(box("cancel").right - box("cancel").left, okWidth);
+  EXPECT_EQ(box("apply").right - box("apply").left, okWidth);
+  EXPECT_GE(okWidth, 90);
+
+  // The group's ground encloses its children, and its frame is drawn between them and its edge.
+  const testing::ColourFound ground = testing::FindColour(client, 0x008080);
+  ASSERT_GT(ground.count, 100);
+  for (const Drawn& d : drawn) {
+    RECT inside{};
+    EXPECT_TRUE(::IntersectRect(&inside, &d.box, &ground.bounds) && ::EqualRect(&inside, &d.box))
+        << d.name << " leaves the group";
+  }
+  EXPECT_LT(ground.bounds.bottom, box("ok").top) << "the buttons sit below the group";
+  const RECT edit = box("class_edit");
+  const int row = (edit.top + edit.bottom) / 2;
+  const std::vector<DWORD> line = testing::CaptureScreen({edit.right, row, ground.bounds.right, row + 1});
+  EXPECT_TRUE(std::any_of(line.begin(), line.end(), [](DWORD p) { return p != 0x008080; }))
+      << "no frame right of the edits";
 }
 
 }  // namespace
