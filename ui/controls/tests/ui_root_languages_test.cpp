@@ -66,6 +66,17 @@ TEST_F(UIRootLanguages, AReaderOfAStringFollowsTheLanguageInsideALayoutUpdate) {
   EXPECT_TRUE(TEventProbe::Log().empty());
 }
 
+TEST_F(UIRootLanguages, TheLanguageOfTheProductKeyIsTheStartLanguage) {
+  ASSERT_TRUE(SelectLanguage(L"en"));
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kRegistryRoot, L"Language", L"de"));
+  LoadApp();
+  ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRegistryRoot, L"Language");
+  EXPECT_EQ(ParamWide(app->FindByPath("/ML").get(), "CurrentLanguage", L""), L"de");
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(Caption(*w, "panel/probe"), L"Gut");
+}
+
 TEST_F(UIRootLanguages, InTranslationModeAStringThatNoLanguageHasReadsAsItsId) {
   SetTranslationMode(true);
   SelectLanguage(L"en");

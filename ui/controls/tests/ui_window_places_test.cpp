@@ -118,6 +118,22 @@ TEST_F(UIWindowPlaces, APlaceOnNoMonitorIsCentredInTheWorkArea) {
   ExpectCentred(r, WorkAreaOf(Form(*w)));
 }
 
+TEST_F(UIWindowPlaces, ADesktopChangeCentresAWindowThatNoMonitorShows) {
+  WritePreferences(R"(<control name="/UI/main_wnd"><Left>70</Left><Top>60</Top></control>)");
+  LoadApp();
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  EXPECT_EQ(RectOf(Form(*w)).left, 70);
+  // A desktop change that leaves the window where a monitor shows it moves nothing.
+  ExecuteNamedCommand(w.get(), w.get(), "DesktopChanged");
+  EXPECT_EQ(RectOf(Form(*w)).left, 70);
+  ::SetWindowPos(Form(*w), nullptr, -9000, -9000, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RefPtr<IUICommand> command = ExecuteNamedCommand(w.get(), w.get(), "DesktopChanged");
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->GetHandled(), -1);
+  ExpectCentred(RectOf(Form(*w)), WorkAreaOf(Form(*w)));
+}
+
 TEST_F(UIWindowPlaces, AStoredTextThatDoesNotFitIsSkippedAndLogged) {
   const std::wstring folder = ScratchFolder(L"uiroot-log");
   SetConfigFolder(folder);

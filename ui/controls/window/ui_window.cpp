@@ -273,7 +273,16 @@ void TUIWindow::FormClosed() {
 void TUIWindow::FormDestroyed() {
   const RefPtr<IBOMObject> keep(this);
   LogWindowEvent("Close");
-  // The form is inside its own end: the application destroys it after this message.
+  // The form is inside its own end: the application destroys it after this message. It no
+  // longer reaches this window by any of its events.
+  if (TUIMainForm* ending = MainForm()) {
+    ending->OnShow.Clear();
+    ending->OnHide.Clear();
+    ending->OnCloseQuery.Clear();
+    ending->OnClose.Clear();
+    ending->OnThemeChanged.Clear();
+    ending->SetShortcutHandler(nullptr);
+  }
   std::unique_ptr<widgets::Widget> form = ReleaseControl();
   if (auto* gone = dynamic_cast<widgets::Form*>(form.get()); gone && widgets::Application::Current()) {
     form.release();
