@@ -353,10 +353,15 @@ TEST_F(ConfigProgramWithCenter, TheProgramItselfOpensItsWindowsForTheCenter) {
   DWORD configuration = 0;
   ::GetWindowThreadProcessId(::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle), &configuration);
   ASSERT_NE(configuration, 0u);
-  // The window shows: a visible top-level window of the program.
-  VisibleWindows search{configuration};
-  ::EnumWindows(&CountVisibleWindow, reinterpret_cast<LPARAM>(&search));
-  EXPECT_GE(search.count, 1);
+  // The window shows: a visible top-level window of the program (the line is written as it
+  // opens, before its form shows).
+  EXPECT_TRUE(cadrelle::testing::PumpUntil(
+      [&] {
+        VisibleWindows search{configuration};
+        ::EnumWindows(&CountVisibleWindow, reinterpret_cast<LPARAM>(&search));
+        return search.count > 0;
+      },
+      kStartMs));
 
   ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
   ASSERT_TRUE(logged("window;main_wnd;Open")) << ReadFileText(config_ + L"ConfigEvents.log");
