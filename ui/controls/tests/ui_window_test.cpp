@@ -63,6 +63,34 @@ TEST_F(UIRootTest, CancelLeavesTheRuleAndApplyWritesItOnceWithoutAnUndoStep) {
   rule()->RemoveSession(counter.get());
 }
 
+TEST_F(UIRootTest, UndoAndRedoOfTheWindowGoToItsEngine) {
+  LoadApp();
+  ui()->SetTerminateWhenEmpty(false);
+  RefPtr<TUIWindow> w = OpenOverRule("rule_window");
+  ASSERT_TRUE(w);
+  RefPtr<IUICommand> undo = ExecuteNamedCommand(w.get(), w.get(), "Undo");
+  ASSERT_TRUE(undo);
+  EXPECT_EQ(undo->GetHandled(), -1);
+  w->EditedElement()->SetParam("Enabled", Value::Bool(false));
+  ASSERT_GT(StepCount(*w), 0);
+  ExecuteNamedCommand(w.get(), w.get(), "Undo");
+  EXPECT_TRUE(ParamBool(w->EditedElement().get(), "Enabled", false));
+  ExecuteNamedCommand(w.get(), w.get(), "Redo");
+  EXPECT_FALSE(ParamBool(w->EditedElement().get(), "Enabled", true));
+  // The real rule heard of none of it.
+  EXPECT_TRUE(ParamBool(rule().get(), "Enabled", false));
+  RunCommand(*w, "QuietCancel");
+  ASSERT_TRUE(WaitUntilGone("rule_window"));
+  // A window that edits nothing has no engine: its undo and redo are off, and handled.
+  ui()->OpenWindow("main_wnd", nullptr, nullptr, {}, nullptr);
+  RefPtr<TUIWindow> plain = window("main_wnd");
+  ASSERT_TRUE(plain);
+  RefPtr<IUICommand> redo = CreateBOMObject("bomuicommand", "Redo").Query<IUICommand>();
+  plain->UpdateCommand(redo.get(), plain.get());
+  EXPECT_FALSE(redo->GetEnabled());
+  EXPECT_EQ(redo->GetHandled(), -1);
+}
+
 TEST_F(UIRootTest, TheCloseButtonOfAModifiedWindowAsksTheCloseQuery) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);
