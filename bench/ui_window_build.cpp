@@ -187,17 +187,21 @@ int main() {
   cls.hInstance = ::GetModuleHandleW(nullptr);
   cls.lpszClassName = L"CadrelleBenchPlain";
   ::RegisterClassExW(&cls);
-  auto baseline = [&](long n) {
+  // The floor: the bare windows under a plain parent, made and destroyed n times (the parent
+  // shown first where the subject shows its form).
+  auto bareWindows = [&](long n, bool shown) {
     for (long i = 0; i < n; ++i) {
       HWND parent = ::CreateWindowExW(WS_EX_CONTROLPARENT, cls.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                       0, 0, 800, 600, nullptr, nullptr, cls.hInstance, nullptr);
       for (int c = 0; c < kControls; ++c)
         ::CreateWindowExW(0, KindAt(c).bareClass, L"Text", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10 + (c % 4) * 190,
                           5 + (c / 4) * 11, 120, 21, parent, nullptr, cls.hInstance, nullptr);
+      if (shown) ::ShowWindow(parent, SW_SHOW);
       ::DestroyWindow(parent);
       Pump();
     }
   };
+  auto baseline = [&](long n) { bareWindows(n, false); };
   const bench::PairTimes times = bench::TimePair(subject, baseline);
   bench::Report("window of 200 control kinds built", 1.0 / times.subject, 1.0 / times.baseline, "windows");
 
@@ -216,18 +220,7 @@ int main() {
     for (long i = 0; i < n; ++i)
       if (OpenAndCloseWindow(app, *ui) != kControls) failed = true;
   };
-  auto shownBaseline = [&](long n) {
-    for (long i = 0; i < n; ++i) {
-      HWND parent = ::CreateWindowExW(WS_EX_CONTROLPARENT, cls.lpszClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                      0, 0, 800, 600, nullptr, nullptr, cls.hInstance, nullptr);
-      for (int c = 0; c < kControls; ++c)
-        ::CreateWindowExW(0, KindAt(c).bareClass, L"Text", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 10 + (c % 4) * 190,
-                          5 + (c / 4) * 11, 120, 21, parent, nullptr, cls.hInstance, nullptr);
-      ::ShowWindow(parent, SW_SHOW);
-      ::DestroyWindow(parent);
-      Pump();
-    }
-  };
+  auto shownBaseline = [&](long n) { bareWindows(n, true); };
   const bench::PairTimes shown = bench::TimePair(described, shownBaseline);
   if (failed) {
     std::printf("a described window did not open or close whole\n");
