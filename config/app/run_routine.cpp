@@ -35,6 +35,7 @@
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
+#include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
@@ -208,6 +209,7 @@ void ConfigUnitsStart() {
   RegisterControlClasses();
   RegisterControlKinds();
   RegisterTabularClasses();
+  RegisterOneOfClasses();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();
