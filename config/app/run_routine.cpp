@@ -32,6 +32,7 @@
 #include "support/os/version_flags.h"
 #include "ui/controls/commands/control_command_registration.h"
 #include "ui/widgets/forms/mail_forms.h"
+#include "ui/widgets/forms/program_dialogs.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
@@ -213,6 +214,7 @@ void ConfigUnitsStart() {
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();
+  widgets::RegisterProgramDialogs();
   RegisterRuleModelClasses();
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();

@@ -12,11 +12,13 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "foundation/app/app_routines.h"
 #include "foundation/languages/multi_languages.h"
+#include "foundation/objectmodel/bom_object.h"
 #include "foundation/tests/helpers/setup_signer.h"
 #include "foundation/update/setup_files.h"
 #include "foundation/update/update_checker.h"
@@ -506,6 +508,60 @@ TEST(UpdateQuery, VersionTextsThatNameAFolder) {
        {std::pair{L"https://x", true}, {L"HTTP://x", true}, {L"file:///c:/x", false}, {L"mailto:a@b", false},
         {L"javascript:x", false}, {L"httpx://y", false}, {L"", false}})
     EXPECT_EQ(IsOpenableLink(link), openable) << WideToUtf8(link);
+}
+
+}  // namespace
+}  // namespace cadrelle
+
+namespace cadrelle {
+namespace {
+
+RefPtr<TBOMObject> Node(std::string_view name, RefPtr<TBOMObject> parent = nullptr) {
+  auto node = TAbstractObject::Create<TBOMObject>();
+  node->SetName(name);
+  if (parent) parent->GetChildren()->Add(node);
+  return node;
+}
+
+// The options of a check: "/Options/Registry" items by their "ParamValue", "/Options/General"
+// by "run_at_startup"; a missing item keeps its default.
+TEST(UpdateCheckFlags, ComeFromTheOptionsOfTheApplication) {
+  EXPECT_EQ(UpdateCheckFlags(false, nullptr), kUpdateInteractive | kUpdateConfirmBeta | kUpdateCenterAtLogon);
+  EXPECT_EQ(UpdateCheckFlags(true, nullptr), kUpdateConfirmBeta | kUpdateCenterAtLogon);
+
+  struct Case {
+    const char* name;
+    std::optional<Value> installMode, confirmBeta, betas, runAtStartup;
+    unsigned automatic, manual;
+  };
+  const Case cases[] = {
+      {"no items", {}, {}, {}, {}, kUpdateConfirmBeta | kUpdateCenterAtLogon,
+       kUpdateInteractive | kUpdateConfirmBeta | kUpdateCenterAtLogon},
+      {"install unasked, no beta question, betas, not at log-on", Value(std::wstring(L"AUTO")), Value(false),
+       Value(true), Value(false), kUpdateWithoutAsking | kUpdateBetas, kUpdateInteractive | kUpdateConfirmBeta | kUpdateBetas},
+      {"ask before installing", Value(std::wstring(L"ask")), Value(true), Value(false), Value(true),
+       kUpdateConfirmBeta | kUpdateCenterAtLogon, kUpdateInteractive | kUpdateConfirmBeta | kUpdateCenterAtLogon},
+      {"items without values", Value(), Value(), Value(), Value(),
+       kUpdateWithoutAsking | kUpdateConfirmBeta | kUpdateCenterAtLogon,
+       kUpdateInteractive | kUpdateConfirmBeta | kUpdateCenterAtLogon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RefPtr<TBOMObject> app = Node("App");
+    const RefPtr<TBOMObject> options = Node("Options", app);
+    const RefPtr<TBOMObject> registry = Node("Registry", options);
+    const RefPtr<TBOMObject> general = Node("General", options);
+    for (const auto& [item, value] : {std::pair{"AutoUpdateInstallMode", &c.installMode},
+                                      std::pair{"AutoUpdateConfirmSwitchToBeta", &c.confirmBeta},
+                                      std::pair{"AutoUpdateCheckForBetas", &c.betas}}) {
+      if (value->has_value()) Node(item, registry)->AddParam("ParamValue", **value, 0);
+    }
+    if (c.runAtStartup) general->AddParam("run_at_startup", *c.runAtStartup, 0);
+    app->Attach(nullptr);
+    EXPECT_EQ(UpdateCheckFlags(true, app.get()), c.automatic);
+    EXPECT_EQ(UpdateCheckFlags(false, registry.get()), c.manual) << "from any element of the tree";
+    app->Detach();
+  }
 }
 
 }  // namespace
