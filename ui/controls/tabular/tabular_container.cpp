@@ -293,6 +293,7 @@ void TUITabularContainerControl::ArrangeCells() {
 
 bool TUITabularContainerControl::PlaceCells(int startX, int startY, int columnGap, int rowGap) {
   using tabular_container::Bounds;
+  ++placementPasses_;
   // Sets one of the four and checks that the child took exactly that.
   auto set = [](IUIControl* control, int Bounds::*field, const char* name, int value) {
     Bounds expected = tabular_container::BoundsOf(control);

@@ -31,6 +31,8 @@ class TUITabularContainerControl : public TUIControl {
   // The control at the grid position (null when no cell or control covers it).
   RefPtr<IUIControl> ControlAt(int row, int column) const;
   RefPtr<IUITable> Table() const { return table_; }
+  // Placement passes run so far (restarts included), for benchmarks and tests.
+  long PlacementPasses() const noexcept { return placementPasses_; }
 
  protected:
   void Initialize() override;
@@ -90,6 +92,7 @@ class TUITabularContainerControl : public TUIControl {
   bool settingOwnSize_ = false;
   bool inRelayout_ = false;
   bool unsettledNoted_ = false;
+  long placementPasses_ = 0;
 };
 
 class TUITabularGroupBoxControl : public TUITabularContainerControl {
