@@ -265,6 +265,30 @@ TEST_F(UIWindowPlaces, AControlThatTakesTheFocusWhileTheWindowOpensHasItOnceTheW
   EXPECT_TRUE(w->HasParam("ActiveControl"));
 }
 
+TEST_F(UIWindowPlaces, AnAlignedFormDoesNotStartTheMoveLoop) {
+  LoadApp();
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Foreground(Form(*w)));
+  for (const wchar_t* align : {L"alNone", L"alTop"}) {
+    SCOPED_TRACE(std::string(align, align + 6));
+    w->SetParam("Align", Value(std::wstring(align)));
+    // The keyboard move loop holds the mouse while it runs; the job runs inside it (the loop
+    // dispatches what it does not use) and ends it with Esc.
+    HWND captured = nullptr;
+    bool ran = false;
+    ::PostMessageW(Form(*w), WM_SYSCOMMAND, SC_MOVE, 0);
+    widgets::Application::Current()->Queue([&] {
+      ran = true;
+      captured = ::GetCapture();
+      if (captured) ::PostMessageW(captured, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return ran; }));
+    EXPECT_EQ(captured != nullptr, std::wstring(align) == L"alNone");
+    PumpUntil([] { return !::GetCapture(); });
+  }
+}
+
 TEST_F(UIWindowPlaces, ARandomNameAddsANumberUpTo9999) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);
