@@ -146,10 +146,29 @@ cadrelle_copy_prefix() {
     -exec sh -c 'for f; do cp -p "$f" "$f.own" && mv -f "$f.own" "$f" || exit 1; done' sh {} +
 }
 
-# Creates the prefix once, serialised between concurrent callers. Tree, test and run prefixes
-# are copies of the template (a copy takes seconds, wineboot -i most of a minute, and a checkout
-# has several prefixes); a folder that is there without a registry is finished in place.
+# Wine draws the glyphs of its caption buttons, scroll-bar arrows and menu check marks with the
+# Marlett font. Debian ships it (fonts-wine) in Wine's data folder, which this Wine never
+# searches, and wineboot puts no font into the prefix: without it every title bar shows the
+# letters "0", "1" and "r". A prefix gets the font in its Fonts folder, as Windows has it there
+# (a hard link where the file system allows). Done at every use, so prefixes made before the
+# package was installed get it too.
+cadrelle_prefix_fonts() {
+  local prefix=$1 font=/usr/share/wine/fonts/marlett.ttf dir
+  dir=$prefix/drive_c/windows/Fonts
+  [ -e "$font" ] && [ -d "$dir" ] && [ ! -e "$dir/marlett.ttf" ] || return 0
+  ln "$font" "$dir/marlett.ttf" 2>/dev/null ||
+    { cp "$font" "$dir/marlett.ttf.$$" && mv -f "$dir/marlett.ttf.$$" "$dir/marlett.ttf"; } || true
+}
+
+# Creates the prefix once (with the fonts above), serialised between concurrent callers.
 cadrelle_wine_prefix() {
+  cadrelle_make_prefix "$1" && cadrelle_prefix_fonts "$1"
+}
+
+# Tree, test and run prefixes are copies of the template (a copy takes seconds, wineboot -i most
+# of a minute, and a checkout has several prefixes); a folder that is there without a registry is
+# finished in place.
+cadrelle_make_prefix() {
   local prefix=$1 template=$CADRELLE_PREFIX_TEMPLATE
   if [ -f "$prefix/system.reg" ]; then cadrelle_quiet_crashes "$prefix"; return 0; fi
   if [ -e "$prefix" ] || [ "$prefix" = "$template" ] || ! cadrelle_wineboot_prefix "$template"; then

@@ -867,6 +867,10 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
 
 TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestart) {
   std::ofstream(std::filesystem::path(config_ + L"WindowRules.ini"), std::ios::binary) << WineProgramsRules();
+  // Both programs keep their last window place in the registry, and this test moves them: every
+  // run starts them at their first-run places.
+  for (const wchar_t* saved : {L"Software\\Microsoft\\Notepad", L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Wordpad"})
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, saved);
   ASSERT_TRUE(StartCenter()) << "the center did not report running";
   ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
 
@@ -933,6 +937,15 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
       << "notepad came back without its buttons";
   EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip and the tray";
 
+  // Side by side: the icon appears under wordpad's minimize button, and Wine shows the window of
+  // the program raised last above a window of another program kept on top (README, platform
+  // notes), so over notepad the icon would be there for clicks and hidden on the screen.
+  RECT work{};
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  ::SetWindowPos(notepad, nullptr, work.left, work.top, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  ::SetWindowPos(wordpad, nullptr, work.left + 320, work.top + 220, work.right - work.left - 330,
+                 work.bottom - work.top - 230, SWP_NOZORDER | SWP_NOACTIVATE);
+
   // WordPad minimized goes to an icon at the screen edge; a click on it brings the window back as
   // the program comes back from a plain minimize. (Wine's wordpad leaves a blank band below its
   // ruler after any return from the minimized state, also without the system: the picture to
@@ -961,6 +974,18 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     return rect;
   };
   const auto middle = [](const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; };
+  // Drawn where it is: no colour covers more than 60% of its square (the button's face, its frame
+  // and the window's icon); an icon not drawn shows the plain desktop below it or an empty
+  // surface of one colour.
+  const auto drawn = [&] {
+    const std::optional<std::vector<DWORD>> face = testing::SettledScreen(edgeRect());
+    if (!face || face->empty()) return false;
+    std::map<DWORD, std::size_t> counts;
+    std::size_t most = 0;
+    for (DWORD p : *face) most = std::max(most, ++counts[p]);
+    return most * 10 <= face->size() * 6;
+  };
+  EXPECT_TRUE(WaitUntil(drawn)) << "the icon at " << edgeRect().left << "," << edgeRect().top << " is not drawn";
   KeepScreenshot("edge_icon");
 
   // Pressed, moved in one fast step into the middle of the screen and released: the icon goes
@@ -998,11 +1023,10 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     const RECT after = edgeRect();
     EXPECT_TRUE(::PtInRect(&after, to)) << "released, the icon went to " << after.left << "," << after.top;
   };
-  RECT work{};
-  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   const POINT centre = middle(work);
   dragBy(POINT{centre.x - middle(edgeRect()).x, centre.y - middle(edgeRect()).y});
   EXPECT_FALSE(::IsWindowVisible(wordpad)) << "a drag brought wordpad back";
+  EXPECT_TRUE(WaitUntil(drawn)) << "the icon is not drawn after the drag";
 
   // A click on it brings wordpad back.
   EXPECT_TRUE(ClickFor(middle(edgeRect()), [&] { return ::IsWindowVisible(wordpad) != FALSE; }))
