@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -68,6 +69,19 @@ class TCloseQueryCommand : public TUICommand {
   void Execute() override {
     ++Runs();
     AddParam("ModalResult", Value::Int32(Answer()), 0);
+    handled_ = -1;
+  }
+};
+
+// Counts its runs by its name.
+class TCountingCommand : public TUICommand {
+ public:
+  static std::map<std::string, int>& Runs() {
+    static std::map<std::string, int> runs;
+    return runs;
+  }
+  void Execute() override {
+    ++Runs()[GetName()];
     handled_ = -1;
   }
 };
@@ -175,6 +189,7 @@ inline void EnsureUIRootClasses() {
     RegisterObjectClass(ClassRef<TRunWindowCommand>, "test_runwindow");
     RegisterObjectClass(ClassRef<TEventProbe>, "test_eventprobe");
     RegisterObjectClass(ClassRef<TFocusProbe>, "test_focusprobe");
+    RegisterObjectClass(ClassRef<TCountingCommand>, "test_countingcommand");
     RegisterOptionsClasses();
   });
 }

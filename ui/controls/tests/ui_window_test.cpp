@@ -91,6 +91,29 @@ TEST_F(UIRootTest, UndoAndRedoOfTheWindowGoToItsEngine) {
   EXPECT_EQ(redo->GetHandled(), -1);
 }
 
+TEST_F(UIRootTest, TheWindowRunsItsCommandsOfAThemeChangeAndOfItsClose) {
+  LoadApp();
+  ui()->SetTerminateWhenEmpty(false);
+  TCountingCommand::Runs().clear();
+  // Without an element the close command does not run.
+  ui()->OpenWindow("main_wnd", nullptr, nullptr, {}, nullptr);
+  RefPtr<TUIWindow> w = window("main_wnd");
+  ASSERT_TRUE(w);
+  w->Close(true);
+  ASSERT_TRUE(WaitUntilGone("main_wnd"));
+  EXPECT_EQ(TCountingCommand::Runs()["Closing"], 0);
+
+  ui()->OpenWindow("main_wnd", app->FindElement("/").get(), nullptr, {}, nullptr);
+  w = window("main_wnd");
+  ASSERT_TRUE(w);
+  ::SendMessageW(w->GetForm()->HandleIfExists(), WM_THEMECHANGED, 0, 0);
+  EXPECT_EQ(TCountingCommand::Runs()["Themed"], 1);
+  EXPECT_EQ(TCountingCommand::Runs()["Closing"], 0);
+  w->Close(true);
+  ASSERT_TRUE(WaitUntilGone("main_wnd"));
+  EXPECT_EQ(TCountingCommand::Runs()["Closing"], 1);
+}
+
 TEST_F(UIRootTest, TheCloseButtonOfAModifiedWindowAsksTheCloseQuery) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);
