@@ -36,6 +36,7 @@
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
+#include "ui/controls/navigation/image_control.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/skin_preview_control.h"
@@ -211,6 +212,7 @@ void ConfigUnitsStart() {
   RegisterControlKinds();
   RegisterTabularClasses();
   RegisterOneOfClasses();
+  RegisterImageControl();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();
