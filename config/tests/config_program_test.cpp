@@ -319,6 +319,18 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
     else after = hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId;
   EXPECT_EQ(after, before + 1);
 
+  // "Exclude this window": the exclusion starts with the matching rule's criteria, the rule is
+  // switched off, and both reach the rules file with the next Apply.
+  ASSERT_TRUE(requester_.Ask("rule 13 " + window, "reply ").has_value()) << requester_.Transcript();
+  ASSERT_TRUE(WaitForReport("found single_settings_window_requester", 2));
+  ::PostMessageW(::FindWindowW(testing::kStandInControlClass, nullptr), testing::kStandInApply, 0, 0);
+  ASSERT_TRUE(WaitForReport("applied", 2));
+  const std::string rules = ReadFileText(config_ + L"WindowRules.ini");
+  EXPECT_NE(rules.find("<condition name=\"requester\""), std::string::npos) << rules;
+  EXPECT_NE(rules.find("<window_rule name=\"requester\" type=\"WINDOWRULE\"><params><param name=\"Enabled\">0</param>"),
+            std::string::npos)
+      << rules;
+
   // The center's "Configure" (a click on its icon) shows the main window in the running copy.
   ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
   ASSERT_TRUE(WaitForReport("open main_wnd")) << ReadFileText(config_ + L"StandInUI.log");
