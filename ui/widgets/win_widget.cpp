@@ -502,11 +502,11 @@ void WinWidget::SetTabStop(bool value) {
 HFONT WinWidget::FontHandle() {
   const int ppi = PixelsPerInch();
   const FontDescription& font = Font();
-  if (font_ && fontPpi_ == ppi && fontMadeFor_ == font) return font_.get();
-  font_ = MakeFontHandle(font, ppi);
+  if (font_ && fontPpi_ == ppi && fontMadeFor_ == font) return font_->get();
+  font_ = SharedFont(font, ppi);
   fontMadeFor_ = font;
   fontPpi_ = ppi;
-  return font_.get();
+  return font_->get();
 }
 
 void WinWidget::FontChanged() {

@@ -9,6 +9,7 @@
 // the default handling.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -122,7 +123,7 @@ class WinWidget : public Widget {
   bool tabStop_ = false;
   bool doubleBuffered_ = false;
   int controlId_;
-  win::Font font_;
+  std::shared_ptr<win::Font> font_;
   FontDescription fontMadeFor_;
   int fontPpi_ = 0;
   win::Brush colorBrush_;
