@@ -1,7 +1,8 @@
 // The basic kinds' own behaviour: grayed check boxes over differing elements, the focus
 // following the checked radio button, the combo box's value mapping, the group box's least
 // width, auto-sized labels, the hot key's special keys and Alt alone, the up-down's buddy,
-// the status bar's one line, the control bar's band menu, and the memo's added text.
+// the status bar's one line, the control bar's band menu, the memo's added text, the sizes the
+// pinning kinds fix, and rich text as tall as its lines.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -263,6 +264,56 @@ TEST_F(KindsValue, AddedTextGoesInAtTheMemosCaret) {
   add->SetParam("Value", Value::Wide(L"Bye"));
   memo->ExecuteCommand(add.get(), memo.get());
   EXPECT_EQ(box.Text(), L"Bye, World");
+  DetachRoot(window.get());
+}
+
+TEST_F(KindsValue, SizePinningKindsStoreAcceptedSizesAsTheirConstraints) {
+  struct Case {
+    const char* typeText;
+    int minWidth, maxWidth, minHeight, maxHeight;  // after Width 90 and Height 30; -1: untouched
+  } cases[] = {
+      {"trackbar", 90, -1, 30, 30},                 // a minimum width, a fixed height
+      {"combobox", 90, 90, 30, 30},                 // auto-sized: fixed both ways
+      {"combobox{AutoSize=0}", -1, -1, -1, -1},     // not auto-sized: nothing pinned
+      {"hotkey{AutoSize=-1}", 90, 90, 30, 30},
+      {"hotkey", -1, -1, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typeText);
+    RefPtr<TUIControl> control = CreateBOMObject(c.typeText, "c").Query<TUIControl>();
+    ASSERT_TRUE(control);
+    control->SetMinWidth(-1);
+    control->SetMaxWidth(-1);
+    control->SetMinHeight(-1);
+    control->SetMaxHeight(-1);
+    control->SetWidth(90);
+    control->SetHeight(30);
+    EXPECT_EQ(control->GetMinWidth(), c.minWidth);
+    EXPECT_EQ(control->GetMaxWidth(), c.maxWidth);
+    EXPECT_EQ(control->GetMinHeight(), c.minHeight);
+    EXPECT_EQ(control->GetMaxHeight(), c.maxHeight);
+    EXPECT_EQ((control->GetStateFlags() & kControlConstraintsPending) != 0, c.minWidth >= 0);
+  }
+}
+
+TEST_F(KindsValue, AutoSizedRichTextIsAsTallAsItsText) {
+  RefPtr<TStandInWindow> window = MakeWindow();
+  RefPtr<TUIControl> rich = AddControl(window.get(), "richedit{Left=10\\Top=10\\Width=200\\Height=10\\AutoSize=-1}", "rich");
+  AttachRoot(window.get());
+  window->Realize();
+  rich->SetParam("Caption", Value::Wide(L"One line"));
+  const int oneLine = rich->GetHeight();
+  EXPECT_GT(oneLine, 10);
+  EXPECT_EQ(rich->GetMinHeight(), oneLine);
+  EXPECT_EQ(rich->GetMaxHeight(), oneLine);
+  rich->SetParam("Caption", Value::Wide(L"{\\rtf1 One\\par Two\\par Three}"));
+  EXPECT_GT(rich->GetHeight(), 2 * oneLine) << "three lines of rich text";
+  // Narrower, the same words wrap onto more lines.
+  rich->SetParam("Caption", Value::Wide(L"Several words that wrap in a narrow box"));
+  const int wide = rich->GetHeight();
+  rich->SetWidth(60);
+  EXPECT_GT(rich->GetHeight(), wide);
+  EXPECT_EQ(rich->GetControl()->Height(), rich->GetHeight());
   DetachRoot(window.get());
 }
 
