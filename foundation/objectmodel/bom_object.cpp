@@ -26,7 +26,7 @@ void SplitFirstSegment(std::string_view path, std::string_view& first, std::stri
 }
 
 RefPtr<IBOMObjectOwner> OwnerOf(IBOMObject* object) {
-  if (auto* slave = dynamic_cast<IBOMObjectSlave*>(object)) return slave->GetOwner();
+  if (auto* slave = InterfaceCast<IBOMObjectSlave>(object)) return slave->GetOwner();
   return nullptr;
 }
 
@@ -190,7 +190,7 @@ void TBOMObject::NotifyChange(std::string_view path, IBOMObject* source,
 void TBOMObject::HandleChange(std::string_view path, IBOMObject* source, std::string_view,
                               IBOMObject*, const Value& value) {
   if (!modified_ && source) {
-    auto* persist = dynamic_cast<IBOMPersistObject*>(source);
+    auto* persist = InterfaceCast<IBOMPersistObject>(source);
     if (persist && persist->IsPersistable()) {
       std::string p(path);
       if (p.empty() || p.front() != '/') p.insert(p.begin(), '/');
@@ -266,7 +266,7 @@ RefPtr<IBOMObject> TBOMObject::FindChild(std::string_view name) {
 bool TBOMObject::AddContentItem(RefPtr<IBOMObject> item) {
   if (!item || !GetContent()->Add(item)) return false;
   if (attached_ && !item->IsAttached())
-    if (auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get())) slave->Attach(this);
+    if (auto* slave = InterfaceCast<IBOMObjectSlave>(item.get())) slave->Attach(this);
   Notify(item->GetName(), item.get(), Value());
   return true;
 }
@@ -276,7 +276,7 @@ void TBOMObject::RemoveContentItem(const Value& key) {
   RefPtr<IBOMObject> item = content_->GetItem(key);
   if (!item) return;
   if (item->IsAttached())
-    if (auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get())) slave->Detach();
+    if (auto* slave = InterfaceCast<IBOMObjectSlave>(item.get())) slave->Detach();
   content_->Delete(key);
   Notify(item->GetName(), item.get(), key);
 }
@@ -329,7 +329,7 @@ bool TBOMObject::AttachItems(IBOMCollection* items) {
   if (!items) return true;
   for (int i = 0; i < items->Count(); ++i) {
     RefPtr<IBOMObject> item = items->GetItemI(i);
-    auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get());
+    auto* slave = InterfaceCast<IBOMObjectSlave>(item.get());
     if (!slave) return false;
     slave->Attach(this);
     if (!slave->IsAttached()) return false;
@@ -345,7 +345,7 @@ void TBOMObject::DetachItems(IBOMCollection* items) {
   for (int i = items->Count() - 1; i >= 0; --i) {
     if (i >= items->Count()) continue;  // a detach may have shortened the list
     RefPtr<IBOMObject> item = items->GetItemI(i);
-    if (auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get())) slave->Detach();
+    if (auto* slave = InterfaceCast<IBOMObjectSlave>(item.get())) slave->Detach();
   }
 }
 
@@ -413,7 +413,7 @@ RefPtr<IBOMObject> TBOMObject::FindByPath(std::string_view path) {
   // a node that is no TBOMObject resolves the rest itself.
   RefPtr<IBOMObject> current(this);
   while (!path.empty()) {
-    auto* node = dynamic_cast<TBOMObject*>(current.get());
+    auto* node = InterfaceCast<TBOMObject>(current.get());
     if (!node) return current->FindByPath(path);
     std::string_view first, rest;
     SplitFirstSegment(path, first, rest);

@@ -46,7 +46,7 @@ std::vector<RefPtr<IBOMObject>> Items(IBOMObject& list) {
 // Through the node's own removal when it is one, so that an attached item is detached and the
 // change is reported.
 void RemoveItemAt(IBOMObject& list, int position) {
-  if (auto* node = dynamic_cast<TBOMObject*>(&list)) {
+  if (auto* node = InterfaceCast<TBOMObject>(&list)) {
     node->RemoveContentItem(Value(int32_t{position}));
   } else if (RefPtr<IBOMCollection> content = list.GetContent()) {
     content->Delete(Value(int32_t{position}));

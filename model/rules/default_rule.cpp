@@ -17,7 +17,7 @@ namespace cadrelle {
 namespace {
 
 bool ValuesDifferAt(IBOMObject& object, const Value& a, const Value& b) {
-  if (auto* node = dynamic_cast<TBOMObject*>(&object)) return node->ValuesDiffer(a, b);
+  if (auto* node = InterfaceCast<TBOMObject>(&object)) return node->ValuesDiffer(a, b);
   return !(a == b);
 }
 

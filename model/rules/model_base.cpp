@@ -39,7 +39,7 @@ void AttachItemsIsolated(TBOMObject& owner, IBOMCollection* items,
   if (!items) return;
   for (int i = 0; i < items->Count();) {
     RefPtr<IBOMObject> item = items->GetItemI(i);
-    auto* slave = dynamic_cast<IBOMObjectSlave*>(item.get());
+    auto* slave = InterfaceCast<IBOMObjectSlave>(item.get());
     std::string reason;
     if (!slave) {
       reason = "not an object node";

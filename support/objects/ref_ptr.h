@@ -2,10 +2,13 @@
 // Intrusive reference counting for the interfaces that values, documents, the object model and
 // the hook library hand around. Interfaces derive *virtually* from IUnknownLike so one object can implement
 // several of them with a single count; a concrete class gets its count from RefCounted<...>.
-// Asking an object for another of its interfaces is a dynamic_cast (see RefPtr::Query).
+// Asking an object for another of its interfaces is a dynamic_cast, remembered per class
+// (RefPtr::Query, support/objects/interface_cast.h).
 #include <atomic>
 #include <cstddef>
 #include <utility>
+
+#include "support/objects/interface_cast.h"
 
 namespace cadrelle {
 
@@ -55,7 +58,7 @@ class RefPtr {
   // Another interface of the same object, or null when it does not implement it.
   template <class U>
   RefPtr<U> Query() const noexcept {
-    return RefPtr<U>(dynamic_cast<U*>(p_));
+    return RefPtr<U>(InterfaceCast<U>(p_));
   }
 
   friend bool operator==(const RefPtr& a, const RefPtr& b) noexcept { return a.p_ == b.p_; }
