@@ -13,8 +13,7 @@ void RegexPatternCache::SetPublication(std::uint32_t rulesId) noexcept {
   publication_ = rulesId;
 }
 
-const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern) {
-  const std::uint32_t generation = PcreLibraryGeneration();
+const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
   if (generation != generation_) {
     patterns_.clear();
     generation_ = generation;
@@ -34,10 +33,12 @@ const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern) {
 }
 
 bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
+  // One lock for the whole question: every match of every window comes through here.
   PcreLockScope lock;
   try {
-    if (!IsPcreAvailable()) return false;
-    const IRegexPtr& regex = Lookup(pattern);
+    std::uint32_t generation = 0;
+    if (!PcreAvailableWhileLocked(generation)) return false;
+    const IRegexPtr& regex = Lookup(pattern, generation);
     return regex && regex->IsMatch(subject);
   } catch (...) {
     return false;
@@ -47,7 +48,8 @@ bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subje
 bool RegexPatternCache::Compiles(std::string_view pattern) noexcept {
   PcreLockScope lock;
   try {
-    return IsPcreAvailable() && Lookup(pattern) != nullptr;
+    std::uint32_t generation = 0;
+    return PcreAvailableWhileLocked(generation) && Lookup(pattern, generation) != nullptr;
   } catch (...) {
     return false;
   }

@@ -43,8 +43,8 @@ class RegexPatternCache {
   static constexpr std::size_t kMaxPatterns = 4096;
 
   // The cached pattern, compiled on first use; null when it does not compile. Called under
-  // the library lock with the library available; may throw.
-  const IRegexPtr& Lookup(std::string_view pattern);
+  // the library lock with the library of that generation available; may throw.
+  const IRegexPtr& Lookup(std::string_view pattern, std::uint32_t generation);
 
   std::uint32_t publication_ = 0;
   std::uint32_t generation_ = 0;

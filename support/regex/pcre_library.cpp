@@ -106,8 +106,9 @@ void SetPcreLibraryFolderProvider(PcreFolderProvider provider) noexcept {
   State().provider = provider;
 }
 
-HMODULE LoadPcreLibrary() noexcept {
-  PcreLockScope lock;
+namespace {
+
+HMODULE LoadPcreLibraryLocked() noexcept {
   LoaderState& state = State();
   if (state.module) return state.module;
   try {
@@ -124,6 +125,18 @@ HMODULE LoadPcreLibrary() noexcept {
     state.module = nullptr;
   }
   return state.module;
+}
+
+}  // namespace
+
+HMODULE LoadPcreLibrary() noexcept {
+  PcreLockScope lock;
+  return LoadPcreLibraryLocked();
+}
+
+bool PcreAvailableWhileLocked(std::uint32_t& generation) noexcept {
+  generation = State().generation;
+  return LoadPcreLibraryLocked() != nullptr;
 }
 
 void UnloadPcreLibrary() noexcept {

@@ -49,6 +49,9 @@ std::wstring PcreLibraryPath();
 // Changes every time a loaded library is unloaded, so that holders of library memory can
 // tell that their pointers belong to a library that is gone.
 std::uint32_t PcreLibraryGeneration() noexcept;
+// For a caller that holds the lock already (a PcreLockScope): whether the library is loaded
+// (loading it when it is not) and its generation, without taking the lock again.
+bool PcreAvailableWhileLocked(std::uint32_t& generation) noexcept;
 
 // Holds the lock for a scope.
 class PcreLockScope {
