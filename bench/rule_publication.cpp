@@ -84,8 +84,9 @@ int main() {
                                                           }});
     bench::Report("apply and pack " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1], "runs",
                   "(baseline: copying the mapping's bytes)");
-    std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule); copying is %.0f times as fast\n",
+    std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule; goal: 2437 or fewer); copying is %.0f times as fast\n",
                 count, mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
+    std::printf("  %.1f ms a run (goal for 1,000 rules: <= 20 ms)\n", t[0] * 1e3);
   }
   ReleaseTemplateSet();
   return bench::ExitCode(status);

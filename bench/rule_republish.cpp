@@ -147,8 +147,9 @@ int main() {
   }
   const std::string label = "rule change to " + std::to_string(programs) + " hooked programs";
   bench::Report(label, bestRepublishUs > 0 ? 1e6 / bestRepublishUs : 0, bestTripUs > 0 ? 1e6 / bestTripUs : 0,
-                "rounds", "(republication vs one round trip)");
-  std::printf("%-48s latency %10.1f us  round trip %8.1f us\n", label.c_str(), bestRepublishUs, bestTripUs);
+                "rounds", "(republication vs one round trip; goal >= 0.1)");
+  std::printf("%-48s latency %10.1f us  round trip %8.1f us  %6.1f round trips (goal <= 10)\n", label.c_str(),
+              bestRepublishUs, bestTripUs, bestTripUs > 0 ? bestRepublishUs / bestTripUs : 0.0);
   for (auto& target : targets) target->Send("exit");
   center.Send("exit");
   return bench::ExitCode();

@@ -125,6 +125,7 @@ int main() {
         });
     bench::Report("load " + std::to_string(rules) + " templated rules", 1 / load.subject, 1 / load.baseline,
                   "loads", "(baseline: parse the file)");
+    std::printf("%-48s %14.1f ms (goal for 1,000 rules: <= 60 ms)\n", "  time a load", load.subject * 1e3);
 
     const std::size_t before = PrivateBytes();
     RefPtr<IBOMObject> tree = LoadConfiguration();
@@ -137,7 +138,7 @@ int main() {
     const double treeBytes = withTree > before ? static_cast<double>(withTree - before) : 0;
     const double documentBytes =
         withDocument > afterTree ? static_cast<double>(withDocument - afterTree) : 0;
-    std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f\n",
+    std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f (goal <= 2)\n",
                 ("memory held by " + std::to_string(rules) + " rules").c_str(),
                 treeBytes / rules, documentBytes / rules,
                 documentBytes > 0 ? treeBytes / documentBytes : 0.0);

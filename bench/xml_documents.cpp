@@ -50,7 +50,7 @@ double MBps(double bytes, double secondsPerIteration) {
 
 // One figure: the subject against the baseline of a plain copy of the same bytes into a buffer
 // made beforehand, measured in turn.
-void Measure(const char* name, const std::string& bytes, const bench::Body& subject) {
+double Measure(const char* name, const std::string& bytes, const bench::Body& subject) {
   std::string target(bytes.size(), '\0');
   volatile char last = 0;
   const bench::PairTimes t = bench::TimePair(subject, [&](long n) {
@@ -62,6 +62,7 @@ void Measure(const char* name, const std::string& bytes, const bench::Body& subj
   (void)last;
   const double size = static_cast<double>(bytes.size());
   ReportVsCopy(name, MBps(size, t.subject), MBps(size, t.baseline));
+  return MBps(size, t.subject);
 }
 
 }  // namespace
@@ -77,7 +78,7 @@ int main() {
   Measure("binary XML write", binary, [&](long n) {
     for (long i = 0; i < n; ++i) sink += doc->SaveBinaryToString().size();
   });
-  Measure("binary XML read", binary, [&](long n) {
+  const double binaryRead = Measure("binary XML read", binary, [&](long n) {
     for (long i = 0; i < n; ++i) {
       auto copy = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
       copy->LoadBinaryFromString(binary);
@@ -88,12 +89,14 @@ int main() {
     for (long i = 0; i < n; ++i) sink += doc->GetXml().size();
   });
   const auto target = CreateXmlDoc({}, doc->GetNameTable());
-  Measure("text XML read", text, [&](long n) {
+  const double textRead = Measure("text XML read", text, [&](long n) {
     for (long i = 0; i < n; ++i) {
       target->LoadXml(text);
       sink += static_cast<size_t>(target->ChildCount());
     }
   });
+  std::printf("%-48s %10.1f MB/s  text %10.1f MB/s  ratio %6.3f (goal >= 2)\n", "binary XML read against text XML read",
+              binaryRead, textRead, textRead > 0 ? binaryRead / textRead : 0.0);
   // Both roads give back the document they were given.
   auto back = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
   back->LoadBinaryFromString(binary);
