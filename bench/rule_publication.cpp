@@ -1,13 +1,19 @@
 // The center's work for each configuration load and publication: the rules' parameter texts
 // (ApplyRules) and the packed rule tree, for 10, 100 and 1,000 rules made from the built-in
 // templates. Baseline, measured in the same run: copying as many bytes as the mapping holds
-// (what handing the rules over costs at the very least). Also printed: the mapping's size.
+// (what handing the rules over costs at the very least). Also printed: the mapping's size, and
+// the process's memory over 100 republications of the 1,000 rules through the center's
+// publisher (each a reload: a fresh tree applied, packed into a new mapping, the old one closed).
+#include <windows.h>
+#include <psapi.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "bench/harness.h"
 #include "bench/rule_model.h"
+#include "center/publication/rules_publisher.h"
 #include "model/rules/rule_root.h"
 #include "support/publication/packaged_objects.h"
 #include "support/tests/helpers/rule_xml.h"
@@ -43,6 +49,45 @@ Loaded Load(const std::string& document) {
   loaded.app.Query<IBOMObjectSlave>()->Attach(nullptr);
   loaded.records->AddPackagedObject(loaded.root, -1);
   return loaded;
+}
+
+std::size_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS c{};
+  c.cb = sizeof c;
+  ::GetProcessMemoryInfo(::GetCurrentProcess(), &c, sizeof c);
+  return c.PagefileUsage ? c.PagefileUsage : c.WorkingSetSize;
+}
+
+std::wstring OwnFolder() {
+  wchar_t path[MAX_PATH + 1];
+  const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+  std::wstring folder(path, n <= MAX_PATH ? n : 0);
+  return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+// Private bytes after the first republication and after the last; 0s when a publication
+// failed. The first publication is not the mark: a reload holds the old tree while the new
+// one loads, so the heap's high-water mark is set by the first republication.
+std::pair<std::size_t, std::size_t> MemoryOverRepublications(const std::string& document, int republications) {
+  center::RulesPublisher publisher({OwnFolder(), 96, nullptr, {}});
+  Loaded current;  // the configuration in force, as the center holds it
+  auto publish = [&] {
+    Loaded loaded = Load(document);
+    loaded.root->ApplyRules();
+    std::string error;
+    const bool published = publisher.Publish(*loaded.records, true, false, {}, &error);
+    if (!published) std::printf("rule_publication: a publication failed: %s\n", error.c_str());
+    if (current.app) current.app.Query<IBOMObjectSlave>()->Detach();
+    current = std::move(loaded);
+    return published;
+  };
+  if (!publisher.HasServiceView() || !publish() || !publish()) return {0, 0};
+  const std::size_t first = PrivateBytes();
+  for (int i = 1; i < republications; ++i)
+    if (!publish()) return {0, 0};
+  const std::size_t last = PrivateBytes();
+  current.app.Query<IBOMObjectSlave>()->Detach();
+  return {first, last};
 }
 
 }  // namespace
@@ -87,6 +132,16 @@ int main() {
     std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule; goal: 2437 or fewer); copying is %.0f times as fast\n",
                 count, mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
     std::printf("  %.1f ms a run (goal for 1,000 rules: <= 20 ms)\n", t[0] * 1e3);
+  }
+  const int republications = static_cast<int>(bench::Scaled(100, 3));
+  const auto [first, last] = MemoryOverRepublications(Document(largest), republications);
+  if (first == 0) {
+    status = 4;
+  } else {
+    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n",
+                ("memory after " + std::to_string(republications) + " republications").c_str(),
+                static_cast<double>(last) / (1024.0 * 1024.0), static_cast<double>(first) / (1024.0 * 1024.0),
+                static_cast<double>(last) / static_cast<double>(first));
   }
   ReleaseTemplateSet();
   return bench::ExitCode(status);
