@@ -37,6 +37,7 @@
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/navigation/image_control.h"
+#include "ui/controls/navigation/splitter_control.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/skin_preview_control.h"
@@ -213,6 +214,7 @@ void ConfigUnitsStart() {
   RegisterTabularClasses();
   RegisterOneOfClasses();
   RegisterImageControl();
+  RegisterUnlimitedSplitterControl();
   RegisterControlCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();
