@@ -485,6 +485,8 @@ TEST_F(UpdateCheck, CloseDuringAStalledDownloadEndsTheLoaderWithoutACallback) {
   ASSERT_TRUE(dialog);
   ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(server_.WaitForRequests(2));
+  // The loader's progress, from its own thread, shows in the dialog while the body is held.
+  EXPECT_TRUE(DialogSaying(L"Update Status: "));
   CloseDialog(dialog, check);
   EXPECT_EQ(LiveUpdateCheckCount(), 0);
   server_.Release();
