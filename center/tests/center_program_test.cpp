@@ -1007,6 +1007,7 @@ TEST_F(CenterProgram, UpdateChecksComeOnTheTimerAndFromTheTrayMenu) {
   ::PostMessageW(HandlerWindow(), WM_COMMAND, kCommandCheckForUpdates, 0);
   HWND dialog = centerWindow(L"Checking for updates");
   ASSERT_TRUE(dialog);
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(dialog, 1003))) << "the center's dialog opens the update options";
   EXPECT_TRUE(testing::PumpUntil([&] { return manualQueries() == 1; }, kStartMs));
   closeWindow(dialog);
 

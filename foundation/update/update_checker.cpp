@@ -406,6 +406,10 @@ void TUpdateChecker::OpenLink(const std::wstring& text) {
   if (IsOpenableLink(text)) OpenUpdateLink(text);
 }
 
+void TUpdateChecker::OpenSettings() {
+  if (settings_.onSettings) settings_.onSettings();
+}
+
 INT_PTR TUpdateChecker::ShowDialog() { return ShowUpdateDialog(settings_.owner, this); }
 
 void TUpdateChecker::RefreshDialog() {

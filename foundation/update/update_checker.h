@@ -27,6 +27,8 @@ struct UpdateCheckSettings {
   // A setup of the new version is in place (its folder) and registered unless the center
   // takes it at log-on.
   std::function<void(const std::wstring& version, const std::wstring& setupPath)> onPending;
+  // The dialog's "Settings" button (shown only with it): the program's update options.
+  std::function<void()> onSettings;
   net::DownloadLimits limits;
 };
 
@@ -61,6 +63,8 @@ class TUpdateChecker : public RefCounted<IUnknownLike> {
   void TakeLoaderStatus();
   // The link the dialog shows, opened when it is an http or https link.
   void OpenLink(const std::wstring& text);
+  bool HasSettings() const noexcept { return static_cast<bool>(settings_.onSettings); }
+  void OpenSettings();
   void RefreshDialog();
 
   unsigned Flags() const noexcept { return flags_; }

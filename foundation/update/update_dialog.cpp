@@ -157,6 +157,8 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         ::SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(data->mainIcon.get()));
         ::ShowWindow(::GetDlgItem(dialog, kUpdateLinkItem), SW_HIDE);
         ::ShowWindow(::GetDlgItem(dialog, IDOK), SW_HIDE);
+        ::ShowWindow(::GetDlgItem(dialog, kUpdateSettingsItem), data->checker->HasSettings() ? SW_SHOWNA : SW_HIDE);
+        ::SetDlgItemTextW(dialog, kUpdateSettingsItem, UpdateText(L"CUF_Settings").c_str());
         MakeFonts(dialog, *data);
         ::SetWindowSubclass(::GetDlgItem(dialog, kUpdateLinkItem), LinkProc, kLinkSubclassId,
                             reinterpret_cast<DWORD_PTR>(data));
@@ -205,6 +207,10 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         }
         if (LOWORD(wParam) == IDCANCEL) {
           checker->Close();
+          return TRUE;
+        }
+        if (LOWORD(wParam) == kUpdateSettingsItem) {
+          checker->OpenSettings();
           return TRUE;
         }
         break;
@@ -288,6 +294,9 @@ void RefreshUpdateDialog(HWND dialog, const UpdateDialogState& state) {
     RECT closeRect = ItemRect(dialog, IDCANCEL);
     ::OffsetRect(&closeRect, wider, taller);
     PlaceItem(dialog, IDCANCEL, closeRect);
+    RECT settingsRect = ItemRect(dialog, kUpdateSettingsItem);
+    ::OffsetRect(&settingsRect, 0, taller);
+    PlaceItem(dialog, kUpdateSettingsItem, settingsRect);
   }
   if (state.updateShown) {
     RECT client{};

@@ -13,6 +13,7 @@ class TUpdateChecker;
 inline constexpr int kUpdatePictureItem = 1000;
 inline constexpr int kUpdateStatusItem = 1001;
 inline constexpr int kUpdateLinkItem = 1002;
+inline constexpr int kUpdateSettingsItem = 1003;
 inline constexpr UINT kUpdateLinkMessage = 0x83EA;    // the link was clicked: open it
 inline constexpr UINT kUpdateStatusMessage = 0x83EB;  // the loader thread left a status text
 

@@ -10,7 +10,7 @@ namespace cadrelle {
 namespace {
 
 // As the language file writes them: macros expand, "%%s" becomes the placeholder.
-constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 17> kDefaults{{
+constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 18> kDefaults{{
     {L"CUF_Caption", L"Checking for updates"},
     {L"CUF_Status", L"Update Status"},
     {L"CUF_Initializing", L"Initializing"},
@@ -38,6 +38,7 @@ constexpr std::array<std::pair<std::wstring_view, std::wstring_view>, 17> kDefau
     {L"BC_Close", L"Close"},
     {L"BC_Cancel", L"Cancel"},
     {L"BC_OK", L"OK"},
+    {L"CUF_Settings", L"Settings"},
 }};
 
 // "\n" in a language text marks a line break.

@@ -464,6 +464,26 @@ TEST_F(UpdateCheck, ALinkOpensOnAClickOnItsTextAndOnlyWhenItIsAWebLink) {
   }
 }
 
+TEST_F(UpdateCheck, TheSettingsButtonShowsOnlyWithSettingsToOpen) {
+  Answer("\\version=8.15.1");
+  for (const bool withSettings : {false, true}) {
+    SCOPED_TRACE(withSettings);
+    std::atomic<int> opened{0};
+    UpdateCheckSettings settings = Manual();
+    if (withSettings) settings.onSettings = [&opened] { ++opened; };
+    CheckThread check(settings);
+    const HWND dialog = DialogSaying(L"most recent");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(Shown(dialog, kUpdateSettingsItem), withSettings);
+    if (withSettings) {
+      EXPECT_EQ(ItemText(dialog, kUpdateSettingsItem), L"Settings");
+    }
+    ::SendMessageW(dialog, WM_COMMAND, kUpdateSettingsItem, 0);
+    CloseDialog(dialog, check);
+    EXPECT_EQ(opened, withSettings ? 1 : 0);
+  }
+}
+
 TEST_F(UpdateCheck, ASecondCheckActivatesTheOpenDialog) {
   Answer("\\version=8.15.1");
   CheckThread check(Manual());
