@@ -74,6 +74,10 @@ void Application::ProcessMessage(MSG& message) {
       Guarded("short cut", [&] { used = (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
                                          form->HandleShortcut(message); });
       if (used) return;
+      if (message.message == WM_SYSCHAR) {
+        Guarded("accelerator", [&] { used = form->HandleAccelerator(static_cast<wchar_t>(message.wParam)); });
+        if (used) return;
+      }
       if (form->HandleAllocated() && ::IsDialogMessageW(form->HandleIfExists(), &message)) return;
     }
   }

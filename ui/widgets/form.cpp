@@ -81,6 +81,21 @@ void Form::Release() {
 
 bool Form::HandleShortcut(const MSG& message) { return shortcutHandler_ && shortcutHandler_(message); }
 
+namespace form {
+
+bool Accelerate(WinWidget& container, wchar_t key) {
+  for (Widget* child : container.Children()) {
+    if (!child->Visible() || !child->Enabled()) continue;
+    if (child->Accelerate(key)) return true;
+    if (auto* windowed = dynamic_cast<WinWidget*>(child); windowed && Accelerate(*windowed, key)) return true;
+  }
+  return false;
+}
+
+}  // namespace form
+
+bool Form::HandleAccelerator(wchar_t key) { return form::Accelerate(*this, key); }
+
 bool Form::ClickButton(Button* button) {
   if (!button || !button->Enabled() || !button->Showing()) return false;
   button->Click();

@@ -52,6 +52,9 @@ class Form : public WinWidget {
   // Asked first for every key message of the form's windows; true consumes the message.
   void SetShortcutHandler(std::function<bool(const MSG&)> handler) { shortcutHandler_ = std::move(handler); }
   bool HandleShortcut(const MSG& message);
+  // Alt and a character: the first shown, enabled widget of the form whose accelerator it is
+  // acts (windowless labels, whose accelerators the dialog manager cannot see).
+  bool HandleAccelerator(wchar_t key);
 
   // Sets its bool to false to keep the form open.
   EventSlot<Form&, bool&> OnCloseQuery;

@@ -19,6 +19,25 @@ SIZE Label::MeasureCaption(int width) const {
   return MeasureWidgetText(*this, Caption(), TextFormat(), width);
 }
 
+bool Label::Accelerate(wchar_t key) {
+  WinWidget* focus = FocusControl();
+  if (!focus || !focus->Enabled() || !focus->Showing()) return false;
+  const std::wstring& text = Caption();
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {  // "&&" shows one "&"
+      ++i;
+      continue;
+    }
+    if (::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(text[i + 1]))) !=
+        ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(key))))
+      return false;
+    focus->SetFocus();
+    return true;
+  }
+  return false;
+}
+
 void Label::Paint(TCanvas& canvas) {
   const HDC dc = canvas.Handle();
   RECT area{0, 0, Width(), Height()};

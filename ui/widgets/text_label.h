@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/widgets/graphic_widget.h"
+#include "ui/widgets/win_widget.h"
 
 namespace cadrelle::widgets {
 
@@ -28,10 +29,13 @@ class Label : public GraphicWidget {
   void SetVisibleHeight(int value);
   bool Transparent() const noexcept { return transparent_; }
   void SetTransparent(bool value);
-  // The windowed widget the label's accelerator stands for (not owned).
-  WinWidget* FocusControl() const noexcept { return focusControl_; }
-  void SetFocusControl(WinWidget* control) noexcept { focusControl_ = control; }
+  // The windowed widget the label's accelerator stands for. Kept as its window, so a widget
+  // gone meanwhile is found gone, not used.
+  WinWidget* FocusControl() const noexcept { return WinWidget::FromHandle(focusWindow_); }
+  void SetFocusControl(WinWidget* control) { focusWindow_ = control ? control->Handle() : nullptr; }
 
+  // Alt and the character after the caption's "&" focus the focus control.
+  bool Accelerate(wchar_t key) override;
   // The text's size laid out in the width (word-wrapped) or on its lines.
   SIZE MeasureCaption(int width) const;
   void Paint(TCanvas& canvas) override;
@@ -49,7 +53,7 @@ class Label : public GraphicWidget {
   bool transparent_ = false;
   int visibleWidth_ = 0;
   int visibleHeight_ = 0;
-  WinWidget* focusControl_ = nullptr;
+  HWND focusWindow_ = nullptr;
 };
 
 }  // namespace cadrelle::widgets

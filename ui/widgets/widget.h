@@ -131,6 +131,9 @@ class Widget {
 
   // Clicks the widget as the user would (buttons run their OnClick and modal result).
   virtual void Click() { OnClick(*this); }
+  // Alt and the key pressed: true when the widget's accelerator is that key and it acted (a
+  // label focuses the control it stands for).
+  virtual bool Accelerate(wchar_t key) { return false; }
   // Paints a windowless widget at (0, 0) of the canvas; windowed widgets paint themselves.
   virtual void Paint(TCanvas& canvas) {}
   void Invalidate();

@@ -2,7 +2,7 @@
 // following the checked radio button, the combo box's value mapping, the group box's least
 // width, auto-sized labels, the hot key's special keys and Alt alone, the up-down's buddy,
 // the status bar's one line, the control bar's band menu, the memo's added text, the sizes the
-// pinning kinds fix, and rich text as tall as its lines.
+// pinning kinds fix, rich text as tall as its lines, and a label's accelerator.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -314,6 +314,35 @@ TEST_F(KindsValue, AutoSizedRichTextIsAsTallAsItsText) {
   rich->SetWidth(60);
   EXPECT_GT(rich->GetHeight(), wide);
   EXPECT_EQ(rich->GetControl()->Height(), rich->GetHeight());
+  DetachRoot(window.get());
+}
+
+TEST_F(KindsValue, ALabelsAcceleratorFocusesItsControl) {
+  RefPtr<TStandInWindow> window = MakeWindow();
+  RefPtr<TUIControl> name = AddControl(window.get(), "edit{Left=100\\Top=10}", "name");
+  RefPtr<TUIControl> path = AddControl(window.get(), "edit{Left=100\\Top=40}", "path");
+  AddControl(window.get(), "label{Left=10\\Top=12\\AutoSize=-1\\Caption=&Name:\\ControlName=../name}", "nameLabel");
+  AddControl(window.get(), "label{Left=10\\Top=42\\AutoSize=-1\\Caption=Save && &path\\ControlName=../path}", "pathLabel");
+  AddControl(window.get(), "label{Left=10\\Top=72\\AutoSize=-1\\Caption=&Gone\\ControlName=../nothing}", "lost");
+  AttachRoot(window.get());
+  window->Realize();
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  ::SetFocus(WindowOf(*path->GetControl()));
+  auto altKey = [](WORD key) {
+    std::vector<INPUT> inputs;
+    for (auto [vk, up] : {std::pair<WORD, bool>{VK_MENU, false}, {key, false}, {key, true}, {VK_MENU, true}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = vk;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  };
+  altKey('N');
+  EXPECT_TRUE(PumpUntil([&] { return name->IsFocused(); }, 5000)) << "Alt+N did not reach the name's edit";
+  altKey('P');  // after "&&", which shows one "&"
+  EXPECT_TRUE(PumpUntil([&] { return path->IsFocused(); }, 5000)) << "Alt+P did not reach the path's edit";
   DetachRoot(window.get());
 }
 
