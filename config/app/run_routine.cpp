@@ -7,6 +7,7 @@
 #include "config/app/config_app.h"
 #include "config/app/config_location.h"
 #include "config/app/process_values.h"
+#include "config/commands/program_command_registration.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/base/paths.h"
@@ -216,6 +217,7 @@ void ConfigUnitsStart() {
   RegisterImageControl();
   RegisterUnlimitedSplitterControl();
   RegisterControlCommandClasses();
+  RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();
   widgets::RegisterSmallForms();
   widgets::RegisterProgramDialogs();
