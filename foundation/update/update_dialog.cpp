@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 #include "foundation/app/app_routines.h"
 #include "foundation/base/window_routines.h"
@@ -219,10 +220,11 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         return TRUE;
       case WM_DESTROY:
         if (data) {
+          // The dialog owned its data since WM_INITDIALOG.
+          const std::unique_ptr<DialogData> owned(data);
           if (g_openDialog == dialog) g_openDialog = nullptr;
-          data->checker->DialogDestroyed();
+          owned->checker->DialogDestroyed();
           ::SetWindowLongPtrW(dialog, DWLP_USER, 0);
-          delete data;
         }
         break;
       default:
