@@ -39,6 +39,7 @@
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/navigation/image_control.h"
 #include "ui/controls/navigation/splitter_control.h"
+#include "ui/controls/navigation/xp_bars.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/skin_preview_control.h"
@@ -216,6 +217,7 @@ void ConfigUnitsStart() {
   RegisterOneOfClasses();
   RegisterImageControl();
   RegisterUnlimitedSplitterControl();
+  RegisterXPBarClasses();
   RegisterControlCommandClasses();
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();
