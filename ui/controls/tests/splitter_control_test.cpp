@@ -41,10 +41,11 @@ class SplitterDrag : public ControlTest {
     ASSERT_TRUE(testing::PumpUntil([&] { return ::IsWindowVisible(Splitter().HandleIfExists()) != 0; }));
   }
   widgets::UnlimitedSplitter& Splitter() { return dynamic_cast<widgets::UnlimitedSplitter&>(*split->GetControl()); }
+  // Presses one after another land apart: at one point they would make a double click.
   POINT SplitterCentre() {
     RECT r{};
     ::GetWindowRect(Splitter().Handle(), &r);
-    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return {(r.left + r.right) / 2 + 25 * (presses % 5), (r.top + r.bottom) / 2};
   }
   static void Button(DWORD flags) {
     INPUT input{};
@@ -55,6 +56,7 @@ class SplitterDrag : public ControlTest {
   // Presses on the splitter and waits until the drag started.
   void Press() {
     ASSERT_TRUE(testing::MouseTo(SplitterCentre()));
+    ++presses;
     Button(MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(testing::PumpUntil([&] { return Splitter().Dragging(); }));
   }
@@ -67,6 +69,7 @@ class SplitterDrag : public ControlTest {
 
   RefPtr<TStandInWindow> window;
   RefPtr<TUIControl> top, split, rest;
+  int presses = 0;
 };
 
 TEST_F(SplitterDrag, UpdateFollowsTheMouseWithoutUpperLimit) {
@@ -111,15 +114,31 @@ TEST_F(SplitterDrag, PatternAppliesOnReleaseAndEscapeKeepsTheSize) {
   EXPECT_EQ(top->GetHeight(), 150) << "Escape keeps the size";
 }
 
-TEST_F(SplitterDrag, ADragEndsWhenTheSplitterLosesTheCapture) {
+TEST_F(SplitterDrag, ADragEndsCleanlyWhenItIsTakenAway) {
+  struct Ender {
+    const char* what;
+    void (*end)(HWND splitter);
+  };
+  const Ender enders[] = {
+      {"lost capture", [](HWND) { ::ReleaseCapture(); }},
+      {"deactivation", [](HWND splitter) { ::SendMessageW(splitter, WM_CANCELMODE, 0, 0); }},
+      {"lost focus", [](HWND) { ::SetFocus(nullptr); }},
+  };
   Open("rsPattern");
-  const POINT from = SplitterCentre();
-  Press();
-  DragBy(from, 30, 130);
-  ::ReleaseCapture();
-  ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
-  EXPECT_FALSE(Splitter().LineVisible());
-  EXPECT_EQ(top->GetHeight(), 100);
+  for (const Ender& ender : enders) {
+    SCOPED_TRACE(ender.what);
+    const POINT from = SplitterCentre();
+    Press();
+    DragBy(from, 30, 130);
+    ASSERT_TRUE(Splitter().LineVisible());
+    ender.end(Splitter().Handle());
+    ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
+    EXPECT_FALSE(Splitter().LineVisible());
+    EXPECT_NE(::GetCapture(), Splitter().Handle());
+    Button(MOUSEEVENTF_LEFTUP);
+    testing::PumpPosted();
+    EXPECT_EQ(top->GetHeight(), 100) << "the size stays";
+  }
 }
 
 TEST_F(SplitterDrag, EscapeEndsTheDragWhenTheFocusedControlWentMeanwhile) {
