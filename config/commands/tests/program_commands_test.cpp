@@ -29,6 +29,7 @@
 #include "support/objects/class_registry.h"
 #include "support/os/version_flags.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/dialog_answerer.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/pump.h"
 #include "support/text/encoding.h"
@@ -44,47 +45,26 @@ using testing::ReadFileText;
 using testing::WriteFileText;
 
 // Answers the message boxes this thread opens with one key each, as the user would, and keeps
-// what they showed. The box is answered when it activates, so no test waits for it to appear.
+// what they showed.
 class BoxAnswerer {
  public:
   struct Box {
     std::wstring caption, text;
   };
   // message: WM_KEYDOWN with a virtual key, or WM_CHAR with a character.
-  BoxAnswerer(UINT message, WPARAM key) : message_(message), key_(key) {
-    current_ = this;
-    hook_ = ::SetWindowsHookExW(WH_CBT, &BoxAnswerer::Hook, nullptr, ::GetCurrentThreadId());
-  }
-  ~BoxAnswerer() {
-    ::UnhookWindowsHookEx(hook_);
-    current_ = nullptr;
-  }
-  BoxAnswerer(const BoxAnswerer&) = delete;
-  BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+  BoxAnswerer(UINT message, WPARAM key)
+      : answerer_([this, message, key](HWND box) {
+          wchar_t caption[256] = {}, text[1024] = {};
+          ::GetWindowTextW(box, caption, 256);
+          ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+          boxes.push_back({caption, text});
+          ::PostMessageW(box, message, key, 0);
+        }) {}
 
   std::vector<Box> boxes;
 
  private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && current_) {
-      const HWND window = reinterpret_cast<HWND>(wParam);
-      wchar_t className[16] = {};
-      ::GetClassNameW(window, className, 16);
-      if (std::wstring(className) == L"#32770") {
-        wchar_t caption[256] = {}, text[1024] = {};
-        ::GetWindowTextW(window, caption, 256);
-        ::GetDlgItemTextW(window, 0xFFFF, text, 1024);
-        current_->boxes.push_back({caption, text});
-        ::PostMessageW(window, current_->message_, current_->key_, 0);
-      }
-    }
-    return ::CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static inline BoxAnswerer* current_ = nullptr;
-  UINT message_;
-  WPARAM key_;
-  HHOOK hook_ = nullptr;
+  cadrelle::testing::DialogAnswerer answerer_;
 };
 
 // A window of the stand-in root that records how it was asked to close.

@@ -3,6 +3,7 @@
 #include "support/objects/class_registry.h"
 #include "ui/controls/commands/control_link_command.h"
 #include "ui/controls/commands/form_commands.h"
+#include "ui/controls/commands/select_file_command.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
 #include "ui/controls/commands/window_open_commands.h"
 
@@ -17,6 +18,7 @@ void RegisterControlCommandClasses() {
   RegisterObjectClass(ClassRef<TUIWindowApplyCommand>, "uiwindowapplycommand");
   RegisterObjectClass(ClassRef<TUIShowFrameRectCommand>, "uishowframerectcommand");
   RegisterObjectClass(ClassRef<TUISetVisualContextCommand>, "uisetvisualcontextcommand");
+  RegisterObjectClass(ClassRef<TUISelectFileCommand>, "uiselectfilecommand");
 }
 
 }  // namespace cadrelle

@@ -5,7 +5,7 @@ namespace cadrelle {
 // Registers the command kinds that open or reach windows of the program
 // ("uirunuiwindowcommand", "uirunvclformcommand", "uishowdialogcommand",
 // "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
-// "uishowframerectcommand", "uisetvisualcontextcommand"). Call once at start, after
+// "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand"). Call once at start, after
 // RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
