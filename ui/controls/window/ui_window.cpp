@@ -8,6 +8,7 @@
 #include "foundation/objectmodel/object_names.h"
 #include "support/objects/class_registry.h"
 #include "support/windows/window_owners.h"
+#include "ui/controls/control_routines.h"
 #include "ui/controls/window/main_form.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/transaction/transaction_interfaces.h"
