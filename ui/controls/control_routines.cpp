@@ -1,5 +1,7 @@
 #include "ui/controls/control_routines.h"
 
+#include "ui/core/dataflow/dataflow_interfaces.h"
+
 #include "support/graphics/default_font.h"
 #include "support/windows/window_dpi.h"
 #include "ui/controls/ui_context.h"
@@ -54,6 +56,16 @@ int GetElementPixelsPerInch(IBOMObject* object) {
     current = control_routines::OwnerOf(current);
   }
   return static_cast<int>(GetSystemDpi());
+}
+
+std::vector<RefPtr<IUIDataflow>> ControlReaders(IBOMObject* control) {
+  std::vector<RefPtr<IUIDataflow>> readers;
+  RefPtr<IBOMObject> holder = control && !control->IsChildrenEmpty() ? control->GetChildren()->GetItemByName("readers")
+                                                                     : nullptr;
+  RefPtr<IBOMCollection> flows = holder && !holder->IsContentEmpty() ? holder->GetContent() : nullptr;
+  for (int i = 0; flows && i < flows->Count(); ++i)
+    if (RefPtr<IUIDataflow> reader = flows->GetItemI(i).Query<IUIDataflow>()) readers.push_back(reader);
+  return readers;
 }
 
 bool IsControlWindowShowing(IUIControl* control) {

@@ -23,6 +23,10 @@ int IndexOfUIControl(const std::vector<RefPtr<IUIControl>>& controls, IUIControl
 // Pixels per inch of the form of the window that holds the object (the object itself or its
 // nearest owner that is a window), when that window has its form; else the system DPI.
 int GetElementPixelsPerInch(IBOMObject* object);
+
+class IUIDataflow;
+// The readers of a control (the dataflows in the content of its "readers" child), in order.
+std::vector<RefPtr<IUIDataflow>> ControlReaders(IBOMObject* control);
 // The control's window has its form and the form shows.
 bool IsControlWindowShowing(IUIControl* control);
 // The window handle of the form of the control's window; null when it has none yet.

@@ -10,19 +10,6 @@
 
 namespace cadrelle {
 
-namespace xp_bars {
-
-// The readers of a control ("readers" content) as dataflows.
-template <typename Visit>
-void ForEachReader(TBOMObject& control, Visit visit) {
-  RefPtr<IBOMObject> readers = control.IsChildrenEmpty() ? nullptr : control.GetChildren()->GetItemByName("readers");
-  RefPtr<IBOMCollection> flows = readers && !readers->IsContentEmpty() ? readers->GetContent() : nullptr;
-  for (int i = 0; flows && i < flows->Count(); ++i)
-    if (RefPtr<IUIDataflow> reader = flows->GetItemI(i).Query<IUIDataflow>()) visit(*reader);
-}
-
-}  // namespace xp_bars
-
 // ---------------------------------------------------------------------------- the column
 
 void TUIXPBarsCollection::Initialize() {
@@ -75,9 +62,8 @@ void TUIXPBarsCollection::CurrentPageChanged(const std::string& name) {
     page->SetParam("Selected", Value::Bool(true));
     page->SetParam("Collapsed", Value::Bool(false));
   }
-  xp_bars::ForEachReader(*this, [](IUIDataflow& reader) {
-    if (ParamText(&reader, "SourceObject", "") == "current_page") reader.BindSource();
-  });
+  for (const RefPtr<IUIDataflow>& reader : ControlReaders(this))
+    if (ParamText(reader.get(), "SourceObject", "") == "current_page") reader->BindSource();
 }
 
 void TUIXPBarsCollection::RevealChild(IUIControl* child) {
@@ -145,10 +131,8 @@ void TUIXPBarControl::LoadIcon() {
 
 void TUIXPBarControl::RevealChild(IUIControl* child) {
   SetParam("Selected", Value::Bool(true));
-  RefPtr<IBOMObject> readers = IsChildrenEmpty() ? nullptr : GetChildren()->GetItemByName("readers");
-  RefPtr<IBOMObject> reader = readers && !readers->IsContentEmpty() ? readers->GetContent()->GetItemByName("CurrentUIElement") : nullptr;
-  if (RefPtr<IUIDataflow> flow = reader ? reader.Query<IUIDataflow>() : nullptr; flow && reader->IsAttached())
-    flow->BindSource();
+  for (const RefPtr<IUIDataflow>& reader : ControlReaders(this))
+    if (reader->GetName() == "CurrentUIElement" && reader->IsAttached()) reader->BindSource();
   TUIControl::RevealChild(child);
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/log/event_log.h"
 #include "support/objects/class_registry.h"
 #include "support/text/encoding.h"
+#include "ui/controls/control_routines.h"
 #include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/widget.h"
@@ -36,14 +37,6 @@ void TUIOneOfAbstract::Initialize() {
   }
 }
 
-template <typename Visit>
-void TUIOneOfAbstract::ForEachReader(Visit visit) {
-  RefPtr<IBOMObject> readers = IsChildrenEmpty() ? nullptr : GetChildren()->GetItemByName("readers");
-  RefPtr<IBOMCollection> flows = readers && !readers->IsContentEmpty() ? readers->GetContent() : nullptr;
-  for (int i = 0; flows && i < flows->Count(); ++i)
-    if (RefPtr<IUIDataflow> reader = flows->GetItemI(i).Query<IUIDataflow>()) visit(*reader);
-}
-
 RefPtr<IBOMObject> TUIOneOfAbstract::FindChild(std::string_view name) {
   if (RefPtr<IBOMObject> found = TUIControl::FindChild(name)) return found;
   if (name == one_of::kCurrentChildName && currentChild_) return RefPtr<IBOMObject>(currentChild_.get());
@@ -52,9 +45,8 @@ RefPtr<IBOMObject> TUIOneOfAbstract::FindChild(std::string_view name) {
 
 void TUIOneOfAbstract::AfterAttach() {
   TUIControl::AfterAttach();
-  ForEachReader([](IUIDataflow& reader) {
-    if (ParamText(&reader, "SourceObject", "") == one_of::kCurrentChildName) reader.Flow();
-  });
+  for (const RefPtr<IUIDataflow>& reader : ControlReaders(this))
+    if (ParamText(reader.get(), "SourceObject", "") == one_of::kCurrentChildName) reader->Flow();
 }
 
 void TUIOneOfAbstract::DestroyControl() {
@@ -92,10 +84,9 @@ void TUIOneOfAbstract::CurrentChildChanged(IUIControl*) {
         AppendInitErrorLog(GetTypeName() + ";" + GetName() + ";CurrentChildChanged;" + currentChild_->GetName() + ";" +
                            windowControl->GetName());
   // Readers that look into the current child follow the switch.
-  ForEachReader([](IUIDataflow& reader) {
-    if (("/" + ParamText(&reader, "SourceObject", "") + "/").find("/current_child/") != std::string::npos)
-      reader.BindSource();
-  });
+  for (const RefPtr<IUIDataflow>& reader : ControlReaders(this))
+    if (("/" + ParamText(reader.get(), "SourceObject", "") + "/").find("/current_child/") != std::string::npos)
+      reader->BindSource();
 }
 
 // ------------------------------------------------------------------------------- "oneof"

@@ -24,10 +24,6 @@ class TUIOneOfAbstract : public TUIControl {
   virtual void SetCurrentChild(IUIControl* child);
   virtual void CurrentChildChanged(IUIControl* oldChild);
 
-  // The readers of the control ("readers" content) as dataflows.
-  template <typename Visit>
-  void ForEachReader(Visit visit);
-
  private:
   RefPtr<IUIControl> currentChild_;
 };

@@ -387,17 +387,14 @@ bool TUITabularContainerControl::NeedsRelayout(bool widthChanged, bool heightCha
 
 void TUITabularContainerControl::RefreshSizeReaders(bool widthStretched, bool heightStretched) {
   if (settingOwnSize_ || (!widthStretched && !heightStretched)) return;
-  RefPtr<IBOMObject> readers = IsChildrenEmpty() ? nullptr : GetChildren()->GetItemByName("readers");
-  if (!readers || readers->IsContentEmpty()) return;
+  const std::vector<RefPtr<IUIDataflow>> readers = ControlReaders(this);
+  if (readers.empty()) return;
   RefPtr<IBOMObjectOwner> owner = GetOwner();
   RefPtr<IBOMObject> ownerObject = owner ? owner.Query<IBOMObject>() : nullptr;
   const bool wasMeasuring = GetStateFlags() & kControlMeasuring;
   SetStateFlag(kControlMeasuring, true);
   try {
-    RefPtr<IBOMCollection> flows = readers->GetContent();
-    for (int i = 0; i < flows->Count(); ++i) {
-      RefPtr<IUIDataflow> reader = flows->GetItemI(i).Query<IUIDataflow>();
-      if (!reader) continue;
+    for (const RefPtr<IUIDataflow>& reader : readers) {
       const std::string target = ParamText(reader.get(), "TargetParam", kUndefinedName);
       const bool sized = (widthStretched && target.find("Width") != std::string::npos) ||
                          (heightStretched && target.find("Height") != std::string::npos);
