@@ -1,6 +1,7 @@
 #include "ui/controls/commands/control_command_registration.h"
 
 #include "support/objects/class_registry.h"
+#include "ui/controls/commands/choose_commands.h"
 #include "ui/controls/commands/control_link_command.h"
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/select_file_command.h"
@@ -19,6 +20,8 @@ void RegisterControlCommandClasses() {
   RegisterObjectClass(ClassRef<TUIShowFrameRectCommand>, "uishowframerectcommand");
   RegisterObjectClass(ClassRef<TUISetVisualContextCommand>, "uisetvisualcontextcommand");
   RegisterObjectClass(ClassRef<TUISelectFileCommand>, "uiselectfilecommand");
+  RegisterObjectClass(ClassRef<TUISelectColorCommand>, "uiselectcolorcommand");
+  RegisterObjectClass(ClassRef<TUISelectFontCommand>, "uiselectfontcommand");
 }
 
 }  // namespace cadrelle

@@ -5,8 +5,8 @@ namespace cadrelle {
 // Registers the command kinds that open or reach windows of the program
 // ("uirunuiwindowcommand", "uirunvclformcommand", "uishowdialogcommand",
 // "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
-// "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand"). Call once at start, after
-// RegisterCommandClasses.
+// "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand",
+// "uiselectcolorcommand", "uiselectfontcommand"). Call once at start, after RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
 }  // namespace cadrelle
