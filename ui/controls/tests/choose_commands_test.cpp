@@ -25,20 +25,19 @@ std::wstring ItemText(HWND dialog, int id) {
   return text;
 }
 
+int CALLBACK TakeTrueTypeFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM found) {
+  if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@') return 1;
+  *reinterpret_cast<std::wstring*>(found) = font->lfFaceName;
+  return 0;
+}
+
 // A scalable face the prefix has (the fonts of a prefix differ between machines).
 std::wstring SomeTrueTypeFace() {
   std::wstring face;
   LOGFONTW query{};
   query.lfCharSet = DEFAULT_CHARSET;
   const HDC screen = ::GetDC(nullptr);
-  ::EnumFontFamiliesExW(
-      screen, &query,
-      [](const LOGFONTW* font, const TEXTMETRICW*, DWORD type, LPARAM found) -> int {
-        if (!(type & TRUETYPE_FONTTYPE) || font->lfFaceName[0] == L'@') return 1;
-        *reinterpret_cast<std::wstring*>(found) = font->lfFaceName;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&face), 0);
+  ::EnumFontFamiliesExW(screen, &query, TakeTrueTypeFace, reinterpret_cast<LPARAM>(&face), 0);
   ::ReleaseDC(nullptr, screen);
   return face;
 }
