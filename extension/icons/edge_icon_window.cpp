@@ -217,6 +217,8 @@ void TEdgeIcon::DragTo(POINT point, LPARAM pointParam) {
                    std::abs(point.y - mouseDownPoint_.y) > kDragThreshold)) {
     moving_ = true;
     if (snapAction_) {
+      // The snap begins where the press was: by now the cursor is past the threshold.
+      snapAction_->SetStandaloneCursor(POINT{left_ + mouseDownPoint_.x, top_ + mouseDownPoint_.y});
       TMessage press{WM_NCLBUTTONDOWN, HTCAPTION, pointParam, 0};
       snapAction_->BeforeMessage(press);
       TMessage enter{WM_ENTERSIZEMOVE, 0, 0, 0};
@@ -230,6 +232,8 @@ void TEdgeIcon::DragTo(POINT point, LPARAM pointParam) {
   top_ += point.y - mouseDownPoint_.y;
   RECT rect{left_, top_, left_ + width_, top_ + height_};
   if (snapAction_) {
+    // The cursor is at the press point of the icon as it stands after the step.
+    snapAction_->SetStandaloneCursor(POINT{left_ + mouseDownPoint_.x, top_ + mouseDownPoint_.y});
     TMessage step{WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect), 0};
     snapAction_->BeforeMessage(step);
   }

@@ -225,7 +225,10 @@ void TSnapWindowAction::OnEnterSizeMove() {
 
 void TSnapWindowAction::BeginSnap(const RECT& rect, bool collectTargets) {
   POINT cursor{};
-  ::GetCursorPos(&cursor);
+  if (standaloneCursor_)
+    cursor = *standaloneCursor_;
+  else
+    ::GetCursorPos(&cursor);
   ToSnapCoords(&cursor, 1);
   engine_.Begin(rect, cursor);
   haveReleaseArea_ = false;
@@ -308,7 +311,7 @@ void TSnapWindowAction::OnSizing(TMessage& message) {
 void TSnapWindowAction::SnapRect(RECT& rect, bool sizing, TSnapBorderSet sizingBorders) {
   if (ModifierKeysMatch(modifierKeys_, false)) return;
   const DWORD position = ::GetMessagePos();
-  POINT cursor{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+  POINT cursor = standaloneCursor_.value_or(POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))});
   ToSnapCoords(&cursor, 1);
   const RECT area = ReleaseArea();
   TRects dividers;

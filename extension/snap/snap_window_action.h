@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,11 @@ class TSnapWindowAction : public TMessageHandlerAction,
   // Snaps this window without an extender: the caller feeds the messages. Nothing when the
   // window is not one to snap.
   void StandaloneUseOn(HWND window);
+  // Where the cursor is for the standalone drag's next message. The caller's drag need not run
+  // on mouse messages (the edge icon follows the cursor on a timer too, and begins its drag only
+  // past a threshold): the message position would be an older one, and the cursor at the drag's
+  // start is the press point, not where the cursor is by then.
+  void SetStandaloneCursor(POINT screen) noexcept { standaloneCursor_ = screen; }
   void SetIgnoreList(const THandles& list) override;
 
   // Not the taskbars.
@@ -117,6 +123,7 @@ class TSnapWindowAction : public TMessageHandlerAction,
   HWND windowToSnap_ = nullptr;
   HWND mdiParent_ = nullptr;
   bool justMoving_ = false;
+  std::optional<POINT> standaloneCursor_;
   RECT releaseArea_{};
   bool haveReleaseArea_ = false;
   RefPtr<IDesktopDivisionPlugin> division_;

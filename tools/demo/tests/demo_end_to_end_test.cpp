@@ -988,8 +988,8 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   EXPECT_TRUE(WaitUntil(drawn)) << "the icon at " << edgeRect().left << "," << edgeRect().top << " is not drawn";
   KeepScreenshot("edge_icon");
 
-  // Pressed, moved in one fast step into the middle of the screen and released: the icon goes
-  // along and stays there.
+  // Pressed, moved in one fast step to 5 pixels short of the screen's right edge and released:
+  // the icon goes along, stays there and snaps to the edge.
   const auto input = [](POINT at, DWORD flags) {
     INPUT one{};
     one.type = INPUT_MOUSE;
@@ -1023,8 +1023,12 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
     const RECT after = edgeRect();
     EXPECT_TRUE(::PtInRect(&after, to)) << "released, the icon went to " << after.left << "," << after.top;
   };
-  const POINT centre = middle(work);
-  dragBy(POINT{centre.x - middle(edgeRect()).x, centre.y - middle(edgeRect()).y});
+  const int screenRight = ::GetSystemMetrics(SM_CXSCREEN);
+  const RECT start = edgeRect();
+  dragBy(POINT{screenRight - 5 - start.right, middle(work).y - middle(start).y});
+  EXPECT_TRUE(WaitUntil([&] { return edgeRect().right == screenRight; }))
+      << "dropped 5 pixels short of the edge, the icon's right edge is at " << edgeRect().right << ", not "
+      << screenRight;
   EXPECT_FALSE(::IsWindowVisible(wordpad)) << "a drag brought wordpad back";
   EXPECT_TRUE(WaitUntil(drawn)) << "the icon is not drawn after the drag";
 
