@@ -5,6 +5,7 @@
 #include "ui/controls/commands/control_link_command.h"
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/select_file_command.h"
+#include "ui/controls/commands/select_folder_command.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
 #include "ui/controls/commands/window_open_commands.h"
 
@@ -20,6 +21,7 @@ void RegisterControlCommandClasses() {
   RegisterObjectClass(ClassRef<TUIShowFrameRectCommand>, "uishowframerectcommand");
   RegisterObjectClass(ClassRef<TUISetVisualContextCommand>, "uisetvisualcontextcommand");
   RegisterObjectClass(ClassRef<TUISelectFileCommand>, "uiselectfilecommand");
+  RegisterObjectClass(ClassRef<TUISelectFolderCommand>, "uiselectfoldercommand");
   RegisterObjectClass(ClassRef<TUISelectColorCommand>, "uiselectcolorcommand");
   RegisterObjectClass(ClassRef<TUISelectFontCommand>, "uiselectfontcommand");
 }

@@ -6,7 +6,7 @@ namespace cadrelle {
 // ("uirunuiwindowcommand", "uirunvclformcommand", "uishowdialogcommand",
 // "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
 // "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand",
-// "uiselectcolorcommand", "uiselectfontcommand"). Call once at start, after RegisterCommandClasses.
+// "uiselectfoldercommand", "uiselectcolorcommand", "uiselectfontcommand"). Call once at start, after RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
 }  // namespace cadrelle

@@ -2,6 +2,7 @@
 
 #include "foundation/icons/icon_descriptions.h"
 #include "support/graphics/colors.h"
+#include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/widgets/text_metrics.h"
 

@@ -4,6 +4,7 @@
 
 #include "foundation/icons/icon_descriptions.h"
 #include "foundation/objectmodel/object_names.h"
+#include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/core/converters/converter_services.h"
 #include "ui/widgets/error_report.h"
