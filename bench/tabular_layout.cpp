@@ -14,32 +14,19 @@
 #include <vector>
 
 #include "bench/harness.h"
-#include "foundation/templates/object_routines.h"
-#include "support/objects/class_registry.h"
+#include "bench/ui_bench_window.h"
+#include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
-#include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/tabular/tabular_container.h"
 #include "ui/controls/ui_control.h"
-#include "ui/core/commands/command_registration.h"
-#include "ui/core/dataflow/dataflow_registration.h"
-#include "ui/widgets/form.h"
 
 using namespace cadrelle;
+using bench::TBenchWindow;
 
 namespace {
 
 constexpr int kRows = 40;
 constexpr int kColumns = 3;
-
-class TBenchWindow : public TUIControl {
- protected:
-  std::unique_ptr<widgets::Widget> CreateControl() override { return std::make_unique<widgets::Form>(); }
-};
-
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
 
 std::string PageDocument() {
   std::string rows, content;
@@ -116,16 +103,8 @@ int main() {
     std::printf("the benchmark's desktop could not be joined\n");
     return 1;
   }
-  INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&init);
-  RegisterObjectModelClasses(ObjectModelHost::Config);
-  RegisterUIElementClasses();
-  RegisterCommandClasses();
-  RegisterDataflowClasses();
-  RegisterControlClasses();
-  RegisterControlKinds();
+  bench::RegisterBenchWindowClasses();
   RegisterTabularClasses();
-  RegisterObjectClass(ClassRef<TBenchWindow>, "bench_window");
 
   WNDCLASSEXW cls{};
   cls.cbSize = sizeof cls;
@@ -143,7 +122,7 @@ int main() {
       return 1;
     }
     DropPage(page);
-    Pump();
+    testing::PumpPosted();
   }
 
   long realizePasses = 0, realizations = 0;
@@ -153,7 +132,7 @@ int main() {
       realizePasses += page.page->PlacementPasses();
       ++realizations;
       DropPage(page);
-      Pump();
+      testing::PumpPosted();
     }
   };
   auto bareRealize = [&](long n) {
@@ -161,7 +140,7 @@ int main() {
       BareWindows bare = MakeBareWindows(cls.lpszClassName);
       PlaceBareWindows(bare, 600);
       ::DestroyWindow(bare.parent);
-      Pump();
+      testing::PumpPosted();
     }
   };
   const bench::PairTimes first = bench::TimePair(realize, bareRealize);

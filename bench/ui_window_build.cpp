@@ -18,31 +18,22 @@
 #include <vector>
 
 #include "bench/harness.h"
+#include "bench/ui_bench_window.h"
+#include "support/tests/helpers/pump.h"
 #include "foundation/objectmodel/bom_object.h"
-#include "support/objects/class_registry.h"
-#include "ui/controls/kinds/kind_registration.h"
-#include "foundation/templates/object_routines.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/root/ui_root.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/window/ui_window.h"
 #include "ui/widgets/application.h"
-#include "ui/core/commands/command_registration.h"
-#include "ui/core/dataflow/dataflow_registration.h"
-#include "ui/widgets/form.h"
 
 using namespace cadrelle;
+using bench::TBenchWindow;
 
 namespace {
 
 constexpr int kControls = 200;
-
-// The root of the window: its widget is a hidden form.
-class TBenchWindow : public TUIControl {
- protected:
-  std::unique_ptr<widgets::Widget> CreateControl() override { return std::make_unique<widgets::Form>(); }
-};
 
 struct Kind {
   const char* typeText;
@@ -68,11 +59,6 @@ const Kind kMix[] = {
     {"bitbutton{Caption=Add}", L"BUTTON"},
     {"incrementalsearchedit{Width=120}", L"EDIT"},
 };
-
-void Pump() {
-  MSG msg;
-  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-}
 
 const Kind& KindAt(int i) { return kMix[i % std::size(kMix)]; }
 
@@ -148,15 +134,7 @@ int main() {
     std::printf("the benchmark's desktop could not be joined\n");
     return 1;
   }
-  INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-  ::InitCommonControlsEx(&init);
-  RegisterObjectModelClasses(ObjectModelHost::Config);
-  RegisterUIElementClasses();
-  RegisterCommandClasses();
-  RegisterDataflowClasses();
-  RegisterControlClasses();
-  RegisterControlKinds();
-  RegisterObjectClass(ClassRef<TBenchWindow>, "bench_window");
+  bench::RegisterBenchWindowClasses();
   RegisterUIRootClasses();
 
   // Every control has its widget, the windowed ones their window.
@@ -171,14 +149,14 @@ int main() {
       return 1;
     }
     DropWindow(window);
-    Pump();
+    testing::PumpPosted();
   }
 
   auto subject = [](long n) {
     for (long i = 0; i < n; ++i) {
       RefPtr<TBenchWindow> window = BuildWindow();
       DropWindow(window);
-      Pump();
+      testing::PumpPosted();
     }
   };
   WNDCLASSEXW cls{};
@@ -198,7 +176,7 @@ int main() {
                           5 + (c / 4) * 11, 120, 21, parent, nullptr, cls.hInstance, nullptr);
       if (shown) ::ShowWindow(parent, SW_SHOW);
       ::DestroyWindow(parent);
-      Pump();
+      testing::PumpPosted();
     }
   };
   auto baseline = [&](long n) { bareWindows(n, false); };
