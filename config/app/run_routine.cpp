@@ -39,6 +39,7 @@
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/navigation/image_control.h"
 #include "ui/controls/navigation/splitter_control.h"
+#include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/navigation/xp_bars.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
@@ -218,6 +219,7 @@ void ConfigUnitsStart() {
   RegisterImageControl();
   RegisterUnlimitedSplitterControl();
   RegisterXPBarClasses();
+  RegisterNavigationClasses();
   RegisterControlCommandClasses();
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();

@@ -10,6 +10,7 @@
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "ui/controls/tests/inline_icon.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
 #include "ui/controls/tests/kinds_layout.h"
@@ -151,18 +152,6 @@ TEST_F(KindsPixels, LabelsStandLeftOfTheirEditsAtTheSystemsDpi) {
     helper.Send("quit");
     helper.WaitExit();
   }
-}
-
-// An inline icon description of one colour.
-std::string InlineIcon(std::uint32_t rgb) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const std::string& file : {testing::SolidBmpFile(16, 16, rgb), testing::SolidBmpFile(16, 16, 0)})
-    for (unsigned char c : file) {
-      hex += digits[c >> 4];
-      hex += digits[c & 15];
-    }
-  return "\\icon={\\type=inline\\value=" + hex + "}";
 }
 
 bool IconAlive(HICON icon) {

@@ -1,0 +1,8 @@
+#pragma once
+// Registers the navigation controls: "navpanelheader" and "navpanelstylemanager". Call once
+// at start, after the control classes.
+namespace cadrelle {
+
+void RegisterNavigationClasses();
+
+}  // namespace cadrelle
