@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/regex/pattern_cache.h"
+#include "support/windows/path_spec_match.h"
 #include "support/text/brace_lists.h"
 
 namespace cadrelle {
@@ -54,6 +55,7 @@ bool FileNameTextMatches(std::string_view fileName, std::string_view pattern) {
 bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view pattern) {
   if (pattern.empty()) return false;
   if (upperFileName.find(pattern) != std::string_view::npos) return true;
+  if (const auto answer = AsciiPathSpecMatch(upperFileName, pattern)) return *answer;
   try {
     // Both texts need their terminators; short ones (all real paths) stay on the stack.
     char path[MAX_PATH + 1], spec[MAX_PATH + 1];

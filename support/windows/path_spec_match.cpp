@@ -1,0 +1,68 @@
+#include "support/windows/path_spec_match.h"
+
+#include <cstddef>
+
+namespace cadrelle {
+
+namespace {
+
+constexpr std::string_view kEverything = "*.*";
+
+std::string_view UpToNul(std::string_view text) {
+  return text.substr(0, text.find('\0'));
+}
+
+bool AllSevenBit(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) > 127) return false;
+  }
+  return true;
+}
+
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// One mask against the whole path. Backtracking to the last "*" only: a later "*" can take
+// over whatever an earlier one would have matched, so no other choice needs revisiting and a
+// crafted mask costs at most path × mask steps.
+bool MaskMatches(std::string_view path, std::string_view mask) {
+  std::size_t p = 0, m = 0;
+  std::size_t starMask = std::string_view::npos, starPath = 0;
+  while (p < path.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starMask = ++m;
+      starPath = p;
+    } else if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(path[p]))) {
+      ++m;
+      ++p;
+    } else if (starMask != std::string_view::npos) {
+      m = starMask;
+      p = ++starPath;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+std::optional<bool> AsciiPathSpecMatch(std::string_view path, std::string_view spec) noexcept {
+  path = UpToNul(path);
+  spec = UpToNul(spec);
+  if (!AllSevenBit(path) || !AllSevenBit(spec)) return std::nullopt;
+  if (spec == kEverything) return true;
+  std::size_t i = 0;
+  while (i < spec.size()) {
+    while (i < spec.size() && spec[i] == ' ') ++i;
+    std::size_t end = spec.find(';', i);
+    if (end == std::string_view::npos) end = spec.size();
+    if (MaskMatches(path, spec.substr(i, end - i))) return true;
+    i = end < spec.size() ? end + 1 : end;
+  }
+  return false;
+}
+
+}  // namespace cadrelle
