@@ -1,6 +1,6 @@
 #pragma once
-// Registers the navigation controls: "navpanelheader" and "navpanelstylemanager". Call once
-// at start, after the control classes.
+// Registers the navigation controls: "navpanel", "navpage", "navpanelheader" and
+// "navpanelstylemanager". Call once at start, after the control classes.
 namespace cadrelle {
 
 void RegisterNavigationClasses();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/tests/helpers/cursor_input.h"
 #include "ui/widgets/win_widget.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
@@ -50,6 +51,23 @@ inline void ScrollTrackBar(widgets::Widget& widget, int position) {
   const HWND window = WindowOf(widget);
   ::SendMessageW(window, TBM_SETPOS, TRUE, position);
   ::SendMessageW(::GetParent(window), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(window));
+}
+
+// A left click at the point of the window (client coordinates): the cursor put there as the
+// mouse moves it, then the button down and up carrying the point.
+inline bool ClickAt(HWND window, POINT client) {
+  POINT screen = client;
+  ::ClientToScreen(window, &screen);
+  if (!testing::MouseTo(screen)) return false;
+  INPUT click[2]{};
+  for (INPUT& input : click) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = (screen.x * 65536 + ::GetSystemMetrics(SM_CXSCREEN) - 1) / ::GetSystemMetrics(SM_CXSCREEN);
+    input.mi.dy = (screen.y * 65536 + ::GetSystemMetrics(SM_CYSCREEN) - 1) / ::GetSystemMetrics(SM_CYSCREEN);
+  }
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return ::SendInput(2, click, sizeof(INPUT)) == 2;
 }
 
 }  // namespace cadrelle::controltest

@@ -17,6 +17,7 @@
 #include "foundation/icons/icon_descriptions.h"
 #include "ui/widgets/decorations.h"
 #include "ui/widgets/edit_box.h"
+#include "ui/widgets/property_text.h"
 #include "ui/widgets/text_label.h"
 #include "ui/widgets/text_metrics.h"
 
