@@ -1,5 +1,7 @@
 #include "ui/widgets/form.h"
 
+#include <algorithm>
+
 #include "support/windows/window_dpi.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/button.h"
@@ -116,6 +118,16 @@ LRESULT Form::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DPICHANGED:
       DpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_GETMINMAXINFO: {
+      // The border drag stops where SetBounds would.
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      const SizeConstraints& limits = Constraints();
+      if (limits.minWidth > 0) info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, limits.minWidth);
+      if (limits.minHeight > 0) info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, limits.minHeight);
+      if (limits.maxWidth > 0) info->ptMaxTrackSize.x = limits.maxWidth;
+      if (limits.maxHeight > 0) info->ptMaxTrackSize.y = limits.maxHeight;
+      return 0;
+    }
     case DM_GETDEFID:
       if (defaultButton_ && defaultButton_->HandleAllocated())
         return MAKELRESULT(defaultButton_->ControlId(), DC_HASDEFID);

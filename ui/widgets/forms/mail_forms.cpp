@@ -1,5 +1,7 @@
 #include "ui/widgets/forms/mail_forms.h"
 
+#include <algorithm>
+
 #include "foundation/languages/multi_languages.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/forms/mail_links.h"
@@ -9,13 +11,13 @@ namespace cadrelle::widgets {
 
 TMailForm::TMailForm(HWND parentWindow, const std::wstring& caption, const std::wstring& info,
                      const std::wstring& cancelText)
-    : TBaseModalForm(parentWindow) {
+    : TSmallForm(parentWindow, 391, 242) {
   SetCaption(caption);
-  SetBounds(0, 0, 407, 281);
   commandPanel_.SetParent(this);
-  commandPanel_.SetHeight(41);
+  commandPanel_.SetBounds(0, 201, 391, 41);
   commandPanel_.SetAlign(Align::Bottom);
   mainPanel_.SetParent(this);
+  mainPanel_.SetBounds(0, 0, 391, 201);
   mainPanel_.SetAlign(Align::Client);
   infoMemo_.SetParent(&mainPanel_);
   infoMemo_.SetAlign(Align::Client);
@@ -27,11 +29,20 @@ TMailForm::TMailForm(HWND parentWindow, const std::wstring& caption, const std::
   okButton_.SetCaption(GetLanguageString(L"BC_OK", L"OK"));
   okButton_.SetModalResult(mrOk);
   okButton_.SetDefault(true);
+  okButton_.SetAnchors(akTop | akRight);
   cancelButton_.SetParent(&commandPanel_);
   cancelButton_.SetBounds(304, 8, 75, 25);
   cancelButton_.SetCaption(cancelText);
   cancelButton_.SetModalResult(mrCancel);
   cancelButton_.SetCancel(true);
+  cancelButton_.SetAnchors(akTop | akRight);
+}
+
+void TMailForm::FitToTexts() {
+  const SIZE m = LetterM();
+  infoMemo_.SetConstraints({10 * m.cx, 0, 3 * m.cy, 0});
+  const int rightGap = commandPanel_.ClientWidth() - (cancelButton_.Left() + cancelButton_.Width());
+  commandPanel_.SetConstraints({3 * rightGap + okButton_.Width() + cancelButton_.Width(), 0, 0, 0});
 }
 
 TEmailNotificationsForm::TEmailNotificationsForm(HWND parentWindow)
@@ -40,7 +51,7 @@ TEmailNotificationsForm::TEmailNotificationsForm(HWND parentWindow)
                                   L"Subscribe to the %appname% newsletter to hear of new versions and tips first."),
                 GetLanguageString(L"BC_Cancel", L"Cancel")) {
   options_.SetParent(&mainPanel_);
-  options_.SetHeight(55);
+  options_.SetBounds(0, 146, 391, 55);
   options_.SetAlign(Align::Bottom);
   subscribe_.SetParent(&options_);
   subscribe_.SetBounds(8, 8, 360, 17);
@@ -51,6 +62,18 @@ TEmailNotificationsForm::TEmailNotificationsForm(HWND parentWindow)
   unsubscribe_.SetCaption(
       GetLanguageString(L"EmailNotificationsForm_UnsubscribeOption", L"Unsubscribe from the newsletter"));
   OkButton().OnClick.Set([this](Widget&) { OpenMailLink(NewsletterMailLink(unsubscribe_.Checked())); });
+  FinishSetUp();
+}
+
+void TEmailNotificationsForm::FitToTexts() {
+  TMailForm::FitToTexts();
+  int widest = 0;
+  for (CheckButton* option : {&subscribe_, &unsubscribe_}) {
+    option->SetWidth(TextWidthWithMargin(*option, option->Caption()));
+    widest = std::max(widest, option->Width());
+  }
+  options_.SetConstraints(
+      {widest + 2 * subscribe_.Left(), 0, 3 * subscribe_.Top() + subscribe_.Height() + unsubscribe_.Height(), 0});
 }
 
 TTellAFriendForm::TTellAFriendForm(HWND parentWindow)
@@ -65,6 +88,7 @@ TTellAFriendForm::TTellAFriendForm(HWND parentWindow)
                             L"https://www.tarnwell.example/");
     OpenMailLink(RecommendationMailLink(subject, body));
   });
+  FinishSetUp();
 }
 
 void RegisterSmallForms() {

@@ -5,12 +5,12 @@
 #include "ui/widgets/check_button.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
-#include "ui/widgets/modal/base_modal_form.h"
+#include "ui/widgets/forms/small_form.h"
 
 namespace cadrelle::widgets {
 
 // The info memo above, OK and Cancel (or Later) below: what both forms share.
-class TMailForm : public TBaseModalForm {
+class TMailForm : public TSmallForm {
  public:
   Button& OkButton() noexcept { return okButton_; }
   Button& CancelButton() noexcept { return cancelButton_; }
@@ -18,6 +18,7 @@ class TMailForm : public TBaseModalForm {
 
  protected:
   TMailForm(HWND parentWindow, const std::wstring& caption, const std::wstring& info, const std::wstring& cancelText);
+  void FitToTexts() override;
   Frame mainPanel_, commandPanel_;
 
  private:
@@ -28,7 +29,11 @@ class TMailForm : public TBaseModalForm {
 class TEmailNotificationsForm : public TMailForm {
  public:
   explicit TEmailNotificationsForm(HWND parentWindow);
+  CheckButton& SubscribeOption() noexcept { return subscribe_; }
   CheckButton& UnsubscribeOption() noexcept { return unsubscribe_; }
+
+ protected:
+  void FitToTexts() override;
 
  private:
   Frame options_;

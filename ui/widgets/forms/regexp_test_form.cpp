@@ -19,13 +19,13 @@ void Place(Widget& widget, WinWidget& parent, int left, int top, int width, int 
 
 }  // namespace
 
-TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TBaseModalForm(parentWindow) {
+TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TSmallForm(parentWindow, 354, 299) {
   SetCaption(GetLanguageString(L"RETF_Caption", L"Test Regexp"));
-  SetBounds(0, 0, 370, 338);
   panel2_.SetParent(this);
-  panel2_.SetHeight(41);
+  panel2_.SetBounds(0, 258, 354, 41);
   panel2_.SetAlign(Align::Bottom);
   panel1_.SetParent(this);
+  panel1_.SetBounds(0, 0, 354, 258);  // where the anchors below measure from
   panel1_.SetAlign(Align::Client);
 
   Place(patternLabel_, panel1_, 8, 15, 50, 13);
@@ -59,11 +59,43 @@ TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TBaseModalForm(parentWindo
   Place(okButton_, panel2_, 174, 8, 75, 25);
   okButton_.SetCaption(GetLanguageString(L"BC_OK", L"OK"));
   okButton_.SetModalResult(mrOk);
+  okButton_.SetAnchors(akTop | akRight);
   okButton_.OnClick.Set([this](Widget&) { TakeResult(); });
   Place(cancelButton_, panel2_, 262, 8, 75, 25);
   cancelButton_.SetCaption(GetLanguageString(L"BC_Cancel", L"Cancel"));
   cancelButton_.SetModalResult(mrCancel);
   cancelButton_.SetCancel(true);
+  cancelButton_.SetAnchors(akTop | akRight);
+  FinishSetUp();
+}
+
+void TRegexpTestForm::FitToTexts() {
+  const SIZE m = LetterM();
+  const SizeConstraints editMinimum{10 * m.cx, 0, m.cy, 0};
+  patternEdit_.SetConstraints(editMinimum);
+  textEdit_.SetConstraints(editMinimum);
+  matches_.SetConstraints({0, 0, 3 * m.cy, 0});
+  for (Label* label : {&patternLabel_, &textLabel_, &matchesLabel_}) {
+    const SIZE text = label->MeasureCaption(0);
+    label->SetBounds(label->Left(), label->Top(), text.cx, text.cy);
+  }
+  // The edits start right of the longer label and keep their right edges.
+  const int editLeft = std::max(patternLabel_.Left() + patternLabel_.Width(), textLabel_.Left() + textLabel_.Width()) +
+                       Scaled(5);
+  for (EditBox* edit : {&patternEdit_, &textEdit_}) {
+    const int right = edit->Left() + edit->Width();
+    edit->SetBounds(editLeft, edit->Top(), right - editLeft, edit->Height());
+  }
+  const int testWidth = TextWidthWithMargin(testButton_, testButton_.Caption());
+  testButton_.SetBounds(testButton_.Left() + testButton_.Width() - testWidth, testButton_.Top(), testWidth,
+                        testButton_.Height());
+  const int panel1Width = std::max(3 * patternLabel_.Left() + patternLabel_.Width() + editMinimum.minWidth,
+                                   3 * textLabel_.Left() + textLabel_.Width() + editMinimum.minWidth);
+  const int panel1Height =
+      5 * patternEdit_.Top() + 2 * editMinimum.minHeight + testButton_.Height() + matches_.Constraints().minHeight;
+  panel1_.SetConstraints({panel1Width, 0, panel1Height, 0});
+  panel2_.SetConstraints(
+      {4 * helpButton_.Left() + helpButton_.Width() + okButton_.Width() + cancelButton_.Width(), 0, 0, 0});
 }
 
 LRESULT TRegexpTestForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -71,7 +103,7 @@ LRESULT TRegexpTestForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     BeforeShown();
     return 0;
   }
-  return TBaseModalForm::WndProc(message, wParam, lParam);
+  return TSmallForm::WndProc(message, wParam, lParam);
 }
 
 void TRegexpTestForm::BeforeShown() {

@@ -6,12 +6,12 @@
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
 #include "ui/widgets/list_view.h"
-#include "ui/widgets/modal/base_modal_form.h"
+#include "ui/widgets/forms/small_form.h"
 #include "ui/widgets/text_label.h"
 
 namespace cadrelle::widgets {
 
-class TRegexpTestForm : public TBaseModalForm {
+class TRegexpTestForm : public TSmallForm {
  public:
   // The message by which the command says the form is about to show.
   static constexpr UINT kBeforeShownMessage = WM_APP + 1;
@@ -23,9 +23,11 @@ class TRegexpTestForm : public TBaseModalForm {
   ListView& Matches() noexcept { return matches_; }
   Button& TestButton() noexcept { return testButton_; }
   Button& OkButton() noexcept { return okButton_; }
+  Button& CancelButton() noexcept { return cancelButton_; }
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void FitToTexts() override;
 
  private:
   void BeforeShown();

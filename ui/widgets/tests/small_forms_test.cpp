@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "foundation/objectmodel/bom_object.h"
+#include "support/graphics/default_font.h"
 #include "support/text/encoding.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/forms/mail_forms.h"
 #include "ui/widgets/forms/mail_links.h"
 #include "ui/widgets/forms/regexp_test.h"
 #include "ui/widgets/forms/regexp_test_form.h"
+#include "ui/widgets/forms/small_form.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
 namespace cadrelle::widgets {
@@ -76,6 +80,92 @@ class SmallForms : public test::WidgetTest {
   }
   std::vector<std::wstring> links;
 };
+
+std::string Describe(const Widget& widget) {
+  const RECT r = widget.BoundsRect();
+  return WideToUtf8(widget.Caption()) + " (" + typeid(widget).name() + ") " + std::to_string(r.left) + "," +
+         std::to_string(r.top) + "," + std::to_string(r.right) + "," + std::to_string(r.bottom);
+}
+
+// Every shown part lies inside its container's client area, and the parts that are placed
+// (not aligned) keep clear of each other.
+void ExpectPartsApart(const WinWidget& container, const std::string& where) {
+  const RECT client{0, 0, container.ClientWidth(), container.ClientHeight()};
+  const auto& children = container.Children();
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    const Widget& a = *children[i];
+    if (!a.Visible()) continue;
+    RECT inside{};
+    const RECT bounds = a.BoundsRect();
+    ::IntersectRect(&inside, &bounds, &client);
+    EXPECT_TRUE(::EqualRect(&inside, &bounds)) << where << ": " << Describe(a) << " outside " << client.right << "x"
+                                               << client.bottom;
+    for (std::size_t j = i + 1; j < children.size(); ++j) {
+      const Widget& b = *children[j];
+      if (!b.Visible() || a.GetAlign() != Align::None || b.GetAlign() != Align::None) continue;
+      RECT overlap{};
+      const RECT other = b.BoundsRect();
+      EXPECT_FALSE(::IntersectRect(&overlap, &bounds, &other)) << where << ": " << Describe(a) << " over " << Describe(b);
+    }
+    if (const auto* windowed = dynamic_cast<const WinWidget*>(&a)) ExpectPartsApart(*windowed, where);
+  }
+}
+
+TEST_F(SmallForms, EachFormTakesTheUIFontAndItsScaleAndCannotShrinkBelowWhatItsPartsNeed) {
+  struct Case {
+    const wchar_t* name;
+    int clientWidth, clientHeight;
+  };
+  const Case cases[] = {{L"TRegexpTestForm", 354, 299}, {L"TEmailNotificationsForm", 391, 242},
+                        {L"TTellAFriendForm", 391, 242}};
+  auto shrink = [](Form& form) {
+    ::SetWindowPos(form.Handle(), nullptr, 0, 0, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+  };
+  auto expectAtMinimum = [](Form& form, const std::string& where) {
+    RECT window{};
+    ::GetWindowRect(form.Handle(), &window);
+    EXPECT_GT(form.Constraints().minWidth, 150) << where;
+    EXPECT_GT(form.Constraints().minHeight, 100) << where;
+    EXPECT_EQ(window.right - window.left, form.Constraints().minWidth) << where;
+    EXPECT_EQ(window.bottom - window.top, form.Constraints().minHeight) << where;
+    ExpectPartsApart(form, where + " at its smallest");
+  };
+  for (const int fontSize : {8, 12}) {
+    SetDefaultFontSize(fontSize);
+    for (const Case& c : cases) {
+      const std::string where = WideToUtf8(c.name) + " at " + std::to_string(fontSize) + " pt";
+      std::unique_ptr<Form> form = CreateFormByClassName(c.name, nullptr);
+      ASSERT_TRUE(form) << where;
+      auto& small = dynamic_cast<TSmallForm&>(*form);
+      EXPECT_EQ(form->Font().name, L"MS Sans Serif") << where;
+      EXPECT_EQ(form->Font().size, fontSize) << where;
+      const int scale = small.FormDpi() * fontSize;
+      EXPECT_EQ(form->ClientWidth(), ::MulDiv(c.clientWidth, scale, 768)) << where;
+      EXPECT_EQ(form->ClientHeight(), ::MulDiv(c.clientHeight, scale, 768)) << where;
+      EXPECT_TRUE(::GetWindowLongW(form->Handle(), GWL_STYLE) & WS_THICKFRAME) << where;
+      ExpectPartsApart(*form, where + " as designed");
+      shrink(*form);
+      expectAtMinimum(*form, where);
+      if (fontSize != 8) continue;
+      // Another monitor's DPI: everything scales, and the minimums are measured anew.
+      const int minimumWidth = form->Constraints().minWidth;
+      RECT suggested{};
+      ::GetWindowRect(form->Handle(), &suggested);
+      ::SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+      EXPECT_GT(form->Constraints().minWidth, minimumWidth * 5 / 4) << where;
+      shrink(*form);
+      expectAtMinimum(*form, where + " at 144 DPI");
+    }
+  }
+  SetDefaultFontSize(8);
+  auto regexp = Make<TRegexpTestForm>(L"TRegexpTestForm");
+  ASSERT_TRUE(regexp);
+  shrink(*regexp);
+  const SIZE m = regexp->LetterM();
+  EXPECT_GE(regexp->PatternEdit().Width(), 10 * m.cx);
+  EXPECT_GE(regexp->TextEdit().Width(), 10 * m.cx);
+  EXPECT_GE(regexp->Matches().Height(), 3 * m.cy);
+}
 
 TEST_F(SmallForms, TheRegexpFormShowsTheRowsPutsTheCaretAtAnErrorAndHandsThePatternBack) {
   const RefPtr<TBOMObject> element(new TBOMObject());
