@@ -7,7 +7,9 @@
 #include "ui/controls/ui_context.h"
 #include "ui/core/converters/converter_services.h"
 #include "ui/core/undo/ui_context_services.h"
+#include "ui/controls/ui_control_interfaces.h"
 #include "ui/widgets/form.h"
+#include "ui/widgets/forms/form_preferences.h"
 
 namespace cadrelle {
 
@@ -24,6 +26,17 @@ RefPtr<IBOMObject> OwnerOf(const RefPtr<IBOMObject>& object) {
   RefPtr<IBOMObjectSlave> slave = object.Query<IBOMObjectSlave>();
   RefPtr<IBOMObjectOwner> owner = slave ? slave->GetOwner() : nullptr;
   return owner ? RefPtr<IBOMObject>(owner.get()) : nullptr;
+}
+
+// The UI root the element reaches and the holder as what the root keeps params of.
+template <typename Transfer>
+bool WithPreferences(IBOMObject* element, IBOMObject* holder, Transfer transfer) {
+  RefPtr<IBOMObject> root = element ? element->FindByPath("/UI") : nullptr;
+  RefPtr<IUI> ui = root ? root.Query<IUI>() : nullptr;
+  RefPtr<IIntersessionParamsHolder> params = holder ? RefPtr<IBOMObject>(holder).Query<IIntersessionParamsHolder>() : nullptr;
+  if (!ui || !params) return false;
+  transfer(*ui, params.get());
+  return true;
 }
 
 }  // namespace control_routines
@@ -126,6 +139,17 @@ void InstallControlServices() {
   ConverterServices& converters = GetConverterServices();
   converters.pixelsPerInch = [](IBOMObject* object) { return GetElementPixelsPerInch(object); };
   converters.uiFontSize = [] { return UIFontSize(); };
+  widgets::FormPreferenceServices& forms = widgets::GetFormPreferenceServices();
+  forms.load = [](IBOMObject* element, IBOMObject* holder) {
+    return control_routines::WithPreferences(element, holder, [](IUI& ui, IIntersessionParamsHolder* params) {
+      ui.LoadIntersessionParams(params);
+    });
+  };
+  forms.save = [](IBOMObject* element, IBOMObject* holder) {
+    return control_routines::WithPreferences(element, holder, [](IUI& ui, IIntersessionParamsHolder* params) {
+      ui.SaveIntersessionParams(params);
+    });
+  };
 }
 
 }  // namespace cadrelle

@@ -177,6 +177,20 @@ void ListView::AddItem(std::wstring caption, int imageIndex) { AddItem(std::move
 
 void ListView::SetColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
 
+int ListView::ColumnWidth(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns_.size()) return 0;
+  if (HWND window = HandleIfExists())
+    return static_cast<int>(::SendMessageW(window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index), 0));
+  return columns_[static_cast<std::size_t>(index)].width;
+}
+
+void ListView::SetColumnWidth(int index, int width) {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns_.size() || width <= 0) return;
+  columns_[static_cast<std::size_t>(index)].width = width;
+  if (HWND window = HandleIfExists())
+    ::SendMessageW(window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0));
+}
+
 void ListView::AddItem(std::wstring caption, int imageIndex, std::vector<std::wstring> subItems) {
   items_.push_back({std::move(caption), imageIndex, std::move(subItems)});
   if (!HandleIfExists()) return;

@@ -56,6 +56,9 @@ class ListView : public WinWidget {
     int width = 0;
   };
   void SetColumns(std::vector<Column> columns);
+  // A report column's width as shown (the window's, else the one set); 0 past the columns.
+  int ColumnWidth(int index) const;
+  void SetColumnWidth(int index, int width);
   // The text of a row in a column (0: its caption).
   std::wstring ItemText(int index, int column) const;
   void ClearItems();

@@ -1,12 +1,17 @@
 #include "ui/widgets/forms/regexp_test_form.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/base/window_routines.h"
 #include "foundation/integration/html_help.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/value/value.h"
 #include "support/text/encoding.h"
+#include "support/text/hex_text.h"
+#include "ui/widgets/forms/form_preferences.h"
 #include "ui/widgets/forms/regexp_test.h"
 
 namespace cadrelle::widgets {
@@ -67,6 +72,15 @@ TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TSmallForm(parentWindow, 3
   cancelButton_.SetCancel(true);
   cancelButton_.SetAnchors(akTop | akRight);
   FinishSetUp();
+  std::vector<std::pair<std::string, Value>> stored{{"Left", Value::Int32(0)},   {"Top", Value::Int32(0)},
+                                                    {"Width", Value::Int32(0)},  {"Height", Value::Int32(0)},
+                                                    {"Text", Value(std::wstring())}};
+  for (int column = 1; column <= kColumnCount; ++column)
+    stored.emplace_back("Width" + std::to_string(column), Value::Int32(0));
+  stored.emplace_back("OriginalDPI", Value::Int32(96));
+  stored.emplace_back("FontSize", Value::Int32(8));
+  preferences_ = CreateFormPreferences("TRegexpTestForm", stored);
+  OnClose.Set([this](Form&, CloseAction&) { StorePreferences(); });
 }
 
 void TRegexpTestForm::FitToTexts() {
@@ -108,10 +122,57 @@ LRESULT TRegexpTestForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TRegexpTestForm::BeforeShown() {
   IBOMObject* element = TagElement();
-  if (!element) return;
+  if (!element) {
+    CenterWindow(Handle(), 0, ParentWindow());
+    return;
+  }
   Value pattern;
   if (element->FindParam("InputRegexp", pattern) && !pattern.IsEmpty()) patternEdit_.SetText(pattern.ToWide());
-  CenterWindow(Handle(), 0, ParentWindow());
+  RestorePreferences(element);
+}
+
+void TRegexpTestForm::RestorePreferences(IBOMObject* element) {
+  IBOMObject* stored = preferences_.get();
+  auto number = [stored](const char* name, int fallback) {
+    return stored->GetParamDef(name, Value::Int32(fallback)).ToInt32();
+  };
+  bool placed = false;
+  if (LoadFormPreferences(element, stored) && number("OriginalDPI", 96) == FormDpi() &&
+      number("FontSize", 8) == Font().size) {
+    // Nothing was stored before the form closed once: a size of 0 is no place (the corner of
+    // the screen) but the first opening.
+    const int width = number("Width", 0), height = number("Height", 0);
+    if (width > 0 && height > 0) {
+      SetBounds(number("Left", 0), number("Top", 0), width, height);
+      placed = true;
+    }
+    for (int column = 1; column <= kColumnCount; ++column)
+      if (const int columnWidth = number(("Width" + std::to_string(column)).c_str(), 0); columnWidth > 0)
+        matches_.SetColumnWidth(column - 1, columnWidth);
+  }
+  if (!placed) {
+    CenterWindow(Handle(), 0, ParentWindow());
+  } else if (const RECT bounds = BoundsRect(); !::MonitorFromRect(&bounds, MONITOR_DEFAULTTONULL)) {
+    CenterWindow(Handle(), 0, ::GetDesktopWindow());
+  }
+  const std::wstring text = stored->GetParamDef("Text", Value(std::wstring())).ToWide();
+  if (!text.empty()) textEdit_.SetText(AnsiToWide(HexToAnsiBytes(WideToAnsi(text))));
+}
+
+void TRegexpTestForm::StorePreferences() {
+  IBOMObject* element = TagElement();
+  IBOMObject* stored = preferences_.get();
+  if (!element || !stored) return;
+  stored->SetParam("Left", Value::Int32(Left()));
+  stored->SetParam("Top", Value::Int32(Top()));
+  stored->SetParam("Width", Value::Int32(Width()));
+  stored->SetParam("Height", Value::Int32(Height()));
+  stored->SetParam("Text", Value(AnsiToWide(AnsiBytesToHex(WideToAnsi(textEdit_.Text())))));
+  for (int column = 1; column <= kColumnCount; ++column)
+    stored->SetParam("Width" + std::to_string(column), Value::Int32(matches_.ColumnWidth(column - 1)));
+  stored->SetParam("OriginalDPI", Value::Int32(FormDpi()));
+  stored->SetParam("FontSize", Value::Int32(Font().size));
+  SaveFormPreferences(element, stored);
 }
 
 void TRegexpTestForm::RunTest() {

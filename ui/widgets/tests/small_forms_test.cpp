@@ -3,6 +3,9 @@
 // mail links of the newsletter and tell-a-friend forms (the mail program replaced).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -12,6 +15,7 @@
 #include "support/graphics/default_font.h"
 #include "support/text/encoding.h"
 #include "ui/widgets/form_registry.h"
+#include "ui/widgets/forms/form_preferences.h"
 #include "ui/widgets/forms/mail_forms.h"
 #include "ui/widgets/forms/mail_links.h"
 #include "ui/widgets/forms/regexp_test.h"
@@ -200,6 +204,111 @@ TEST_F(SmallForms, TheRegexpFormShowsTheRowsPutsTheCaretAtAnErrorAndHandsThePatt
   Value output;
   ASSERT_TRUE(element->FindParam("OutputRegexp", output));
   EXPECT_EQ(output.ToWide(), L"x(a");
+}
+
+// Stands in for the UI root's preferences: the params of every holder by its name, for elements
+// that carry "ReachesRoot".
+class PreferencesStandIn {
+ public:
+  PreferencesStandIn() {
+    auto reaches = [](IBOMObject* element) { return element->HasParam("ReachesRoot"); };
+    GetFormPreferenceServices().load = [this, reaches](IBOMObject* element, IBOMObject* holder) {
+      if (!reaches(element)) return false;
+      ++loads;
+      for (const auto& [name, value] : stored) holder->SetParam(name, value);
+      return true;
+    };
+    GetFormPreferenceServices().save = [this, reaches](IBOMObject* element, IBOMObject* holder) {
+      if (!reaches(element)) return false;
+      ++saves;
+      for (const std::string& name : holder->GetParamNames(0, 0))
+        if (name != "name" && name != "IntersessionParams") stored[name] = holder->GetParamDef(name, Value());
+      return true;
+    };
+  }
+  ~PreferencesStandIn() { GetFormPreferenceServices() = {}; }
+  std::map<std::string, Value> stored;
+  int loads = 0, saves = 0;
+};
+
+TEST_F(SmallForms, TheRegexpFormKeepsItsPlaceSizeColumnsAndSampleTextForTheSameDpiAndFontSize) {
+  PreferencesStandIn preferences;
+  const RefPtr<TBOMObject> element(new TBOMObject());
+  element->AddParam("InputRegexp", Value(std::wstring(L"a+")), 0);
+  element->AddParam("ReachesRoot", Value::Bool(true), 0);
+  const RefPtr<TBOMObject> alone(new TBOMObject());  // an element that reaches no UI root
+  HWND owner = ::CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 300,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(owner);
+  // Opens the form as the form command does and closes it with Cancel after the change.
+  auto openClose = [&](IBOMObject* tag, const std::function<void(TRegexpTestForm&)>& change) {
+    std::unique_ptr<Form> made = CreateFormByClassName(L"TRegexpTestForm", owner);
+    auto& form = dynamic_cast<TRegexpTestForm&>(*made);
+    form.SetTagElement(RefPtr<IBOMObject>(tag));
+    ::SendMessageW(form.Handle(), TRegexpTestForm::kBeforeShownMessage, 0, 0);
+    form.ShowModal();
+    change(form);
+    form.CancelButton().Click();
+    EXPECT_TRUE(PumpUntil([&] { return !form.Visible(); }));
+    Fence();
+  };
+  auto centredOverOwner = [&](const Form& form) {
+    RECT over{};
+    ::GetWindowRect(owner, &over);
+    return std::abs((form.Left() + form.Width() / 2) - (over.left + over.right) / 2) <= 1 &&
+           std::abs((form.Top() + form.Height() / 2) - (over.top + over.bottom) / 2) <= 1;
+  };
+  const std::wstring sample = L"caf\u00e9 \u00fc\u00bf";  // bytes above 127 in the code page
+  RECT placed{};
+  int fontSize = 0, dpi = 0;
+  openClose(element.get(), [&](TRegexpTestForm& form) {
+    EXPECT_TRUE(centredOverOwner(form)) << "nothing stored yet: over the owner, not in the corner";
+    EXPECT_EQ(form.PatternEdit().Text(), L"a+");
+    form.SetBounds(40, 50, form.Width() + 60, form.Height() + 30);
+    form.Matches().SetColumnWidth(0, 150);
+    form.TextEdit().SetText(sample);
+    placed = form.BoundsRect();
+    fontSize = form.Font().size;
+    dpi = form.FormDpi();
+  });
+  EXPECT_EQ(preferences.saves, 1);
+  EXPECT_EQ(preferences.stored["Text"].ToWide(), L"636166E920FCBF");
+  EXPECT_EQ(preferences.stored["Width1"].ToInt32(), 150);
+  EXPECT_EQ(preferences.stored["OriginalDPI"].ToInt32(), dpi);
+  EXPECT_EQ(preferences.stored["FontSize"].ToInt32(), fontSize);
+  EXPECT_EQ(preferences.stored["Left"].ToInt32(), 40);
+
+  openClose(element.get(), [&](TRegexpTestForm& form) {
+    const RECT bounds = form.BoundsRect();
+    EXPECT_TRUE(::EqualRect(&bounds, &placed));
+    EXPECT_EQ(form.Matches().ColumnWidth(0), 150);
+    EXPECT_EQ(form.TextEdit().Text(), sample);
+  });
+
+  // Stored for another DPI or font size: the sample comes back, the place does not.
+  for (const char* name : {"OriginalDPI", "FontSize"}) {
+    SCOPED_TRACE(name);
+    preferences.stored[name] = Value::Int32(preferences.stored[name].ToInt32() + 1);
+    openClose(element.get(), [&](TRegexpTestForm& form) {
+      EXPECT_TRUE(centredOverOwner(form));
+      EXPECT_EQ(form.Matches().ColumnWidth(0), 106);
+      EXPECT_EQ(form.TextEdit().Text(), sample);
+    });
+  }
+  // A place no monitor shows any more: the middle of the screen.
+  preferences.stored["Left"] = Value::Int32(-20000);
+  preferences.stored["Width"] = Value::Int32(placed.right - placed.left);
+  openClose(element.get(), [&](TRegexpTestForm& form) {
+    const RECT bounds = form.BoundsRect();
+    EXPECT_TRUE(::MonitorFromRect(&bounds, MONITOR_DEFAULTTONULL));
+    EXPECT_EQ(form.Width(), placed.right - placed.left);
+  });
+  // Without a UI root the form keeps nothing.
+  const int saves = preferences.saves;
+  openClose(alone.get(), [&](TRegexpTestForm& form) { EXPECT_TRUE(form.TextEdit().Text().empty()); });
+  EXPECT_EQ(preferences.saves, saves);
+  ::DestroyWindow(owner);
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SmallForms, TheMailFormsOpenTheirMailLinks) {
