@@ -49,6 +49,7 @@
 #include "ui/core/converters/converter_services.h"
 #include "ui/core/dataflow/dataflow_registration.h"
 #include "ui/core/element/ui_element.h"
+#include "ui/core/proxy/proxy_registration.h"
 #include "ui/core/transaction/ui_transaction.h"
 #include "ui/core/undo/undo_registration.h"
 #include "ui/widgets/application.h"
@@ -212,6 +213,7 @@ void ConfigUnitsStart() {
   RegisterDataflowClasses();
   RegisterUndoClasses();
   RegisterTransactionClasses();
+  RegisterProxyClasses();
   RegisterControlClasses();
   RegisterControlKinds();
   RegisterTabularClasses();

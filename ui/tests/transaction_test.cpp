@@ -9,6 +9,7 @@ namespace cadrelle {
 namespace {
 
 using testing::AddNode;
+using testing::ListProbe;
 using testing::Lifetimes;
 using testing::MakeNode;
 using testing::Names;
@@ -42,22 +43,6 @@ struct RuleWindow {
   void Close() {
     shadow->Detach();
     shadow->DetachSource();
-  }
-};
-
-// Counts the list changes a control showing the list is told of.
-class ListProbe : public RefCounted<IUIListListener> {
- public:
-  void ItemAdded(IUIElement* item) override { Event('+', item); }
-  void ItemDeleted(IUIElement* item) override { Event('-', item); }
-  void ItemMoved(IUIElement* item, IUIElement*) override { Event('>', item); }
-  std::vector<std::string> events;
-
- private:
-  void Event(char kind, IUIElement* item) {
-    std::string event(1, kind);
-    event.append(item->GetName());
-    events.push_back(std::move(event));
   }
 };
 

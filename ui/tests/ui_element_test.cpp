@@ -22,16 +22,7 @@ class TTestList : public TUIElement {
   RefPtr<IUIList> GetListFor(IUIElement*) override { return RefPtr<IUIList>(this); }
 };
 
-// Records what a list tells its listeners.
-class ListProbe : public RefCounted<IUIListListener> {
- public:
-  void ItemAdded(IUIElement* item) override { events.push_back("+" + item->GetName()); }
-  void ItemDeleted(IUIElement* item) override { events.push_back("-" + item->GetName()); }
-  void ItemMoved(IUIElement* item, IUIElement* place) override {
-    events.push_back(item->GetName() + ">" + place->GetName());
-  }
-  std::vector<std::string> events;
-};
+using testing::ListProbe;
 
 std::vector<std::string> Names(IUIList* list) {
   std::vector<std::string> names;

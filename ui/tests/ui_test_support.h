@@ -35,6 +35,17 @@ class SessionProbe : public RefCounted<IUIElementSession> {
   std::vector<std::string> names;
 };
 
+// Records what a list tells its listeners: "+item", "-item", "item>place".
+class ListProbe : public RefCounted<IUIListListener> {
+ public:
+  void ItemAdded(IUIElement* item) override { events.push_back("+" + item->GetName()); }
+  void ItemDeleted(IUIElement* item) override { events.push_back("-" + item->GetName()); }
+  void ItemMoved(IUIElement* item, IUIElement* place) override {
+    events.push_back(item->GetName() + ">" + place->GetName());
+  }
+  std::vector<std::string> events;
+};
+
 // An element whose display value is computed from its param "Width" ("w=" + Width), so that
 // the command "uigetdisplayvalue" shows whether it ran.
 class TDisplayElement : public TUIElement {

@@ -11,6 +11,7 @@
 #include "support/objects/class_registry.h"
 #include "ui/controls/kinds/kind_registration.h"
 #include "ui/controls/tests/control_fixture.h"
+#include "ui/core/proxy/proxy_registration.h"
 #include "ui/core/transaction/ui_transaction.h"
 #include "ui/core/undo/undo_redo_engine.h"
 #include "ui/core/undo/undo_registration.h"
@@ -39,6 +40,7 @@ inline void EnsureKindClasses() {
     // The UI root tests register the kinds' classes through this function.
     if (!FindObjectClass("undo_redo")) RegisterUndoClasses();
     if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+    if (!FindObjectClass("bomuimultisourceproxy")) RegisterProxyClasses();
     RegisterControlKinds();
   });
 }

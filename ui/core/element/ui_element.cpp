@@ -225,9 +225,14 @@ RefPtr<IUIElement> TUIElement::AddItem(IUIElement* item) {
   RefPtr<IUIElement> keep(item);
   // A list holds one item per name: a refused item is not reported as added.
   if (!AddContentItem(RefPtr<IBOMObject>(item))) return nullptr;
-  if (listListenersActive_)
-    ForEachListener(listListeners_, [&](IUIListListener* l) { l->ItemAdded(item); });
+  NotifyItemAdded(item);
   return keep;
+}
+
+void TUIElement::NotifyItemAdded(IUIElement* item) {
+  if (!item || !listListenersActive_) return;
+  RefPtr<IUIElement> keep(item);
+  ForEachListener(listListeners_, [&](IUIListListener* l) { l->ItemAdded(item); });
 }
 
 void TUIElement::DeleteItem(IUIElement* item) {

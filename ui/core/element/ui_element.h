@@ -101,6 +101,14 @@ class TUIElement : public TBOMObject,
   // While false, param changes reach no session (commands bracket their updates with it).
   bool sessionsActive_ = false;
 
+  // Elements that listen to others on behalf of their own listeners register lazily and let
+  // go when the last one leaves.
+  bool HasSessions() const noexcept { return !sessions_.empty(); }
+  bool HasListListeners() const noexcept { return !listListeners_.empty(); }
+  // Tells the list listeners of an item that is already in the list (an element that takes in
+  // a reported item while it first fills its list).
+  void NotifyItemAdded(IUIElement* item);
+
  private:
   void AddNewListItem(IUICommand* command, IUIList* list);
   void CopyListItem(IUICommand* command, IUIElement* source, IUIList* list);

@@ -148,4 +148,19 @@ class IUISingleSourceProxy : public virtual IUIElement {
   virtual bool IsSourceAttached() = 0;
 };
 
+// An element that stands for several selected elements, its sources: a param reads as the
+// value they share (the empty value where they disagree), a write goes to every source in one
+// undo group, and common children and list items are mirrored by further proxies. Made by
+// type name ("bomuimultisourceproxy"); docs/proxies.md.
+class IUIMultiSourceProxy : public virtual IUIElement {
+ public:
+  static constexpr std::string_view kIID = "{4C76E525-4F3D-49A8-9182-F87AC3938662}";
+  virtual std::vector<RefPtr<IUIElement>> GetSources() = 0;
+  // Refused, changing nothing, when the array is empty or holds a null; false then.
+  virtual bool SetSources(const std::vector<RefPtr<IUIElement>>& sources) = 0;
+  // Releases every sub-proxy's sources and every registration with the sources.
+  virtual void ClearSources() = 0;
+  virtual bool HasSources() = 0;
+};
+
 }  // namespace cadrelle

@@ -4,6 +4,7 @@
 
 #include "foundation/objectmodel/object_names.h"
 #include "support/objects/class_registry.h"
+#include "ui/core/element/element_scopes.h"
 #include "ui/core/undo/undo_recording.h"
 
 namespace cadrelle {
@@ -41,18 +42,6 @@ class EngineLock {
 
  private:
   RefPtr<IUIUndoRedoEngine> engine_;
-};
-
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = old_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& flag_;
-  bool old_;
 };
 
 }  // namespace
