@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/controls/tests/control_fixture.h"
+#include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/controls/ui_context.h"
 
 namespace cadrelle::controltest {
@@ -72,9 +73,13 @@ class TBindingProbe : public TUIControl {
   int resets = 0, refreshes = 0;
 };
 
-TEST_F(ControlCommands, ElementEventsRebindWhereTheyConcernTheControl) {
+void RegisterBindingProbe() {
   static std::once_flag once;
   std::call_once(once, [] { RegisterObjectClass(ClassRef<TBindingProbe>, "test_bindingprobe"); });
+}
+
+TEST_F(ControlCommands, ElementEventsRebindWhereTheyConcernTheControl) {
+  RegisterBindingProbe();
   RefPtr<TStandInWindow> window = MakeWindow();
   RefPtr<TBindingProbe> probe = AddControl<TBindingProbe>(window.get(), "test_bindingprobe", "probe");
   RefPtr<TBindingProbe> plain = AddControl<TBindingProbe>(window.get(), "test_bindingprobe", "plain");
@@ -124,6 +129,49 @@ TEST_F(ControlCommands, ElementEventsRebindWhereTheyConcernTheControl) {
   window->BroadcastEvent(kEventElementReplaced, 0, static_cast<IUIElement*>(other.get()));
   EXPECT_EQ(plain->GetUIElement().get(), static_cast<IUIElement*>(model.get()));
   EXPECT_EQ(plain->resets, 1);
+  DetachRoot(window.get());
+  DetachRoot(data.get());
+}
+
+TEST_F(ControlCommands, ElementChangedRebindsAReaderWhoseSourceControlShowsThatElement) {
+  RegisterBindingProbe();
+  RefPtr<TStandInWindow> window = MakeWindow();
+  RefPtr<TBindingProbe> source = AddControl<TBindingProbe>(window.get(), "test_bindingprobe", "source");
+  RefPtr<TBindingProbe> follower = AddControl<TBindingProbe>(window.get(), "test_bindingprobe", "follower");
+  // The follower's reader "uielement" takes the element the source control shows; its
+  // converter names no element, so only the source control can make the event concern it.
+  auto node = RefPtr<IBOMObject>(follower.get()).Query<TBOMObject>();
+  RefPtr<IBOMObject> readers = CreateBOMObject("readers");
+  node->GetChildren()->Add(readers);
+  RefPtr<IBOMObject> reader =
+      CreateBOMObject("reader{SourceObject=../source\\SourceParam=UIElement\\TargetParam=UIElement}", "uielement");
+  ASSERT_TRUE(reader);
+  readers.Query<TBOMObject>()->AddContentItem(reader);
+  RefPtr<TUIElement> data = TAbstractObject::Create<TUIElement>();
+  data->SetName("data");
+  RefPtr<TUIElement> rule = TAbstractObject::Create<TUIElement>();
+  rule->SetName("r1");
+  data->AddContentItem(RefPtr<IBOMObject>(rule.get()));
+  AttachRoot(data.get());
+  AttachRoot(window.get());
+  window->Realize();
+  source->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(rule.get())));
+  ASSERT_TRUE(reader.Query<IUIDataflow>()->IsSourceBound());
+  reader.Query<IUIDataflow>()->Flow();
+  ASSERT_EQ(follower->GetUIElement().get(), static_cast<IUIElement*>(rule.get()));
+
+  struct Case {
+    const char* path;
+    bool rebinds;
+  } cases[] = {{"r", false}, {"data", false}, {"r1", true}};
+  for (const Case& c : cases) {
+    follower->resets = 0;
+    const std::string path = c.path;
+    window->BroadcastEvent(kEventElementChanged, 0, const_cast<std::string*>(&path));
+    EXPECT_EQ(follower->resets > 0, c.rebinds) << c.path;
+    // Bound anew, the follower shows the source's element again.
+    EXPECT_EQ(follower->GetUIElement().get(), static_cast<IUIElement*>(rule.get())) << c.path;
+  }
   DetachRoot(window.get());
   DetachRoot(data.get());
 }
