@@ -3,10 +3,14 @@
 // and an anchored child keeps its distances.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
+#include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/win/unique_handle.h"
 #include "ui/widgets/graphic_widget.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
@@ -114,6 +118,73 @@ TEST_F(WidgetLayout, ResizeFromOutsideFlowsBackAndKeepsTheAnchoredDistances) {
   EXPECT_EQ(f.client.ClientWidth() - f.anchored.BoundsRect().right, rightGap);
   EXPECT_EQ(f.client.ClientHeight() - f.anchored.BoundsRect().bottom, bottomGap);
   EXPECT_EQ(f.anchored.Width(), anchored.right - anchored.left);
+  EXPECT_TRUE(errors.empty());
+}
+
+// The size loop of a border drag, as the form's thread sees it.
+HANDLE g_sizeLoopEntered = nullptr;
+std::atomic<bool> g_sizeLoopEnded{false};
+LRESULT CALLBACK SizeLoopWatch(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && call->message == WM_ENTERSIZEMOVE) ::SetEvent(g_sizeLoopEntered);
+  if (code == HC_ACTION && call->message == WM_EXITSIZEMOVE) g_sizeLoopEnded = true;
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void MouseButton(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  ::SendInput(1, &input, sizeof input);
+}
+
+TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances) {
+  AlignedForm f;
+  HWND form = f.form.HandleIfExists();
+  ASSERT_TRUE(Foreground(form));
+  const RECT anchored = f.anchored.BoundsRect();
+  const int rightGap = f.client.ClientWidth() - anchored.right, bottomGap = f.client.ClientHeight() - anchored.bottom;
+  RECT before;
+  ::GetWindowRect(form, &before);
+  const POINT grip{before.right - 2, before.bottom - 2};
+  ASSERT_EQ(::SendMessageW(form, WM_NCHITTEST, 0, MAKELPARAM(grip.x, grip.y)), HTBOTTOMRIGHT);
+  ASSERT_TRUE(testing::MouseTo(grip));
+
+  // The size loop runs inside this thread's message handling, so the mouse is driven from
+  // another thread: the press, then (once the loop has begun) the moves and the release.
+  win::Handle entered(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  g_sizeLoopEntered = entered.get();
+  g_sizeLoopEnded = false;
+  HHOOK watch = ::SetWindowsHookExW(WH_CALLWNDPROC, SizeLoopWatch, nullptr, ::GetCurrentThreadId());
+  std::atomic<bool> began{false};
+  HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+  std::thread mouse([&] {
+    // Input goes to the desktop of the thread that sends it: this program's test desktop.
+    ::SetThreadDesktop(desktop);
+    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    began = ::WaitForSingleObject(g_sizeLoopEntered, 20000) == WAIT_OBJECT_0;
+    if (began)
+      for (int step = 1; step <= 4; ++step) testing::MouseTo({grip.x + 15 * step, grip.y + 10 * step});
+    MouseButton(MOUSEEVENTF_LEFTUP);
+  });
+  const bool ended = PumpUntil([&] { return g_sizeLoopEnded.load(); });
+  mouse.join();
+  ::UnhookWindowsHookEx(watch);
+  ASSERT_TRUE(began) << "the press on the border began no size loop";
+  ASSERT_TRUE(ended) << "the size loop did not end at the release";
+  Fence();
+
+  RECT after;
+  ::GetWindowRect(form, &after);
+  EXPECT_EQ(after.right - after.left, before.right - before.left + 60);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 40);
+  ExpectBoundsMatchWindow(f.form, "form");
+  for (WinWidget* frame : {static_cast<WinWidget*>(&f.top), static_cast<WinWidget*>(&f.bottom),
+                           static_cast<WinWidget*>(&f.left), static_cast<WinWidget*>(&f.client),
+                           static_cast<WinWidget*>(&f.anchored)})
+    ExpectBoundsMatchWindow(*frame, "after the drag");
+  EXPECT_EQ(f.client.ClientWidth() - f.anchored.BoundsRect().right, rightGap);
+  EXPECT_EQ(f.client.ClientHeight() - f.anchored.BoundsRect().bottom, bottomGap);
   EXPECT_TRUE(errors.empty());
 }
 
