@@ -1,5 +1,5 @@
 #pragma once
-// Registers the navigation controls: "navpanel", "navpage", "navpanelheader" and
+// Registers the navigation controls: "navbar", "navpanel", "navpage", "navpanelheader" and
 // "navpanelstylemanager". Call once at start, after the control classes.
 namespace cadrelle {
 
