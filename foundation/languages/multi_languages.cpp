@@ -142,6 +142,17 @@ bool IsTranslationMode() noexcept { return g_translationMode; }
 
 std::wstring GetCurrentLanguageID() { return g_manager ? g_manager->CurrentId : std::wstring(); }
 
+bool IsRightToLeftLanguage(std::wstring_view id) {
+  static constexpr std::wstring_view kRightToLeft[] = {L"ar", L"arc", L"ckb", L"dv",  L"fa", L"he", L"iw", L"ji",
+                                                       L"ks", L"ps",  L"sd",  L"syr", L"ug", L"ur", L"yi"};
+  const std::wstring_view primary = id.substr(0, id.find_first_of(L"-_"));
+  for (const std::wstring_view tag : kRightToLeft)
+    if (SameTextAscii(primary, tag)) return true;
+  return false;
+}
+
+bool IsCurrentLanguageRightToLeft() { return IsRightToLeftLanguage(GetCurrentLanguageID()); }
+
 bool SelectLanguage(std::wstring_view id) {
   if (!g_manager) return false;
   TMultiLanguages& m = *g_manager;

@@ -83,6 +83,11 @@ void SetTranslationMode(bool on) noexcept;
 bool IsTranslationMode() noexcept;
 
 std::wstring GetCurrentLanguageID();
+// Whether the language of the id ("he", "ar-SA", "fa_IR") is written from right to left: its
+// primary tag names an Arabic, Hebrew, Syriac or Thaana script language.
+bool IsRightToLeftLanguage(std::wstring_view id);
+// The same for the language whose file was loaded last.
+bool IsCurrentLanguageRightToLeft();
 // Empties the table, loads the built-in file (unless translating) and then the language's
 // file (the listed one, else "<id>.lng" in the languages folder); errors of the second load
 // are swallowed, an unreadable built-in file raises. True when either load read a file.

@@ -10,6 +10,7 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/base/window_routines.h"
 #include "foundation/integration/html_help.h"
+#include "foundation/languages/multi_languages.h"
 #include "foundation/update/update_checker.h"
 #include "foundation/update/update_texts.h"
 #include "support/win/unique_handle.h"
@@ -168,6 +169,14 @@ INT_PTR CALLBACK UpdateDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         data->checker->DialogCreated(dialog);
         return FALSE;  // the focus is set
       }
+      case WM_SETFONT:
+        // The dialog manager sets the font before it makes the items, which then take the
+        // dialog's layout: a right-to-left language mirrors the whole dialog.
+        if (IsCurrentLanguageRightToLeft()) {
+          const LONG_PTR style = ::GetWindowLongPtrW(dialog, GWL_EXSTYLE);
+          if (!(style & WS_EX_LAYOUTRTL)) ::SetWindowLongPtrW(dialog, GWL_EXSTYLE, style | WS_EX_LAYOUTRTL);
+        }
+        break;
       case WM_DRAWITEM:
         if (data && wParam == kUpdatePictureItem) {
           DrawPicture(*data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

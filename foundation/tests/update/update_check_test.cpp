@@ -29,6 +29,7 @@
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/http_test_server.h"
 #include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
@@ -462,6 +463,54 @@ TEST_F(UpdateCheck, ALinkOpensOnAClickOnItsTextAndOnlyWhenItIsAWebLink) {
     EXPECT_EQ(Opened(), c.opened ? std::vector<std::wstring>{Utf8ToWide(c.link)} : std::vector<std::wstring>{});
     EXPECT_EQ(LiveUpdateCheckCount(), 0);
   }
+}
+
+TEST_F(UpdateCheck, ARightToLeftLanguageMirrorsTheDialog) {
+  const std::wstring folder = testing::ProgramFolder() + L"rtl-languages\\";
+  testing::RemoveFolderTree(folder);
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  for (const char* id : {"he", "de"}) {
+    std::ofstream(fs::path(folder + Utf8ToWide(id) + L".lng"))
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<language id=\"" << id << "\" name=\"" << id
+        << "\"><strings><string name=\"BC_Close\">Close</string></strings></language>\n";
+  }
+  const DWORD iconColour = testing::ProgramIconBodyColour(testing::ProgramFolder() + L"update_tests.exe");
+  ASSERT_NE(iconColour, 0xFFFFFFFFu);
+  Answer("\\version=8.15.1");
+  for (const char* id : {"de", "he"}) {
+    SCOPED_TRACE(id);
+    const bool mirrored = std::string(id) == "he";
+    CreateLanguageManager(folder);
+    SetLanguageMacro(L"appname", L"Cadrelle");
+    SelectLanguage(Utf8ToWide(id));
+    ASSERT_EQ(GetCurrentLanguageID(), Utf8ToWide(id));
+    CheckThread check(Manual());
+    const HWND dialog = DialogSaying(L"most recent");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ((::GetWindowLongW(dialog, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, mirrored);
+    EXPECT_EQ((::GetWindowLongW(::GetDlgItem(dialog, IDCANCEL), GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0, mirrored);
+    // On the screen: the program's icon and the close button change sides.
+    RECT area{}, close{};
+    ::GetWindowRect(dialog, &area);
+    ::GetWindowRect(::GetDlgItem(dialog, IDCANCEL), &close);
+    const LONG middle = (area.left + area.right) / 2;
+    EXPECT_EQ((close.left + close.right) / 2 < middle, mirrored);
+    testing::ColourFound icon;
+    ASSERT_TRUE(testing::PumpUntil([&] {
+      icon = testing::FindColour(area, iconColour);
+      return icon.count > 20;
+    }, kWaitMs)) << "the icon never showed";
+    EXPECT_EQ(icon.Centre().x > middle, mirrored) << icon.Centre().x << " in " << area.left << ".." << area.right;
+    CloseDialog(dialog, check);
+  }
+  CreateLanguageManager(ProgramFolderForLanguages());
+  SetLanguageMacro(L"appname", L"Cadrelle");
+  testing::RemoveFolderTree(folder);
+  EXPECT_TRUE(IsRightToLeftLanguage(L"ar-SA"));
+  EXPECT_TRUE(IsRightToLeftLanguage(L"FA_ir"));
+  EXPECT_FALSE(IsRightToLeftLanguage(L"en"));
+  EXPECT_FALSE(IsRightToLeftLanguage(L"hu"));
+  EXPECT_FALSE(IsRightToLeftLanguage(L""));
 }
 
 TEST_F(UpdateCheck, TheSettingsButtonShowsOnlyWithSettingsToOpen) {
