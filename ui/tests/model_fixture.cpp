@@ -104,6 +104,14 @@ RefPtr<TTestModel> AddNode(TTestModel* list, std::string_view name, ParamList pa
   return node;
 }
 
+RefPtr<TWatchedNode> AddWatched(TTestModel* list, std::string_view name, ParamList params) {
+  RefPtr<TWatchedNode> node = TAbstractObject::Create<TWatchedNode>();
+  node->SetName(name);
+  for (const auto& [param, value] : params) node->AddParam(param, value, kParamPersistable);
+  list->AddContentItem(node);
+  return node;
+}
+
 std::string Names(IUIList* list) {
   std::string names;
   for (int i = 0; list && i < list->GetItemCount(); ++i) {

@@ -63,6 +63,31 @@ class TCountedEngine : public TUIUndoRedoEngine {
   ~TCountedEngine() override { Lifetimes::Died(Lifetimes::engines, this); }
 };
 
+// A model node that counts who listens to it, so that a test sees registrations left behind.
+class TWatchedNode : public TTestModel {
+ public:
+  void AddSession(IUIElementSession* s) override {
+    ++sessions;
+    TTestModel::AddSession(s);
+  }
+  void RemoveSession(IUIElementSession* s) override {
+    --sessions;
+    TTestModel::RemoveSession(s);
+  }
+  void AddListListener(IUIListListener* l) override {
+    ++listeners;
+    TTestModel::AddListListener(l);
+  }
+  void RemoveListListener(IUIListListener* l) override {
+    --listeners;
+    TTestModel::RemoveListListener(l);
+  }
+  int sessions = 0, listeners = 0;
+};
+
+// Appends a watched node as a content item of the list.
+RefPtr<TWatchedNode> AddWatched(TTestModel* list, std::string_view name, ParamList params = {});
+
 // The UI classes, "testnode", the counted "bomuitransaction" and "undo_redo", and
 // "navigation_history".
 void EnsureUndoTestClasses();

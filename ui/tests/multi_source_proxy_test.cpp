@@ -18,6 +18,8 @@ using testing::Names;
 using testing::SessionProbe;
 using testing::TTestModel;
 using testing::Text;
+using testing::TWatchedNode;
+using testing::AddWatched;
 
 // Every proxy and sub-proxy the tests make, counted.
 std::set<const void*> liveProxies;
@@ -29,37 +31,6 @@ class TCountedProxy : public TUIMultiSourceProxy {
  protected:
   ~TCountedProxy() override { Lifetimes::Died(liveProxies, this); }
 };
-
-// A model node that counts who listens to it, so that a test sees registrations left behind.
-class TWatchedNode : public TTestModel {
- public:
-  void AddSession(IUIElementSession* s) override {
-    ++sessions;
-    TTestModel::AddSession(s);
-  }
-  void RemoveSession(IUIElementSession* s) override {
-    --sessions;
-    TTestModel::RemoveSession(s);
-  }
-  void AddListListener(IUIListListener* l) override {
-    ++listeners;
-    TTestModel::AddListListener(l);
-  }
-  void RemoveListListener(IUIListListener* l) override {
-    --listeners;
-    TTestModel::RemoveListListener(l);
-  }
-  int sessions = 0, listeners = 0;
-};
-
-RefPtr<TWatchedNode> AddWatched(TTestModel* list, std::string_view name,
-                                testing::ParamList params = {}) {
-  RefPtr<TWatchedNode> node = TAbstractObject::Create<TWatchedNode>();
-  node->SetName(name);
-  for (const auto& [param, value] : params) node->AddParam(param, value, kParamPersistable);
-  list->AddContentItem(node);
-  return node;
-}
 
 // The tree's engine, counting the groups opened.
 class TGroupCountingEngine : public testing::TCountedEngine {

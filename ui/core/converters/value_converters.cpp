@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "support/os/version_flags.h"
+#include "ui/core/element/token_filter.h"
 
 namespace cadrelle {
 
@@ -204,10 +205,8 @@ void TUITokenFilter::Initialize() {
 }
 
 void TUITokenFilter::Convert(const Value& value, Value& result) {
-  const std::wstring list = L";" + WideParam("ValueToCheck") + L";";
-  const std::wstring token = L";" + TextOf(value) + L";";
-  const bool found = list.find(token) != std::wstring::npos;
-  result = Value(WideParam("FilteringMode", L"reject") == L"accept" ? found : !found);
+  result = Value(
+      PassesTokenFilter(WideParam("FilteringMode", L"reject"), WideParam("ValueToCheck"), TextOf(value)));
 }
 
 // ---------------------------------------------------------------------- has_param, has_not_param

@@ -30,6 +30,28 @@ class DepthScope {
   int& depth_;
 };
 
+// One level of an element's quiet depth with its session notifications off, both restored
+// after: the element's own changes meanwhile are no news to anybody.
+class QuietScope {
+ public:
+  QuietScope(int& depth, bool& sessionsActive)
+      : depth_(depth), sessionsActive_(sessionsActive), was_(sessionsActive) {
+    ++depth_;
+    sessionsActive_ = false;
+  }
+  ~QuietScope() {
+    --depth_;
+    sessionsActive_ = was_;
+  }
+  QuietScope(const QuietScope&) = delete;
+  QuietScope& operator=(const QuietScope&) = delete;
+
+ private:
+  int& depth_;
+  bool& sessionsActive_;
+  bool was_;
+};
+
 // A reference to the node for the rest of the call; none while the node is being made or
 // destroyed (no counted holder yet, or none any more).
 inline RefPtr<IBOMObject> KeepAlive(TBOMObject* node) {

@@ -49,22 +49,9 @@ class EngineLock {
 // The shadow's own change notifications are suspended: no undo recording, no log entries, no
 // session notifications and nothing passed to its owner. Guards against hearing its own
 // changes back from the source and against reporting the loading of shadows as edits.
-class TUITransaction::Quiet {
+class TUITransaction::Quiet : public QuietScope {
  public:
-  explicit Quiet(TUITransaction& shadow) : shadow_(shadow), sessions_(shadow.sessionsActive_) {
-    ++shadow_.quiet_;
-    shadow_.sessionsActive_ = false;
-  }
-  ~Quiet() {
-    --shadow_.quiet_;
-    shadow_.sessionsActive_ = sessions_;
-  }
-  Quiet(const Quiet&) = delete;
-  Quiet& operator=(const Quiet&) = delete;
-
- private:
-  TUITransaction& shadow_;
-  bool sessions_;
+  explicit Quiet(TUITransaction& shadow) : QuietScope(shadow.quiet_, shadow.sessionsActive_) {}
 };
 
 // ------------------------------------------------------------------------ life cycle

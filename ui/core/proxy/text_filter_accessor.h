@@ -1,0 +1,19 @@
+#pragma once
+// A content accessor that shows the items whose tested text contains every word of a search
+// text, in any order ("bomuitextfilteraccessor"). Rules: docs/proxies.md.
+#include "ui/core/proxy/content_accessor.h"
+
+namespace cadrelle {
+
+class TUITextFilterAccessor : public TUIAdvancedContentAccessor {
+ public:
+  // ValueToCheck, trimmed, is the search text: empty, the answer is EmptyStringMatches
+  // (default false); else its words (split at spaces) must each occur in the item's ParamName
+  // text, letter case ignored unless CaseSensitive is true.
+  bool FilterAccepts(IUIElement* item) override;
+
+ protected:
+  void Initialize() override;
+};
+
+}  // namespace cadrelle
