@@ -9,7 +9,9 @@
 
 #include <mutex>
 
+#include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/virtual_desktop.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "ui/controls/navigation/nav_bar_control.h"
 #include "ui/controls/navigation/nav_registration.h"
@@ -223,6 +225,58 @@ TEST_F(NavBar, TheDefinitionsSizesAreScaledAndImagesWidenTheButtons) {
     if (c.fontSize == 8) EXPECT_EQ(Fixed().ButtonWidth(), c.width);
     editing.reset();
   }
+}
+
+TEST_F(NavBar, At120DpiImagesOf48By32MakeButtonsOf65By45) {
+  ScopedLogPixels dpi(120);
+  testing::ChildProcess helper;
+  ASSERT_TRUE(helper.Start(testing::ProgramFolder() + L"control_dpi_helper.exe", L"", testing::kTestDesktopName));
+  const auto ppi = helper.WaitFor("ppi ", 30000);
+  ASSERT_TRUE(ppi) << helper.Transcript();
+  if (*ppi != "ppi 120") GTEST_SKIP() << "Wine did not take the configured DPI: " << *ppi;
+  EXPECT_EQ(helper.WaitFor("navbar ").value_or(""), "navbar 65 45") << "the larger of 29 and 60 + 5, of 28 and 40 + 5";
+  EXPECT_TRUE(helper.WaitFor("done"));
+  helper.WaitExit();
+}
+
+TEST_F(NavBar, ADpiChangeScalesTheButtonsAndKeepsThePressedOne) {
+  Open();
+  Show(5);
+  HWND form = window->GetForm()->HandleIfExists();
+  RECT suggested;
+  ::GetWindowRect(form, &suggested);
+  ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(window->GetForm()->FormPixelsPerInch(), 144);
+  EXPECT_EQ(ParamInt(nav.get(), "ImageWidth", 0), 24);
+  EXPECT_EQ(nav->FixedBar()->Images()->Width(), 24);
+  EXPECT_EQ(ParamInt(nav.get(), "ButtonWidth", 0), 35) << "23 at 96 DPI";
+  EXPECT_EQ(ParamInt(nav.get(), "ButtonHeight", 0), 33) << "22 at 96 DPI";
+  const RECT button = Scrolled().ButtonRect(0);
+  EXPECT_EQ(button.right - button.left, 35);
+  EXPECT_EQ(button.bottom - button.top, 33);
+  EXPECT_EQ(nav->GetHeight(), 33 + 8);
+  EXPECT_EQ(Pressed(), std::vector<int>{5});
+  EXPECT_TRUE(SystemDown(Scrolled(), 4));
+}
+
+TEST_F(NavBar, ThePressedButtonIsDrawnPressed) {
+  // The mouse away from where the buttons will be: a flat button under it is drawn hot.
+  ASSERT_TRUE(testing::MouseTo({700, 500}));
+  Open();
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  const auto picture = [&](widgets::NavButtonBar& bar, int index) {
+    ::RedrawWindow(window->GetForm()->HandleIfExists(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r = bar.ButtonRect(index);
+    ::MapWindowPoints(bar.Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
+    return testing::SettledScreen(r).value_or(std::vector<DWORD>{});
+  };
+  const std::vector<DWORD> pressed = picture(Scrolled(), 0), released = picture(Fixed(), 0);
+  ASSERT_FALSE(pressed.empty());
+  ASSERT_EQ(pressed.size(), released.size());
+  EXPECT_NE(pressed, released);
+  Show(0);
+  EXPECT_EQ(picture(Fixed(), 0), pressed) << "the fixed button now drawn as the pressed one was";
+  EXPECT_EQ(picture(Scrolled(), 0), released);
 }
 
 }  // namespace
