@@ -36,6 +36,7 @@
 #include "ui/widgets/forms/program_dialogs.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_registration.h"
+#include "ui/controls/lists/list_view_control.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/navigation/image_control.h"
 #include "ui/controls/navigation/splitter_control.h"
@@ -225,6 +226,7 @@ void ConfigUnitsStart() {
   RegisterControlCommandClasses();
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();
+  RegisterListViewClasses();
   widgets::RegisterSmallForms();
   widgets::RegisterProgramDialogs();
   RegisterRuleModelClasses();

@@ -2,7 +2,7 @@
 """Draws the menu icons of the center (HelpHelp, ActionsStop, ActionsStart, ActionsUnload,
 ActionsOptions) and the icons the configuration program's documents name (EmptyIcon, the rule
 kinds RulesWindow, RulesAllWindows, RulesSpecific and RulesExcluded, ExclusionAdd, the check
-states StateChecked and StateGrayed, and the "_Disabled" looks ActionsStart_Disabled and
+states StateUnChecked, StateChecked and StateGrayed, and the "_Disabled" looks ActionsStart_Disabled and
 ExclusionAdd_Disabled) and the update check's UpdateIcon as .ico files of 16, 24, 32 and 48
 pixels, 32-bit with alpha.
 
@@ -173,6 +173,11 @@ ICONS.update({
     "ExclusionAdd": no_sign(0.42, 0.42, 0.38) + [
         (rect(0.58, 0.7, 0.98, 0.86), (40, 160, 64)),
         (rect(0.7, 0.58, 0.86, 0.98), (40, 160, 64)),
+    ],
+    # An empty check box.
+    "StateUnChecked": [
+        (rect(0.1, 0.1, 0.9, 0.9), (255, 255, 255)),
+        (frame(0.1, 0.1, 0.9, 0.9, 0.07), (96, 104, 120)),
     ],
     # A check box with a green tick.
     "StateChecked": [

@@ -3,6 +3,8 @@
 #include "ui/core/dataflow/dataflow_interfaces.h"
 
 #include "support/graphics/default_font.h"
+#include "support/text/brace_lists.h"
+#include "ui/core/element/param_access.h"
 #include "support/windows/window_dpi.h"
 #include "ui/controls/ui_context.h"
 #include "ui/core/converters/converter_services.h"
@@ -40,6 +42,21 @@ bool WithPreferences(IBOMObject* element, IBOMObject* holder, Transfer transfer)
 }
 
 }  // namespace control_routines
+
+std::vector<std::string> IntersessionParamNames(IBOMObject* holder) {
+  std::vector<std::string> names;
+  TOneArrayOfAnsiString parts;
+  if (SplitOutsideBraces(ParamText(holder, "IntersessionParams", ""), parts, ';', false) > 0)
+    for (auto& part : parts)
+      if (!part.empty()) names.push_back(part);
+  return names;
+}
+
+RefPtr<IUI> UIRootOf(IBOMObject* object) {
+  RefPtr<IBOMObject> root = object ? object->FindByPath("/UI") : nullptr;
+  return root ? root.Query<IUI>() : nullptr;
+}
+
 
 void ScaleIntValue(int& value, int numerator, int denominator) noexcept {
   if (value != 0 && denominator != 0) value = ::MulDiv(value, numerator, denominator);

@@ -11,6 +11,11 @@
 
 namespace cadrelle {
 
+// The param names of "IntersessionParams", split at ";" outside braces, empty parts dropped.
+std::vector<std::string> IntersessionParamNames(IBOMObject* holder);
+// The UI root ("/UI") of the object's tree; null when there is none.
+RefPtr<IUI> UIRootOf(IBOMObject* object);
+
 // MulDiv(value, numerator, denominator) unless the value is 0.
 void ScaleIntValue(int& value, int numerator, int denominator) noexcept;
 void ScaleIntArray(std::vector<int>& values, int numerator, int denominator) noexcept;

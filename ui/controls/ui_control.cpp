@@ -24,16 +24,6 @@ bool IsConstraint(std::string_view name) {
   return name == "MinWidth" || name == "MaxWidth" || name == "MinHeight" || name == "MaxHeight";
 }
 
-// The param names of "IntersessionParams", split at ";" outside braces, empty parts dropped.
-std::vector<std::string> IntersessionNames(IBOMObject* control) {
-  std::vector<std::string> names;
-  TOneArrayOfAnsiString parts;
-  if (SplitOutsideBraces(ParamText(control, "IntersessionParams", ""), parts, ';', false) > 0)
-    for (auto& part : parts)
-      if (!part.empty()) names.push_back(part);
-  return names;
-}
-
 // A whole decimal number of the 32-bit range; anything else raises.
 int32_t StrictInt(const std::string& text) {
   std::size_t used = 0;
@@ -54,10 +44,6 @@ bool IsNumber(const Value& value) {
   }
 }
 
-RefPtr<IUI> UIRoot(IBOMObject* object) {
-  RefPtr<IBOMObject> root = object->FindByPath("/UI");
-  return root ? root.Query<IUI>() : nullptr;
-}
 
 // Checks the text params a widget reads by name; a bad text raises before the param changes.
 void CheckPropertyText(std::string_view name, const Value& value) {
@@ -182,7 +168,7 @@ void TUIControl::SetOwner(IBOMObjectOwner* owner) {
   RefPtr<IUIControlOwner> asControl = held.Query<IUIControlOwner>();
   ownerControl_ = asControl.get();
   if (HasIntersessionParams())
-    if (RefPtr<IUI> root = ui_control::UIRoot(this)) root->LoadIntersessionParams(this);
+    if (RefPtr<IUI> root = UIRootOf(this)) root->LoadIntersessionParams(this);
 }
 
 void TUIControl::AfterAttach() {
@@ -193,7 +179,7 @@ void TUIControl::AfterAttach() {
 
 void TUIControl::ClearOwner() {
   if (HasIntersessionParams())
-    if (RefPtr<IUI> root = ui_control::UIRoot(this)) root->SaveIntersessionParams(this);
+    if (RefPtr<IUI> root = UIRootOf(this)) root->SaveIntersessionParams(this);
   params_.SetValue("UIElement", Value());
   uiElement_.reset();
   ownerControl_ = nullptr;
@@ -216,7 +202,7 @@ RefPtr<IBOMObject> TUIControl::FindChild(std::string_view name) {
 
 void TUIControl::LoadIntersessionParams(IHierStorage* node) {
   if (!node) return;
-  for (const std::string& name : ui_control::IntersessionNames(this)) {
+  for (const std::string& name : IntersessionParamNames(this)) {
     RefPtr<IHierStorage> child = node->GetChild(name, 0);
     if (!child) continue;
     // A stored text that does not fit its param is skipped and logged: the file is the
@@ -236,7 +222,7 @@ void TUIControl::LoadIntersessionParams(IHierStorage* node) {
 
 void TUIControl::SaveIntersessionParams(IHierStorage* node) {
   if (!node) return;
-  for (const std::string& name : ui_control::IntersessionNames(this)) {
+  for (const std::string& name : IntersessionParamNames(this)) {
     RefPtr<IHierStorage> child = node->GetChild(name, 0);
     if (!child) child = node->AddChild(name);
     if (!child) continue;

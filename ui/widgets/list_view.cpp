@@ -55,6 +55,7 @@ ListView::~ListView() {
   DestroyHandle();
   DestroyList(largeImages_);
   DestroyList(smallImages_);
+  DestroyList(stateImages_);
 }
 
 DWORD ListView::StyleBits() const noexcept {
@@ -65,10 +66,12 @@ DWORD ListView::StyleBits() const noexcept {
   if (!options_.readOnly) style |= LVS_EDITLABELS;
   if (!options_.wrapText) style |= LVS_NOLABELWRAP;
   if (options_.autoArrange) style |= LVS_AUTOARRANGE;
-  return style;
+  if (singleSelection_) style |= LVS_SINGLESEL;
+  return style | extraStyle_;
 }
 
 void ListView::CreateParams(WindowParams& params) {
+  UseCommonControls(ICC_LISTVIEW_CLASSES);
   params.className = WC_LISTVIEWW;
   params.style = WS_CHILD | WS_CLIPSIBLINGS | WS_BORDER | StyleBits();
 }
@@ -83,23 +86,24 @@ void ListView::HandleCreated() {
   }
   int used = 0;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_WIDTH | LVCF_TEXT;
-    column.cx = columns_[i].width > 0 ? columns_[i].width : std::max(40, Width() - used - 4);
-    column.pszText = const_cast<wchar_t*>(columns_[i].caption.c_str());
-    ::SendMessageW(window, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
-    used += column.cx;
+    // Width 0 of the skin preview's columns: the rest of the list.
+    const int width = columns_[i].width != 0 ? columns_[i].width : std::max(40, Width() - used - 4);
+    InsertColumnIntoWindow(static_cast<int>(i), width);
+    used += ColumnWidth(static_cast<int>(i));
   }
   ApplyImages();
+  if (extendedStyle_) ::SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle_, extendedStyle_);
+  ApplyRowColors();
   for (const Item& item : items_) InsertIntoWindow(item);
   FitColumn();
+  OnRowsReset();
 }
 
 void ListView::ApplyStyle() {
   HWND window = HandleIfExists();
   if (!window) return;
   constexpr DWORD kOwnBits = LVS_TYPEMASK | LVS_SHAREIMAGELISTS | LVS_SORTASCENDING | LVS_NOCOLUMNHEADER |
-                             LVS_EDITLABELS | LVS_NOLABELWRAP | LVS_AUTOARRANGE;
+                             LVS_EDITLABELS | LVS_NOLABELWRAP | LVS_AUTOARRANGE | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
   ::SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>((style & ~kOwnBits) | StyleBits()));
   FitColumn();
@@ -121,6 +125,7 @@ void ListView::ApplyImages() {
   if (HWND window = HandleIfExists()) {
     ::SendMessageW(window, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(largeImages_));
     ::SendMessageW(window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(smallImages_));
+    ::SendMessageW(window, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(stateImages_));
   }
 }
 
@@ -177,18 +182,18 @@ void ListView::AddItem(std::wstring caption, int imageIndex) { AddItem(std::move
 
 void ListView::SetColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
 
-int ListView::ColumnWidth(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= columns_.size()) return 0;
-  if (HWND window = HandleIfExists())
-    return static_cast<int>(::SendMessageW(window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(index), 0));
-  return columns_[static_cast<std::size_t>(index)].width;
-}
-
-void ListView::SetColumnWidth(int index, int width) {
-  if (index < 0 || static_cast<std::size_t>(index) >= columns_.size() || width <= 0) return;
-  columns_[static_cast<std::size_t>(index)].width = width;
-  if (HWND window = HandleIfExists())
-    ::SendMessageW(window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), MAKELPARAM(width, 0));
+void ListView::InsertColumnIntoWindow(int index, int width) {
+  const Column& source = columns_[static_cast<std::size_t>(index)];
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
+  column.fmt = source.format;
+  // The special widths (fit the contents, fit the header) are the window's to work out.
+  column.cx = width > 0 ? width : 50;
+  column.pszText = const_cast<wchar_t*>(source.caption.c_str());
+  ++settingWidth_;
+  ::SendMessageW(HandleIfExists(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+  if (width < 0) ::SendMessageW(HandleIfExists(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), width);
+  --settingWidth_;
 }
 
 void ListView::AddItem(std::wstring caption, int imageIndex, std::vector<std::wstring> subItems) {
@@ -206,8 +211,9 @@ void ListView::ClearItems() {
 std::wstring ListView::ItemCaption(int index) const { return ItemText(index, 0); }
 
 std::wstring ListView::ItemText(int index, int column) const {
-  if (index < 0 || index >= ItemCount() || column < 0) return {};
   HWND window = HandleIfExists();
+  // The window's rows, or the widget's own items while there is no window.
+  if (index < 0 || column < 0 || index >= (window ? RowCount() : ItemCount())) return {};
   if (!window) {
     const Item& item = items_[static_cast<std::size_t>(index)];
     if (column == 0) return item.caption;

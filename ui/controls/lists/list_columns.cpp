@@ -1,0 +1,124 @@
+#include "ui/controls/lists/list_columns.h"
+
+#include <commctrl.h>
+
+#include "ui/controls/control_routines.h"
+#include "ui/core/element/param_access.h"
+#include "ui/widgets/list_view.h"
+
+namespace cadrelle {
+
+int ColumnFormatFromText(std::wstring_view text) {
+  if (_wcsicmp(std::wstring(text).c_str(), L"taRightJustify") == 0) return LVCFMT_RIGHT;
+  if (_wcsicmp(std::wstring(text).c_str(), L"taCenter") == 0) return LVCFMT_CENTER;
+  return LVCFMT_LEFT;
+}
+
+void TListViewColumns::Initialize() {
+  TBOMObject::Initialize();
+  typeName_ = "uiListViewColumns";
+  elementTag_ = "columns";
+  contentItemType_ = "uiListViewColumn";
+  contentItemTag_ = "column";
+}
+
+void TUILVColumn::Initialize() {
+  TUIElement::Initialize();
+  typeName_ = "uiListViewColumn";
+  elementTag_ = "column";
+  AddParam("Width", Value::Int32(0), kParamPersistable);
+  AddParam("Caption", Value::Wide(L""), kParamPersistable);
+  AddParam("AutoSize", Value::Bool(false), kParamPersistable);
+  AddParam("Alignment", Value::Wide(L"taLeftJustify"), kParamPersistable);
+  AddNewChild("ListViewItemCell", "cell");
+  index_ = -1;
+}
+
+void TUILVColumn::BindToListColumn(widgets::ListView* list, int index) {
+  list_ = list;
+  index_ = index;
+  if (!list_) return;
+  const int width = ParamInt(this, "Width", 0);
+  if (width != 0) list_->SetColumnWidth(index_, width);
+  PushAutoSize();
+  list_->SetColumnCaption(index_, ParamWide(this, "Caption", L""));
+  list_->SetColumnFormat(index_, ColumnFormatFromText(ParamWide(this, "Alignment", L"taLeftJustify")));
+}
+
+void TUILVColumn::PushAutoSize() {
+  // The widget has no auto-size flag of its own: an auto-sized column fits its header and
+  // contents now.
+  if (list_ && index_ >= 0 && ParamBool(this, "AutoSize", false)) list_->SetColumnWidth(index_, LVSCW_AUTOSIZE_USEHEADER);
+}
+
+void TUILVColumn::ColumnResized(int width) {
+  if (writingBack_) return;
+  writingBack_ = true;
+  try {
+    SetParam("Width", Value::Int32(width));
+  } catch (...) {
+    writingBack_ = false;
+    throw;
+  }
+  writingBack_ = false;
+}
+
+RefPtr<IUILVCell> TUILVColumn::CreateCell(std::string_view prefix) {
+  RefPtr<IBOMObject> cell = FindChild("cell");
+  if (!cell) return nullptr;
+  return cell->CreateDerived(prefix).Query<IUILVCell>();
+}
+
+void TUILVColumn::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
+  TUIElement::ParamChanged(name, oldValue, newValue);
+  if (!list_ || index_ < 0) return;
+  if (name == "Width" && !writingBack_) list_->SetColumnWidth(index_, ParamInt(this, "Width", 0));
+  else if (name == "Caption") list_->SetColumnCaption(index_, ParamWide(this, "Caption", L""));
+  else if (name == "AutoSize") PushAutoSize();
+  else if (name == "Alignment") list_->SetColumnFormat(index_, ColumnFormatFromText(ParamWide(this, "Alignment", L"")));
+}
+
+bool TUILVColumn::HasIntersessionParams() { return !ParamText(this, "IntersessionParams", "").empty(); }
+
+void TUILVColumn::SetOwner(IBOMObjectOwner* owner) {
+  TUIElement::SetOwner(owner);
+  if (IsAttached() && HasIntersessionParams())
+    if (RefPtr<IUI> root = UIRootOf(this)) root->LoadIntersessionParams(this);
+}
+
+void TUILVColumn::ClearOwner() {
+  if (HasIntersessionParams())
+    if (RefPtr<IUI> root = UIRootOf(this)) root->SaveIntersessionParams(this);
+  list_ = nullptr;
+  index_ = -1;
+  TUIElement::ClearOwner();
+}
+
+void TUILVColumn::LoadIntersessionParams(IHierStorage* node) {
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(this)) {
+    RefPtr<IHierStorage> child = node->GetChild(name, 0);
+    if (!child) continue;
+    // The file is the user's: a stored text that does not fit the param leaves it alone.
+    try {
+      Value stored = child->ReadText();
+      Value current;
+      if (FindParam(name, current) && current.IsNumeric()) stored = Value::Int32(stored.ToInt32());
+      SetParam(name, stored);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void TUILVColumn::SaveIntersessionParams(IHierStorage* node) {
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(this)) {
+    RefPtr<IHierStorage> child = node->GetChild(name, 0);
+    if (!child) child = node->AddChild(name);
+    if (!child) continue;
+    Value value;
+    child->WriteText(FindParam(name, value) ? value : Value());
+  }
+}
+
+}  // namespace cadrelle

@@ -1,0 +1,45 @@
+#pragma once
+// A row of the list control: bound to one item of the bound list, it holds the row's live
+// cells (one per column definition) and sets the row's icon and check state itself when the
+// item's params change. The widget's row carries the row object as its data, uncounted; the
+// control holds it counted until the widget lets the row go.
+#include <vector>
+
+#include "support/objects/abstract_object.h"
+#include "ui/controls/lists/list_view_interfaces.h"
+
+namespace cadrelle {
+
+class TUILVItem : public TAbstractObject, public virtual IUIElementSession, public virtual IUILVItem {
+ public:
+  // --- IUILVItem ---
+  void Bind(IUIListView* list, IUIElement* element) override;
+  void Unbind() override;
+  HICON GetIcon() override;
+  RefPtr<IUIElement> GetElement() override { return element_; }
+  int GetListItem() override;
+  void Rebind() override;
+  int ReadCheckState() override;
+  void SetCheckState(int state) override;
+  bool IsChecked() override { return checkState_ == 1; }
+  void SetChecked(bool value) override { SetCheckState(value ? 1 : 0); }
+  void SetCellText(int column, const std::wstring& text, bool unicode) override;
+  IUIListView* GetListView() override { return list_; }
+  // --- IUIElementSession ---
+  void SessionParamChanged(std::string_view name, const Value& value) override;
+
+  int CheckState() const noexcept { return checkState_; }
+
+ private:
+  void ShowCheckState();
+  void ShowIcon();
+
+  IUIListView* list_ = nullptr;  // the control, not counted: it unbinds every row before it goes
+  RefPtr<IUIElement> element_;
+  std::vector<RefPtr<IUILVCell>> cells_;
+  int iconIndex_ = -1;
+  int checkState_ = 0;
+  int rowHint_ = -1;  // where the row was last found in the widget
+};
+
+}  // namespace cadrelle

@@ -1,0 +1,230 @@
+// What the user does to the list control: sorting by header clicks, check boxes toggled by
+// mouse and Space, double-clicks and Enter, dragging a row onto another; and the rows' tips
+// and colours.
+#include <commctrl.h>
+
+#include <unordered_map>
+
+#include "foundation/languages/multi_languages.h"
+#include "support/text/encoding.h"
+#include "ui/controls/kinds/kind_support.h"
+#include "ui/controls/lists/list_rows_update.h"
+#include "ui/controls/lists/list_view_control.h"
+#include "ui/core/element/param_access.h"
+#include "ui/widgets/list_view.h"
+
+namespace cadrelle {
+
+namespace {
+
+constexpr TColor kInvalidRowColor = 0x0000FF;  // red
+
+int CompareTextsNoCase(const std::wstring& a, const std::wstring& b) {
+  // Case ignored, in the user's locale, as the list's users read it.
+  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                          static_cast<int>(b.size())) -
+         CSTR_EQUAL;
+}
+
+}  // namespace
+
+// -------------------------------------------------------------------------------- sorting
+
+int TUIListViewControl::SortDirection() {
+  const int direction = ParamInt(this, "SortDirection", 1);
+  if (direction != 0) return direction < 0 ? -1 : 1;
+  // A stored 0 sorts ascending and reads so from now on.
+  StoreParam("SortDirection", Value::Int32(1));
+  return 1;
+}
+
+void TUIListViewControl::SortRows() {
+  widgets::ListView* widget = GetListWidget();
+  if (!widget || widget->RowCount() < 2) return;
+  const int direction = SortDirection();
+  const bool byParam = HasParam("SortParam");
+  const std::string param = ParamText(this, "SortParam", "");
+  const bool numeric = HasParam("SortNumeric");
+  // Keys read once per row, by the row's data, before the window sorts.
+  std::unordered_map<LPARAM, std::wstring> texts;
+  std::unordered_map<LPARAM, int> numbers;
+  const int column = ParamInt(this, "ColumnToSort", 0);
+  for (int i = 0; i < widget->RowCount(); ++i) {
+    const LPARAM data = widget->RowData(i);
+    if (!byParam) {
+      texts[data] = widget->ItemText(i, std::max(column, 0));
+      continue;
+    }
+    TUILVItem* row = RowObject(i);
+    RefPtr<IUIElement> element = row ? row->GetElement() : nullptr;
+    if (!element) continue;
+    if (numeric) numbers[data] = ParamInt(element.get(), param, 0);
+    else texts[data] = ParamWide(element.get(), param, L"");
+  }
+  widget->SortRows([&](LPARAM a, LPARAM b) {
+    if (byParam && numeric) {
+      auto first = numbers.find(a), second = numbers.find(b);
+      if (first == numbers.end() || second == numbers.end()) return 0;
+      return direction * ((first->second > second->second) - (first->second < second->second));
+    }
+    auto first = texts.find(a), second = texts.find(b);
+    if (first == texts.end() || second == texts.end()) return 0;
+    return direction * CompareTextsNoCase(first->second, second->second);
+  });
+
+}
+
+void TUIListViewControl::HeaderClicked(int column) {
+  if (!ParamBool(this, "ColumnClick", false)) return;
+  RefPtr<IUIListView> keep(this);
+  if (column == ParamInt(this, "ColumnToSort", 0)) {
+    SetParam("SortDirection", Value::Int32(-SortDirection()));
+  } else {
+    SetParam("ColumnToSort", Value::Int32(column));
+    SetParam("SortDirection", Value::Int32(1));
+  }
+  SortRows();
+}
+
+// ----------------------------------------------------------------------------- check boxes
+
+void TUIListViewControl::Clicked(POINT point) {
+  lastClick_ = point;
+  widgets::ListView* widget = GetListWidget();
+  UINT where = 0;
+  const int index = widget ? widget->RowAt(point, &where) : -1;
+  TUILVItem* row = RowObject(index);
+  if (!row || !(where & LVHT_ONITEMSTATEICON) || !ParamBool(this, "Checkbox", false)) return;
+  RefPtr<IUIListView> keep(this);
+  RefPtr<TUILVItem> held(row);
+  ClearSelectionSilently();
+  SelectRow(row);
+  kinds::UndoGroup group(this);
+  ToggleRow(row);
+}
+
+void TUIListViewControl::ToggleRow(TUILVItem* row) {
+  if (!row) return;
+  row->ReadCheckState();
+  row->SetChecked(!row->IsChecked());
+}
+
+void TUIListViewControl::KeyReleased(WORD key) {
+  widgets::ListView* widget = GetListWidget();
+  if (!widget) return;
+  RefPtr<IUIListView> keep(this);
+  if (key == VK_SPACE && ParamBool(this, "Checkbox", false)) {
+    RefPtr<TUILVItem> row(RowObject(widget->FocusedRow()));
+    ToggleRow(row.get());
+  } else if (key == VK_RETURN) {
+    const int focused = widget->FocusedRow();
+    if (!RowObject(focused)) return;
+    const RECT r = widget->RowRect(focused, LVIR_LABEL);
+    const POINT saved = lastClick_;
+    lastClick_ = POINT{r.left + 1, (r.top + r.bottom) / 2};
+    DoubleClicked(lastClick_);
+    lastClick_ = saved;
+  }
+}
+
+// ----------------------------------------------------------------------- double-clicks
+
+void TUIListViewControl::DoubleClicked(POINT) {
+  widgets::ListView* widget = GetListWidget();
+  if (!widget || lastClick_.x < 0 || !list_) return;
+  const POINT at = lastClick_;
+  lastClick_ = POINT{-1, -1};
+  const int index = widget->RowAt(at);
+  TUILVItem* row = RowObject(index);
+  if (!row || !widget->RowSelected(index) || !row->GetElement()) return;
+  RefPtr<IUIListView> keep(this);
+  const std::string value = list_->GetName() + "/" + row->GetElement()->GetName();
+  const std::string path = ParamText(this, "DoubleClickCommand", "");
+  if (!path.empty()) {
+    RefPtr<IBOMObject> found = FindByPath(path);
+    RefPtr<IUICommand> command = found ? found.Query<IUICommand>() : nullptr;
+    if (!command) return;
+    if (!command->HasParam("ParamValue")) command->AddParam("ParamValue", Value(value), kParamPersistable);
+    else command->SetParam("ParamValue", Value(value));
+    command->Execute();
+    return;
+  }
+  SetParam("DoubleClicked", Value(value));
+  // Empty again without a word: the next double-click on the same row is a change again.
+  StoreParam("DoubleClicked", Value(std::string()));
+}
+
+// ------------------------------------------------------------------------------ dragging
+
+bool TUIListViewControl::DragStarts(int index, LPARAM data) {
+  // With "dmManual" the list never starts a drag of its own.
+  if (!rows_.count(data) || _wcsicmp(ParamWide(this, "DragMode", L"").c_str(), L"dmAutomatic") != 0) return false;
+  if (selectionCount_ > 1) {
+    DropProxy();
+    ClearSelectionSilently();
+    selectionCount_ = 1;
+  }
+  SelectRow(RowObject(index));
+  return true;
+}
+
+bool TUIListViewControl::DragAccepts(LPARAM dragged, int index, LPARAM target) {
+  if (index < 0 || !list_ || dragged == target) return false;
+  auto a = rows_.find(dragged), b = rows_.find(target);
+  if (a == rows_.end() || b == rows_.end()) return false;
+  RefPtr<IUIElement> first = a->second->GetElement(), second = b->second->GetElement();
+  return first && second && list_->AreSiblingItems(first.get(), second.get());
+}
+
+void TUIListViewControl::Dropped(LPARAM dragged, int, LPARAM target) {
+  auto a = rows_.find(dragged), b = rows_.find(target);
+  if (a == rows_.end() || b == rows_.end() || !list_) return;
+  RefPtr<IUIElement> source = a->second->GetElement(), place = b->second->GetElement();
+  if (!source || !place) return;
+  RefPtr<IUIListView> keep(this);
+  RefPtr<IUIList> list = list_;
+  ownChange_ = true;
+  try {
+    kinds::UndoGroup group(this);
+    if (HasParam("SortParam") && _wcsicmp(ParamWide(this, "DragMode", L"").c_str(), L"dmAutomatic") == 0) {
+      RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", "MoveElement").Query<IUICommand>();
+      if (command) {
+        command->AddParam("SourceObject", Value::Interface(RefPtr<IUnknownLike>(source.get())), kParamPersistable);
+        command->AddParam("TargetObject", Value::Interface(RefPtr<IUnknownLike>(place.get())), kParamPersistable);
+        list->ExecuteCommand(command.get(), list.get());
+      }
+    } else {
+      list->MoveItem(source.get(), place.get());
+    }
+  } catch (...) {
+    ownChange_ = false;
+    throw;
+  }
+  ownChange_ = false;
+}
+
+void TUIListViewControl::DragEnded() {
+  if (HasParam("SortParam")) SortRows();
+}
+
+// --------------------------------------------------------------------- tips and colours
+
+std::wstring TUIListViewControl::RowTip(LPARAM data) {
+  auto found = rows_.find(data);
+  RefPtr<IUIElement> element = found == rows_.end() ? nullptr : found->second->GetElement();
+  if (!element) return {};
+  std::wstring tip = ExpandLanguageMacros(ParamWide(element.get(), "Hint", L""), true);
+  const auto first = tip.find_first_not_of(L" \t\r\n");
+  const auto last = tip.find_last_not_of(L" \t\r\n");
+  return first == std::wstring::npos ? std::wstring() : tip.substr(first, last - first + 1);
+}
+
+TColor TUIListViewControl::RowTextColor(LPARAM data) {
+  if (!ParamBool(this, "ValidateItems", false)) return clDefault;
+  auto found = rows_.find(data);
+  RefPtr<IUIElement> element = found == rows_.end() ? nullptr : found->second->GetElement();
+  if (!element || !ParamBool(element.get(), "Valid", false)) return kInvalidRowColor;
+  return clDefault;
+}
+
+}  // namespace cadrelle

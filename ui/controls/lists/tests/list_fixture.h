@@ -1,0 +1,211 @@
+#pragma once
+// The list control's tests: a list bound to "/BL/window_rules" of five rules made over the
+// programs' own templates, shown in the control tests' stand-in window, whose undo engine
+// counts the groups opened; and the input a user gives it (clicks on rows, header clicks,
+// keys) by SendInput.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/tests/model_test_support.h"
+#include "model/tests/rule_tree_support.h"
+#include "support/tests/helpers/cursor_input.h"
+#include "support/text/encoding.h"
+#include "ui/controls/lists/list_view_control.h"
+#include "ui/controls/tests/kinds_fixture.h"
+#include "ui/controls/tests/kinds_input.h"
+#include "ui/widgets/list_view.h"
+
+namespace cadrelle::listtest {
+
+using namespace controltest;
+
+inline void EnsureListClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    EnsureKindClasses();
+    testing::EnsureRuleKinds();
+    RegisterListViewClasses();
+    RegisterObjectClass(ClassRef<TKindsWindow>, "test_listwindow");
+  });
+}
+
+// Records what it hears of an element's params.
+class ParamRecorder : public RefCounted<IUIElementSession> {
+ public:
+  void SessionParamChanged(std::string_view name, const Value&) override {
+    if (name.empty() || !element) return;
+    const Value value = element->GetParamDef(name, Value());
+    heard.emplace_back(std::string(name), value.IsText() ? value.ToWide() : std::wstring());
+  }
+  IUIElement* element = nullptr;
+  std::vector<std::pair<std::string, std::wstring>> heard;
+};
+
+// The rules, in list order, with their caption criteria (the second column).
+struct RuleSpec {
+  const char* name;
+  const char* caption;
+};
+inline constexpr RuleSpec kRules[] = {
+    {"Delta", "oscar"}, {"alpha", "mike"}, {"Echo", "november"}, {"charlie", "lima"}, {"Bravo", "kilo"}};
+
+inline std::string CaptionCriterionPath() {
+  return std::string(kRuleCriterionsPath) + "/" + std::string(kCaptionCriterionType);
+}
+
+class ListTest : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    EnsureListClasses();
+    templates_.emplace();
+    std::vector<RefPtr<TWindowRule>> rules;
+    for (const RuleSpec& spec : kRules) rules.push_back(MakeRule(spec.name, spec.caption));
+    tree = testing::MakeRulesTree(rules, true);
+  }
+  // A rule of the templates' structure whose caption criterion holds the text.
+  static RefPtr<TWindowRule> MakeRule(std::string_view name, const std::string& caption) {
+    RefPtr<TWindowRule> rule = CreateBOMObject(kWindowRuleType, name).Query<TWindowRule>();
+    if (RefPtr<IBOMObject> criterion = rule ? rule->FindByPath(CaptionCriterionPath()) : nullptr)
+      criterion->SetParam("criterion_text", Value(caption));
+    return rule;
+  }
+  void TearDown() override {
+    // Errors the widgets reported instead of raising out of a window procedure.
+    for (const std::wstring& error : errors) ADD_FAILURE() << WideToUtf8(error);
+    Close();
+    if (tree.root) tree.root->Detach();
+    tree = {};
+    templates_.reset();
+    KindsTest::TearDown();
+  }
+
+  // The window with a list of the type text's params (after "listview{"), two columns (the
+  // rule's name, its caption criterion), bound to the rules; shown in front.
+  void Open(const std::string& params = "", bool show = true) {
+    window = CreateBOMObject("test_listwindow{Left=30\\Top=30\\Width=520\\Height=400}", "window").Query<TKindsWindow>();
+    engine = TAbstractObject::Create<TGroupCountingEngine>();
+    engine->SetName("undo_redo");
+    window->engine = RefPtr<IUIElement>(engine.get());
+    std::string text = "listview{Align=alClient\\Checkbox=-1\\CheckedName=Enabled\\ColumnClick=-1";
+    if (!params.empty()) text += "\\" + params;
+    list = AddControl<TUIListViewControl>(window.get(), text + "}", "rules_list");
+    AddColumn("name_column", "", "name");
+    AddColumn("caption_column", CaptionCriterionPath(), "criterion_text");
+    AttachRoot(window.get());
+    list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(static_cast<IUIElement*>(tree.rules.get()))));
+    window->Realize();
+    if (show) ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  }
+  // A column of the list whose cells show the param of the object at the path from the row's rule.
+  RefPtr<IBOMObject> AddColumn(const std::string& name, const std::string& sourceObject, const std::string& sourceParam,
+                               const std::string& columnParams = "Width=120") {
+    RefPtr<IBOMObject> column = CreateBOMObject("uiListViewColumn{" + columnParams + "}", name);
+    RefPtr<IBOMObject> cell = column->FindByPath("cell");
+    cell->SetParam("SourceObject", Value(sourceObject));
+    cell->SetParam("SourceParam", Value(sourceParam));
+    list->FindByPath("columns").Query<TBOMObject>()->AddContentItem(column);
+    return column;
+  }
+  void Close() {
+    if (window && window->IsAttached()) DetachRoot(window.get());
+    list.reset();
+    window.reset();
+  }
+
+  widgets::ListView& Widget() { return dynamic_cast<widgets::ListView&>(*list->GetControl()); }
+  HWND ListWindow() { return Widget().HandleIfExists(); }
+  RefPtr<IBOMObject> Rule(std::string_view name) { return tree.rules->FindByPath(name); }
+  // The rows' texts in a column, top to bottom.
+  std::vector<std::wstring> Column(int column) {
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < Widget().RowCount(); ++i) texts.push_back(Widget().ItemText(i, column));
+    return texts;
+  }
+  int RowOf(std::wstring_view name) {
+    for (int i = 0; i < Widget().RowCount(); ++i)
+      if (Widget().ItemText(i, 0) == name) return i;
+    return -1;
+  }
+  // A screen point of the row: on its state icon, or on its text in the column.
+  POINT StateIconPoint(int row) {
+    const RECT bounds = Widget().RowRect(row, LVIR_BOUNDS);
+    POINT p{bounds.left + ::MulDiv(8, Widget().PixelsPerInch(), 96), (bounds.top + bounds.bottom) / 2};
+    ::ClientToScreen(ListWindow(), &p);
+    return p;
+  }
+  POINT TextPoint(int row, int column = 0) {
+    RECT r{};
+    r.top = column;
+    r.left = LVIR_LABEL;
+    ::SendMessageW(ListWindow(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    POINT p{r.left + 12, (r.top + r.bottom) / 2};
+    ::ClientToScreen(ListWindow(), &p);
+    return p;
+  }
+  // Left of the header's middle, or right of it: two clicks in a row that land apart are no
+  // double-click.
+  POINT HeaderPoint(int column, bool right = false) {
+    const HWND header = reinterpret_cast<HWND>(::SendMessageW(ListWindow(), LVM_GETHEADER, 0, 0));
+    RECT r{};
+    ::SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    POINT p{(r.left + r.right) / 2 + (right ? 20 : -20), (r.top + r.bottom) / 2};
+    ::ClientToScreen(header, &p);
+    return p;
+  }
+  // The left button pressed and released at the point, with Ctrl held when asked.
+  void Click(POINT at, bool withCtrl = false) {
+    ASSERT_TRUE(testing::MouseTo(at));
+    std::vector<INPUT> inputs;
+    auto key = [&](bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = VK_CONTROL;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    auto button = [&](DWORD flags) {
+      INPUT input{};
+      input.type = INPUT_MOUSE;
+      input.mi.dwFlags = flags;
+      inputs.push_back(input);
+    };
+    if (withCtrl) key(false);
+    button(MOUSEEVENTF_LEFTDOWN);
+    button(MOUSEEVENTF_LEFTUP);
+    if (withCtrl) key(true);
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+  void DoubleClick(POINT at) {
+    ASSERT_TRUE(testing::MouseTo(at));
+    testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  }
+  // Handles what the input caused: a message the desktop answers, then the thread's queue.
+  void Settle() {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &result);
+    Fence();
+  }
+  // The rule's Enabled: "true", "false" or "empty".
+  std::string Enabled(std::string_view rule) {
+    const Value value = Rule(rule)->GetParamDef("Enabled", Value());
+    return value.IsEmpty() ? "empty" : value.ToBool() ? "true" : "false";
+  }
+
+  testing::RulesTree tree;
+  RefPtr<TKindsWindow> window;
+  RefPtr<TGroupCountingEngine> engine;
+  RefPtr<TUIListViewControl> list;
+
+ private:
+  std::optional<testing::TemplateScope> templates_;
+};
+
+}  // namespace cadrelle::listtest

@@ -1,0 +1,280 @@
+// The list control over the window rules: rows follow the list and its items, check boxes
+// toggle "Enabled" by mouse and Space, header clicks sort, double-clicks and Enter tell the
+// row's path, and the control holds its row objects exactly as long as their rows.
+#include <gtest/gtest.h>
+
+#include "support/tests/helpers/screen_pixels.h"
+#include "ui/controls/lists/tests/list_fixture.h"
+
+namespace cadrelle::listtest {
+namespace {
+
+using ListRows = ListTest;
+
+TEST_F(ListRows, FillShowsEveryRuleWithItsCellsAndSelectsTheFirst) {
+  Open("ColumnClick=0");
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Delta", L"alpha", L"Echo", L"charlie", L"Bravo"}));
+  EXPECT_EQ(Column(1), (std::vector<std::wstring>{L"oscar", L"mike", L"november", L"lima", L"kilo"}));
+  EXPECT_EQ(ParamInt(list.get(), "ItemCount", -1), 5);
+  EXPECT_EQ(list->HeldRowCount(), 5u);
+  EXPECT_EQ(Widget().SelectedRows(), std::vector<int>{0});
+  EXPECT_EQ(ParamText(list.get(), "UIElementName", ""), "Delta");
+  EXPECT_EQ(list->GetParamDef("CurrentUIElement", Value()).Query<IBOMObject>().get(), Rule("Delta").get());
+  // The cells follow their params: a new caption text rewrites the one cell.
+  Rule("Echo")->FindByPath(CaptionCriterionPath())->SetParam("criterion_text", Value(std::string("papa")));
+  EXPECT_EQ(Widget().ItemText(2, 1), L"papa");
+  EXPECT_EQ(Widget().ItemText(2, 0), L"Echo");
+}
+
+TEST_F(ListRows, AddedAndDeletedRulesComeAndGoWithTheirRowObjects) {
+  Open("ColumnClick=0");
+  RefPtr<TUILVItem> watched(list->RowObject(RowOf(L"charlie")));
+  ASSERT_TRUE(watched);
+  tree.rules->DeleteItem(dynamic_cast<IUIElement*>(Rule("charlie").get()));
+  EXPECT_EQ(RowOf(L"charlie"), -1);
+  EXPECT_EQ(list->HeldRowCount(), 4u);
+  EXPECT_EQ(ParamInt(list.get(), "ItemCount", -1), 4);
+  // The control let the row object go and it let its rule go.
+  EXPECT_FALSE(watched->GetElement());
+  EXPECT_EQ(watched->RefCount(), 1);
+
+  tree.rules->AddItem(MakeRule("Foxtrot", "quebec").get());
+  ASSERT_EQ(RowOf(L"Foxtrot"), 4);
+  EXPECT_EQ(Widget().ItemText(4, 1), L"quebec");
+  EXPECT_EQ(Widget().SelectedRows(), std::vector<int>{4});
+  EXPECT_EQ(ParamText(list.get(), "UIElementName", ""), "Foxtrot");
+  EXPECT_EQ(list->HeldRowCount(), 5u);
+}
+
+TEST_F(ListRows, ClosingTheWindowLetsEveryRowObjectGo) {
+  Open();
+  std::vector<RefPtr<TUILVItem>> rows;
+  for (int i = 0; i < Widget().RowCount(); ++i) rows.emplace_back(list->RowObject(i));
+  Close();
+  for (const RefPtr<TUILVItem>& row : rows) {
+    EXPECT_FALSE(row->GetElement());
+    EXPECT_EQ(row->RefCount(), 1);
+  }
+}
+
+TEST_F(ListRows, NotificationsForRowsWithoutRowObjectsChangeNothing) {
+  Open("ColumnClick=0");
+  // A row the control made no object for (its data points nowhere).
+  const int stray = Widget().InsertRow(-1, 0x5A5A5A50);
+  ASSERT_GE(stray, 0);
+  Widget().SetRowSelected(0, false);
+  Widget().SetRowSelected(stray, true);
+  EXPECT_EQ(ParamText(list.get(), "UIElementName", ""), std::string(kUndefinedName));
+  EXPECT_TRUE(list->GetParamDef("CurrentUIElement", Value()).IsEmpty());
+  NMLVGETINFOTIPW tip{};
+  wchar_t buffer[8] = L"keep";
+  tip.hdr = {ListWindow(), static_cast<UINT_PTR>(::GetDlgCtrlID(ListWindow())), LVN_GETINFOTIPW};
+  tip.pszText = buffer;
+  tip.cchTextMax = 8;
+  tip.iItem = stray;
+  ::SendMessageW(::GetParent(ListWindow()), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_STREQ(buffer, L"");
+  Widget().DeleteRow(stray);
+  EXPECT_EQ(list->HeldRowCount(), 5u);
+}
+
+TEST_F(ListRows, InfoTipsAreTheHintCutToTheBuffer) {
+  Open("ColumnClick=0");
+  Rule("alpha")->AddParam("Hint", Value::Wide(L"  A rule for every window  "), kParamPersistable);
+  struct Case {
+    int room;
+    const wchar_t* shown;
+  } cases[] = {{64, L"A rule for every window"}, {7, L"A rule"}, {1, L""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    wchar_t buffer[70];
+    std::fill(std::begin(buffer), std::end(buffer), L'#');
+    NMLVGETINFOTIPW tip{};
+    tip.hdr = {ListWindow(), static_cast<UINT_PTR>(::GetDlgCtrlID(ListWindow())), LVN_GETINFOTIPW};
+    tip.pszText = buffer;
+    tip.cchTextMax = c.room;
+    tip.iItem = RowOf(L"alpha");
+    ::SendMessageW(::GetParent(ListWindow()), WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    EXPECT_STREQ(buffer, c.shown);
+    // Nothing written past the buffer.
+    EXPECT_EQ(buffer[c.room], L'#');
+  }
+}
+
+// ------------------------------------------------------------------------------ check boxes
+
+using ListCheckBoxes = ListTest;
+
+TEST_F(ListCheckBoxes, AClickOnTheStateIconTogglesEnabledInOneUndoGroup) {
+  struct Case {
+    Value stored;
+    const char* after;
+    int image;  // before the click
+  } cases[] = {{Value::Bool(true), "false", 1}, {Value::Bool(false), "true", 0}, {Value(), "true", 2}};
+  Open("ColumnClick=0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    Rule("Echo")->SetParam("Enabled", c.stored);
+    const int row = RowOf(L"Echo");
+    ASSERT_EQ(Widget().RowStateImage(row), c.image);
+    const int opened = engine->opened;
+    UINT where = 0;
+    POINT client = StateIconPoint(row);
+    ::ScreenToClient(ListWindow(), &client);
+    ASSERT_EQ(Widget().RowAt(client, &where), row);
+    ASSERT_TRUE(where & LVHT_ONITEMSTATEICON);
+    // Another row's text first: two clicks on the icon in a row would be a double-click.
+    Click(TextPoint(RowOf(L"Delta")));
+    ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "Delta"; }));
+    Click(StateIconPoint(row));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled("Echo") == c.after; })) << Enabled("Echo");
+    Settle();
+    EXPECT_EQ(engine->opened, opened + 1);
+    EXPECT_EQ(engine->depth, 0);
+    EXPECT_EQ(Widget().RowStateImage(row), std::string(c.after) == "true" ? 1 : 0);
+    EXPECT_EQ(ParamText(list.get(), "UIElementName", ""), "Echo");
+    EXPECT_EQ(Widget().SelectedRows(), std::vector<int>{row});
+  }
+}
+
+TEST_F(ListCheckBoxes, SpaceTogglesTheFocusedRow) {
+  Open("ColumnClick=0");
+  Click(TextPoint(RowOf(L"charlie")));
+  ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "charlie"; }));
+  ASSERT_EQ(Enabled("charlie"), "true");
+  KeyInto(Widget(), VK_SPACE);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled("charlie") == "false"; }));
+  KeyInto(Widget(), VK_SPACE);
+  ASSERT_TRUE(PumpUntil([&] { return Enabled("charlie") == "true"; }));
+  EXPECT_EQ(Enabled("Delta"), "true");
+}
+
+// The share of the state icon's pixels that are clearly green (the checked image's tick).
+double GreenShare(const std::vector<DWORD>& pixels) {
+  int green = 0;
+  for (DWORD p : pixels) {
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (g > 100 && g > r + 40 && g > b + 40) ++green;
+  }
+  return pixels.empty() ? 0 : static_cast<double>(green) / pixels.size();
+}
+
+TEST_F(ListCheckBoxes, ADisabledListShowsTheDisabledImagesAndWritesNothing) {
+  Open("ColumnClick=0");
+  const int row = RowOf(L"alpha");
+  auto iconPixels = [&] {
+    const RECT bounds = Widget().RowRect(row, LVIR_BOUNDS);
+    const int size = ::MulDiv(16, Widget().PixelsPerInch(), 96);
+    RECT icon{bounds.left, bounds.top, bounds.left + size, bounds.bottom};
+    ::MapWindowPoints(ListWindow(), nullptr, reinterpret_cast<POINT*>(&icon), 2);
+    ::RedrawWindow(ListWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return testing::SettledScreen(icon);
+  };
+  const auto enabled = iconPixels();
+  ASSERT_TRUE(enabled);
+  EXPECT_GT(GreenShare(*enabled), 0.03);
+
+  list->SetEnabled(false);
+  EXPECT_EQ(Widget().RowStateImage(row), 4);
+  const auto disabled = iconPixels();
+  ASSERT_TRUE(disabled);
+  EXPECT_EQ(GreenShare(*disabled), 0.0);
+  Click(StateIconPoint(row));
+  Settle();
+  EXPECT_EQ(Enabled("alpha"), "true");
+  EXPECT_EQ(engine->opened, 0);
+
+  list->SetEnabled(true);
+  EXPECT_EQ(Widget().RowStateImage(row), 1);
+  EXPECT_EQ(Enabled("alpha"), "true");
+}
+
+// --------------------------------------------------------------------------------- sorting
+
+using ListSorting = ListTest;
+
+TEST_F(ListSorting, HeaderClicksReverseTheColumnAndAnotherColumnSortsAscending) {
+  Open();
+  const std::vector<std::wstring> ascending{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"};
+  const std::vector<std::wstring> descending(ascending.rbegin(), ascending.rend());
+  // ColumnClick sorts at the fill.
+  EXPECT_EQ(Column(0), ascending);
+  struct Step {
+    int column;
+    int direction;
+    std::vector<std::wstring> names;
+  } steps[] = {{0, -1, descending},
+               {0, 1, ascending},
+               {1, 1, {L"Bravo", L"charlie", L"alpha", L"Echo", L"Delta"}},
+               {1, -1, {L"Delta", L"Echo", L"alpha", L"charlie", L"Bravo"}}};
+  bool right = false;
+  for (const Step& step : steps) {
+    Click(HeaderPoint(step.column, right = !right));
+    ASSERT_TRUE(PumpUntil([&] { return Column(0) == step.names; })) << step.column << " " << step.direction;
+    EXPECT_EQ(ParamInt(list.get(), "ColumnToSort", -1), step.column);
+    EXPECT_EQ(ParamInt(list.get(), "SortDirection", 0), step.direction);
+  }
+}
+
+TEST_F(ListSorting, AStoredDirectionOfZeroSortsAscendingAndReadsOne) {
+  Open("SortDirection=0", false);
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"}));
+  EXPECT_EQ(ParamInt(list.get(), "SortDirection", 0), 1);
+}
+
+TEST_F(ListSorting, AChangedSortValueResortsAtTheNextCommandUpdate) {
+  for (const RuleSpec& spec : kRules) Rule(spec.name)->AddParam("Order", Value::Int32(0), kParamPersistable);
+  int order = 50;
+  for (const char* name : {"Echo", "Delta", "charlie", "Bravo", "alpha"}) Rule(name)->SetParam("Order", Value::Int32(order -= 10));
+  Open("ColumnClick=0\\SortParam=Order\\SortNumeric=1", false);
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"}));
+  Rule("alpha")->SetParam("Order", Value::Int32(100));
+  // Not at once: the order waits for the next command update.
+  EXPECT_EQ(Widget().ItemText(0, 0), L"alpha");
+  RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", "Probe").Query<IUICommand>();
+  list->UpdateCommand(command.get(), list.get());
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
+}
+
+// ------------------------------------------------------------------- double-click and Enter
+
+using ListDoubleClicks = ListTest;
+
+TEST_F(ListDoubleClicks, ListenersHearTheRowsPathAndTheParamReadsEmptyAfter) {
+  Open("ColumnClick=0");
+  auto recorder = MakeRef<ParamRecorder>();
+  recorder->element = list.get();
+  list->AddSession(recorder.get());
+  DoubleClick(TextPoint(RowOf(L"charlie")));
+  auto heardDoubleClick = [&] {
+    for (const auto& [name, value] : recorder->heard)
+      if (name == "DoubleClicked") return true;
+    return false;
+  };
+  ASSERT_TRUE(PumpUntil(heardDoubleClick));
+  KeyInto(Widget(), VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return std::count_if(recorder->heard.begin(), recorder->heard.end(), [](const auto& h) {
+                                 return h.first == "DoubleClicked";
+                               }) == 2; }));
+  list->RemoveSession(recorder.get());
+  std::vector<std::wstring> told;
+  for (const auto& [name, value] : recorder->heard)
+    if (name == "DoubleClicked") told.push_back(value);
+  EXPECT_EQ(told, (std::vector<std::wstring>{L"window_rules/charlie", L"window_rules/charlie"}));
+  EXPECT_EQ(Text(list.get(), "DoubleClicked"), L"");
+}
+
+TEST_F(ListDoubleClicks, DoubleClickCommandRunsWithTheRowsPath) {
+  Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
+  auto command = AddCommandNode(list.get(), "test_probecommand", "Open").Query<TProbeCommand>();
+  if (auto slave = RefPtr<IBOMObject>(command.get()).Query<IBOMObjectSlave>(); slave && !command->IsAttached())
+    slave->Attach(list->FindByPath("commands").Query<IBOMObjectOwner>().get());
+  ASSERT_TRUE(command);
+  DoubleClick(TextPoint(RowOf(L"Bravo")));
+  ASSERT_TRUE(PumpUntil([&] { return command->runs == 1; }));
+  EXPECT_EQ(Text(command.get(), "ParamValue"), L"window_rules/Bravo");
+  EXPECT_EQ(Text(list.get(), "DoubleClicked"), L"");
+}
+
+}  // namespace
+}  // namespace cadrelle::listtest
