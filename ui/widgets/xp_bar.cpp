@@ -12,6 +12,33 @@ XPBar::XPBar() {
   SetAlign(Align::Top);
 }
 
+XPBar::~XPBar() {
+  if (manager_) manager_->RemoveClient(this);
+}
+
+void XPBar::SetStyleManager(NavStyleManager* manager) {
+  if (manager == manager_) return;
+  if (manager_) manager_->RemoveClient(this);
+  manager_ = manager;
+  if (manager_) manager_->AddClient(this);
+  RepaintHeader();
+}
+
+void XPBar::NavStyleGone() {
+  manager_ = nullptr;
+  RepaintHeader();
+}
+
+FontDescription XPBar::CaptionFont() const {
+  if (manager_ && manager_->HeaderFont()) return *manager_->HeaderFont();
+  return Font();
+}
+
+int XPBar::FittingHeaderHeight() const {
+  const int text = static_cast<int>(MeasureText(CaptionFont(), PixelsPerInch(), L"").cy);
+  return std::max(text, iconSize_) + 2 * ::MulDiv(6, PixelsPerInch(), 96);
+}
+
 void XPBar::CreateParams(WindowParams& params) {
   WinWidget::CreateParams(params);
   params.style |= WS_TABSTOP;
@@ -79,27 +106,34 @@ void XPBar::PaintHeader(HDC dc) {
   const RECT header = HeaderRect();
   // Without a style manager the bar takes the system's colours: the selected header in the
   // highlight colours, the others in the face colour with a shadow line below.
-  const int back = selected_ ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
-  const int text = selected_ ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT;
-  ::FillRect(dc, &header, ::GetSysColorBrush(back));
+  TColor back = selected_ ? clHighlight : clBtnFace, text = selected_ ? clHighlightText : clBtnText, below = clBtnShadow;
+  if (manager_) {
+    const NavColors& colors = manager_->Colors();
+    back = selected_ ? colors.buttonSelected : colors.header;
+    text = selected_ ? colors.buttonText : colors.headerText;
+    below = colors.headerLine;
+  }
+  win::Brush backBrush(::CreateSolidBrush(ColorToRGB(back)));
+  ::FillRect(dc, &header, backBrush.get());
   RECT line{header.left, header.bottom - 1, header.right, header.bottom};
-  ::FillRect(dc, &line, ::GetSysColorBrush(COLOR_BTNSHADOW));
+  win::Brush lineBrush(::CreateSolidBrush(ColorToRGB(below)));
+  ::FillRect(dc, &line, lineBrush.get());
   int x = 6;
   if (icon_) {
     ::DrawIconEx(dc, x, (headerHeight_ - iconSize_) / 2, icon_.get(), iconSize_, iconSize_, 0, nullptr, DI_NORMAL);
     x += iconSize_ + 4;
   }
-  win::Font font = MakeFontHandle(Font(), PixelsPerInch());
+  win::Font font = MakeFontHandle(CaptionFont(), PixelsPerInch());
   win::SelectObjectScope selected(dc, font.get());
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(text));
+  ::SetTextColor(dc, ColorToRGB(text));
   RECT caption{x + (pressed_ ? 1 : 0), pressed_ ? 1 : 0, header.right - 20, header.bottom};
   const std::wstring shown = Caption();
   ::DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &caption,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
   // The roll button: a chevron pointing where a click takes the bar.
   const int cx = header.right - 12, cy = headerHeight_ / 2;
-  win::Pen pen(::CreatePen(PS_SOLID, 2, ::GetSysColor(text)));
+  win::Pen pen(::CreatePen(PS_SOLID, 2, ColorToRGB(text)));
   win::SelectObjectScope pen_(dc, pen.get());
   const int d = collapsed_ ? 3 : -3;
   ::MoveToEx(dc, cx - 4, cy - d / 2, nullptr);

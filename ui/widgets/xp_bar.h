@@ -3,18 +3,22 @@
 // bar itself as its non-client area, so the children live in the client area below it. A
 // click on the header, or Enter or Space while the bar has the focus, collapses or expands
 // it (at once, no animation); collapsed, the bar is as high as its header, expanded as its
-// header and its children. The selected bar's header is drawn in the highlight colours.
+// header and its children. The selected bar's header is drawn in the highlight colours, or,
+// with a style manager, in its scheme (headers in the header colour, the selected one in the
+// selected button's) and its header font.
 #include <windows.h>
 
 #include "support/win/unique_handle.h"
 #include "ui/widgets/event_slot.h"
+#include "ui/widgets/nav_style.h"
 #include "ui/widgets/win_widget.h"
 
 namespace cadrelle::widgets {
 
-class XPBar : public WinWidget {
+class XPBar : public WinWidget, private NavStyleClient {
  public:
   XPBar();
+  ~XPBar() override;
 
   bool Collapsed() const noexcept { return collapsed_; }
   void SetCollapsed(bool value);
@@ -25,6 +29,14 @@ class XPBar : public WinWidget {
   int IconSize() const noexcept { return iconSize_; }
   int HeaderHeight() const noexcept { return headerHeight_; }
   void SetHeaderHeight(int value);
+  NavStyleManager* StyleManager() const noexcept { return manager_; }
+  // Null: the system's colours and the bar's own font.
+  void SetStyleManager(NavStyleManager* manager);
+  // The font the caption is drawn with.
+  FontDescription CaptionFont() const;
+  // The caption font's height or the icon's, whichever is larger, and the spacing above and
+  // below.
+  int FittingHeaderHeight() const;
   // The header's rectangle in window coordinates.
   RECT HeaderRect() const { return {0, 0, Width(), headerHeight_}; }
   RECT ClientRect() const override;
@@ -39,6 +51,8 @@ class XPBar : public WinWidget {
   void CaptionChanged() override { RepaintHeader(); }
 
  private:
+  void NavStyleChanged() override { RepaintHeader(); }
+  void NavStyleGone() override;
   void PaintHeader(HDC dc);
   void RepaintHeader();
   void FitHeight();
@@ -50,6 +64,7 @@ class XPBar : public WinWidget {
   int headerHeight_ = 26;
   int iconSize_ = 16;
   win::Icon icon_;
+  NavStyleManager* manager_ = nullptr;
 };
 
 }  // namespace cadrelle::widgets

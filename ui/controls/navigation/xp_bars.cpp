@@ -3,9 +3,11 @@
 #include "foundation/icons/icon_descriptions.h"
 #include "support/objects/class_registry.h"
 #include "ui/controls/control_routines.h"
+#include "ui/controls/navigation/nav_style_manager_control.h"
 #include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/frame.h"
+#include "ui/widgets/nav_style.h"
 #include "ui/widgets/xp_bar.h"
 
 namespace cadrelle {
@@ -107,7 +109,7 @@ void TUIXPBarControl::SetupControl() {
   bar.SetSelected(false);
   PushParam("Collapsed");
   bar.OnCollapsedChange.Set([this](widgets::XPBar& sender) { SetParam("Collapsed", Value::Bool(sender.Collapsed())); });
-  for (const char* name : {"Caption", "Selected", "Icon"})
+  for (const char* name : {"Caption", "Selected", "StyleManager", "Icon"})
     if (HasParam(name)) PushParam(name);
 }
 
@@ -118,7 +120,19 @@ void TUIXPBarControl::ParamChanged(std::string_view name, const Value& oldValue,
   if (name == "Collapsed") bar->SetCollapsed(ParamBool(this, "Collapsed", true));
   else if (name == "Selected") bar->SetSelected(ParamBool(this, "Selected", false));
   else if (name == "Icon") LoadIcon();
-  // "StyleManager": no style manager is built yet; a path that leads to none is ignored.
+  else if (name == "StyleManager") LinkStyleManager();
+}
+
+// A path that leads to no style manager is ignored. Linked, the header fits the manager's
+// font; the bar's collapsed height (its header) becomes its least height.
+void TUIXPBarControl::LinkStyleManager() {
+  auto* bar = dynamic_cast<widgets::XPBar*>(ExistingControl());
+  widgets::NavStyleManager* manager = FindNavStyleManager(this, ParamText(this, "StyleManager", ""));
+  if (!bar || !manager) return;
+  bar->SetStyleManager(manager);
+  bar->SetHeaderHeight(bar->FittingHeaderHeight());
+  SetMinHeight(bar->HeaderHeight());
+  SetHeight(bar->Height());
 }
 
 void TUIXPBarControl::LoadIcon() {

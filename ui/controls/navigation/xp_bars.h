@@ -45,6 +45,7 @@ class TUIXPBarControl : public TUIControl {
 
  private:
   void LoadIcon();
+  void LinkStyleManager();
 };
 
 // Registers "xpbars" and "xpbar". Call once at start, after the control classes.

@@ -1,7 +1,7 @@
 // The navigation column: the current page expands and selects its bar (the bar selected
 // before stays expanded), a control revealed in a collapsed bar makes it current without
 // taking the focus, Enter toggles the focused bar, and the selected header shows the
-// highlight colour on the screen.
+// highlight colour on the screen, or a style manager's colours with the header fitting its font.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -9,10 +9,12 @@
 #include "foundation/storage/hier_storage.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/navigation/xp_bars.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/ui_context.h"
 #include "ui/widgets/tests/widget_test_support.h"
+#include "ui/widgets/text_metrics.h"
 #include "ui/widgets/xp_bar.h"
 
 namespace cadrelle::controltest {
@@ -26,6 +28,7 @@ class XPBars : public ControlTest {
     std::call_once(once, [] {
       EnsureKindClasses();
       RegisterXPBarClasses();
+      RegisterNavigationClasses();
     });
     window = MakeWindow("test_uiwindow{Left=40\\Top=40\\Width=420\\Height=500}");
     RefPtr<IBOMObject> made = CreateBOMObject("xpbars", "nav");
@@ -51,6 +54,18 @@ class XPBars : public ControlTest {
   RefPtr<IUIControl> Page(const char* name) { return nav->FindControl(name); }
   widgets::XPBar& Bar(const char* name) { return dynamic_cast<widgets::XPBar&>(*Page(name)->GetControl()); }
   bool Param(const char* page, const char* name) { return ParamBool(Page(page).get(), name, false); }
+  // The colour of the bar's header on the screen, right of its caption.
+  DWORD HeaderColour(const char* page) {
+    RECT r{};
+    ::GetWindowRect(Bar(page).Handle(), &r);
+    const RECT probe{r.right - 30, r.top + 3, r.right - 29, r.top + 4};
+    const auto settled = testing::SettledScreen(probe);
+    return settled && !settled->empty() ? (*settled)[0] : 0xFFFFFFFF;
+  }
+  static DWORD ScreenRgb(TColor color) {
+    const COLORREF c = ColorToRGB(color);
+    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  }
 
   RefPtr<TStandInWindow> window;
   RefPtr<TUIXPBarsCollection> nav;
@@ -106,17 +121,28 @@ TEST_F(XPBars, EnterTogglesTheFocusedBar) {
 
 TEST_F(XPBars, TheSelectedHeaderShowsTheHighlight) {
   nav->SetParam("CurrentPage", Value(std::string("rules")));
-  auto headerColour = [&](const char* page) {
-    RECT r{};
-    ::GetWindowRect(Bar(page).Handle(), &r);
-    const RECT probe{r.right - 30, r.top + 3, r.right - 29, r.top + 4};
-    const auto settled = testing::SettledScreen(probe);
-    return settled && !settled->empty() ? (*settled)[0] : 0xFFFFFFFF;
-  };
-  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
-  const DWORD expected = (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight);
-  EXPECT_EQ(headerColour("rules"), expected);
-  EXPECT_NE(headerColour("general"), expected);
+  const DWORD expected = ScreenRgb(clHighlight);
+  EXPECT_EQ(HeaderColour("rules"), expected);
+  EXPECT_NE(HeaderColour("general"), expected);
+}
+
+TEST_F(XPBars, AStyleManagerColoursTheHeadersAndFitsThemToItsFont) {
+  RefPtr<TUIControl> style = AddControl(window.get(), "navpanelstylemanager", "style");
+  nav->SetParam("CurrentPage", Value(std::string("rules")));
+  for (const char* page : {"general", "rules", "about"}) Page(page)->SetParam("StyleManager", Value(std::string("../../style")));
+  auto& manager = dynamic_cast<widgets::NavStyleManager&>(*style->GetControl());
+  ASSERT_EQ(Bar("general").StyleManager(), &manager);
+  ASSERT_TRUE(manager.HeaderFont()) << "the standard scheme under Wine, which sets the fonts";
+  const int header = std::max(static_cast<int>(widgets::MeasureText(*manager.HeaderFont(), 96, L"").cy), 16) + 12;
+  EXPECT_EQ(Bar("general").HeaderHeight(), header);
+  EXPECT_EQ(Page("general")->GetMinHeight(), header) << "the collapsed bar's height";
+  EXPECT_EQ(Page("general")->GetHeight(), header);
+  EXPECT_GT(Page("rules")->GetHeight(), header) << "the expanded bar keeps its children";
+  ::RedrawWindow(window->GetForm()->HandleIfExists(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  EXPECT_EQ(HeaderColour("general"), ScreenRgb(manager.Colors().header));
+  EXPECT_EQ(HeaderColour("rules"), ScreenRgb(manager.Colors().buttonSelected));
+  Page("about")->SetParam("StyleManager", Value(std::string("../../nothing")));
+  EXPECT_EQ(Bar("about").StyleManager(), &manager) << "a path to no style manager is ignored";
 }
 
 }  // namespace
