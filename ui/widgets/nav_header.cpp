@@ -9,31 +9,7 @@ namespace cadrelle::widgets {
 
 NavHeader::NavHeader() { SetBounds(0, 0, 185, 27); }
 
-NavHeader::~NavHeader() {
-  if (manager_) manager_->RemoveClient(this);
-}
-
-void NavHeader::SetStyleManager(NavStyleManager* manager) {
-  if (manager == manager_) return;
-  if (manager_) manager_->RemoveClient(this);
-  manager_ = manager;
-  if (manager_) manager_->AddClient(this);
-  Repaint();
-}
-
-void NavHeader::NavStyleGone() {
-  manager_ = nullptr;
-  Repaint();
-}
-
-const NavColors& NavHeader::Colors() const noexcept {
-  return manager_ ? manager_->Colors() : NavThemeColors(NavTheme::Standard);
-}
-
-FontDescription NavHeader::CaptionFont() const {
-  if (manager_ && manager_->HeaderFont()) return *manager_->HeaderFont();
-  return Font();
-}
+FontDescription NavHeader::CaptionFont() const { return style_.HeaderFont(Font()); }
 
 TCustomImageList& NavHeader::NewImages(int width, int height) {
   images_ = TCustomImageList::CreateSize(std::max(1, width), std::max(1, height));

@@ -9,15 +9,14 @@
 
 namespace cadrelle::widgets {
 
-class NavHeader : public WinWidget, private NavStyleClient {
+class NavHeader : public WinWidget {
  public:
   NavHeader();
-  ~NavHeader() override;
 
-  NavStyleManager* StyleManager() const noexcept { return manager_; }
+  NavStyleManager* StyleManager() const noexcept { return style_.Manager(); }
   // Null: the header's own style.
-  void SetStyleManager(NavStyleManager* manager);
-  const NavColors& Colors() const noexcept;
+  void SetStyleManager(NavStyleManager* manager) { style_.Set(manager); }
+  const NavColors& Colors() const noexcept { return style_.Colors(); }
   // The font the caption is drawn with.
   FontDescription CaptionFont() const;
 
@@ -38,11 +37,9 @@ class NavHeader : public WinWidget, private NavStyleClient {
   void FontChanged() override;
 
  private:
-  void NavStyleChanged() override { Repaint(); }
-  void NavStyleGone() override;
   void Repaint();
 
-  NavStyleManager* manager_ = nullptr;
+  NavStyleLink style_{[this] { Repaint(); }};
   ComponentPtr<TCustomImageList> images_;
   int imageIndex_ = -1;
   int spacing_ = 8;

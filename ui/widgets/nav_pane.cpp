@@ -29,7 +29,6 @@ NavPane::NavPane() { SetBounds(0, 0, 200, 300); }
 
 NavPane::~NavPane() {
   for (NavPage* page : pages_) page->pane_ = nullptr;
-  if (manager_) manager_->RemoveClient(this);
 }
 
 void NavPane::AddPage(NavPage& page) {
@@ -78,27 +77,10 @@ void NavPane::SetMaximizedCount(int count) {
 }
 
 void NavPane::SetStyleManager(NavStyleManager* manager) {
-  if (manager == manager_) return;
-  if (manager_) manager_->RemoveClient(this);
-  manager_ = manager;
-  if (manager_) manager_->AddClient(this);
-  Realign();
-  Repaint();
+  if (style_.Set(manager)) Realign();
 }
 
-void NavPane::NavStyleGone() {
-  manager_ = nullptr;
-  Repaint();
-}
-
-const NavColors& NavPane::Colors() const noexcept {
-  return manager_ ? manager_->Colors() : NavThemeColors(NavTheme::Standard);
-}
-
-FontDescription NavPane::CaptionFont() const {
-  if (manager_ && manager_->HeaderFont()) return *manager_->HeaderFont();
-  return Font();
-}
+FontDescription NavPane::CaptionFont() const { return style_.HeaderFont(Font()); }
 
 void NavPane::NewImages(int small, int large) {
   small_ = TCustomImageList::CreateSize(std::max(1, small), std::max(1, small));

@@ -33,7 +33,7 @@ class NavPage : public Frame {
   int imageIndex_ = -1;
 };
 
-class NavPane : public WinWidget, private NavStyleClient {
+class NavPane : public WinWidget {
  public:
   NavPane();
   ~NavPane() override;
@@ -51,9 +51,9 @@ class NavPane : public WinWidget, private NavStyleClient {
   int MaximizedCount() const noexcept;
   void SetMaximizedCount(int count);
 
-  NavStyleManager* StyleManager() const noexcept { return manager_; }
+  NavStyleManager* StyleManager() const noexcept { return style_.Manager(); }
   void SetStyleManager(NavStyleManager* manager);
-  const NavColors& Colors() const noexcept;
+  const NavColors& Colors() const noexcept { return style_.Colors(); }
   // New image lists: small for the row of buttons, large for the wide buttons.
   void NewImages(int small, int large);
   TCustomImageList* SmallImages() const noexcept { return small_.get(); }
@@ -76,8 +76,6 @@ class NavPane : public WinWidget, private NavStyleClient {
 
  private:
   friend class NavPage;
-  void NavStyleChanged() override { Repaint(); }
-  void NavStyleGone() override;
   void Repaint();
   FontDescription CaptionFont() const;
   int HeaderHeight() const;
@@ -88,8 +86,8 @@ class NavPane : public WinWidget, private NavStyleClient {
   std::vector<NavPage*> pages_;
   int active_ = -1;
   int maximized_ = 0x7FFFFFFF;
-  NavStyleManager* manager_ = nullptr;
   ComponentPtr<TCustomImageList> small_, large_;
+  NavStyleLink style_{[this] { Repaint(); }};
 };
 
 }  // namespace cadrelle::widgets

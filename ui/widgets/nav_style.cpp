@@ -92,4 +92,30 @@ void NavStyleManager::NotifyClients() {
   for (NavStyleClient* client : clients) client->NavStyleChanged();
 }
 
+NavStyleLink::~NavStyleLink() {
+  if (manager_) manager_->RemoveClient(this);
+}
+
+bool NavStyleLink::Set(NavStyleManager* manager) {
+  if (manager == manager_) return false;
+  if (manager_) manager_->RemoveClient(this);
+  manager_ = manager;
+  if (manager_) manager_->AddClient(this);
+  changed_();
+  return true;
+}
+
+void NavStyleLink::NavStyleGone() {
+  manager_ = nullptr;
+  changed_();
+}
+
+const NavColors& NavStyleLink::Colors() const noexcept {
+  return manager_ ? manager_->Colors() : NavThemeColors(NavTheme::Standard);
+}
+
+FontDescription NavStyleLink::HeaderFont(const FontDescription& own) const {
+  return manager_ && manager_->HeaderFont() ? *manager_->HeaderFont() : own;
+}
+
 }  // namespace cadrelle::widgets

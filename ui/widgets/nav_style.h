@@ -2,9 +2,11 @@
 // The colour schemes of the navigation pane and its header strips, and the style manager they
 // share. The manager follows the Windows visual style: "Luna" in "Metallic" is the silver
 // scheme, "Luna" in "Homestead" the olive one, any other active style the blue one, and no
-// active style (as under Wine) the standard scheme of the system colours. Panes and headers
-// register with the manager and repaint when it changes; it tells them when it goes, so
-// neither outlives a pointer to the other. Colours and rules: docs/tabular.md.
+// active style (as under Wine) the standard scheme of the system colours. Panes, headers and
+// task-pane bars hold a NavStyleLink to their manager: it registers with the manager, hears
+// its changes, and forgets it when the manager goes first, so that neither outlives a
+// pointer to the other. Colours and rules: docs/tabular.md.
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -36,7 +38,7 @@ NavTheme CurrentNavTheme();
 
 class NavStyleManager;
 
-// A pane or header that draws with a manager's scheme.
+// What a manager tells the links registered with it.
 class NavStyleClient {
  public:
   // The scheme or the fonts changed.
@@ -74,6 +76,31 @@ class NavStyleManager : public GraphicWidget {
   NavTheme theme_ = NavTheme::Standard;
   std::optional<FontDescription> headerFont_;
   std::vector<NavStyleClient*> clients_;
+};
+
+// A widget's link to the style manager it draws with (none: the standard scheme and the
+// widget's own font). The change handler runs when the manager's scheme or fonts change and
+// when the manager goes.
+class NavStyleLink : private NavStyleClient {
+ public:
+  explicit NavStyleLink(std::function<void()> changed) : changed_(std::move(changed)) {}
+  NavStyleLink(const NavStyleLink&) = delete;
+  NavStyleLink& operator=(const NavStyleLink&) = delete;
+  ~NavStyleLink();
+
+  NavStyleManager* Manager() const noexcept { return manager_; }
+  // False when the link already pointed there.
+  bool Set(NavStyleManager* manager);
+  const NavColors& Colors() const noexcept;
+  // The manager's header font, else the widget's own.
+  FontDescription HeaderFont(const FontDescription& own) const;
+
+ private:
+  void NavStyleChanged() override { changed_(); }
+  void NavStyleGone() override;
+
+  NavStyleManager* manager_ = nullptr;
+  std::function<void()> changed_;
 };
 
 }  // namespace cadrelle::widgets

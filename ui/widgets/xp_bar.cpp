@@ -12,27 +12,7 @@ XPBar::XPBar() {
   SetAlign(Align::Top);
 }
 
-XPBar::~XPBar() {
-  if (manager_) manager_->RemoveClient(this);
-}
-
-void XPBar::SetStyleManager(NavStyleManager* manager) {
-  if (manager == manager_) return;
-  if (manager_) manager_->RemoveClient(this);
-  manager_ = manager;
-  if (manager_) manager_->AddClient(this);
-  RepaintHeader();
-}
-
-void XPBar::NavStyleGone() {
-  manager_ = nullptr;
-  RepaintHeader();
-}
-
-FontDescription XPBar::CaptionFont() const {
-  if (manager_ && manager_->HeaderFont()) return *manager_->HeaderFont();
-  return Font();
-}
+FontDescription XPBar::CaptionFont() const { return style_.HeaderFont(Font()); }
 
 int XPBar::FittingHeaderHeight() const {
   const int text = static_cast<int>(MeasureText(CaptionFont(), PixelsPerInch(), L"").cy);
@@ -107,8 +87,8 @@ void XPBar::PaintHeader(HDC dc) {
   // Without a style manager the bar takes the system's colours: the selected header in the
   // highlight colours, the others in the face colour with a shadow line below.
   TColor back = selected_ ? clHighlight : clBtnFace, text = selected_ ? clHighlightText : clBtnText, below = clBtnShadow;
-  if (manager_) {
-    const NavColors& colors = manager_->Colors();
+  if (style_.Manager()) {
+    const NavColors& colors = style_.Colors();
     back = selected_ ? colors.buttonSelected : colors.header;
     text = selected_ ? colors.buttonText : colors.headerText;
     below = colors.headerLine;

@@ -15,10 +15,9 @@
 
 namespace cadrelle::widgets {
 
-class XPBar : public WinWidget, private NavStyleClient {
+class XPBar : public WinWidget {
  public:
   XPBar();
-  ~XPBar() override;
 
   bool Collapsed() const noexcept { return collapsed_; }
   void SetCollapsed(bool value);
@@ -29,9 +28,9 @@ class XPBar : public WinWidget, private NavStyleClient {
   int IconSize() const noexcept { return iconSize_; }
   int HeaderHeight() const noexcept { return headerHeight_; }
   void SetHeaderHeight(int value);
-  NavStyleManager* StyleManager() const noexcept { return manager_; }
+  NavStyleManager* StyleManager() const noexcept { return style_.Manager(); }
   // Null: the system's colours and the bar's own font.
-  void SetStyleManager(NavStyleManager* manager);
+  void SetStyleManager(NavStyleManager* manager) { style_.Set(manager); }
   // The font the caption is drawn with.
   FontDescription CaptionFont() const;
   // The caption font's height or the icon's, whichever is larger, and the spacing above and
@@ -51,8 +50,6 @@ class XPBar : public WinWidget, private NavStyleClient {
   void CaptionChanged() override { RepaintHeader(); }
 
  private:
-  void NavStyleChanged() override { RepaintHeader(); }
-  void NavStyleGone() override;
   void PaintHeader(HDC dc);
   void RepaintHeader();
   void FitHeight();
@@ -64,7 +61,7 @@ class XPBar : public WinWidget, private NavStyleClient {
   int headerHeight_ = 26;
   int iconSize_ = 16;
   win::Icon icon_;
-  NavStyleManager* manager_ = nullptr;
+  NavStyleLink style_{[this] { RepaintHeader(); }};
 };
 
 }  // namespace cadrelle::widgets

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/objectmodel/bom_object.h"
+#include "support/graphics/colors.h"
 #include "support/objects/class_registry.h"
 #include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/control_routines.h"
@@ -186,6 +187,12 @@ inline RefPtr<IBOMObject> AddCommandNode(IBOMObject* holder, std::string_view ty
 inline RefPtr<TStandInWindow> MakeWindow(std::string_view typeText = "test_uiwindow{Left=40\\Top=40\\Width=420\\Height=330}") {
   RefPtr<TStandInWindow> window = CreateBOMObject(typeText, "window").Query<TStandInWindow>();
   return window;
+}
+
+// A colour as screen captures give it (0x00RRGGBB).
+inline DWORD ScreenRgb(TColor color) {
+  const COLORREF c = ColorToRGB(color);
+  return (static_cast<DWORD>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
 }
 
 inline void AttachRoot(IBOMObject* root) { RefPtr<IBOMObject>(root).Query<IBOMObjectSlave>()->Attach(nullptr); }

@@ -47,11 +47,6 @@ class ReportedStyle {
   ScopedThemeFunction active_, name_;
 };
 
-DWORD ScreenRgb(TColor color) {
-  const COLORREF c = ColorToRGB(color);
-  return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
 class NavHeader : public ControlTest {
  protected:
   void SetUp() override {

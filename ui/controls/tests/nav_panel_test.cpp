@@ -118,10 +118,6 @@ TEST_F(NavPanel, MoreAndFewerButtonsMovePagesBetweenWideAndSmallButtons) {
 TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
   const widgets::NavColors& colors = widgets::NavThemeColors(widgets::NavTheme::Standard);
-  const auto rgb = [](TColor color) {
-    const COLORREF c = ColorToRGB(color);
-    return static_cast<DWORD>((GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
-  };
   const auto colourIn = [&](int index) {
     ::RedrawWindow(Pane().Handle(), nullptr, nullptr, RDW_UPDATENOW);
     RECT r = Pane().ButtonRect(index);
@@ -129,14 +125,14 @@ TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
     const auto settled = testing::SettledScreen(RECT{r.right - 6, r.bottom - 4, r.right - 5, r.bottom - 3});
     return settled && !settled->empty() ? (*settled)[0] : 0xFFFFFFFFu;
   };
-  EXPECT_EQ(colourIn(0), rgb(colors.buttonSelected));
-  EXPECT_EQ(colourIn(1), rgb(colors.button));
+  EXPECT_EQ(colourIn(0), ScreenRgb(colors.buttonSelected));
+  EXPECT_EQ(colourIn(1), ScreenRgb(colors.button));
   RECT alpha = Pane().ButtonRect(0);
   ::MapWindowPoints(Pane().Handle(), nullptr, reinterpret_cast<POINT*>(&alpha), 2);
   EXPECT_EQ(testing::FindColour(alpha, 0x00FF00).count, 24 * 24) << "the page's large icon";
   nav->SetParam("LeadControlChild", Value::Interface(RefPtr<IUnknownLike>(window->FindControl("pages/b").get())));
-  EXPECT_EQ(colourIn(1), rgb(colors.buttonSelected));
-  EXPECT_EQ(colourIn(0), rgb(colors.button));
+  EXPECT_EQ(colourIn(1), ScreenRgb(colors.buttonSelected));
+  EXPECT_EQ(colourIn(0), ScreenRgb(colors.button));
 }
 
 }  // namespace

@@ -62,10 +62,6 @@ class XPBars : public ControlTest {
     const auto settled = testing::SettledScreen(probe);
     return settled && !settled->empty() ? (*settled)[0] : 0xFFFFFFFF;
   }
-  static DWORD ScreenRgb(TColor color) {
-    const COLORREF c = ColorToRGB(color);
-    return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-  }
 
   RefPtr<TStandInWindow> window;
   RefPtr<TUIXPBarsCollection> nav;
