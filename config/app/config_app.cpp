@@ -5,6 +5,7 @@
 #include "config/app/process_values.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/integration/html_help.h"
 #include "foundation/log/event_log.h"
 #include "support/text/encoding.h"
 #include "model/options/upgrade/config_upgrade.h"
@@ -12,7 +13,10 @@
 #include "support/os/system_bindings.h"
 #include "support/objects/class_registry.h"
 #include "support/os/version_flags.h"
+#include "support/windows/window_dpi.h"
+#include "ui/widgets/application.h"
 #include "ui/widgets/error_report.h"
+#include "ui/widgets/form.h"
 
 namespace cadrelle::config {
 namespace {
@@ -96,6 +100,14 @@ void TCBApp::SetOwner(IBOMObjectOwner* owner) {
     return;
   }
   g_current = this;
+  if (widgets::Application* application = widgets::Application::Current()) {
+    application->SetOnHelp([this](UINT command, ULONG_PTR data) { return ApplicationHelp(command, data); });
+    application->Hints().SetOnShowHint([this](std::wstring& hint, bool& canShow, const widgets::Widget& control) {
+      ApplicationShowHint(hint, canShow, control);
+    });
+    // Hints stay until the mouse leaves.
+    application->Hints().SetHidePause(widgets::HintWindow::kNeverHide);
+  }
   replySink_ = std::make_shared<ReplySink>(this);
   messenger_ = ConfigMessengerClient::Create();
   StartTimer(kCommandStateTimer, kActiveCommandStateInterval);
@@ -124,6 +136,10 @@ void TCBApp::ClearOwner() {
   if (messenger_) ConfigMessengerClient::ReleaseCurrent();
   messenger_.reset();
   ui_.reset();
+  if (widgets::Application* application = widgets::Application::Current()) {
+    application->SetOnHelp({});
+    application->Hints().SetOnShowHint({});
+  }
   DestroyHandlerWindow();
   timerInterval_ = 0;
   if (g_current == this) g_current = nullptr;
@@ -136,6 +152,28 @@ void TCBApp::AfterLoad(IHierStorage* storage) {
   UpgradeConfiguration(this);
 }
 
+
+bool TCBApp::ApplicationHelp(UINT, ULONG_PTR data) {
+  const widgets::Application* application = widgets::Application::Current();
+  const std::wstring file = application ? application->CurrentHelpFile() : std::wstring();
+  if (file.empty()) return false;
+  ShowHelpTopic(HandlerWindow(), data > 0 ? file + L"#" + std::to_wstring(data) : file);
+  return true;
+}
+
+void TCBApp::ApplicationShowHint(std::wstring&, bool& canShow, const widgets::Widget& control) {
+  widgets::Application* application = widgets::Application::Current();
+  const widgets::Form* form = control.ParentForm();
+  if (!canShow || !application || !form) return;
+  const int ppi = form->FormPixelsPerInch();
+  const int system = static_cast<int>(GetSystemDpi());
+  const int screenSize = widgets::ScreenHintFont().size;
+  const int size = ppi == system ? screenSize : ::MulDiv(screenSize, ppi, system);
+  widgets::FontDescription font = application->Hints().Font();
+  if (font.size == size) return;
+  font.size = size;
+  application->Hints().SetFont(font);
+}
 
 bool TCBApp::IsModified() {
   for (const char* name : {"BL", "Options"})

@@ -73,6 +73,13 @@ class TCBApp : public TUIApplication {
 
   const RefPtr<IUI>& UIRoot() const noexcept { return ui_; }
 
+  // The widget application's help request: the current help file (with "#" and the data when
+  // it is above 0) as a help topic; false when there is no help file.
+  bool ApplicationHelp(UINT command, ULONG_PTR data);
+  // Before a hint shows: the hint font in the size of the screen's, scaled to the DPI of the
+  // form that holds the control when that differs from the system's.
+  void ApplicationShowHint(std::wstring& hint, bool& canShow, const widgets::Widget& control);
+
  protected:
   void Initialize() override;
   void SetOwner(IBOMObjectOwner* owner) override;

@@ -26,7 +26,13 @@
 #include "support/text/packed_values.h"
 #include "ui/core/element/list_routines.h"
 #include "ui/core/element/ui_element.h"
+#include "foundation/integration/html_help.h"
+#include "support/windows/window_dpi.h"
+#include "ui/widgets/application.h"
 #include "ui/widgets/error_report.h"
+#include "ui/widgets/form_registry.h"
+#include "ui/widgets/forms/mail_forms.h"
+#include "ui/widgets/graphic_widget.h"
 
 namespace cadrelle::config {
 namespace {
@@ -139,6 +145,64 @@ TEST_F(ConfigApp, BuildsItsTreeFromTheProgramsDocumentAndLogsItsLife) {
   app_->Detach();
   EXPECT_FALSE(::IsWindow(app.HandlerWindow()));
   EXPECT_NE(Log().find("TCBApp;App;Finished;Uptime: 0d 00:00:"), std::string::npos) << Log();
+}
+
+std::vector<std::pair<HWND, std::wstring>>& HelpShown() {
+  static std::vector<std::pair<HWND, std::wstring>> shown;
+  return shown;
+}
+
+TEST_F(ConfigApp, HelpOpensTheActiveFormsTopicAndHintsFollowTheFormsDpi) {
+  widgets::Application application;
+  EXPECT_EQ(application.Hints().HidePause(), widgets::HintWindow::kDefaultHidePause);
+  TCBApp& app = Load();
+  EXPECT_EQ(application.Hints().HidePause(), widgets::HintWindow::kNeverHide) << "hints stay until the mouse leaves";
+  HelpShown().clear();
+  ScopedHtmlHelpViewer viewer([](HWND owner, const std::wstring&, const std::wstring& topic) -> HWND {
+    HelpShown().emplace_back(owner, topic);
+    return nullptr;
+  });
+  // F1 in the newsletter form opens its page; data above 0 is the topic's anchor.
+  std::unique_ptr<widgets::Form> form = widgets::CreateFormByClassName(L"TEmailNotificationsForm", nullptr);
+  ASSERT_TRUE(form);
+  form->Show();
+  ::SetActiveWindow(form->Handle());
+  ASSERT_EQ(::GetActiveWindow(), form->HandleIfExists());
+  // The key as the main loop gets it (the widget tests press it for real).
+  ::PostMessageW(form->HandleIfExists(), WM_KEYDOWN, VK_F1, 1);
+  for (const ULONGLONG deadline = ::GetTickCount64() + 20000; HelpShown().empty() && ::GetTickCount64() < deadline;) {
+    application.ProcessMessages();
+    if (HelpShown().empty()) ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  ASSERT_FALSE(HelpShown().empty());
+  EXPECT_EQ(HelpShown()[0], std::make_pair(app.HandlerWindow(), std::wstring(L"userinterface/subscribe.htm")));
+  EXPECT_TRUE(app.ApplicationHelp(HELP_CONTEXT, 7));
+  EXPECT_EQ(HelpShown().back().second, L"userinterface/subscribe.htm#7");
+  form.reset();
+  HelpShown().clear();
+  EXPECT_FALSE(app.ApplicationHelp(HELP_CONTEXT, 0)) << "no form with a help file, and none of the program's own";
+  EXPECT_TRUE(HelpShown().empty());
+
+  // A hint of a form at another DPI than the system's comes in that DPI's size.
+  widgets::Form other;
+  widgets::GraphicWidget control;
+  control.SetParent(&other);
+  const int system = static_cast<int>(GetSystemDpi());
+  const int screen = widgets::ScreenHintFont().size;
+  for (const int ppi : {system * 3 / 2, system}) {
+    SCOPED_TRACE(ppi);
+    other.SetPixelsPerInch(ppi);
+    std::wstring hint = L"hint";
+    bool canShow = true;
+    app.ApplicationShowHint(hint, canShow, control);
+    EXPECT_EQ(application.Hints().Font().size, ppi == system ? screen : ::MulDiv(screen, ppi, system));
+  }
+  other.SetPixelsPerInch(system * 2);
+  std::wstring hint = L"hint";
+  bool canShow = false;
+  app.ApplicationShowHint(hint, canShow, control);
+  EXPECT_EQ(application.Hints().Font().size, screen) << "a hint that does not show changes nothing";
+  app_->Detach();
 }
 
 // ------------------------------------------------------------------- against the center

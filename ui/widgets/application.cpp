@@ -74,6 +74,11 @@ void Application::ProcessMessage(MSG& message) {
       Guarded("short cut", [&] { used = (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) &&
                                          form->HandleShortcut(message); });
       if (used) return;
+      if (message.message == WM_KEYDOWN && message.wParam == VK_F1 && !(::GetKeyState(VK_SHIFT) & 0x8000) &&
+          !(::GetKeyState(VK_CONTROL) & 0x8000) && !(::GetKeyState(VK_MENU) & 0x8000)) {
+        Guarded("help", [&] { used = HelpContext(0); });
+        if (used) return;
+      }
       if (message.message == WM_SYSCHAR) {
         Guarded("accelerator", [&] { used = form->HandleAccelerator(static_cast<wchar_t>(message.wParam)); });
         if (used) return;
@@ -107,6 +112,14 @@ void Application::Run() {
   while (HandleMessage()) {
   }
 }
+
+std::wstring Application::CurrentHelpFile() const {
+  if (const Form* active = application::FormOf(::GetActiveWindow()); active && !active->HelpFile().empty())
+    return active->HelpFile();
+  return helpFile_;
+}
+
+bool Application::HelpCommand(UINT command, ULONG_PTR data) { return onHelp_ && onHelp_(command, data); }
 
 Form* Application::Adopt(std::unique_ptr<Form> form) {
   forms_.push_back(std::move(form));

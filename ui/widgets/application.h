@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/win/unique_handle.h"
@@ -50,6 +51,17 @@ class Application {
 
   HintWindow& Hints() noexcept { return hints_; }
 
+  // Help: F1 in a form asks for help on the current help file (the active form's, else the
+  // application's own); the program's handler shows it. The handler gets the request (a
+  // HELP_* command and its data) and answers whether help was shown.
+  using HelpHandler = std::function<bool(UINT command, ULONG_PTR data)>;
+  void SetOnHelp(HelpHandler handler) { onHelp_ = std::move(handler); }
+  const std::wstring& HelpFile() const noexcept { return helpFile_; }
+  void SetHelpFile(std::wstring file) { helpFile_ = std::move(file); }
+  std::wstring CurrentHelpFile() const;
+  bool HelpCommand(UINT command, ULONG_PTR data);
+  bool HelpContext(ULONG_PTR context) { return HelpCommand(HELP_CONTEXT, context); }
+
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void RunReleases();
@@ -59,6 +71,8 @@ class Application {
   std::vector<std::unique_ptr<Form>> forms_;
   std::vector<Form*> releases_;
   HintWindow hints_;
+  HelpHandler onHelp_;
+  std::wstring helpFile_;
 };
 
 }  // namespace cadrelle::widgets

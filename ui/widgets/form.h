@@ -35,6 +35,11 @@ class Form : public WinWidget {
   IBOMObject* TagElement() const noexcept { return tagElement_.get(); }
   void SetTagElement(RefPtr<IBOMObject> element) noexcept { tagElement_ = std::move(element); }
 
+  // The help topic of the form ("userinterface/subscribe.htm"): what help shows while the form
+  // is active (Application::CurrentHelpFile).
+  const std::wstring& HelpFile() const noexcept { return helpFile_; }
+  void SetHelpFile(std::wstring file) { helpFile_ = std::move(file); }
+
   int ModalResult() const noexcept { return modalResult_; }
   void SetModalResult(int result) noexcept { modalResult_ = result; }
   bool ModalState() const noexcept { return modal_; }
@@ -77,6 +82,7 @@ class Form : public WinWidget {
 
   HWND wndParent_ = nullptr;
   RefPtr<IBOMObject> tagElement_;
+  std::wstring helpFile_;
   int modalResult_ = mrNone;
   bool modal_ = false;
   int ppi_;

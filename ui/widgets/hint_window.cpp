@@ -5,6 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "support/windows/window_dpi.h"
+#include "ui/widgets/error_report.h"
+#include "ui/widgets/text_metrics.h"
 #include "ui/widgets/win_widget.h"
 
 namespace cadrelle::widgets {
@@ -34,7 +37,51 @@ void TellListeners(const Widget* widget) {
   for (const auto& entry : listeners) entry.second(hint);
 }
 
+// The hint window whose hide timer runs (one application, one hint window).
+HintWindow* timerOwner = nullptr;
+
 }  // namespace hint_window
+
+FontDescription ScreenHintFont() {
+  FontDescription font = DefaultFontDescription();
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    if (metrics.lfStatusFont.lfFaceName[0]) font.name = metrics.lfStatusFont.lfFaceName;
+    const LONG height = metrics.lfStatusFont.lfHeight;
+    if (height != 0) font.size = ::MulDiv(height < 0 ? -height : height, 72, static_cast<int>(GetSystemDpi()));
+  }
+  return font;
+}
+
+HintWindow::HintWindow() : font_(ScreenHintFont()) {}
+
+HintWindow::~HintWindow() { StopHideTimer(); }
+
+void HintWindow::StopHideTimer() noexcept {
+  if (hideTimer_) ::KillTimer(nullptr, hideTimer_);
+  hideTimer_ = 0;
+  if (hint_window::timerOwner == this) hint_window::timerOwner = nullptr;
+}
+
+void CALLBACK HintWindow::HideTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  HintWindow* owner = hint_window::timerOwner;
+  if (owner && owner->hideTimer_ == id) {
+    // Not again while the mouse stays on the widget.
+    const Widget* widget = owner->current_;
+    owner->Hide();
+    owner->pausedOn_ = widget;
+  } else {
+    ::KillTimer(nullptr, id);
+  }
+}
+
+void HintWindow::ApplyFont() {
+  if (tipFont_ && shownFont_ == font_) return;
+  tipFont_ = MakeFontHandle(font_, static_cast<int>(GetSystemDpi()));
+  shownFont_ = font_;
+  ::SendMessageW(tip_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(tipFont_.get()), FALSE);
+}
 
 void SetHintListener(const void* key, HintListener listener) {
   RemoveHintListener(key);
@@ -53,17 +100,26 @@ void RemoveHintListener(const void* key) noexcept {
 void HintWindow::MouseMessage(const MSG& message) {
   if (message.message == WM_MOUSELEAVE) {
     if (message.hwnd == tracked_) Hide();
+    pausedOn_ = nullptr;
     return;
   }
   if (message.message != WM_MOUSEMOVE) return;
   const POINT client{static_cast<short>(LOWORD(message.lParam)), static_cast<short>(HIWORD(message.lParam))};
   const Widget* widget = hint_window::WidgetAt(message.hwnd, client);
-  if (widget == current_) return;
+  if (widget == current_ || (widget && widget == pausedOn_)) return;
   Hide();
   hint_window::TellListeners(widget);
   if (!widget || !widget->EffectiveShowHint() || widget->Hint().empty()) return;
+  std::wstring hint = widget->Hint();
+  bool canShow = true;
+  if (onShowHint_) Guarded("show hint", [&] { onShowHint_(hint, canShow, *widget); });
+  if (!canShow || hint.empty()) {
+    pausedOn_ = widget;  // not asked again while the mouse stays on it
+    return;
+  }
   POINT screen = client;
   ::ClientToScreen(message.hwnd, &screen);
+  text_ = std::move(hint);
   ShowFor(*widget, message.hwnd, screen);
 }
 
@@ -79,7 +135,7 @@ void HintWindow::ShowFor(const Widget& widget, HWND window, POINT screenPoint) {
     ::SendMessageW(tip_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     ::SendMessageW(tip_.get(), TTM_SETMAXTIPWIDTH, 0, 400);
   }
-  text_ = widget.Hint();
+  ApplyFont();
   TTTOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.lpszText = text_.data();
@@ -90,9 +146,15 @@ void HintWindow::ShowFor(const Widget& widget, HWND window, POINT screenPoint) {
   tracked_ = window;
   TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, window, 0};
   ::TrackMouseEvent(&track);
+  StopHideTimer();
+  if (hidePause_ != kNeverHide && hidePause_ >= 0) {
+    hideTimer_ = ::SetTimer(nullptr, 0, static_cast<UINT>(hidePause_), &HintWindow::HideTimer);
+    if (hideTimer_) hint_window::timerOwner = this;
+  }
 }
 
 void HintWindow::Hide() {
+  StopHideTimer();
   if (tip_ && current_) {
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
@@ -100,10 +162,12 @@ void HintWindow::Hide() {
   }
   current_ = nullptr;
   tracked_ = nullptr;
+  pausedOn_ = nullptr;
 }
 
 void HintWindow::Forget(const Widget* widget) noexcept {
   if (widget && widget == current_) Hide();
+  if (widget && widget == pausedOn_) pausedOn_ = nullptr;
 }
 
 }  // namespace cadrelle::widgets

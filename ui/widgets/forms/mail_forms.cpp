@@ -62,6 +62,7 @@ TEmailNotificationsForm::TEmailNotificationsForm(HWND parentWindow)
   unsubscribe_.SetCaption(
       GetLanguageString(L"EmailNotificationsForm_UnsubscribeOption", L"Unsubscribe from the newsletter"));
   OkButton().OnClick.Set([this](Widget&) { OpenMailLink(NewsletterMailLink(unsubscribe_.Checked())); });
+  SetHelpFile(L"userinterface/subscribe.htm");
   FinishSetUp();
 }
 
@@ -88,6 +89,8 @@ TTellAFriendForm::TTellAFriendForm(HWND parentWindow)
                             L"https://www.tarnwell.example/");
     OpenMailLink(RecommendationMailLink(subject, body));
   });
+  SetHelpFile(L"userinterface/tell.htm");
+  SetShowHint(true);
   FinishSetUp();
 }
 

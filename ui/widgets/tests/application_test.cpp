@@ -1,13 +1,16 @@
 // The application's own services: work from a worker thread runs on the main thread (its
 // error travels back), a released form goes after the messages before it, the hint window
-// follows the mouse and stays until it leaves, form classes by name.
+// follows the mouse and stays until it leaves or its pause ends, in the font the program's
+// handler gives it, F1 asks for the active form's help, form classes by name.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <thread>
 
+#include "support/tests/helpers/screen_pixels.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/graphic_widget.h"
+#include "ui/widgets/text_metrics.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
 namespace cadrelle::widgets {
@@ -64,6 +67,7 @@ TEST_F(ApplicationServices, HintStaysUntilTheMouseLeavesTheWidget) {
   tip.SetHint(L"A hint");
   tip.SetParent(&form);
   form.Show();
+  app.Hints().SetHidePause(HintWindow::kNeverHide);
   ASSERT_TRUE(Foreground(form.HandleIfExists()));
   POINT inside{50, 40}, outside{200, 150};
   ::ClientToScreen(form.HandleIfExists(), &inside);
@@ -78,6 +82,130 @@ TEST_F(ApplicationServices, HintStaysUntilTheMouseLeavesTheWidget) {
   EXPECT_TRUE(::IsWindowVisible(app.Hints().Handle()));
   ASSERT_TRUE(testing::MouseTo(outside));
   EXPECT_TRUE(PumpUntil([&] { return app.Hints().Current() == nullptr; }));
+  app.Hints().SetHidePause(HintWindow::kDefaultHidePause);
+}
+
+// The rows of the rectangle that hold text: pixels of the text colour.
+int TextRows(const RECT& area) {
+  const std::vector<DWORD> pixels = testing::CaptureScreen(area);
+  const int width = area.right - area.left;
+  const COLORREF text = ::GetSysColor(COLOR_INFOTEXT);
+  const DWORD wanted = (GetRValue(text) << 16) | (GetGValue(text) << 8) | GetBValue(text);
+  int rows = 0;
+  for (std::size_t row = 0; width > 0 && row < pixels.size() / width; ++row)
+    for (int x = 0; x < width; ++x)
+      if (pixels[row * width + x] == wanted) {
+        ++rows;
+        break;
+      }
+  return rows;
+}
+
+TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGives) {
+  Form form;
+  form.SetBounds(80, 80, 300, 200);
+  form.SetShowHint(true);
+  GraphicWidget tip;
+  tip.SetBounds(20, 20, 100, 60);
+  tip.SetHint(L"Hint Hg");
+  tip.SetParent(&form);
+  form.Show();
+  ASSERT_TRUE(Foreground(form.HandleIfExists()));
+  POINT inside{50, 40}, nearby{53, 42}, outside{200, 150};
+  for (POINT* p : {&inside, &nearby, &outside}) ::ClientToScreen(form.HandleIfExists(), p);
+  auto shown = [&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); };
+  // Waits for a timer of the thread: what would have happened by then has.
+  auto waitMs = [&](UINT ms) {
+    static bool fired;
+    fired = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR, DWORD) { fired = true; });
+    EXPECT_TRUE(PumpUntil([] { return fired; }));
+    ::KillTimer(nullptr, timer);
+  };
+  int rows[2] = {};
+  std::vector<const Widget*> asked;
+  int size = 8;
+  bool allow = true;
+  app.Hints().SetOnShowHint([&](std::wstring& hint, bool& canShow, const Widget& control) {
+    asked.push_back(&control);
+    canShow = allow;
+    FontDescription font = app.Hints().Font();
+    font.size = size;
+    app.Hints().SetFont(font);
+    hint += L"!";
+  });
+  for (int round = 0; round < 2; ++round) {
+    size = round == 0 ? 8 : 16;
+    app.Hints().SetHidePause(400);
+    ASSERT_TRUE(testing::MouseTo(inside));
+    ASSERT_TRUE(PumpUntil(shown));
+    RECT area{};
+    ::GetWindowRect(app.Hints().Handle(), &area);
+    ASSERT_TRUE(testing::SettledScreen(area));
+    rows[round] = TextRows(area);
+    // The pause ends the hint, and it does not come back while the mouse stays.
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(app.Hints().Handle()); }));
+    EXPECT_EQ(app.Hints().Current(), nullptr);
+    ASSERT_TRUE(testing::MouseTo(nearby));
+    waitMs(100);
+    EXPECT_FALSE(::IsWindowVisible(app.Hints().Handle()));
+    ASSERT_TRUE(testing::MouseTo(outside));
+    Fence();
+  }
+  EXPECT_EQ(asked, (std::vector<const Widget*>{&tip, &tip}));
+  EXPECT_GT(rows[0], 4);
+  EXPECT_GT(rows[1], rows[0] * 3 / 2) << "16 points against 8";
+
+  // Never hides on its own.
+  app.Hints().SetHidePause(HintWindow::kNeverHide);
+  ASSERT_TRUE(testing::MouseTo(inside));
+  ASSERT_TRUE(PumpUntil(shown));
+  waitMs(700);
+  EXPECT_TRUE(shown());
+  ASSERT_TRUE(testing::MouseTo(outside));
+  ASSERT_TRUE(PumpUntil([&] { return app.Hints().Current() == nullptr; }));
+  // The handler may forbid it.
+  allow = false;
+  ASSERT_TRUE(testing::MouseTo(inside));
+  ASSERT_TRUE(PumpUntil([&] { return asked.size() == 4; }));
+  Fence();
+  EXPECT_EQ(app.Hints().Current(), nullptr);
+  ASSERT_TRUE(testing::MouseTo(outside));
+  app.Hints().SetOnShowHint({});
+  app.Hints().SetHidePause(HintWindow::kDefaultHidePause);
+}
+
+TEST_F(ApplicationServices, F1AsksForTheActiveFormsHelpFile) {
+  std::vector<std::pair<UINT, ULONG_PTR>> requests;
+  std::vector<std::wstring> files;
+  bool answer = true;
+  app.SetOnHelp([&](UINT command, ULONG_PTR data) {
+    requests.emplace_back(command, data);
+    files.push_back(app.CurrentHelpFile());
+    return answer;
+  });
+  app.SetHelpFile(L"application.htm");
+  struct Case {
+    const wchar_t* formHelp;
+    const wchar_t* expected;
+  };
+  for (const Case& c : {Case{L"userinterface/tell.htm", L"userinterface/tell.htm"}, Case{L"", L"application.htm"}}) {
+    Form form;
+    form.SetBounds(100, 100, 200, 150);
+    form.SetHelpFile(c.formHelp);
+    form.Show();
+    ASSERT_TRUE(Foreground(form.HandleIfExists()));
+    requests.clear();
+    files.clear();
+    test::SendKey(VK_F1);
+    ASSERT_TRUE(PumpUntil([&] { return !requests.empty(); }));
+    Fence();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], (std::pair<UINT, ULONG_PTR>{HELP_CONTEXT, 0}));
+    EXPECT_EQ(files[0], c.expected);
+  }
+  app.SetOnHelp({});
+  app.SetHelpFile({});
 }
 
 TEST(FormRegistry, FormsByClassName) {
