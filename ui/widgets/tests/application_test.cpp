@@ -85,6 +85,12 @@ TEST_F(ApplicationServices, HintStaysUntilTheMouseLeavesTheWidget) {
   app.Hints().SetHidePause(HintWindow::kDefaultHidePause);
 }
 
+bool& TimerFired() {
+  static bool fired = false;
+  return fired;
+}
+void CALLBACK NoteTimer(HWND, UINT, UINT_PTR, DWORD) { TimerFired() = true; }
+
 // The rows of the rectangle that hold text: pixels of the text colour.
 int TextRows(const RECT& area) {
   const std::vector<DWORD> pixels = testing::CaptureScreen(area);
@@ -116,10 +122,9 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   auto shown = [&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); };
   // Waits for a timer of the thread: what would have happened by then has.
   auto waitMs = [&](UINT ms) {
-    static bool fired;
-    fired = false;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR, DWORD) { fired = true; });
-    EXPECT_TRUE(PumpUntil([] { return fired; }));
+    TimerFired() = false;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, ms, &NoteTimer);
+    EXPECT_TRUE(PumpUntil([] { return TimerFired(); }));
     ::KillTimer(nullptr, timer);
   };
   int rows[2] = {};
