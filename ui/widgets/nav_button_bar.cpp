@@ -75,9 +75,8 @@ void NavButtonBar::InsertFirst(const NavButton& button) {
   Rebuild();
 }
 
-void NavButtonBar::SetButton(int index, const NavButton& button) {
-  if (index < 0 || index >= ButtonCount()) return;
-  buttons_[static_cast<size_t>(index)] = button;
+void NavButtonBar::SetButtons(std::vector<NavButton> buttons) {
+  buttons_ = std::move(buttons);
   Rebuild();
 }
 

@@ -47,7 +47,9 @@ class NavButtonBar : public WinWidget {
   void InsertFirst(const NavButton& button);
   int ButtonCount() const noexcept { return static_cast<int>(buttons_.size()); }
   const NavButton& Button(int index) const { return buttons_.at(static_cast<size_t>(index)); }
-  void SetButton(int index, const NavButton& button);
+  const std::vector<NavButton>& Buttons() const noexcept { return buttons_; }
+  // All buttons at once (one new set of system buttons).
+  void SetButtons(std::vector<NavButton> buttons);
   void SetDown(int index, bool down);
   // The button's rectangle in the bar's client area (empty without a window).
   RECT ButtonRect(int index) const;

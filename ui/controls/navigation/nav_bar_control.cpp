@@ -52,12 +52,14 @@ void TUINavigationBarControl::AttachChildren() {
 }
 
 void TUINavigationBarControl::DetachChildren() {
+  StopListening();
   fixed_ = Group{};
   scrolled_ = Group{};
   TUIControl::DetachChildren();
 }
 
 void TUINavigationBarControl::ClearOwner() {
+  StopListening();
   params_.SetValue("LeadControlChild", Value());
   TUIControl::ClearOwner();
 }
@@ -73,6 +75,7 @@ std::unique_ptr<widgets::Widget> TUINavigationBarControl::CreateControl() {
 }
 
 void TUINavigationBarControl::DestroyControl() {
+  StopListening();
   // The bars and the scroller first: the frame's window takes theirs with it.
   scrolledBar_.reset();
   scroller_.reset();
@@ -130,8 +133,7 @@ void TUINavigationBarControl::SetupBar(widgets::NavButtonBar& bar) {
 // The buttons of both groups from their items' commands (the last item first, each new
 // button before the others); items whose command is missing are skipped.
 void TUINavigationBarControl::LoadButtons() {
-  if (images_) images_->Clear();
-  const std::string variant = ParamText(this, "SubIconName", "");
+  StopListening();
   for (auto [group, bar] : {std::pair{&fixed_, fixedBar_.get()}, std::pair{&scrolled_, scrolledBar_.get()}}) {
     group->commands.clear();
     if (!bar) continue;
@@ -145,16 +147,48 @@ void TUINavigationBarControl::LoadButtons() {
       RefPtr<IUICommand> command =
           path.empty() || path == kUndefinedName ? nullptr : item->FindByPath(path).Query<IUICommand>();
       if (!command) continue;
-      widgets::NavButton button;
-      button.caption = command->GetCaption();
-      button.hint = command->GetHint();
-      button.enabled = command->GetEnabled();
-      const std::wstring icon = command->GetIcon();
-      if (!icon.empty() && images_)
-        button.image = AddNamedIconToImageList(*images_, WideToUtf8(icon), variant, true);
-      bar->InsertFirst(button);
+      bar->InsertFirst(widgets::NavButton{});
       group->commands.insert(group->commands.begin(), command);
     }
+  }
+  // Each command tells its listener at once: the buttons are filled once, after all listen.
+  for (Group* group : {&fixed_, &scrolled_})
+    for (const RefPtr<IUICommand>& command : group->commands) command->AddSession(this);
+  listening_ = true;
+  RefreshButtons(true);
+}
+
+void TUINavigationBarControl::StopListening() {
+  if (!listening_) return;
+  listening_ = false;
+  for (Group* group : {&fixed_, &scrolled_})
+    for (const RefPtr<IUICommand>& command : group->commands) command->RemoveSession(this);
+}
+
+void TUINavigationBarControl::SessionParamChanged(std::string_view name, const Value&) {
+  if (!listening_) return;
+  if (name.empty() || name == "Icon") RefreshButtons(true);
+  else if (name == "Caption" || name == "Hint" || name == "Enabled") RefreshButtons(false);
+}
+
+void TUINavigationBarControl::RefreshButtons(bool icons) {
+  if (icons && images_) images_->Clear();
+  const std::string variant = ParamText(this, "SubIconName", "");
+  for (auto [group, bar] : {std::pair{&fixed_, fixedBar_.get()}, std::pair{&scrolled_, scrolledBar_.get()}}) {
+    if (!bar) continue;
+    std::vector<widgets::NavButton> buttons = bar->Buttons();
+    for (size_t i = 0; i < buttons.size() && i < group->commands.size(); ++i) {
+      IUICommand& command = *group->commands[i];
+      widgets::NavButton& button = buttons[i];
+      button.caption = command.GetCaption();
+      button.hint = command.GetHint();
+      button.enabled = command.IsAttached() && command.GetEnabled();
+      if (icons) {
+        const std::wstring icon = command.GetIcon();
+        button.image = icon.empty() || !images_ ? -1 : AddNamedIconToImageList(*images_, WideToUtf8(icon), variant, true);
+      }
+    }
+    bar->SetButtons(std::move(buttons));
   }
 }
 
@@ -203,7 +237,8 @@ void TUINavigationBarControl::ButtonClicked(Group& group, int index) {
   widgets::NavButtonBar* bar = &group == &fixed_ ? fixedBar_.get() : scrolledBar_.get();
   // The tool bar toggled the check button; the pressed one follows the page shown.
   if (bar) bar->SetDown(index, bar->Button(index).down);
-  if (!command || !command->GetEnabled()) return;
+  // A command taken out of the tree meanwhile is never run.
+  if (!command || !command->IsAttached() || !command->GetEnabled()) return;
   kinds::UndoGroup undo(this);
   command->Execute();
 }
@@ -260,15 +295,13 @@ void TUINavigationBarControl::ParamChanged(std::string_view name, const Value& o
       if (bar) bar->SetShowCaptions(newValue.ToBool());
     EqualizeButtons();
   } else if (name == "SubIconName") {
-    LoadButtons();
-    PushParam("LeadControlChild");
+    RefreshButtons(true);
   } else if (name == "ImageWidth" || name == "ImageHeight") {
     if (images_ && images_->Width() == GetInt("ImageWidth") && images_->Height() == GetInt("ImageHeight")) return;
     images_ = TCustomImageList::CreateSize(std::max(1, GetInt("ImageWidth")), std::max(1, GetInt("ImageHeight")));
     for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
       if (bar) bar->SetImages(images_.get());
-    LoadButtons();
-    PushParam("LeadControlChild");
+    RefreshButtons(true);
     EqualizeButtons();
   }
 }

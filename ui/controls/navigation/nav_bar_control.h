@@ -4,7 +4,8 @@
 // ("LeadControlChild", kept by a reader equal to the one-of container's current child) stays
 // pressed. The "fixedbuttons" group stays in place; the "scrolledbuttons" group sits in a page
 // scroller that moves button by button and brings the pressed button into view. All buttons
-// take one size, the largest any needs.
+// take one size, the largest any needs. The buttons follow their commands' captions, hints,
+// icons and enabled states; a command no longer in the tree is never run.
 #include <vector>
 
 #include "support/components/component.h"
@@ -20,9 +21,11 @@ class NavButtonBar;
 class PageScroller;
 }  // namespace widgets
 
-class TUINavigationBarControl : public TUIControl {
+class TUINavigationBarControl : public TUIControl, public virtual IUIElementSession {
  public:
   ~TUINavigationBarControl() override;
+  // A param of one of the buttons' commands changed (the bar listens to all of them).
+  void SessionParamChanged(std::string_view name, const Value& value) override;
   widgets::NavButtonBar* FixedBar() const noexcept { return fixedBar_.get(); }
   widgets::NavButtonBar* ScrolledBar() const noexcept { return scrolledBar_.get(); }
   widgets::PageScroller* Scroller() const noexcept { return scroller_.get(); }
@@ -50,6 +53,9 @@ class TUINavigationBarControl : public TUIControl {
   bool Vertical() { return HasParam("Vertical"); }
   void SetupBar(widgets::NavButtonBar& bar);
   void LoadButtons();
+  void StopListening();
+  // The buttons' captions, hints and enabled states from their commands, with the icons too.
+  void RefreshButtons(bool icons);
   void ButtonClicked(Group& group, int index);
   void SelectButtonOf(IUIControl* control);
   void EqualizeButtons();
@@ -59,6 +65,7 @@ class TUINavigationBarControl : public TUIControl {
   std::unique_ptr<widgets::NavButtonBar> fixedBar_, scrolledBar_;
   std::unique_ptr<widgets::PageScroller> scroller_;
   ComponentPtr<TCustomImageList> images_;
+  bool listening_ = false;  // set once every button's command has the bar as its listener
 };
 
 }  // namespace cadrelle

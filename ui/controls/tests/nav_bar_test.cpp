@@ -161,6 +161,37 @@ TEST_F(NavBar, AClickShowsTheButtonsPageInOneUndoGroupWithoutScrolling) {
   EXPECT_EQ(Pressed(), std::vector<int>{0});
 }
 
+TEST_F(NavBar, ButtonsFollowTheirCommandsAndACommandOutOfTheTreeNeverRuns) {
+  Open();
+  RefPtr<IUICommand> third = nav->FindByPath("commands/show3").Query<IUICommand>();
+  ASSERT_TRUE(third);
+  EXPECT_EQ(Scrolled().Button(2).caption, L"Page 3") << "the linked page's caption";
+  third->SetCaption(L"Third");
+  EXPECT_EQ(Scrolled().Button(2).caption, L"Third");
+  third->SetEnabled(false);
+  EXPECT_FALSE(::SendMessageW(Scrolled().Handle(), TB_ISBUTTONENABLED, 100 + 2, 0));
+  EXPECT_TRUE(::SendMessageW(Scrolled().Handle(), TB_ISBUTTONENABLED, 100 + 3, 0));
+
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  const int groups = editing->Engine().opened;
+  const auto click = [&](int index) {
+    const RECT r = Scrolled().ButtonRect(index);
+    ASSERT_TRUE(ClickAt(nav->Scroller()->Handle(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+  };
+  // Each click that must do nothing is followed by one that does: its page shows once the
+  // first click was handled too.
+  click(2);
+  click(3);
+  ASSERT_TRUE(testing::PumpUntil([&] { return pages->CurrentChild()->GetName() == "p4"; }));
+  EXPECT_EQ(editing->Engine().opened, groups + 1) << "the disabled button ran its command";
+  third->SetEnabled(true);
+  RefPtr<IBOMObject>(third.get()).Query<IBOMObjectSlave>()->Detach();
+  click(2);
+  click(1);
+  ASSERT_TRUE(testing::PumpUntil([&] { return pages->CurrentChild()->GetName() == "p2"; }));
+  EXPECT_EQ(editing->Engine().opened, groups + 2) << "a command out of the tree ran";
+}
+
 TEST_F(NavBar, TheScrollerMovesButtonByButton) {
   Open();
   const int width = Scrolled().ButtonRect(0).right - Scrolled().ButtonRect(0).left;
