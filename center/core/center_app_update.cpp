@@ -9,13 +9,6 @@
 namespace cadrelle::center {
 namespace {
 
-constexpr wchar_t kUpdateOptionsContext[] =
-    L"\\MainWindowUIContext={\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
-    L"\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={\\params={"
-    L"\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree\\context={\\params={"
-    L"\\CurrentPath=CheckForUpdatesOptions}}}}}}}\\control={\\name=/UI/main_wnd\\context={\\params={"
-    L"\\ActiveControl=main_control/main_oneof/check_for_updates_options_panel/auto_check_enabled}}}}";
-
 UpdateCheckSettings CenterCheck(TCCApp& app, bool automatic, HWND owner) {
   UpdateCheckSettings settings;
   settings.flags = UpdateCheckFlags(automatic, &app);

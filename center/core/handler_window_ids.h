@@ -49,6 +49,14 @@ inline constexpr int kOpenMainWindowContext = 0x08000005;
 inline constexpr wchar_t kMainWindowContext[] = L"\\MainWindowName=main_wnd";
 inline constexpr wchar_t kQuickSetupContext[] =
     L"\\MainWindowName=quick_setup_wizard_window\\MainWindowUIElementName=/";
+// The update check dialog's "Settings": the main window at the update options, the automatic
+// check's switch focused. The program's tests resolve the paths in its main window.
+inline constexpr wchar_t kUpdateOptionsContext[] =
+    L"\\MainWindowUIContext={\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
+    L"\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={\\params={"
+    L"\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree\\context={\\params={"
+    L"\\CurrentPath=CheckForUpdatesOptions}}}}}}}\\control={\\name=/UI/main_wnd\\context={\\params={"
+    L"\\ActiveControl=main_control/main_oneof/check_for_updates_options_panel/auto_check_enabled}}}}";
 
 // Timers (WM_TIMER without a timer procedure).
 inline constexpr UINT_PTR kTrimTimer = 4;              // working-set trim

@@ -26,12 +26,6 @@ constexpr wchar_t kConfigurationParameter[] = L"\\MainWindowName=-undefined-\\Ma
 // A larger file is no log of this plug-in: it is not read.
 constexpr DWORD kMaxLogFileBytes = 64u << 20;
 
-constexpr wchar_t kNavigationHead[] =
-    L"\\MainWindowUIContext={\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
-    L"\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={\\params={"
-    L"\\CurrentPage=window_rules_page}\\control={\\name=window_rules_page/navigation_tree\\context={\\params={"
-    L"\\CurrentPath=";
-
 std::wstring ConfigFile() {
   const std::wstring folder = ConfigFolder();
   return folder.empty() ? std::wstring() : folder + kEventLogFileName;
@@ -62,25 +56,6 @@ TWindowInfo LogEventWindowInfo(int command, const TEvent& event) {
   info.WindowClass = event.WindowClass;
   info.WindowCaption = event.Caption;
   return info;
-}
-
-std::wstring LogEventUIContext(std::int32_t ruleKind, const std::wstring& ruleText) {
-  const std::wstring name = EscapeBOMText(ruleText);
-  if (ruleKind == kLogRuleDefault) return std::wstring(kNavigationHead) + L"DefaultWindowRule}}}}}}}}";
-  if (ruleKind == kLogRuleExclusion)
-    return std::wstring(kNavigationHead) +
-           L"conditions}}}}}\\control={\\name=main_window_container/main_oneof/excluded_windows_detail_panel/"
-           L"excluded_windows_list\\context={\\params={\\UIElementName=" +
-           name +
-           L"}}}}}\\control={\\name=/UI/main_wnd\\context={\\params={\\ActiveControl=main_control/main_oneof/"
-           L"excluded_windows_detail_panel/excluded_window_bottom_panel/excluded_window_rule_panel/"
-           L"name_criterions_wrapper/enabled_item_wrapper/item_name}}}}";
-  return std::wstring(kNavigationHead) +
-         L"window_rules}}}}}\\control={\\name=main_window_container/main_oneof/window_rules_detail_panel/rules_list"
-         L"\\context={\\params={\\UIElementName=" +
-         name +
-         L"}}}}}\\control={\\name=/UI/main_wnd\\context={\\params={\\ActiveControl=main_control/main_oneof/"
-         L"window_rules_detail_panel/rules_list}}}}";
 }
 
 TLogConsoleWindowPlugin::~TLogConsoleWindowPlugin() = default;

@@ -14,6 +14,7 @@
 #include "center/core/handler_window_ids.h"
 #include "center/plugins/log_console_window.h"
 #include "center/plugins/log_events.h"
+#include "center/plugins/log_ui_context.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/rule_logger.h"
 #include "support/windows/window_info.h"
@@ -118,7 +119,5 @@ class TLogConsoleWindowPlugin : public TPlugin,
 // event: empty for "modify" on an event of the default rule, else window -1 with the event's
 // texts.
 TWindowInfo LogEventWindowInfo(int command, const TEvent& event);
-// The UI context that a double click on a row opens (the rule, exclusion or default rule).
-std::wstring LogEventUIContext(std::int32_t ruleKind, const std::wstring& ruleText);
 
 }  // namespace cadrelle::center

@@ -5,6 +5,7 @@
 
 #include "config/app/config_app.h"
 #include "model/rules/model_interfaces.h"
+#include "model/rules/rule_window_names.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
@@ -17,10 +18,7 @@ namespace cadrelle::config {
 namespace {
 
 constexpr char kRulesPath[] = "/BL/window_rules";
-constexpr char kRuleWindow[] = "single_settings_window";
 constexpr char kDefaultRulePath[] = "/BL/DefaultWindowRule";
-constexpr char kMainPanelConverter[] = "window_oneof/main_panel/readers/UIElement/converter";
-constexpr char kExclusionList[] = "window_oneof/main_panel/excluded_windows_detail_panel/excluded_windows_list";
 constexpr std::int32_t kCodeMask = ~kBringToFrontFlag;
 
 // The record as the rules match it: the executable path upper-cased.
@@ -127,8 +125,8 @@ RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool sear
   const RefPtr<IUI> ui = ui_;
   // A window of that name already open holds the rule in its edit (made by an earlier request
   // and not yet applied): it is brought up, not given the rule a second time.
-  const bool alreadyOpen = ui->FindWindow(std::string(kRuleWindow) + "_" + name) != nullptr;
-  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, this, nullptr, {});
+  const bool alreadyOpen = ui->FindWindow(std::string(kRuleWindowName) + "_" + name) != nullptr;
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, this, nullptr, {});
   if (!window) return nullptr;
   if (!found && !alreadyOpen) {
     RefPtr<IUIElement> element = window->GetUIElement();
@@ -138,7 +136,7 @@ RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool sear
       if (added && forWindow) FillCriteriaFromWindow(added.get(), added.get(), record);
     }
   }
-  PointWindowAt(window.get(), kMainPanelConverter,
+  PointWindowAt(window.get(), kRulePanelConverterPath,
                 forWindow ? std::string(kRulesPath) + "/" + name : std::string(kDefaultRulePath));
   return window;
 }
@@ -156,7 +154,7 @@ RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
   const std::string base = match ? match->GetName() : record.Wnd ? record.WindowCaption : std::string();
   const std::string name = GetNewListItemName(base, conditions.get());
   const RefPtr<IUI> ui = ui_;
-  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, this, nullptr, {});
+  RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, this, nullptr, {});
   if (!window) return nullptr;
   RefPtr<IUIElement> element = window->GetUIElement();
   RefPtr<IUIList> editConditions =
@@ -176,8 +174,8 @@ RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
       editConditions->AddItem(condition.get());
     }
   }
-  PointWindowAt(window.get(), kMainPanelConverter, std::string(kDefaultRulePath) + "/conditions");
-  PointWindowAt(window.get(), kExclusionList, name);
+  PointWindowAt(window.get(), kRulePanelConverterPath, std::string(kDefaultRulePath) + "/conditions");
+  PointWindowAt(window.get(), kExclusionListPath, name);
   if (match && element)
     if (RefPtr<IBOMObject> rule = element->FindByPath(match->GetPath())) rule->SetParam("Enabled", Value(false));
   return window;

@@ -10,6 +10,7 @@
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
 #include "model/rules/rule_search_index.h"
+#include "model/rules/rule_window_names.h"
 #include "support/text/encoding.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
@@ -120,15 +121,6 @@ namespace {
 
 WindowIconDescriber g_iconDescriber = &GetWindowIconDescription;
 
-// The settings window of one rule ("single_settings_window" opened once per rule name) and the
-// context that points its main panel at the rule.
-constexpr char kRuleWindow[] = "single_settings_window";
-
-std::string RuleWindowContext(const std::string& ruleName) {
-  return "\\control={\\name=window_oneof/main_panel/readers/UIElement/converter\\context={\\params={"
-         "\\UIElementName=BL/window_rules/" + ruleName + "}}}";
-}
-
 RefPtr<IUI> UIRootOf(IBOMObject& object) { return object.FindByPath("/UI").Query<IUI>(); }
 
 bool OpenRuleWindow(IBOMObject& rule, const std::string& name) {
@@ -136,8 +128,8 @@ bool OpenRuleWindow(IBOMObject& rule, const std::string& name) {
   const RefPtr<IUIElement> root = rule.FindByPath("/").Query<IUIElement>();
   if (!ui || !root) return false;
   const std::string context = RuleWindowContext(name);
-  const bool open = ui->FindWindow(std::string(kRuleWindow) + "_" + name) != nullptr;
-  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, root.get(), nullptr, context);
+  const bool open = ui->FindWindow(std::string(kRuleWindowName) + "_" + name) != nullptr;
+  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, root.get(), nullptr, context);
   if (!window) return false;
   if (open && GetUIContextServices().applyContext) GetUIContextServices().applyContext(window.get(), context);
   window->SetCaption(AnsiToWide(name));
@@ -149,19 +141,17 @@ bool AddRuleInItsWindow(IBOMObject& rules, const std::string& name) {
   const RefPtr<IUI> ui = UIRootOf(rules);
   const RefPtr<IUIElement> root = rules.FindByPath("/").Query<IUIElement>();
   if (!ui || !root) return false;
-  if (const RefPtr<IUIWindow> open = ui->FindWindow(std::string(kRuleWindow) + "_" + name)) {
+  if (const RefPtr<IUIWindow> open = ui->FindWindow(std::string(kRuleWindowName) + "_" + name)) {
     open->BringToFront();
     return true;
   }
-  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindow, root.get(), nullptr, {});
+  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, root.get(), nullptr, {});
   const RefPtr<IUIElement> element = window ? window->GetUIElement() : nullptr;
   const RefPtr<IUIList> list = element ? element->FindList(kWindowRulesPath) : nullptr;
   // The rule is made in the window's edit, so that Cancel takes it back.
   if (!list || !RunAddListItemCommand(name, list.get(), false)) return false;
   if (const auto& apply = GetUIContextServices().applyContext)
-    apply(window.get(), RuleWindowContext(name) +
-                            "\\control={\\name=window_oneof/main_panel/window_rule_detail_panel/detailed_panel"
-                            "\\context={\\params={\\CurrentChild=window_rule_panel}}}");
+    apply(window.get(), RuleWindowContext(name) + kNewRulePageContext);
   window->BringToFront();
   return true;
 }

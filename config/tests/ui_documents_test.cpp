@@ -1,0 +1,444 @@
+// The program's UI description (resources/iniresource/UI.ini with the control templates of
+// UI_Templates.ini): every name that other code hands the program (the center's UI contexts,
+// the application object's paths, the rule model's contexts, the panels that objects name for
+// themselves) is a control of its kind there; every path inside the document finds what it
+// names; and the program builds every control whose kind it has registered.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "center/core/handler_window_ids.h"
+#include "center/plugins/log_ui_context.h"
+#include "config/app/run_routine.h"
+#include "config/tests/helpers/ui_document.h"
+#include "foundation/app/application_base.h"
+#include "foundation/messages/declarations.h"
+#include "foundation/objectmodel/object_names.h"
+#include "foundation/templates/template_library.h"
+#include "model/rules/rule_window_names.h"
+#include "support/objects/class_registry.h"
+#include "support/tests/helpers/folder_tree.h"
+#include "support/text/brace_lists.h"
+#include "support/text/encoding.h"
+#include "ui/controls/root/root_registration.h"
+#include "ui/controls/ui_control_interfaces.h"
+
+namespace cadrelle::config {
+namespace {
+
+using testing::ContextSettings;
+using testing::DocumentPath;
+using testing::ElementName;
+using testing::SameElement;
+using testing::UIDocument;
+
+constexpr wchar_t kUIPath[] = L"res:iniresource/UI.ini";
+constexpr wchar_t kTemplatesPath[] = L"res:iniresource/UI_Templates.ini";
+constexpr char kMainWindow[] = "main_wnd";
+
+const UIDocument& Document() {
+  static const UIDocument document(kUIPath, kTemplatesPath, kMainWindow);
+  return document;
+}
+
+std::string Kind(const DocumentPath& path) { return path ? Document().TypeOf(path.Element()) : std::string("(none)"); }
+
+// The chain's names, for messages.
+std::string Where(const DocumentPath& path) {
+  std::string text;
+  for (const auto& element : path.chain) text += (text.empty() ? "" : "/") + ElementName(element.get());
+  return text;
+}
+
+std::string Narrow(const std::wstring& text) { return WideToAnsi(text); }
+
+// "\Name=value" of a descriptor.
+std::string DescriptorValue(std::string_view descriptor, std::string_view name) {
+  std::string value;
+  GetListValue(descriptor, name, '\\', '=', value);
+  return value;
+}
+
+TEST(UIDocuments, TheRootsParamsNameItsMainWindowAndItsElement) {
+  ASSERT_TRUE(Document().Loaded());
+  IHierStorage* root = Document().Root();
+  EXPECT_EQ(Kind(Document().Definition(Document().ParamOf(root, "MainWindowName"))), "window");
+  EXPECT_EQ(Document().ParamOf(root, "MainWindowUIElementName"), "/");
+  EXPECT_EQ(Document().ParamOf(root, "EmptyRuleIcon").rfind("\\icon={", 0), 0u);
+  // The windows the center asks for by name.
+  for (const wchar_t* context : {center::kMainWindowContext, center::kQuickSetupContext}) {
+    SCOPED_TRACE(Narrow(context));
+    EXPECT_EQ(Kind(Document().Definition(DescriptorValue(Narrow(context), "MainWindowName"))), "window");
+  }
+  EXPECT_EQ(Kind(Document().Definition(kRuleWindowName)), "window");
+}
+
+struct Named {
+  const char* definition;
+  std::string path;
+  const char* kind;
+};
+
+TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
+  const std::string rules = "main_control/main_oneof/window_rules_detail_panel/rules_list";
+  const std::string exclusions = "main_control/main_oneof/excluded_windows_detail_panel/excluded_windows_list";
+  const std::string rulePage = "window_oneof/main_panel/window_rule_detail_panel/detailed_panel/window_rule_panel";
+  const Named names[] = {
+      // The application object points the rule's window at a rule or an exclusion.
+      {kRuleWindowName, kRulePanelConverterPath, "uielement_request"},
+      {kRuleWindowName, kExclusionListPath, "listview"},
+      {kRuleWindowName, "window_oneof/main_panel/window_rule_detail_panel/detailed_panel", "oneof"},
+      // "main_control" is the main window's container of navigation and details.
+      {kMainWindow, "main_control", "panel"},
+      {kMainWindow, "window_oneof/main_window_container", "panel"},
+      // Window commands, in both windows.
+      {kMainWindow, "commands/AppSave", "uiwindowapplycommand"},
+      {kRuleWindowName, "commands/AppSave", "uiwindowapplycommand"},
+      {kMainWindow, "commands/AppExitQuery", "uiselectorcommand"},
+      {kRuleWindowName, "commands/AppExitQuery", "uiselectorcommand"},
+      {kMainWindow, "commands/Undo", "uicontrolcommand"},
+      {kMainWindow, "commands/Redo", "uicontrolcommand"},
+      {kMainWindow, "commands/Back", "uicontrolcommand"},
+      {kMainWindow, "commands/Forward", "uicontrolcommand"},
+      {kMainWindow, "navigation_history", "navigation_history"},
+      {kMainWindow, "commands/CheckNow", "uishowdialogcommand"},
+      {kMainWindow, "commands/BackupConfig", "uiselectfilecommand"},
+      {kMainWindow, "commands/BackupConfig/commands/Backup", "uibackupconfigcommand"},
+      {kMainWindow, "commands/RestoreConfig/commands/Restore", "uirestoreconfigcommand"},
+      // The lists and their commands.
+      {kMainWindow, rules, "listview"},
+      {kMainWindow, rules + "/commands/AddListItem", "uicontrolcommand"},
+      {kMainWindow, rules + "/commands/EditListItem", "uicontrolcommand"},
+      {kMainWindow, rules + "/commands/CopyListItem", "uicontrolcommand"},
+      {kMainWindow, rules + "/commands/DeleteListItem", "uicontrolcommand"},
+      {kMainWindow, rules + "/commands/MoveUpListItem", "uicontrolcommand"},
+      {kMainWindow, rules + "/commands/MoveDownListItem", "uicontrolcommand"},
+      {kMainWindow, "main_control/main_oneof/window_rules_detail_panel/rules_toolbar", "toolbar"},
+      {kMainWindow, exclusions + "/commands/AddListItem", "uicontrolcommand"},
+      {kMainWindow, exclusions + "/commands/DeleteListItem", "uicontrolcommand"},
+      // Picking a window: the crosshair and the list of windows, for rules and exclusions.
+      {kRuleWindowName, rulePage + "/criterions/find_window", "findwindow"},
+      {kRuleWindowName, rulePage + "/criterions/select_window_button", "commandbutton"},
+      {kRuleWindowName, rulePage + "/criterions/commands/SelectWindow", "uiselectwindowcommand"},
+      {kRuleWindowName, rulePage + "/item_name", "edit"},
+      {kMainWindow,
+       "main_control/main_oneof/excluded_windows_detail_panel/excluded_window_bottom_panel/excluded_window_rule_panel/"
+       "name_criterions_wrapper/criterions/find_window",
+       "findwindow"},
+      // The navigation column and its trees.
+      {kMainWindow, "main_control/main_navigation_panel/navigation_panel", "xpbars"},
+      {kMainWindow, "main_control/main_navigation_panel/navigation_panel/window_rules_page/navigation_tree", "treeview"},
+      {kMainWindow, "main_control/main_navigation_panel/navigation_panel/options_page/navigation_tree", "treeview"},
+      {kMainWindow, "main_control/main_oneof", "dynamic"},
+  };
+  for (const Named& name : names) {
+    SCOPED_TRACE(std::string(name.definition) + ": " + name.path);
+    const DocumentPath found = Document().Resolve(name.definition, name.path);
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(SameNameNoCase(Kind(found), name.kind)) << Kind(found) << " at " << Where(found);
+  }
+  // "main_control" is that container itself, not a copy of its name elsewhere.
+  EXPECT_TRUE(SameElement(Document().Resolve(kMainWindow, "main_control").Element(),
+                          Document().Resolve(kMainWindow, "window_oneof/main_window_container").Element()));
+}
+
+TEST(UIDocuments, WindowCommandsHaveTheirKeysAndTheCloseQueryAppliesOnYes) {
+  struct Key {
+    const char* command;
+    const char* shortcut;
+  };
+  const Key keys[] = {{"AppSave", "Ctrl+S"}, {"Undo", "Ctrl+Z"},      {"Redo", "Ctrl+Y"},
+                      {"Back", "Alt+Left"},  {"Forward", "Alt+Right"}, {"Help", "F1"}};
+  for (const char* window : {kMainWindow, kRuleWindowName}) {
+    for (const Key& key : keys) {
+      SCOPED_TRACE(std::string(window) + " " + key.command);
+      const DocumentPath command = Document().Resolve(window, std::string("commands/") + key.command);
+      ASSERT_TRUE(command);
+      EXPECT_EQ(Document().ParamOf(command.Element(), "Shortcut"), key.shortcut);
+    }
+    SCOPED_TRACE(window);
+    const DocumentPath windowPath = Document().Definition(window);
+    const std::string query = Document().ParamOf(windowPath.Element(), "CloseQueryCommand");
+    EXPECT_EQ(query, "AppExitQuery");
+    const DocumentPath selector = Document().Resolve(windowPath, "commands/" + query);
+    ASSERT_TRUE(selector);
+    // The question is a yes/no/cancel box (MB_YESNOCANCEL) whose Yes (6) runs the apply.
+    const DocumentPath question = Document().Resolve(selector, Document().ParamOf(selector.Element(), "Command"));
+    EXPECT_EQ(Kind(question), "uiquerycommand");
+    EXPECT_EQ(std::stoi(Document().ParamOf(question.Element(), "QueryFlags")) & MB_TYPEMASK, MB_YESNOCANCEL);
+    const std::string mapping = Document().ParamOf(selector.Element(), "ValuesMapping");
+    std::string onYes;
+    ASSERT_TRUE(GetListValue(mapping, "6", ';', '=', onYes)) << mapping;
+    EXPECT_TRUE(SameElement(Document().Resolve(selector, onYes).Element(),
+                            Document().Resolve(window, "commands/AppSave").Element()));
+  }
+}
+
+// What a UI context sets must be there: each control it names, each page a one-of or the
+// navigation column switches to, each control it focuses; a tree's path starts at a node the
+// tree defines, and a selection by name goes to a list.
+void ExpectContextResolves(std::string_view window, std::string_view context) {
+  const std::vector<testing::ContextSetting> settings = ContextSettings(context, window);
+  ASSERT_FALSE(settings.empty()) << context;
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(setting.controlPath + " " + setting.param + "=" + setting.value);
+    const DocumentPath control = Document().Resolve(window, setting.controlPath);
+    ASSERT_TRUE(control);
+    const std::string kind = Kind(control);
+    if (setting.param == "CurrentChild") {
+      EXPECT_EQ(kind, "oneof");
+      EXPECT_TRUE(Document().Resolve(control, setting.value));
+    } else if (setting.param == "CurrentPage") {
+      EXPECT_EQ(kind, "xpbars");
+      EXPECT_EQ(Kind(Document().Resolve(control, setting.value)), "xpbar");
+    } else if (setting.param == "CurrentPath") {
+      EXPECT_EQ(kind, "treeview");
+      // The path's first node is one the tree's root shows: a node definition of that name.
+      const std::string first = setting.value.substr(0, setting.value.find('/'));
+      bool defined = false;
+      Document().ForEachElement([&](const DocumentPath& path) {
+        if (path.chain.size() <= control.chain.size() ||
+            !SameElement(path.chain[control.chain.size() - 1].get(), control.Element()))
+          return;
+        if (path.Element()->GetName() == "nodedef" && SameNameNoCase(ElementName(path.Element()), first))
+          defined = true;
+      });
+      EXPECT_TRUE(defined) << first;
+    } else if (setting.param == "ActiveControl") {
+      EXPECT_TRUE(setting.controlPath.empty()) << "the window's own param";
+      const DocumentPath focused = Document().Resolve(window, setting.value);
+      ASSERT_TRUE(focused);
+      EXPECT_NE(Kind(focused), "panel");
+      EXPECT_NE(Kind(focused), "tabular");
+    } else if (setting.param == "UIElementName") {
+      EXPECT_TRUE(kind == "listview" || kind == "uielement_request") << kind;
+    } else {
+      EXPECT_TRUE(setting.param.empty()) << "a param no test knows";
+    }
+  }
+}
+
+TEST(UIDocuments, TheContextsTheCenterAndTheRuleModelSendFindTheirControls) {
+  struct Context {
+    const char* what;
+    const char* window;
+    std::string text;
+  };
+  const Context contexts[] = {
+      {"update options", kMainWindow, Narrow(center::kUpdateOptionsContext)},
+      {"a logged window's rule", kMainWindow, Narrow(center::LogEventUIContext(center::kLogRuleSpecific, L"Notes"))},
+      {"a logged window's exclusion", kMainWindow, Narrow(center::LogEventUIContext(center::kLogRuleExclusion, L"Tips"))},
+      {"a logged window of the default rule", kMainWindow,
+       Narrow(center::LogEventUIContext(center::kLogRuleDefault, L"x"))},
+      {"a rule's window", kRuleWindowName, RuleWindowContext("Notes")},
+      {"a new rule's page", kRuleWindowName, RuleWindowContext("Notes") + kNewRulePageContext},
+  };
+  for (const Context& context : contexts) {
+    SCOPED_TRACE(context.what);
+    ExpectContextResolves(context.window, context.text);
+  }
+}
+
+TEST(UIDocuments, EveryPanelAnObjectNamesIsADefinition) {
+  std::set<std::string> panels = {
+      // Named by the model's own classes: a condition, and the system exclusions.
+      "exclusion_detail_panel", "excluded_windows_detail_panel"};
+  const auto collect = [&](const std::string& assignment) {
+    TTwoArrayOfAnsiString pairs;
+    SplitNameValueList(assignment, pairs, ';', '=');
+    for (const auto& pair : pairs) panels.insert(pair.value);
+  };
+  // The display params of the templates, and the node types of the trees.
+  const RefPtr<IHierStorage> library = OpenXMLFileStorage(kTemplatesPath);
+  ASSERT_TRUE(library);
+  const std::function<void(IHierStorage*)> scan = [&](IHierStorage* element) {
+    collect(element->GetAttr("ControlToContextAssignment", Value(std::string())).ToAnsi());
+    for (int i = 0; i < element->GetChildCount(""); ++i) {
+      RefPtr<IHierStorage> child = element->GetChild("", i);
+      if (child && child->GetName().rfind('#', 0) != 0) scan(child.get());
+    }
+  };
+  scan(library.get());
+  scan(Document().Root());
+  EXPECT_GE(panels.size(), 12u);
+  for (const std::string& panel : panels) {
+    SCOPED_TRACE(panel);
+    const DocumentPath definition = Document().Definition(panel);
+    ASSERT_TRUE(definition);
+    const std::string kind = Kind(definition);
+    EXPECT_TRUE(kind == "panel" || kind == "tabular") << kind;
+  }
+}
+
+// Command, control, page and cell paths inside the document: each finds what it names.
+TEST(UIDocuments, EveryPathInsideTheDocumentFindsWhatItNames) {
+  int checked = 0;
+  Document().ForEachElement([&](const DocumentPath& path) {
+    IHierStorage* element = path.Element();
+    const std::string tag = element->GetName();
+    const auto expect = [&](std::string_view what, const DocumentPath& from, const std::string& target,
+                            const std::function<bool(const DocumentPath&)>& fits) {
+      if (target.empty() || target == "-undefined-") return;
+      ++checked;
+      const DocumentPath found = Document().Resolve(from, target);
+      EXPECT_TRUE(found && fits(found)) << what << " \"" << target << "\" of " << Where(path) << " finds "
+                                        << (found ? Where(found) + " (" + Kind(found) + ")" : "nothing");
+    };
+    const auto isCommand = [](const DocumentPath& found) { return found.Element()->GetName() == "command"; };
+    const auto isControl = [](const DocumentPath& found) {
+      const std::string t = found.Element()->GetName();
+      return t == "control" || t == "page";
+    };
+    if (tag == "control" || tag == "toolitem" || tag == "command") {
+      // Without a kind an element becomes the plain control, whatever its template is.
+      EXPECT_FALSE(Kind(path).empty()) << Where(path) << " names no kind";
+      expect("Command", path, Document().ParamOf(element, "Command"), isCommand);
+      if (Kind(path) == "label") expect("ControlName", path, Document().ParamOf(element, "ControlName"), isControl);
+      if (Kind(path) == "uiselectorcommand") {
+        TTwoArrayOfAnsiString pairs;
+        SplitNameValueList(Document().ParamOf(element, "ValuesMapping"), pairs, ';', '=');
+        for (const auto& pair : pairs) expect("ValuesMapping", path, pair.value, isCommand);
+      }
+      const std::string windowCommand = Document().ParamOf(element, "CloseQueryCommand");
+      if (!windowCommand.empty()) expect("CloseQueryCommand", path, "commands/" + windowCommand, isCommand);
+      const std::string main = Document().ParamOf(element, "MainControlName");
+      if (!main.empty()) expect("MainControlName", path, main, isControl);
+    }
+    // A dataflow's paths count from the control or command whose collection holds it.
+    if ((tag == "reader" || tag == "writer") && path.chain.size() > 2) {
+      DocumentPath holder = path;
+      holder.chain.resize(path.chain.size() - 2);
+      for (const char* param : {"SourceObject", "TargetObject"}) {
+        const std::string target = Document().ParamOf(element, param);
+        if (target.rfind("..", 0) == 0 || target.rfind("uiwindow", 0) == 0)
+          expect(param, holder, target, [](const DocumentPath&) { return true; });
+      }
+    }
+    // A table cell names a control of its container.
+    if (tag == "td" && path.chain.size() > 3) {
+      DocumentPath container = path;
+      container.chain.resize(path.chain.size() - 3);
+      expect("td", container, ElementName(element), isControl);
+    }
+  });
+  EXPECT_GT(checked, 150);
+}
+
+// Siblings of one name are one object to the loader: a second row or control of a name would
+// load over the first.
+TEST(UIDocuments, NoTwoSiblingsShareAName) {
+  const std::function<void(IHierStorage*, const std::string&)> check = [&](IHierStorage* element,
+                                                                          const std::string& where) {
+    const auto names = [&](IHierStorage* holder, const std::string& what) {
+      std::set<std::string> seen;
+      for (int i = 0; i < holder->GetChildCount(""); ++i) {
+        RefPtr<IHierStorage> child = holder->GetChild("", i);
+        const std::string tag = child ? child->GetName() : std::string();
+        if (tag.empty() || tag[0] == '#' || tag == "params" || tag == "content") continue;
+        std::string name = ElementName(child.get());
+        std::string key;
+        for (char c : name) key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(seen.insert(key).second) << what << " of " << where << " holds \"" << name << "\" twice";
+        check(child.get(), where + "/" + name);
+      }
+    };
+    names(element, "children");
+    for (int c = 0; c < element->GetChildCount("content"); ++c) names(element->GetChild("content", c).get(), "content");
+  };
+  check(Document().Root(), "UI.ini");
+  const RefPtr<IHierStorage> library = OpenXMLFileStorage(kTemplatesPath);
+  ASSERT_TRUE(library);
+  check(library.get(), "UI_Templates.ini");
+}
+
+// The program itself, with every class it registers: each definition is made, and every
+// control of a registered kind (below controls of registered kinds) is built at its path with
+// its kind; the document loads whole while some kinds are still missing.
+class UIDocumentsInTheProgram : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ConfigUnitsStart();
+    RegisterUIRootClasses();
+  }
+
+  void SetUp() override {
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    folder_ = std::wstring(temp) + L"cadrelle_ui_documents_" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
+    cadrelle::testing::RemoveFolderTree(folder_);
+    ::CreateDirectoryW(folder_.c_str(), nullptr);
+    SetConfigFolder(folder_);
+    ReleaseTemplateSet();
+    RefPtr<IBOMObject> object = CreateBOMObject("App", "App");
+    app_ = object.Query<IUIApplication>();
+    ASSERT_TRUE(app_);
+    app_->LoadFromFile(kConfigModelPath);
+    ASSERT_TRUE(app_->IsLoaded());
+    app_->Attach(nullptr);
+    ASSERT_TRUE(app_->IsAttached());
+  }
+
+  void TearDown() override {
+    if (app_ && app_->IsAttached()) app_->Detach();
+    app_.reset();
+    ReleaseTemplateSet();
+    cadrelle::testing::RemoveFolderTree(folder_);
+  }
+
+  RefPtr<IUI> Root() { return RefPtr<IBOMObject>(app_.get())->FindByPath("/UI").Query<IUI>(); }
+
+  std::wstring folder_;
+  RefPtr<IUIApplication> app_;
+};
+
+TEST_F(UIDocumentsInTheProgram, EveryControlOfARegisteredKindIsBuiltAtItsPath) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  int built = 0;
+  std::set<std::string> missingKinds;
+  for (int i = 0; i < Document().Root()->GetChildCount("control"); ++i) {
+    const std::string name = ElementName(Document().Root()->GetChild("control", i).get());
+    SCOPED_TRACE(name);
+    RefPtr<IUIControl> control = root->CreateControl(name);
+    ASSERT_TRUE(control) << "the definition makes nothing";
+    RefPtr<IBOMObject> made(control.get());
+    Document().ForEachElement([&](const DocumentPath& path) {
+      if (!SameElement(path.chain.front().get(), Document().Definition(name).Element())) return;
+      std::string relative;
+      for (std::size_t step = 1; step < path.chain.size(); ++step) {
+        IHierStorage* element = path.chain[step].get();
+        const std::string tag = element->GetName();
+        if (tag != "control" && tag != "page") return;  // controls below controls only
+        const std::string kind = Document().TypeOf(element);
+        if (!kind.empty() && !FindObjectClass(kind)) {
+          missingKinds.insert(kind);
+          return;
+        }
+        relative += (relative.empty() ? "" : "/") + ElementName(element);
+      }
+      if (relative.empty()) return;
+      const std::string kind = Document().TypeOf(path.Element());
+      RefPtr<IBOMObject> found = made->FindByPath(relative);
+      EXPECT_TRUE(found) << relative;
+      if (!found) return;
+      if (!kind.empty()) {
+        EXPECT_TRUE(SameNameNoCase(found->GetTypeName(), kind)) << relative << " " << found->GetTypeName();
+      }
+      ++built;
+    });
+  }
+  EXPECT_GT(built, 60);
+  std::string missing;
+  for (const std::string& kind : missingKinds) missing += kind + " ";
+  std::printf("kinds of the document not registered in this build: %s\n", missing.empty() ? "none" : missing.c_str());
+}
+
+}  // namespace
+}  // namespace cadrelle::config
