@@ -89,7 +89,10 @@ void TUIWindow::PlaceForm(TUIMainForm& form, bool storedPosition) {
 
 void TUIWindow::ApplyFormParam(std::string_view name, const Value& value) {
   TUIMainForm& form = *MainForm();
-  if (name == "WindowState") {
+  // A caption set before the form existed (from the language, by its reader) reaches it here.
+  if (name == "Caption") {
+    form.SetCaption(value.ToWide());
+  } else if (name == "WindowState") {
     FormWindowState state;
     if (ui_window_placement::FromName(value.ToWide(), ui_window_placement::kStates, state)) form.SetWindowState(state);
   } else if (name == "BorderStyle") {
