@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,16 +22,20 @@
 #include "config/app/run_routine.h"
 #include "config/tests/helpers/ui_document.h"
 #include "foundation/app/application_base.h"
+#include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
 #include "model/rules/rule_window_names.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/ui_control_interfaces.h"
+#include "ui/core/element/ui_element.h"
 
 namespace cadrelle::config {
 namespace {
@@ -312,13 +319,24 @@ TEST(UIDocuments, EveryPathInsideTheDocumentFindsWhatItNames) {
       if (!main.empty()) expect("MainControlName", path, main, isControl);
     }
     // A dataflow's paths count from the control or command whose collection holds it.
-    if ((tag == "reader" || tag == "writer") && path.chain.size() > 2) {
+    if (tag == "dataflow" && path.chain.size() > 2) {
       DocumentPath holder = path;
       holder.chain.resize(path.chain.size() - 2);
       for (const char* param : {"SourceObject", "TargetObject"}) {
         const std::string target = Document().ParamOf(element, param);
         if (target.rfind("..", 0) == 0 || target.rfind("uiwindow", 0) == 0)
           expect(param, holder, target, [](const DocumentPath&) { return true; });
+      }
+    }
+    // A control's own element comes only through its "UIElement" reader: flows that read or
+    // write "uielement" need one.
+    if (tag == "dataflow" && path.chain.size() > 2 && path.chain[path.chain.size() - 3].get()->GetName() == "control") {
+      const std::string source = Document().ParamOf(element, "SourceObject");
+      const std::string target = Document().ParamOf(element, "TargetObject");
+      if (source.rfind("uielement", 0) == 0 || target.rfind("uielement", 0) == 0) {
+        DocumentPath control = path;
+        control.chain.resize(path.chain.size() - 2);
+        EXPECT_TRUE(Document().Resolve(control, "readers/UIElement")) << Where(control) << " reads its element from nowhere";
       }
     }
     // A table cell names a control of its container.
@@ -329,6 +347,45 @@ TEST(UIDocuments, EveryPathInsideTheDocumentFindsWhatItNames) {
     }
   });
   EXPECT_GT(checked, 150);
+}
+
+// The loader takes from a collection's content only the items of the collection's own tag
+// (a dataflow of readers under another tag would be dropped without a word).
+TEST(UIDocuments, ContentItemsCarryTheirCollectionsTag) {
+  const auto expected = [](IHierStorage* holder) -> std::string {
+    const std::string tag = holder->GetName();
+    if (tag == "readers" || tag == "writers") return "dataflow";
+    if (tag == "commands") return "command";
+    if (tag == "columns") return "column";
+    if (tag == "nodetypes") return "nodetype";
+    if (tag == "nodedefs") return "nodedef";
+    if (tag == "popupmenu" || tag == "toolitems") return "toolitem";
+    if (tag == "command") return "command";
+    const std::string kind = Document().TypeOf(holder);
+    if (kind == "toolbar") return "toolitem";
+    if (kind == "xpbars") return "page";
+    return "control";
+  };
+  int items = 0;
+  const std::function<void(IHierStorage*)> check = [&](IHierStorage* element) {
+    for (int c = 0; c < element->GetChildCount("content"); ++c) {
+      RefPtr<IHierStorage> content = element->GetChild("content", c);
+      for (int i = 0; content && i < content->GetChildCount(""); ++i) {
+        RefPtr<IHierStorage> item = content->GetChild("", i);
+        if (!item || item->GetName().rfind('#', 0) == 0) continue;
+        ++items;
+        EXPECT_EQ(item->GetName(), expected(element)) << ElementName(item.get()) << " in " << ElementName(element);
+      }
+    }
+    for (int i = 0; i < element->GetChildCount(""); ++i) {
+      RefPtr<IHierStorage> child = element->GetChild("", i);
+      if (child && child->GetName().rfind('#', 0) != 0) check(child.get());
+    }
+  };
+  for (int i = 0; i < Document().Root()->GetChildCount("control"); ++i) check(Document().Root()->GetChild("control", i).get());
+  for (const char* name : {"model_window", "window_buttons", "criterions_editor", "hotkey_item_editor", "mouse_item_editor"})
+    if (RefPtr<IHierStorage> base = Document().Template(name)) check(base.get());
+  EXPECT_GT(items, 300);
 }
 
 // Siblings of one name are one object to the loader: a second row or control of a name would
@@ -358,6 +415,26 @@ TEST(UIDocuments, NoTwoSiblingsShareAName) {
   check(library.get(), "UI_Templates.ini");
 }
 
+// One rule as the program saves it: class, caption containing a text, minimized to the
+// notification area by the minimize button.
+constexpr char kRuleDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<BL>
+  <window_rules type="WINDOWRULES">
+    <content>
+      <window_rule name="Notes" Enabled="-1">
+        <conditions><content><condition name="DefaultCondition" Enabled="-1"><criterions><content>
+          <criterion name="WINDOWCLASSNAMECRITERION" type="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text="NotesClass"/>
+          <criterion name="WINDOWCAPTIONCRITERION" type="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="Notes -" exact_search="0"/>
+        </content></criterions></condition></content></conditions>
+        <triggers><content><trigger name="MinimizeMessage"><agents><content>
+          <agent name="AltMinimize" Enabled="-1" minimize_mode="tray"/>
+        </content></agents></trigger></content></triggers>
+      </window_rule>
+    </content>
+  </window_rules>
+</BL>
+)";
+
 // The program itself, with every class it registers: each definition is made, and every
 // control of a registered kind (below controls of registered kinds) is built at its path with
 // its kind; the document loads whole while some kinds are still missing.
@@ -366,6 +443,8 @@ class UIDocumentsInTheProgram : public ::testing::Test {
   static void SetUpTestSuite() {
     ConfigUnitsStart();
     RegisterUIRootClasses();
+    // As each pass of the program does: the language and the macros.
+    InitApplicationMacros();
   }
 
   void SetUp() override {
@@ -375,6 +454,7 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     cadrelle::testing::RemoveFolderTree(folder_);
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     SetConfigFolder(folder_);
+    std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << kRuleDocument;
     ReleaseTemplateSet();
     RefPtr<IBOMObject> object = CreateBOMObject("App", "App");
     app_ = object.Query<IUIApplication>();
@@ -386,13 +466,25 @@ class UIDocumentsInTheProgram : public ::testing::Test {
   }
 
   void TearDown() override {
+    if (RefPtr<IUI> root = Root()) {
+      for (const auto& window : OpenWindows(*root)) window->Close(true);
+      cadrelle::testing::PumpUntil([&] { return OpenWindows(*root).empty(); });
+    }
     if (app_ && app_->IsAttached()) app_->Detach();
     app_.reset();
     ReleaseTemplateSet();
     cadrelle::testing::RemoveFolderTree(folder_);
   }
 
-  RefPtr<IUI> Root() { return RefPtr<IBOMObject>(app_.get())->FindByPath("/UI").Query<IUI>(); }
+  RefPtr<IUI> Root() { return app_ ? RefPtr<IBOMObject>(app_.get())->FindByPath("/UI").Query<IUI>() : nullptr; }
+
+  static std::vector<RefPtr<IUIWindow>> OpenWindows(IUI& root) {
+    std::vector<RefPtr<IUIWindow>> open;
+    root.ForEachWindow(0, [](void* data, IUIWindow* window, intptr_t) {
+      static_cast<std::vector<RefPtr<IUIWindow>>*>(data)->emplace_back(window);
+    }, &open);
+    return open;
+  }
 
   std::wstring folder_;
   RefPtr<IUIApplication> app_;
@@ -438,6 +530,186 @@ TEST_F(UIDocumentsInTheProgram, EveryControlOfARegisteredKindIsBuiltAtItsPath) {
   std::string missing;
   for (const std::string& kind : missingKinds) missing += kind + " ";
   std::printf("kinds of the document not registered in this build: %s\n", missing.empty() ? "none" : missing.c_str());
+}
+
+// The windows as they show: each window's child windows of a class, with their texts and
+// places on the screen.
+struct Shown {
+  HWND window;
+  std::wstring text;
+  RECT place;
+};
+
+std::vector<Shown> ChildrenOf(HWND form, const wchar_t* className) {
+  struct Search {
+    const wchar_t* className;
+    std::vector<Shown> found;
+  } search{className, {}};
+  ::EnumChildWindows(
+      form,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {};
+        ::GetClassNameW(child, name, 64);
+        if (::lstrcmpiW(name, s->className) != 0 || !::IsWindowVisible(child)) return TRUE;
+        wchar_t text[256] = {};
+        ::GetWindowTextW(child, text, 256);
+        RECT place{};
+        ::GetWindowRect(child, &place);
+        s->found.push_back({child, text, place});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+const Shown* WithText(const std::vector<Shown>& shown, const std::wstring& text) {
+  for (const Shown& s : shown)
+    if (s.text == text) return &s;
+  return nullptr;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT both{};
+  return ::IntersectRect(&both, &a, &b) != FALSE;
+}
+
+// Pixels of another colour than the button face inside a button's frame: its caption is
+// drawn (in the text colour, or greyed while the button is disabled).
+int CaptionPixels(RECT area) {
+  ::InflateRect(&area, -4, -4);
+  const DWORD face = ::GetSysColor(COLOR_BTNFACE);
+  const DWORD faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
+  int drawn = 0;
+  for (DWORD p : cadrelle::testing::CaptureScreen(area))
+    if (p != faceRgb) ++drawn;
+  return drawn;
+}
+
+// OK, Cancel and Apply in one row at the bottom right of the window's client area, apart and
+// inside it, each with its caption drawn.
+void ExpectButtonRow(HWND form) {
+  RECT client{};
+  ::GetClientRect(form, &client);
+  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* ok = WithText(buttons, L"OK");
+  const Shown* cancel = WithText(buttons, L"Cancel");
+  const Shown* apply = WithText(buttons, L"Apply");
+  std::string texts;
+  for (const Shown& b : buttons) texts += " \"" + WideToAnsi(b.text) + "\"";
+  ASSERT_TRUE(ok && cancel && apply) << "buttons:" << texts;
+  EXPECT_EQ(ok->place.top, cancel->place.top);
+  EXPECT_EQ(cancel->place.top, apply->place.top);
+  EXPECT_LT(ok->place.right, cancel->place.left);
+  EXPECT_LT(cancel->place.right, apply->place.left);
+  for (const Shown* button : {ok, cancel, apply}) {
+    EXPECT_TRUE(Inside(button->place, client)) << WideToAnsi(button->text);
+    EXPECT_GT(CaptionPixels(button->place), 20) << WideToAnsi(button->text) << " shows no caption";
+  }
+  // At the bottom right: nearer the right and bottom edges than the button's own size.
+  EXPECT_LT(client.right - apply->place.right, apply->place.right - apply->place.left);
+  EXPECT_LT(client.bottom - apply->place.bottom, apply->place.bottom - apply->place.top);
+}
+
+// The process's one shown top-level window (the test opens one at a time).
+HWND ShownForm() {
+  HWND form = nullptr;
+  cadrelle::testing::PumpUntil([&] {
+    form = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          DWORD process = 0;
+          ::GetWindowThreadProcessId(window, &process);
+          if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
+          *reinterpret_cast<HWND*>(data) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&form));
+    return form != nullptr;
+  });
+  return form;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
+void KeepScreenshot(const char* step) {
+  wchar_t temp[MAX_PATH] = {};
+  ::GetTempPathW(MAX_PATH, temp);
+  const char* results = std::getenv("CADRELLE_RESULTS_DIR");
+  const std::wstring folder = results && *results ? AnsiToWide(results) + L"\\" : std::wstring(temp);
+  const std::wstring path = folder + L"ui_documents_" + AnsiToWide(step) + L".bmp";
+  if (cadrelle::testing::SaveScreenshot(path)) std::printf("screenshot: %s\n", WideToAnsi(path).c_str());
+}
+
+TEST_F(UIDocumentsInTheProgram, TheMainWindowShowsItsNavigationLeftOfTheDetailsAndItsButtonsBelow) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(TextOf(form), L"Cadrelle Configuration");
+  RECT place{};
+  ::GetWindowRect(form, &place);
+  ASSERT_TRUE(cadrelle::testing::SettledScreen(place));
+  KeepScreenshot("main_wnd");
+  ExpectButtonRow(form);
+  // The navigation column: the selected bar's header, drawn in the highlight colour, stands
+  // at the left of the client area, above the buttons.
+  RECT client{};
+  ::GetClientRect(form, &client);
+  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const COLORREF highlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  const cadrelle::testing::ColourFound header = cadrelle::testing::FindColour(
+      client, (GetRValue(highlight) << 16) | (GetGValue(highlight) << 8) | GetBValue(highlight));
+  ASSERT_GT(header.count, 100) << "no selected bar";
+  EXPECT_LE(header.bounds.left, client.left + 4);
+  EXPECT_LT(header.bounds.right, client.left + (client.right - client.left) / 3);
+  const Shown* ok = WithText(ChildrenOf(form, L"Button"), L"OK");
+  ASSERT_TRUE(ok);
+  EXPECT_LT(header.bounds.bottom, ok->place.top);
+}
+
+TEST_F(UIDocumentsInTheProgram, ARulesWindowShowsTheRuleItEdits) {
+  RefPtr<IUIElement> rule = RefPtr<IBOMObject>(app_.get())->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  // The rule model's own command, as the list's "Edit" runs it.
+  RefPtr<IUICommand> edit = ExecuteNamedCommand(rule.get(), nullptr, "EditListItem");
+  ASSERT_TRUE(edit);
+  EXPECT_EQ(edit->GetHandled(), -1);
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  EXPECT_EQ(TextOf(form), L"Notes");
+  cadrelle::testing::PumpUntil([&] { return WithText(ChildrenOf(form, L"Edit"), L"NotesClass") != nullptr; }, 5000);
+  KeepScreenshot("single_settings_window");
+  ExpectButtonRow(form);
+  // The rule's name, its criteria and its minimize to the tray, read through the window's edit.
+  const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+  std::string texts;
+  for (const Shown& e : edits) texts += " \"" + WideToAnsi(e.text) + "\"";
+  EXPECT_TRUE(WithText(edits, L"Notes")) << "edits:" << texts;
+  EXPECT_TRUE(WithText(edits, L"NotesClass"));
+  EXPECT_TRUE(WithText(edits, L"Notes -"));
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const auto checked = [&](const wchar_t* text) {
+    const Shown* box = WithText(buttons, text);
+    return box ? ::SendMessageW(box->window, BM_GETCHECK, 0, 0) == BST_CHECKED : false;
+  };
+  EXPECT_TRUE(WithText(buttons, L"The minimize button minimizes to the notification area (&tray)"));
+  EXPECT_TRUE(checked(L"The minimize button minimizes to the notification area (&tray)"));
+  EXPECT_TRUE(checked(L"Window &class"));
+  EXPECT_TRUE(checked(L"Window ca&ption"));
+  for (const Shown& a : edits)
+    for (const Shown& b : edits)
+      if (a.window != b.window) EXPECT_FALSE(Overlap(a.place, b.place)) << WideToAnsi(a.text) << " / " << WideToAnsi(b.text);
 }
 
 }  // namespace
