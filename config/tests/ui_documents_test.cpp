@@ -540,26 +540,27 @@ struct Shown {
   RECT place;
 };
 
+struct ChildSearch {
+  const wchar_t* className;
+  std::vector<Shown> found;
+};
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  wchar_t name[64] = {};
+  ::GetClassNameW(child, name, 64);
+  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child)) return TRUE;
+  wchar_t text[256] = {};
+  ::GetWindowTextW(child, text, 256);
+  RECT place{};
+  ::GetWindowRect(child, &place);
+  search->found.push_back({child, text, place});
+  return TRUE;
+}
+
 std::vector<Shown> ChildrenOf(HWND form, const wchar_t* className) {
-  struct Search {
-    const wchar_t* className;
-    std::vector<Shown> found;
-  } search{className, {}};
-  ::EnumChildWindows(
-      form,
-      [](HWND child, LPARAM data) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(data);
-        wchar_t name[64] = {};
-        ::GetClassNameW(child, name, 64);
-        if (::lstrcmpiW(name, s->className) != 0 || !::IsWindowVisible(child)) return TRUE;
-        wchar_t text[256] = {};
-        ::GetWindowTextW(child, text, 256);
-        RECT place{};
-        ::GetWindowRect(child, &place);
-        s->found.push_back({child, text, place});
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  ChildSearch search{className, {}};
+  ::EnumChildWindows(form, &CollectChild, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -616,20 +617,20 @@ void ExpectButtonRow(HWND form) {
   EXPECT_LT(client.bottom - apply->place.bottom, apply->place.bottom - apply->place.top);
 }
 
+BOOL CALLBACK FindOwnShownWindow(HWND window, LPARAM data) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
+  *reinterpret_cast<HWND*>(data) = window;
+  return FALSE;
+}
+
 // The process's one shown top-level window (the test opens one at a time).
 HWND ShownForm() {
   HWND form = nullptr;
   cadrelle::testing::PumpUntil([&] {
     form = nullptr;
-    ::EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          DWORD process = 0;
-          ::GetWindowThreadProcessId(window, &process);
-          if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
-          *reinterpret_cast<HWND*>(data) = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&form));
+    ::EnumWindows(&FindOwnShownWindow, reinterpret_cast<LPARAM>(&form));
     return form != nullptr;
   });
   return form;
