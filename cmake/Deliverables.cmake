@@ -46,3 +46,4 @@ cadrelle_resource_archive(CadrelleConfig NAME INIRESOURCE DIR ${CMAKE_SOURCE_DIR
 cadrelle_resource_archive(CadrelleConfig NAME DEFAULTSKIN DIR ${CMAKE_SOURCE_DIR}/resources/skins/DefaultSkin)
 cadrelle_resource_script(CadrelleConfig ${CMAKE_SOURCE_DIR}/resources/config_icons.rc)
 cadrelle_resource_script(CadrelleConfig ${CMAKE_SOURCE_DIR}/resources/update_dialogs.rc)
+cadrelle_resource_script(CadrelleConfig ${CMAKE_SOURCE_DIR}/resources/find_window.rc)

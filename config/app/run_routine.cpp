@@ -44,6 +44,7 @@
 #include "ui/controls/navigation/xp_bars.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
+#include "ui/controls/picker/find_window_control.h"
 #include "ui/controls/skin_preview_control.h"
 #include "ui/controls/ui_control.h"
 #include "ui/core/commands/command_registration.h"
@@ -227,6 +228,7 @@ void ConfigUnitsStart() {
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();
   RegisterListViewClasses();
+  RegisterFindWindowControl();
   widgets::RegisterSmallForms();
   widgets::RegisterProgramDialogs();
   RegisterRuleModelClasses();

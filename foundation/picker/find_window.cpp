@@ -57,6 +57,8 @@ TFindWindow::~TFindWindow() {
   BeforeSelectWindow = nullptr;
   AfterSelectWindow = nullptr;
   CancelSelectWindow = nullptr;
+  StartSelectWindow = nullptr;
+  EndSelectWindow = nullptr;
   EndPicking();
   ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(::DefWindowProcW));
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -150,6 +152,7 @@ void TFindWindow::StartPicking() {
   ::SetCapture(window_);
   if (pickerCursor_) ::SetCursor(pickerCursor_);
   ::InvalidateRect(window_, nullptr, FALSE);
+  if (StartSelectWindow) StartSelectWindow(*this);
 }
 
 void TFindWindow::Track(POINT screenPoint) {
@@ -184,6 +187,7 @@ void TFindWindow::EndPicking() {
   if (::GetCapture() == window_) ::ReleaseCapture();
   ::SetCursor(savedCursor_);
   ::InvalidateRect(window_, nullptr, FALSE);
+  if (EndSelectWindow) EndSelectWindow(*this);
 }
 
 void TFindWindow::Paint() {

@@ -49,6 +49,11 @@ class TFindWindow {
   TBeforeSelectWindowEvent BeforeSelectWindow;
   TAfterSelectWindowEvent AfterSelectWindow;
   TNotifyEvent CancelSelectWindow;
+  // The left button went down on the control and the pick began.
+  TNotifyEvent StartSelectWindow;
+  // The pick ended, whatever ended it (release, cancel, lost capture), after the outline went
+  // and the capture was given back; not raised when the control is destroyed during a pick.
+  TNotifyEvent EndSelectWindow;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

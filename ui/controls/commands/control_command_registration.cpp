@@ -6,6 +6,7 @@
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/select_file_command.h"
 #include "ui/controls/commands/select_folder_command.h"
+#include "ui/controls/commands/select_window_command.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
 #include "ui/controls/commands/window_open_commands.h"
 
@@ -24,6 +25,7 @@ void RegisterControlCommandClasses() {
   RegisterObjectClass(ClassRef<TUISelectFolderCommand>, "uiselectfoldercommand");
   RegisterObjectClass(ClassRef<TUISelectColorCommand>, "uiselectcolorcommand");
   RegisterObjectClass(ClassRef<TUISelectFontCommand>, "uiselectfontcommand");
+  RegisterObjectClass(ClassRef<TUISelectWindowCommand>, "uiselectwindowcommand");
 }
 
 }  // namespace cadrelle

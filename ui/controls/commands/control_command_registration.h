@@ -6,7 +6,8 @@ namespace cadrelle {
 // ("uirunuiwindowcommand", "uirunvclformcommand", "uishowdialogcommand",
 // "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
 // "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand",
-// "uiselectfoldercommand", "uiselectcolorcommand", "uiselectfontcommand"). Call once at start, after RegisterCommandClasses.
+// "uiselectfoldercommand", "uiselectcolorcommand", "uiselectfontcommand",
+// "uiselectwindowcommand"). Call once at start, after RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
 }  // namespace cadrelle
