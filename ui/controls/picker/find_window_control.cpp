@@ -1,5 +1,6 @@
 #include "ui/controls/picker/find_window_control.h"
 
+#include "foundation/objectmodel/bom_object.h"
 #include "foundation/picker/find_window.h"
 #include "support/objects/class_registry.h"
 #include "support/windows/picked_windows.h"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/languages/multi_languages.h"
+#include "foundation/objectmodel/bom_object.h"
 #include "support/windows/window_dpi.h"
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"

@@ -20,6 +20,7 @@
 #include "ui/controls/tests/kinds_input.h"
 #include "ui/widgets/nav_button_bar.h"
 #include "ui/widgets/page_scroller.h"
+#include "ui/widgets/text_metrics.h"
 
 namespace cadrelle::controltest {
 namespace {
