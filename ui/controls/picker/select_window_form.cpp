@@ -41,16 +41,6 @@ int CompareNoCase(const std::wstring& a, const std::wstring& b) {
   return result == 0 ? 0 : result - CSTR_EQUAL;
 }
 
-}  // namespace
-
-// The list view's comparison: its rows' data are their windows.
-int CALLBACK TSelectWindowFromListForm::CompareRows(LPARAM a, LPARAM b, LPARAM self) {
-  return reinterpret_cast<const TSelectWindowFromListForm*>(self)->Compare(reinterpret_cast<HWND>(a),
-                                                                          reinterpret_cast<HWND>(b));
-}
-
-namespace {
-
 void Place(widgets::Widget& widget, widgets::WinWidget& parent, int left, int top, int width, int height) {
   widget.SetParent(&parent);
   widget.SetBounds(left, top, width, height);
@@ -58,64 +48,10 @@ void Place(widgets::Widget& widget, widgets::WinWidget& parent, int left, int to
 
 }  // namespace
 
-// ------------------------------------------------------------------------------- rows view
-
-void TSelectWindowFromListForm::RowsView::CreateParams(WindowParams& params) {
-  ListView::CreateParams(params);
-  params.style |= LVS_SHOWSELALWAYS | LVS_SINGLESEL;
-}
-
-void TSelectWindowFromListForm::RowsView::HandleCreated() {
-  ListView::HandleCreated();
-  ::SendMessageW(HandleIfExists(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
-                 LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-}
-
-int TSelectWindowFromListForm::RowsView::SelectedRow() const {
-  HWND window = HandleIfExists();
-  return window ? static_cast<int>(::SendMessageW(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED)) : -1;
-}
-
-int TSelectWindowFromListForm::RowsView::ColumnWidth(int column) const {
-  HWND window = HandleIfExists();
-  return window ? static_cast<int>(::SendMessageW(window, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0)) : 0;
-}
-
-void TSelectWindowFromListForm::RowsView::SetColumnWidth(int column, int width) {
-  if (HWND window = HandleIfExists())
-    ::SendMessageW(window, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
-}
-
-bool TSelectWindowFromListForm::RowsView::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                                           LRESULT& result) {
-  if (message == WM_NOTIFY) {
-    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    switch (header->code) {
-      case LVN_ITEMCHANGED: {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        // On selection only: a row losing its selection keeps the choice.
-        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
-            !(change->uOldState & LVIS_SELECTED))
-          form_.SelectRow(change->iItem);
-        break;
-      }
-      case LVN_COLUMNCLICK:
-        form_.ColumnClick(reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem);
-        break;
-      case NM_DBLCLK:
-        form_.FlashSelected();
-        break;
-      default:
-        break;
-    }
-  }
-  return ListView::ReflectedMessage(message, wParam, lParam, result);
-}
-
 // ------------------------------------------------------------------------------------ form
 
 TSelectWindowFromListForm::TSelectWindowFromListForm(HWND parentWindow)
-    : TBaseModalForm(parentWindow), list_(std::make_unique<RowsView>(*this)) {
+    : TBaseModalForm(parentWindow) {
   // The DPI of the monitor the user works on: where the active window is.
   HWND active = ::GetActiveWindow();
   if (!active) active = parentWindow;
@@ -134,15 +70,27 @@ TSelectWindowFromListForm::TSelectWindowFromListForm(HWND parentWindow)
   commandPanel_.SetParent(this);
   commandPanel_.SetHeight(41);
   commandPanel_.SetAlign(widgets::Align::Bottom);
-  list_->SetParent(this);
-  list_->SetAlign(widgets::Align::Client);
-  list_->SetViewStyle(widgets::ViewStyle::vsReport);
+  list_.SetParent(this);
+  list_.SetAlign(widgets::Align::Client);
+  list_.SetViewStyle(widgets::ViewStyle::vsReport);
   widgets::ListViewOptions options;
   options.readOnly = true;
   options.wrapText = false;
-  list_->SetOptions(options);
-  list_->SetDoubleBuffered(true);
-  list_->SetColumns({{GetLanguageString(L"SWFLF_WindowTitleListViewColumn", L"Window Caption"), kColumnWidths[0]},
+  list_.SetOptions(options);
+  list_.SetDoubleBuffered(true);
+  list_.SetSingleSelection(true);
+  list_.SetStyleBit(LVS_SHOWSELALWAYS, true);
+  list_.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+  // On selection only: a row losing its selection keeps the choice.
+  list_.OnRowSelected.Set([this](int, LPARAM data, bool selected) {
+    if (!selected || !data) return;
+    selectedWindow_ = reinterpret_cast<HWND>(data);
+    UpdateActions();
+  });
+  list_.OnColumnClick.Set([this](int column) { ColumnClick(column); });
+  list_.OnRowDoubleClick.Set([this](POINT) { FlashSelected(); });
+  list_.OnRowsReset.Set([this] { FillRows(); });
+  list_.SetColumns({{GetLanguageString(L"SWFLF_WindowTitleListViewColumn", L"Window Caption"), kColumnWidths[0]},
                      {GetLanguageString(L"SWFLF_FileNameListViewColumn", L"Program"), kColumnWidths[1]},
                      {GetLanguageString(L"SWFLF_PathListViewColumn", L"Path"), kColumnWidths[2]},
                      {GetLanguageString(L"SWFLF_WindowClassListViewColumn", L"Window Class"), kColumnWidths[3]}});
@@ -169,7 +117,7 @@ TSelectWindowFromListForm::TSelectWindowFromListForm(HWND parentWindow)
   if (m != d && d > 0) widgets::ScaleControlTree(*this, m, d);
 
   const int mHeight = widgets::MeasureWidgetText(*this, L"M").cy;
-  list_->SetConstraints({0, 0, 3 * mHeight, 0});
+  list_.SetConstraints({0, 0, 3 * mHeight, 0});
   commandPanel_.SetConstraints({5 * flashButton_.Left() + flashButton_.Width() + refreshButton_.Width() +
                                     okButton_.Width() + cancelButton_.Width(),
                                 0, 0, 0});
@@ -195,7 +143,8 @@ TSelectWindowFromListForm::TSelectWindowFromListForm(HWND parentWindow)
 }
 
 TSelectWindowFromListForm::~TSelectWindowFromListForm() {
-  // The list goes before the form's window: its window is a child of it.
+  // The form's window goes while the list and the buttons still stand: its end stores their
+  // geometry.
   DestroyHandle();
 }
 
@@ -226,7 +175,7 @@ void TSelectWindowFromListForm::RestoreGeometry() {
       Handle();
       for (int column = 0; column < kColumnCount; ++column)
         if (const int stored = ParamInt(prefs, ColumnWidthParam(column), 0); stored != 0)
-          list_->SetColumnWidth(column, stored);
+          list_.SetColumnWidth(column, stored);
     }
   }
   RECT bounds = BoundsRect();
@@ -258,7 +207,7 @@ void TSelectWindowFromListForm::StoreGeometry() {
   prefs->SetParam("ColumnToSort", Value::Int32(columnToSort_));
   prefs->SetParam("SortDirection", Value::Int32(sortDirection_));
   for (int column = 0; column < kColumnCount; ++column)
-    prefs->SetParam(ColumnWidthParam(column), Value::Int32(list_->ColumnWidth(column)));
+    prefs->SetParam(ColumnWidthParam(column), Value::Int32(list_.ColumnWidth(column)));
   prefs->SetParam("OriginalDPI", Value::Int32(formDpi_));
   prefs->SetParam("FontSize", Value::Int32(UIFontSize()));
   if (RefPtr<IUI> ui = PreferencesRoot()) ui->SaveIntersessionParams(preferences_.Query<IIntersessionParamsHolder>().get());
@@ -269,40 +218,52 @@ void TSelectWindowFromListForm::Populate() {
   EnumWindowsToList(&windows_);
   rows_.clear();
   selectedWindow_ = nullptr;
-  list_->Handle();  // rows carry their window from the start
-  list_->BeginUpdate();
-  list_->ClearItems();
   HWND own = HandleIfExists();
   for (int i = 0; i < windows_.Count(); ++i) {
     const TWindowData* data = windows_.GetItemsI(i);
-    if (!data || !data->Wnd || data->Wnd == own || rows_.count(data->Wnd)) continue;
-    rows_[data->Wnd] = data;
-    list_->AddItem(data->Caption, -1, {FileNameOf(data->FileName), FolderOf(data->FileName), data->ClassName,
-                                       std::to_wstring(reinterpret_cast<std::uintptr_t>(data->Wnd))});
-    LVITEMW row{};
-    row.mask = LVIF_PARAM;
-    row.iItem = list_->ItemCount() - 1;
-    row.lParam = reinterpret_cast<LPARAM>(data->Wnd);
-    ::SendMessageW(list_->HandleIfExists(), LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    if (data && data->Wnd && data->Wnd != own) rows_.emplace(data->Wnd, data);
   }
-  list_->EndUpdate();
-  Sort();
+  list_.Handle();
+  FillRows();
+}
+
+void TSelectWindowFromListForm::FillRows() {
+  selectedWindow_ = nullptr;
+  if (list_.HandleAllocated()) {
+    list_.BeginUpdate();
+    list_.DeleteAllRows();
+    for (int i = 0; i < windows_.Count(); ++i) {
+      const TWindowData* data = windows_.GetItemsI(i);
+      if (!data || !rows_.count(data->Wnd) || list_.FindRow(reinterpret_cast<LPARAM>(data->Wnd)) >= 0) continue;
+      const int row = list_.InsertRow(list_.RowCount(), reinterpret_cast<LPARAM>(data->Wnd));
+      if (row < 0) continue;
+      list_.SetRowText(row, 0, data->Caption);
+      list_.SetRowText(row, 1, FileNameOf(data->FileName));
+      list_.SetRowText(row, 2, FolderOf(data->FileName));
+      list_.SetRowText(row, 3, data->ClassName);
+    }
+    list_.EndUpdate();
+    Sort();
+  }
   UpdateActions();
 }
 
 HWND TSelectWindowFromListForm::RowWindow(int row) const {
-  HWND window = list_->HandleIfExists();
-  if (!window || row < 0 || row >= list_->ItemCount()) return nullptr;
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = row;
-  if (!::SendMessageW(window, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-  return reinterpret_cast<HWND>(item.lParam);
+  return row >= 0 && row < list_.RowCount() ? reinterpret_cast<HWND>(list_.RowData(row)) : nullptr;
 }
 
-void TSelectWindowFromListForm::SelectRow(int row) {
-  if (HWND window = RowWindow(row)) selectedWindow_ = window;
-  UpdateActions();
+std::wstring TSelectWindowFromListForm::RowText(int row, int column) const {
+  HWND window = list_.HandleIfExists();
+  if (!window || row < 0 || row >= list_.RowCount()) return {};
+  std::wstring text(1024, L'\0');
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text.data();
+  item.cchTextMax = static_cast<int>(text.size());
+  const auto length = static_cast<std::size_t>(
+      ::SendMessageW(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item)));
+  text.resize(std::min(length, text.size()));
+  return text;
 }
 
 void TSelectWindowFromListForm::UpdateActions() {
@@ -338,10 +299,8 @@ int TSelectWindowFromListForm::Compare(HWND a, HWND b) const {
 }
 
 void TSelectWindowFromListForm::Sort() {
-  HWND window = list_->HandleIfExists();
-  if (!window) return;
   if (sortDirection_ == 0) sortDirection_ = 1;
-  ::SendMessageW(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(this), reinterpret_cast<LPARAM>(&CompareRows));
+  list_.SortRows([this](LPARAM a, LPARAM b) { return Compare(reinterpret_cast<HWND>(a), reinterpret_cast<HWND>(b)); });
 }
 
 }  // namespace cadrelle

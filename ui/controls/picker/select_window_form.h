@@ -5,7 +5,7 @@
 // column widths and sort are kept in the UI preferences under the form's class name, and taken
 // back only at the DPI and UI font size they were stored at.
 #include <map>
-#include <memory>
+#include <string>
 
 #include "foundation/windowlist/window_list.h"
 #include "ui/controls/ui_control_interfaces.h"
@@ -34,26 +34,27 @@ class TSelectWindowFromListForm : public widgets::TBaseModalForm {
   int SortDirection() const noexcept { return sortDirection_; }
   int FormDPI() const noexcept { return formDpi_; }
 
-  class RowsView;
-  RowsView& WindowsListView() noexcept { return *list_; }
+  widgets::ListView& WindowsListView() noexcept { return list_; }
   widgets::Button& FlashWindowButton() noexcept { return flashButton_; }
   widgets::Button& RefreshButton() noexcept { return refreshButton_; }
   widgets::Button& OKButton() noexcept { return okButton_; }
   widgets::Button& CancelButton() noexcept { return cancelButton_; }
   // The window of a row in the list's present order; null past the end.
   HWND RowWindow(int row) const;
+  // A row's text in a column (0: the caption).
+  std::wstring RowText(int row, int column) const;
 
   // Lists the windows anew (the refresh button's work).
   void Populate();
   void ColumnClick(int column);
-  void SelectRow(int row);
   void FlashSelected() const;
 
  private:
+  // The rows of the enumerated windows, none selected, in the present sort.
+  void FillRows();
   void UpdateActions();
   void Sort();
   int Compare(HWND a, HWND b) const;
-  static int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM self);
   // The stored params that say where the form was; false without "/UI".
   RefPtr<IUI> PreferencesRoot() const;
   void RestoreGeometry();
@@ -67,27 +68,9 @@ class TSelectWindowFromListForm : public widgets::TBaseModalForm {
   int sortDirection_ = 0;
   int formDpi_ = 96;
   RefPtr<IUIControl> preferences_;
-  std::unique_ptr<RowsView> list_;
+  widgets::ListView list_;
   widgets::Frame commandPanel_;
   widgets::Button flashButton_, refreshButton_, okButton_, cancelButton_;
-};
-
-// The form's list view: its rows carry their window, and the notifications the form acts on
-// (selection, double click, header click) come back to the form.
-class TSelectWindowFromListForm::RowsView : public widgets::ListView {
- public:
-  explicit RowsView(TSelectWindowFromListForm& form) : form_(form) {}
-  int SelectedRow() const;
-  int ColumnWidth(int column) const;
-  void SetColumnWidth(int column, int width);
-
- protected:
-  void CreateParams(WindowParams& params) override;
-  void HandleCreated() override;
-  bool ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
-
- private:
-  TSelectWindowFromListForm& form_;
 };
 
 }  // namespace cadrelle

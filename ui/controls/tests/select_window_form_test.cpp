@@ -161,7 +161,7 @@ class SelectWindowForm : public ControlTest {
   }
 
   static int RowOf(TSelectWindowFromListForm& form, HWND window) {
-    for (int row = 0; row < form.WindowsListView().ItemCount(); ++row)
+    for (int row = 0; row < form.WindowsListView().RowCount(); ++row)
       if (form.RowWindow(row) == window) return row;
     return -1;
   }
@@ -176,8 +176,8 @@ class SelectWindowForm : public ControlTest {
   // Column texts of the rows in the list's order.
   static std::vector<std::wstring> ColumnTexts(TSelectWindowFromListForm& form, int column) {
     std::vector<std::wstring> texts;
-    for (int row = 0; row < form.WindowsListView().ItemCount(); ++row)
-      texts.push_back(form.WindowsListView().ItemText(row, column));
+    for (int row = 0; row < form.WindowsListView().RowCount(); ++row)
+      texts.push_back(form.RowText(row, column));
     return texts;
   }
 
@@ -198,8 +198,8 @@ TEST_F(SelectWindowForm, RowsDescribeTheWindowsAndOkReportsTheSelectedOne) {
   const std::vector<std::wstring> expected = {L"Alpha", L"testwindow.exe", folder.substr(0, folder.size() - 1),
                                               L"CadrelleTestWindow"};
   for (int column = 0; column < 4; ++column)
-    EXPECT_EQ(_wcsicmp(form.WindowsListView().ItemText(row, column).c_str(), expected[column].c_str()), 0)
-        << column << ": " << WideToUtf8(form.WindowsListView().ItemText(row, column));
+    EXPECT_EQ(_wcsicmp(form.RowText(row, column).c_str(), expected[column].c_str()), 0)
+        << column << ": " << WideToUtf8(form.RowText(row, column));
   EXPECT_EQ(RowOf(form, form.HandleIfExists()), -1);  // the form itself is not offered
   // OK and Flash Window wait for a row; Refresh takes the choice away again.
   EXPECT_FALSE(Enabled(form.OKButton()));
