@@ -4,6 +4,7 @@
 
 #include "foundation/icons/image_list_icons.h"
 #include "support/graphics/image_list.h"
+#include "support/os/theme_bindings.h"
 #include "support/text/encoding.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_support.h"
@@ -190,6 +191,18 @@ void TUINavigationBarControl::RefreshButtons(bool icons) {
     }
     bar->SetButtons(std::move(buttons));
   }
+}
+
+// A bar that is not flat is drawn the classic way, without the visual style.
+void TUINavigationBarControl::ShowControl() {
+  TUIControl::ShowControl();
+  if (ParamBool(this, "Flat", true) || !ThemesAvailable() || !ThemeApi().IsThemeActive || !ThemeApi().IsThemeActive())
+    return;
+  using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+  const auto setWindowTheme = reinterpret_cast<SetWindowThemeFn>(ThemeFunction("SetWindowTheme"));
+  if (!setWindowTheme) return;
+  for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
+    if (HWND window = bar ? bar->HandleIfExists() : nullptr) setWindowTheme(window, L"", L"");
 }
 
 void TUINavigationBarControl::CreateControlHandle() {

@@ -40,6 +40,7 @@ class TUINavigationBarControl : public TUIControl, public virtual IUIElementSess
   void CreateControlHandle() override;
   void DestroyControl() override;
   void SetupControl() override;
+  void ShowControl() override;
   void ScaleControl(int numerator, int denominator) override {}
   void EndLayoutUpdate() override;
   void ScaleForDpi(int newPpi, int oldPpi) override;

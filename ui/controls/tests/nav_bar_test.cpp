@@ -9,6 +9,7 @@
 
 #include <mutex>
 
+#include "support/os/theme_bindings.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
@@ -191,6 +192,29 @@ TEST_F(NavBar, ButtonsFollowTheirCommandsAndACommandOutOfTheTreeNeverRuns) {
   click(1);
   ASSERT_TRUE(testing::PumpUntil([&] { return pages->CurrentChild()->GetName() == "p2"; }));
   EXPECT_EQ(editing->Engine().opened, groups + 2) << "a command out of the tree ran";
+}
+
+std::vector<HWND>* unthemed = nullptr;
+BOOL WINAPI FakeThemeActive() { return TRUE; }
+HRESULT WINAPI RecordSetWindowTheme(HWND window, LPCWSTR app, LPCWSTR classes) {
+  if (app && classes && !*app && !*classes) unthemed->push_back(window);
+  return S_OK;
+}
+
+TEST_F(NavBar, ABarThatIsNotFlatIsDrawnWithoutTheVisualStyle) {
+  BindThemeFunctions();
+  if (!ThemesAvailable()) GTEST_SKIP() << "no visual-styles library to bind";
+  for (const bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "not flat");
+    std::vector<HWND> seen;
+    unthemed = &seen;
+    ScopedThemeFunction active("IsThemeActive", reinterpret_cast<FARPROC>(&FakeThemeActive));
+    ScopedThemeFunction set("SetWindowTheme", reinterpret_cast<FARPROC>(&RecordSetWindowTheme));
+    Open(flat ? "" : "\\Flat=0");
+    if (flat) EXPECT_TRUE(seen.empty());
+    else EXPECT_EQ(seen, (std::vector<HWND>{Fixed().Handle(), Scrolled().Handle()}));
+    editing.reset();
+  }
 }
 
 TEST_F(NavBar, TheScrollerMovesButtonByButton) {

@@ -176,6 +176,21 @@ TEST_F(NavHeader, TheStripIsTheSchemesColourWithTheIconAtItsLeft) {
   EXPECT_EQ(testing::FindColour(strip(), 0xFF0000).count, 0) << "the icon is gone";
 }
 
+TEST_F(NavHeader, ADpiChangeRemakesTheImagesAndTheSpacing) {
+  Open();
+  header->SetParam("IconValue", Value(InlineIcon(0xFF0000)));
+  HWND form = window->GetForm()->HandleIfExists();
+  RECT suggested;
+  ::GetWindowRect(form, &suggested);
+  ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(window->GetForm()->FormPixelsPerInch(), 144);
+  ASSERT_TRUE(Strip().Images());
+  EXPECT_EQ(Strip().Images()->Width(), 24);
+  EXPECT_EQ(Strip().Images()->Count(), 1) << "the icon loaded again at the new size";
+  EXPECT_EQ(Strip().ImageIndex(), 0);
+  EXPECT_EQ(Strip().Spacing(), 12);
+}
+
 TEST_F(NavHeader, WithoutAVisualStyleTheSchemeIsTheStandardOne) {
   // What the system reports (under Wine no visual style is active).
   const bool active = ThemeApi().IsThemeActive && ThemeApi().IsThemeActive();

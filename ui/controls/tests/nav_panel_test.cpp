@@ -135,5 +135,22 @@ TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
   EXPECT_EQ(colourIn(0), ScreenRgb(colors.button));
 }
 
+TEST_F(NavPanel, AStyleManagerColoursThePane) {
+  RefPtr<TUIControl> style = AddControl(window.get(), "navpanelstylemanager", "style");
+  nav->SetParam("StyleManager", Value(std::string("../style")));
+  auto& manager = dynamic_cast<widgets::NavStyleManager&>(*style->GetControl());
+  ASSERT_EQ(Pane().StyleManager(), &manager);
+  manager.SetTheme(widgets::NavTheme::XPOlive);
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  ::RedrawWindow(Pane().Handle(), nullptr, nullptr, RDW_UPDATENOW);
+  RECT beta = Pane().ButtonRect(1);
+  ::MapWindowPoints(Pane().Handle(), nullptr, reinterpret_cast<POINT*>(&beta), 2);
+  const auto settled = testing::SettledScreen(RECT{beta.right - 6, beta.bottom - 4, beta.right - 5, beta.bottom - 3});
+  ASSERT_TRUE(settled && !settled->empty());
+  EXPECT_EQ((*settled)[0], ScreenRgb(widgets::NavThemeColors(widgets::NavTheme::XPOlive).button));
+  nav->SetParam("StyleManager", Value(std::string("../nothing")));
+  EXPECT_EQ(Pane().StyleManager(), nullptr) << "a path to no style manager leaves the pane its own style";
+}
+
 }  // namespace
 }  // namespace cadrelle::controltest
