@@ -42,6 +42,7 @@
 #include "ui/controls/navigation/splitter_control.h"
 #include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/navigation/xp_bars.h"
+#include "ui/controls/tools/tool_bar_control.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/picker/find_window_control.h"
@@ -224,6 +225,7 @@ void ConfigUnitsStart() {
   RegisterUnlimitedSplitterControl();
   RegisterXPBarClasses();
   RegisterNavigationClasses();
+  RegisterToolBarClasses();
   RegisterControlCommandClasses();
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();

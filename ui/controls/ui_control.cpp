@@ -187,6 +187,17 @@ void TUIControl::ClearOwner() {
   TUIElement::ClearOwner();
 }
 
+void TUIControl::AttachChildren() {
+  TUIElement::AttachChildren();
+  RefPtr<IBOMCollection> children = !IsChildrenEmpty() ? GetChildren() : nullptr;
+  popupMenu_ = children ? children->GetItemByName("popupmenu").Query<IUIPopupMenu>() : nullptr;
+}
+
+void TUIControl::DetachChildren() {
+  popupMenu_.reset();
+  TUIElement::DetachChildren();
+}
+
 RefPtr<IBOMObject> TUIControl::FindChild(std::string_view name) {
   if (RefPtr<IBOMObject> found = TUIElement::FindChild(name)) return found;
   if (name == "uielement") return uiElement_ ? RefPtr<IBOMObject>(uiElement_.get()) : nullptr;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/components/component.h"
+#include "ui/controls/tools/tool_item_interfaces.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/widget.h"
@@ -127,6 +129,8 @@ class TUIControl : public TUIElement,
   bool DropRegistered() const noexcept { return dropRegistered_; }
   // The control's OLE drop target (what RegisterDragDrop was given).
   IDropTarget* OleDropTarget() noexcept;
+  // The context menu built from the "popupmenu" child for the widget; null without one.
+  TPopupMenu* BuiltPopupMenu() const noexcept { return builtPopupMenu_; }
 
  protected:
   void Initialize() override;
@@ -136,6 +140,8 @@ class TUIControl : public TUIElement,
   void SetOwner(IBOMObjectOwner* owner) override;
   void AfterAttach() override;
   void ClearOwner() override;
+  void AttachChildren() override;
+  void DetachChildren() override;
 
   // --- operations of the kinds ---
   virtual std::unique_ptr<widgets::Widget> CreateControl();
@@ -165,6 +171,8 @@ class TUIControl : public TUIElement,
   virtual void ControlResized(widgets::Widget& sender);
   virtual void MouseWheelUp(widgets::Widget& sender, POINT point, bool& handled);
   virtual void MouseWheelDown(widgets::Widget& sender, POINT point, bool& handled);
+  // The context menu opens.
+  virtual void PopupMenuShown(TComponent& sender) {}
 
   // Scales the param by numerator/denominator unless it is 0 or restored from the preferences.
   void ScaleParam(std::string_view name, int numerator, int denominator);
@@ -202,6 +210,9 @@ class TUIControl : public TUIElement,
   void ElementReplaced(IUIElement* element);
   void SetAlignmentEnabled(bool enabled);
   void WithoutAlignment(void (TUIControl::*step)());
+  // The context menu built anew for the widget at the ppi (the previous one freed).
+  void BuildControlPopupMenu(int ppi);
+  void FreeControlPopupMenu() noexcept;
 
   // The owner, not counted: a control never outlives being attached to it.
   IUIControlOwner* ownerControl_ = nullptr;
@@ -214,6 +225,10 @@ class TUIControl : public TUIElement,
   std::unique_ptr<DropTarget> dropTarget_;
   RefPtr<IUnknownLike> dropData_;  // the dragged data object (OleDataObject)
   TIUIControlArray contextControls_;
+  RefPtr<IUIPopupMenu> popupMenu_;
+  // Owns the built context menu and its image list.
+  ComponentPtr<TComponent> popupOwner_;
+  TPopupMenu* builtPopupMenu_ = nullptr;
 };
 
 // Registers "bomuicontrol". Call once at start, after the UI element classes.

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "support/menus/popup_menu.h"
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/form.h"
@@ -53,6 +54,7 @@ void TUIControl::DestroyControl() {
     ::RevokeDragDrop(windowed->HandleIfExists());
   dropRegistered_ = false;
   dropData_.reset();
+  FreeControlPopupMenu();
   std::unique_ptr<widgets::Widget> gone = std::move(control_);
   gone->SetParent(nullptr);
   gone.reset();
@@ -97,6 +99,7 @@ void TUIControl::SetupControl() {
   }
   if (HasParam("AutoScroll"))
     if (auto* frame = dynamic_cast<widgets::Frame*>(&w)) frame->SetAutoScroll(ParamBool(this, "AutoScroll", false));
+  if (popupMenu_) BuildControlPopupMenu(ppi);
 
   auto push = [&](const char* name) { PushParam(name); };
   push("Enabled");
@@ -357,6 +360,26 @@ void TUIControl::ScaleControl(int numerator, int denominator) {
   }
 }
 
-void TUIControl::ScaleForDpi(int newPpi, int oldPpi) { ScaleConstraints(newPpi, oldPpi); }
+void TUIControl::ScaleForDpi(int newPpi, int oldPpi) {
+  ScaleConstraints(newPpi, oldPpi);
+  if (popupMenu_) BuildControlPopupMenu(newPpi);
+}
+
+void TUIControl::BuildControlPopupMenu(int ppi) {
+  FreeControlPopupMenu();
+  popupOwner_ = MakeComponent<TComponent>(nullptr);
+  const std::string name = GetName();
+  popupOwner_->SetName(std::wstring(name.begin(), name.end()));
+  builtPopupMenu_ = popupMenu_->BuildPopupMenu(*popupOwner_, ppi);
+  builtPopupMenu_->SetAutoPopup(true);
+  builtPopupMenu_->SetOnPopup([this](TComponent& sender) { PopupMenuShown(sender); });
+  if (control_) control_->SetPopupMenu(builtPopupMenu_);
+}
+
+void TUIControl::FreeControlPopupMenu() noexcept {
+  if (control_) control_->SetPopupMenu(nullptr);
+  builtPopupMenu_ = nullptr;
+  popupOwner_.reset();
+}
 
 }  // namespace cadrelle

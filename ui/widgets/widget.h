@@ -14,6 +14,10 @@
 #include "ui/widgets/event_slot.h"
 #include "ui/widgets/widget_types.h"
 
+namespace cadrelle {
+class TPopupMenu;
+}
+
 namespace cadrelle::widgets {
 
 class WinWidget;
@@ -129,6 +133,11 @@ class Widget {
   const std::wstring& Caption() const noexcept { return caption_; }
   void SetCaption(std::wstring caption);
 
+  // The context menu (not owned: its owner clears it before it goes). A windowed widget
+  // shows it on WM_CONTEXTMENU when its AutoPopup is on; without one the parent is asked.
+  TPopupMenu* PopupMenu() const noexcept { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* menu) noexcept { popupMenu_ = menu; }
+
   // Clicks the widget as the user would (buttons run their OnClick and modal result).
   virtual void Click() { OnClick(*this); }
   // Alt and the key pressed: true when the widget's accelerator is that key and it acted (a
@@ -191,6 +200,7 @@ class Widget {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   LPCWSTR cursor_ = nullptr;
+  TPopupMenu* popupMenu_ = nullptr;
 };
 
 }  // namespace cadrelle::widgets

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/menus/popup_list.h"
+#include "support/menus/popup_menu.h"
 #include "support/win/scoped_dc.h"
 #include "ui/widgets/error_report.h"
 #include "ui/widgets/text_metrics.h"
@@ -26,6 +28,17 @@ std::string PlaceOf(const WinWidget& widget, UINT message) {
   std::string place = "widget ";
   for (wchar_t c : widget.Name()) place += c < 0x80 ? static_cast<char>(c) : '?';
   return place + " message " + std::to_string(message);
+}
+
+// Menus shown for a widget's window (context menus, a tool bar's drop-downs) send it their
+// messages: the popups of this thread answer them (commands, owner drawing, sub-menus).
+bool DispatchToPopups(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  TPopupList* list = PopupList();
+  if (!list) return false;
+  MenuMessage menuMessage{message, wParam, lParam, 0};
+  if (!list->DispatchMenuMessage(window, menuMessage)) return false;
+  result = menuMessage.Result;
+  return true;
 }
 
 }  // namespace win_widget
@@ -205,6 +218,24 @@ LRESULT WinWidget::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (lParam && Reflect(reinterpret_cast<HWND>(lParam), message, wParam, lParam, result)) return result;
+      if (!lParam && HIWORD(wParam) == 0 && win_widget::DispatchToPopups(handle_, message, wParam, lParam, result)) return result;
+      break;
+    case WM_CONTEXTMENU:
+      if (TPopupMenu* menu = PopupMenu(); menu && menu->AutoPopup()) {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (lParam == -1) {  // from the keyboard: at the window's corner
+          at = POINT{0, 0};
+          ::ClientToScreen(handle_, &at);
+        }
+        menu->SetWindowHandle(handle_);
+        menu->Popup(at.x, at.y);
+        return 0;
+      }
+      break;
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_MENUCHAR:
+      if (win_widget::DispatchToPopups(handle_, message, wParam, lParam, result)) return result;
       break;
     case WM_NOTIFY:
       if (const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -228,8 +259,10 @@ LRESULT WinWidget::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
           item && item->CtlType != ODT_MENU && Reflect(item->hwndItem, message, wParam, lParam, result))
         return result;
+      if (win_widget::DispatchToPopups(handle_, message, wParam, lParam, result)) return result;
       break;
     case WM_MEASUREITEM:
+      if (win_widget::DispatchToPopups(handle_, message, wParam, lParam, result)) return result;
       if (wParam != 0 && Reflect(::GetDlgItem(handle_, static_cast<int>(wParam)), message, wParam, lParam, result))
         return result;
       break;

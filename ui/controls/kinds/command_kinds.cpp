@@ -18,7 +18,6 @@ RefPtr<IUICommand> CommandAt(IBOMObject* control, std::string_view pathParam) {
   return found ? found.Query<IUICommand>() : nullptr;
 }
 
-// A ";" list outside braces, empty parts dropped.
 std::vector<std::wstring> SplitValues(const Value& value) {
   std::vector<std::wstring> parts;
   if (value.IsEmpty()) return parts;
@@ -34,7 +33,6 @@ widgets::GlyphLayout GlyphLayoutFromText(std::string_view property, std::wstring
       widgets::ChoiceFromText(property, text, {L"blGlyphLeft", L"blGlyphRight", L"blGlyphTop", L"blGlyphBottom"}));
 }
 
-// The command's param, made when the command does not declare it.
 void SetCommandParam(IUICommand& command, std::string_view name, const Value& value) {
   if (command.HasParam(name)) command.SetParam(name, value);
   else command.AddParam(name, value, 0);

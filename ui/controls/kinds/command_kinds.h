@@ -15,6 +15,16 @@
 
 namespace cadrelle {
 
+namespace command_kinds {
+// The command at the path the param names, relative to the control; null for none or
+// "-undefined-".
+RefPtr<IUICommand> CommandAt(IBOMObject* control, std::string_view pathParam);
+// A ";" list outside braces, empty parts dropped.
+std::vector<std::wstring> SplitValues(const Value& value);
+// The command's param, made when the command does not declare it.
+void SetCommandParam(IUICommand& command, std::string_view name, const Value& value);
+}  // namespace command_kinds
+
 class TUICommandButtonControl : public TUIControl, public virtual IUIElementSession {
  public:
   bool GetEnabled() override;

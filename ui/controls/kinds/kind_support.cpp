@@ -14,6 +14,10 @@ UndoGroup::UndoGroup(IUIElement* control) {
   if (engine_) engine_->BeginGroup();
 }
 
+UndoGroup::UndoGroup(RefPtr<IUIBaseUndoRedo> engine) : engine_(std::move(engine)) {
+  if (engine_) engine_->BeginGroup();
+}
+
 UndoGroup::~UndoGroup() {
   if (engine_) engine_->EndGroup();
 }

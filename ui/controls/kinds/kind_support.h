@@ -20,6 +20,8 @@ namespace cadrelle::kinds {
 class UndoGroup {
  public:
   explicit UndoGroup(IUIElement* control);
+  // The group of an engine found otherwise; nothing for null.
+  explicit UndoGroup(RefPtr<IUIBaseUndoRedo> engine);
   UndoGroup(const UndoGroup&) = delete;
   UndoGroup& operator=(const UndoGroup&) = delete;
   ~UndoGroup();

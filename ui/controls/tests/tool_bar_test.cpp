@@ -1,0 +1,513 @@
+// Tool bars and tool items: buttons and context-menu entries follow their command (enabled
+// state, caption, hint with the short cut, icon variant); a click runs the command in one undo
+// group; drop-downs run their values; a DPI change makes the bar's window anew once with the
+// buttons kept; what the buttons draw is checked on the screen.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/icons/icon_to_description.h"
+#include "foundation/storage/hier_storage.h"
+#include "support/keys/shortcut_text.h"
+#include "support/menus/menu_item.h"
+#include "support/menus/popup_menu.h"
+#include "support/tests/helpers/cursor_input.h"
+#include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/screen_pixels.h"
+#include "support/tests/menu_test_support.h"
+#include "support/win/unique_handle.h"
+#include "ui/controls/control_routines.h"
+#include "ui/controls/tests/kinds_fixture.h"
+#include "ui/controls/tools/tool_bar_control.h"
+#include "ui/controls/tools/tool_item_dynamic.h"
+#include "ui/core/commands/ui_command.h"
+#include "ui/widgets/property_text.h"
+#include "ui/widgets/tool_bar.h"
+
+namespace cadrelle::controltest {
+namespace {
+
+using testing::PumpUntil;
+
+constexpr COLORREF kRed = RGB(220, 0, 0), kGreen = RGB(0, 200, 0), kGrey = RGB(128, 128, 128), kBlue = RGB(0, 0, 220);
+
+DWORD Screen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+// An opaque square of one colour.
+win::Icon SolidIcon(COLORREF colour, int size = 16) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  win::Bitmap colourBits(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  for (int i = 0; i < size * size; ++i) static_cast<DWORD*>(bits)[i] = 0xFF000000 | Screen(colour);
+  win::Bitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
+  {
+    win::MemoryDc dc(::CreateCompatibleDC(nullptr));
+    win::SelectObjectScope selected(dc.get(), mask.get());
+    ::PatBlt(dc.get(), 0, 0, size, size, BLACKNESS);
+  }
+  ICONINFO icon{TRUE, 0, 0, mask.get(), colourBits.get()};
+  return win::Icon(::CreateIconIndirect(&icon));
+}
+
+std::string IconText(COLORREF colour, std::string_view name) {
+  return IconToDescription(SolidIcon(colour).get(), name, "", -1);
+}
+
+// Records each run: the "ParamValue" it ran with and how deep the window's undo groups were.
+class TToolCommand : public TUICommand {
+ public:
+  void Execute() override {
+    runs.push_back(GetParamDef("ParamValue", Value::Wide(L"")).ToWide());
+    depths.push_back(engine ? engine->depth : -1);
+  }
+  std::vector<std::wstring> runs;
+  std::vector<int> depths;
+  const TGroupCountingEngine* engine = nullptr;
+};
+
+// Types keys into the next menu that shows, from a thread of its own (the menu's loop holds
+// the test's thread), and reads its entries first.
+class MenuTyper {
+ public:
+  explicit MenuTyper(std::vector<WORD> keys) {
+    HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+    thread_ = std::thread([this, desktop, keys] {
+      ::SetThreadDesktop(desktop);
+      const ULONGLONG end = ::GetTickCount64() + 15000;
+      HWND menu = nullptr;
+      while (!(menu = test::ShownMenuWindow()) && ::GetTickCount64() < end) ::Sleep(20);
+      if (menu) {
+        shown = true;
+        if (HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0)))
+          for (int i = 0; i < ::GetMenuItemCount(handle); ++i) states.push_back(test::ReadEntry(handle, i).state);
+      }
+      for (WORD key : keys) test::SendKeys({key});
+      if (!menu) test::SendKeys({VK_ESCAPE});
+    });
+  }
+  ~MenuTyper() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<bool> shown{false};
+  std::vector<UINT> states;
+
+ private:
+  std::thread thread_;
+};
+
+void ClickAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+  ASSERT_TRUE(testing::MouseTo(point));
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = down;
+  inputs[1].mi.dwFlags = up;
+  ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+class ToolBars : public KindsTest {
+ protected:
+  void SetUp() override {
+    KindsTest::SetUp();
+    static std::once_flag once;
+    std::call_once(once, [] {
+      RegisterToolBarClasses();
+      RegisterObjectClass(ClassRef<TToolCommand>, "test_toolcommand");
+    });
+    editing = std::make_unique<RuleEditing>();
+    auto node = RefPtr<IBOMObject>(editing->window.get()).Query<TBOMObject>();
+    commands = CreateBOMObject("commands");
+    node->GetChildren()->Add(commands);
+    newCommand = AddCommand("New", IconText(kRed, "") + IconText(kGreen, "Small") + IconText(kGrey, "Disabled"));
+    newCommand->SetHint(L"New rule");
+    newCommand->SetShortcut(L"Ctrl+N");
+    // No disabled variant: a disabled button draws the image embossed.
+    plain = AddCommand("Plain", IconText(kBlue, ""));
+    pick = AddCommand("Pick", "");
+  }
+  void TearDown() override {
+    editing.reset();
+    SetUIFontSize(8);
+    KindsTest::TearDown();
+  }
+  RefPtr<TToolCommand> AddCommand(const std::string& name, const std::string& icon) {
+    RefPtr<TToolCommand> command = CreateBOMObject("test_toolcommand", name).Query<TToolCommand>();
+    command->SetCaption(std::wstring(name.begin(), name.end()));
+    command->SetParam("Icon", Value::Wide(std::wstring(icon.begin(), icon.end())));
+    commands.Query<TBOMObject>()->AddContentItem(RefPtr<IBOMObject>(command.get()));
+    command->engine = &editing->Engine();
+    return command;
+  }
+  template <typename T = TUIControl>
+  RefPtr<T> Load(const char* type, const char* name, const char* xml) {
+    RefPtr<IBOMObject> made = CreateBOMObject(type, name);
+    made.Query<IPersistObject>()->Load(OpenXMLTextStorage(xml).get());
+    editing->window->AddContentItem(made);
+    return made.Query<T>();
+  }
+  RefPtr<TUIToolBar> LoadBar(const char* xml, const char* name = "bar") { return Load<TUIToolBar>("toolbar", name, xml); }
+  void Open() {
+    editing->Open();
+    ASSERT_TRUE(Foreground(editing->window->GetForm()->HandleIfExists()));
+  }
+  static widgets::ToolBar& BarOf(TUIToolBar& bar) { return *bar.Bar(); }
+  static UINT State(widgets::ToolButton& button) {
+    return static_cast<UINT>(::SendMessageW(button.Bar()->HandleIfExists(), TB_GETSTATE, button.CommandId(), 0));
+  }
+  static POINT Centre(widgets::ToolButton& button) {
+    RECT r = button.Rect();
+    POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ::ClientToScreen(button.Bar()->HandleIfExists(), &centre);
+    return centre;
+  }
+  // The colour in the middle of the button's image once the screen settled.
+  static DWORD ImageColour(widgets::ToolButton& button) {
+    const POINT c = Centre(button);
+    const auto pixels = testing::SettledScreen(RECT{c.x, c.y, c.x + 1, c.y + 1});
+    return pixels && !pixels->empty() ? (*pixels)[0] : 0xFFFFFFFF;
+  }
+
+  std::unique_ptr<RuleEditing> editing;
+  RefPtr<IBOMObject> commands;
+  RefPtr<TToolCommand> newCommand, plain, pick;
+};
+
+constexpr char kCommandBar[] = R"(<control name="bar" Align="alTop" Flat="-1"><content>
+  <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+  <toolitem name="Sep" type="toolitemseparator"/>
+  <toolitem name="Off" type="toolitemcommand" Command="/commands/New" Enabled="0"/>
+  <toolitem name="Gone" type="toolitemcommand" Command="/commands/New" Visible="0"/>
+  <toolitem name="Lost" type="toolitemcommand" Command="/commands/None"/>
+</content></control>)";
+
+constexpr char kMenuPanel[] = R"(<control name="panel" Top="60" Width="200" Height="80"><popupmenu><content>
+  <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+  <toolitem name="Sep" type="toolitemseparator"/>
+  <toolitem name="Gone" type="toolitemcommand" Command="/commands/New" Visible="0"/>
+  <toolitem name="Pick" type="toolitemcommand" Command="/commands/Pick" Enabled="0"/>
+</content></popupmenu></control>)";
+
+TEST_F(ToolBars, ButtonsAndEntriesFollowTheirCommand) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  RefPtr<TUIControl> panel = Load("bomuicontrol", "panel", kMenuPanel);
+  Open();
+  const auto& buttons = BarOf(*bar).Buttons();
+  ASSERT_EQ(buttons.size(), 5u);
+  TPopupMenu* menu = panel->BuiltPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->Items()->Count(), 4);
+  TMenuItem& entry = *menu->Items()->Items(0);
+
+  struct Case {
+    int button;
+    const wchar_t* name;
+    bool enabled, visible;
+  } cases[] = {{0, L"bar_New", true, true}, {2, L"bar_Off", false, true}, {3, L"bar_Gone", true, false},
+               {4, L"bar_Lost", false, true}};
+  for (const Case& c : cases) {
+    widgets::ToolButton& button = *buttons[static_cast<std::size_t>(c.button)];
+    EXPECT_EQ(button.Name(), c.name);
+    EXPECT_EQ(button.Enabled(), c.enabled) << button.Name();
+    EXPECT_EQ((State(button) & TBSTATE_ENABLED) != 0, c.enabled) << button.Name();
+    EXPECT_EQ((State(button) & TBSTATE_HIDDEN) == 0, c.visible) << button.Name();
+  }
+  EXPECT_EQ(buttons[1]->Style(), widgets::ToolButtonStyle::Separator);
+  EXPECT_EQ(buttons[0]->Caption(), L"New");
+  EXPECT_EQ(buttons[0]->Hint(), L"New rule (Ctrl+N)");
+  EXPECT_EQ(buttons[4]->Caption(), L"") << "an item without a command shows nothing of one";
+  EXPECT_EQ(entry.Caption(), L"New");
+  EXPECT_EQ(entry.ShortCut(), TextToShortCut(L"Ctrl+N"));
+  EXPECT_TRUE(entry.Enabled());
+  EXPECT_TRUE(menu->Items()->Items(1)->IsLine());
+  EXPECT_FALSE(menu->Items()->Items(2)->Visible());
+  EXPECT_FALSE(menu->Items()->Items(3)->Enabled()) << "an item's Enabled holds even with its command enabled";
+
+  newCommand->SetEnabled(false);
+  for (int i : {0, 2, 3}) EXPECT_FALSE(buttons[static_cast<std::size_t>(i)]->Enabled()) << i;
+  EXPECT_FALSE(State(*buttons[0]) & TBSTATE_ENABLED);
+  EXPECT_FALSE(entry.Enabled());
+  newCommand->SetEnabled(true);
+  EXPECT_TRUE(buttons[0]->Enabled());
+  EXPECT_TRUE(entry.Enabled());
+  EXPECT_FALSE(buttons[2]->Enabled());
+
+  newCommand->SetCaption(L"Create");
+  EXPECT_EQ(buttons[0]->Caption(), L"Create");
+  EXPECT_EQ(entry.Caption(), L"Create");
+  // A later change of the hint alone shows the plain hint.
+  newCommand->SetHint(L"Make a rule");
+  EXPECT_EQ(buttons[0]->Hint(), L"Make a rule");
+  RefPtr<IBOMObject> gone = bar->FindByPath("Gone");
+  gone->SetParam("Visible", Value::Bool(true));
+  EXPECT_TRUE(buttons[3]->Visible());
+  EXPECT_FALSE(State(*buttons[3]) & TBSTATE_HIDDEN);
+}
+
+TEST_F(ToolBars, AClickRunsTheCommandInOneUndoGroup) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  widgets::ToolButton& button = *BarOf(*bar).Buttons()[0];
+  ClickAt(Centre(button));
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
+  EXPECT_EQ(newCommand->depths[0], 1) << "inside the click's group";
+  EXPECT_EQ(editing->Engine().opened, 1);
+  EXPECT_EQ(editing->Engine().depth, 0);
+  // A disabled button's click runs nothing: the next click on the enabled one is the fence.
+  ClickAt(Centre(*BarOf(*bar).Buttons()[2]));
+  ClickAt(Centre(button));
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 2; }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(newCommand->runs.size(), 2u);
+}
+
+TEST_F(ToolBars, ButtonsDrawTheVariantOfTheirStateAndTheBarsSubIconName) {
+  constexpr char kSmallBar[] = R"(<control name="small" Top="40" Width="300" Height="30" SubIconName="Small"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+  </content></control>)";
+  constexpr char kStateBar[] = R"(<control name="bar" Width="300" Height="30"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+    <toolitem name="Off" type="toolitemcommand" Command="/commands/New" Enabled="0"/>
+    <toolitem name="Plain" type="toolitemcommand" Command="/commands/Plain"/>
+    <toolitem name="PlainOff" type="toolitemcommand" Command="/commands/Plain" Enabled="0"/>
+  </content></control>)";
+  RefPtr<TUIToolBar> bar = LoadBar(kStateBar);
+  RefPtr<TUIToolBar> small = LoadBar(kSmallBar, "small");
+  Open();
+  const auto& buttons = BarOf(*bar).Buttons();
+  EXPECT_EQ(ImageColour(*buttons[0]), Screen(kRed));
+  EXPECT_EQ(ImageColour(*buttons[1]), Screen(kGrey)) << "the disabled variant";
+  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), Screen(kGreen)) << "the bar's SubIconName";
+  EXPECT_EQ(ImageColour(*buttons[2]), Screen(kBlue));
+  EXPECT_NE(ImageColour(*buttons[3]), Screen(kBlue)) << "without a disabled variant the image is embossed";
+  // The bar's SubIconName reaches its items at once.
+  small->SetParam("SubIconName", Value::Wide(L""));
+  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), Screen(kRed));
+}
+
+TEST_F(ToolBars, ListShowsCaptionsAndAHiddenBarIsBuiltButNeverShown) {
+  constexpr char kListBar[] = R"(<control name="list" Width="300" Height="30" List="-1" ShowCaptions="0"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+  </content></control>)";
+  constexpr char kHiddenBar[] = R"(<control name="hidden" Top="40" Width="300" Height="30" Hidden="-1"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+    <toolitem name="Pick" type="toolitemcommand" Command="/commands/Pick"/>
+  </content></control>)";
+  RefPtr<TUIToolBar> list = LoadBar(kListBar, "list");
+  RefPtr<TUIToolBar> hidden = LoadBar(kHiddenBar, "hidden");
+  Open();
+  widgets::ToolBar& listBar = BarOf(*list);
+  EXPECT_TRUE(listBar.ShowCaptions());
+  widgets::ToolButton& button = *listBar.Buttons()[0];
+  wchar_t text[32] = {};
+  ::SendMessageW(listBar.HandleIfExists(), TB_GETBUTTONTEXTW, button.CommandId(), reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"New");
+  EXPECT_GT(button.Rect().right - button.Rect().left, 21 + 16) << "the caption beside the image";
+
+  ASSERT_EQ(BarOf(*hidden).Buttons().size(), 2u);
+  EXPECT_TRUE(BarOf(*hidden).HandleAllocated());
+  EXPECT_FALSE(::IsWindowVisible(BarOf(*hidden).HandleIfExists()));
+  hidden->Realize();
+  EXPECT_FALSE(::IsWindowVisible(BarOf(*hidden).HandleIfExists()));
+}
+
+TEST_F(ToolBars, AutoSizedBarsPinTheirHeight) {
+  constexpr char kAutoBar[] = R"(<control name="auto" Width="300" Height="60" AutoSize="-1"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+    <toolitem name="Pick" type="toolitemcommand" Command="/commands/Pick"/>
+  </content></control>)";
+  RefPtr<TUIToolBar> bar = LoadBar(kAutoBar, "auto");
+  Open();
+  widgets::ToolBar& widget = BarOf(*bar);
+  EXPECT_EQ(widget.ButtonSize().cy, 16 + 4) << "the image and its margin";
+  EXPECT_EQ(bar->GetHeight(), widget.Height());
+  EXPECT_EQ(bar->GetMinHeight(), widget.Height());
+  EXPECT_EQ(bar->GetMaxHeight(), widget.Height());
+  EXPECT_EQ(bar->GetMinWidth(), widget.Width());
+  EXPECT_LT(widget.Height(), 60);
+}
+
+TEST_F(ToolBars, ButtonSizesFollowTheUIFont) {
+  SetUIFontSize(12);  // 96 ppi x 12 points scales like 144 ppi x 8 points
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  EXPECT_EQ(bar->GetParamDef("ButtonWidth", Value()).ToInt32(), 32) << "MulDiv(21, 1152, 768)";
+  EXPECT_EQ(BarOf(*bar).RequestedButtonSize().cx, 32);
+  EXPECT_EQ(BarOf(*bar).Images()->Width(), 16) << "images follow the density only";
+}
+
+TEST_F(ToolBars, ADpiChangeMakesTheBarAnewOnceWithItsButtons) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  widgets::ToolBar& widget = BarOf(*bar);
+  const HWND before = widget.HandleIfExists();
+  static std::atomic<int> made{0};
+  made = 0;
+  HHOOK hook = ::SetWindowsHookExW(
+      WH_CBT,
+      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (code == HCBT_CREATEWND) {
+          wchar_t name[64] = {};
+          ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+          if (std::wstring_view(name) == TOOLBARCLASSNAMEW) ++made;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+      },
+      nullptr, ::GetCurrentThreadId());
+  const HWND form = editing->window->GetForm()->HandleIfExists();
+  RECT suggested{};
+  ::GetWindowRect(form, &suggested);
+  ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ::UnhookWindowsHookEx(hook);
+
+  EXPECT_EQ(made.load(), 1) << "made anew once";
+  EXPECT_NE(widget.HandleIfExists(), before);
+  EXPECT_TRUE(::IsWindowVisible(widget.HandleIfExists()));
+  EXPECT_EQ(bar->GetParamDef("ButtonWidth", Value()).ToInt32(), 32);
+  EXPECT_EQ(bar->GetParamDef("ButtonHeight", Value()).ToInt32(), 32);
+  EXPECT_EQ(widget.ButtonSize().cx, 32);
+  ASSERT_NE(widget.Images(), nullptr);
+  EXPECT_EQ(widget.Images()->Width(), 24);
+  EXPECT_EQ(widget.DisabledImages()->Width(), 24);
+  const auto& buttons = widget.Buttons();
+  ASSERT_EQ(buttons.size(), 5u);
+  EXPECT_TRUE(State(*buttons[0]) & TBSTATE_ENABLED);
+  EXPECT_FALSE(State(*buttons[2]) & TBSTATE_ENABLED);
+  EXPECT_TRUE(State(*buttons[3]) & TBSTATE_HIDDEN);
+  EXPECT_EQ(buttons[0]->Rect().right - buttons[0]->Rect().left, 32);
+  EXPECT_EQ(ImageColour(*buttons[0]), Screen(kRed)) << "icons loaded again at the new size";
+}
+
+constexpr char kDropBar[] = R"(<control name="bar" Width="380" Height="30" ShowCaptions="-1"><content>
+  <toolitem name="One" type="toolitemdynamicdropdown" Command="/commands/Pick" DisplayValues="First" ValuesMapping="v1"/>
+  <toolitem name="Three" type="toolitemdynamicdropdown" Command="/commands/Pick" DisplayValues="A;B;C" ValuesMapping="a;b;c"/>
+  <toolitem name="Short" type="toolitemdynamicdropdown" Command="/commands/Pick" DisplayValues="A;B;C" ValuesMapping="a"/>
+  <toolitem name="More" type="toolitemgroup" Caption="More"><toolitems><content>
+    <toolitem name="SubPick" type="toolitemcommand" Command="/commands/Pick"/>
+    <toolitem name="SubNew" type="toolitemcommand" Command="/commands/New"/>
+  </content></toolitems></toolitem>
+</content></control>)";
+
+TEST_F(ToolBars, DropDownsRunTheChosenValue) {
+  RefPtr<TUIToolBar> bar = LoadBar(kDropBar);
+  Open();
+  const auto& buttons = BarOf(*bar).Buttons();
+  ASSERT_EQ(buttons.size(), 4u);
+  // One value runs at once, without a menu.
+  ClickAt(Centre(*buttons[0]));
+  ASSERT_TRUE(PumpUntil([&] { return pick->runs.size() == 1; }));
+  EXPECT_EQ(pick->runs[0], L"v1");
+  EXPECT_FALSE(test::ShownMenuWindow());
+
+  struct Case {
+    int button;
+    std::vector<WORD> keys;
+    std::vector<std::wstring> runs;  // of Pick, after the choice
+    int chosen;
+  } cases[] = {
+      {1, {VK_DOWN, VK_DOWN, VK_RETURN}, {L"v1", L"b"}, 1},
+      // The third entry has no value: nothing runs.
+      {2, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, {L"v1", L"b"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    MenuTyper typer(c.keys);
+    ClickAt(Centre(*buttons[static_cast<std::size_t>(c.button)]));
+    auto* item = dynamic_cast<TUIToolItemDynamicDropDown*>(
+        bar->FindByPath(c.button == 1 ? "Three" : "Short").Query<IUIToolItem>().get());
+    const bool chosen = PumpUntil([&] { return item->ChosenIndex() == c.chosen; });
+    typer.Join();
+    EXPECT_TRUE(typer.shown);
+    ASSERT_TRUE(chosen) << item->ChosenIndex();
+    EXPECT_EQ(typer.states.size(), 3u) << "a menu of three entries";
+    EXPECT_EQ(pick->runs, c.runs);
+  }
+  // A group drops down its sub-items; the second is New.
+  MenuTyper typer({VK_DOWN, VK_DOWN, VK_RETURN});
+  ClickAt(Centre(*buttons[3]));
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
+  typer.Join();
+  EXPECT_EQ(typer.states.size(), 2u);
+  EXPECT_EQ(editing->Engine().depth, 0);
+}
+
+TEST_F(ToolBars, AControlsContextMenuShowsItsItemsStates) {
+  RefPtr<TUIControl> panel = Load("bomuicontrol", "panel", kMenuPanel);
+  Open();
+  newCommand->SetEnabled(false);
+  auto* widget = dynamic_cast<widgets::WinWidget*>(panel->GetControl());
+  RECT r{};
+  ::GetWindowRect(widget->Handle(), &r);
+  {
+    MenuTyper typer({VK_ESCAPE});
+    ClickAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(PumpUntil([&] { return !typer.states.empty(); }));
+    typer.Join();
+    ASSERT_EQ(typer.states.size(), 3u) << "the hidden entry is not in the menu";
+    EXPECT_TRUE(typer.states[0] & MFS_GRAYED) << "New, its command disabled";
+    EXPECT_TRUE(typer.states[2] & MFS_GRAYED) << "Pick, the item disabled";
+  }
+  PumpUntil([] { return test::ShownMenuWindow() == nullptr; });
+  newCommand->SetEnabled(true);
+  // The entry runs its command in one undo group.
+  MenuTyper typer({VK_DOWN, VK_RETURN});
+  ClickAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
+  typer.Join();
+  EXPECT_FALSE(typer.states[0] & MFS_GRAYED);
+  EXPECT_EQ(newCommand->depths[0], 1);
+}
+
+TEST_F(ToolBars, DropDownEntriesInAMenuKeepTheirImages) {
+  constexpr char kNested[] = R"(<control name="panel" Width="200" Height="80"><popupmenu><content>
+    <toolitem name="Drop" type="toolitemdropdown"><popupmenu><content>
+      <toolitem name="Plain" type="toolitemcommand" Command="/commands/Plain"/>
+      <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+    </content></popupmenu></toolitem>
+  </content></popupmenu></control>)";
+  RefPtr<TUIControl> panel = Load("bomuicontrol", "panel", kNested);
+  Open();
+  TMenuItem& drop = *panel->BuiltPopupMenu()->Items()->Items(0);
+  ASSERT_EQ(drop.Count(), 2);
+  for (int i = 0; i < 2; ++i) {
+    TMenuItem& entry = *drop.Items(i);
+    TCustomImageList* images = entry.GetImageList();
+    ASSERT_NE(images, nullptr) << i;
+    ASSERT_GE(entry.ImageIndex(), 0) << i;
+    ASSERT_LT(entry.ImageIndex(), images->Count()) << i;
+    win::Icon icon(::ImageList_GetIcon(images->Handle(), entry.ImageIndex(), ILD_NORMAL));
+    EXPECT_TRUE(icon) << "the list the entries draw from is alive";
+  }
+}
+
+TEST_F(ToolBars, ADetachedCommandRunsNoMore) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  widgets::ToolButton& button = *BarOf(*bar).Buttons()[0];
+  RefPtr<IBOMObject>(newCommand.get()).Query<IBOMObjectSlave>()->Detach();
+  button.Click();
+  EXPECT_TRUE(newCommand->runs.empty());
+  RefPtr<IBOMObject> item = bar->FindByPath("New");
+  item->SetParam("Enabled", Value::Bool(false));
+  item->SetParam("Enabled", Value::Bool(true));
+  EXPECT_FALSE(button.Enabled()) << "a command detached from its tree enables nothing";
+}
+
+TEST_F(ToolBars, BadEdgeTextsAreRefused) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  bar->SetParam("EdgeBorders", Value::Wide(L"[ebTop,ebBottom]"));
+  EXPECT_EQ(BarOf(*bar).Borders(), widgets::ebTop | widgets::ebBottom);
+  for (const char* name : {"EdgeBorders", "EdgeInner"}) {
+    EXPECT_THROW(bar->SetParam(name, Value::Wide(L"[ebFoo]")), widgets::EPropertyError) << name;
+  }
+  EXPECT_EQ(Text(bar.get(), "EdgeBorders"), L"[ebTop,ebBottom]");
+}
+
+}  // namespace
+}  // namespace cadrelle::controltest
