@@ -102,6 +102,17 @@ class MenuTyper {
   std::thread thread_;
 };
 
+// Tool bar windows made on this thread (a CBT hook).
+int toolBarWindowsMade = 0;
+LRESULT CALLBACK CountToolBarWindows(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    wchar_t name[64] = {};
+    ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
+    if (std::wstring_view(name) == TOOLBARCLASSNAMEW) ++toolBarWindowsMade;
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 void ClickAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   ASSERT_TRUE(testing::MouseTo(point));
   INPUT inputs[2]{};
@@ -346,26 +357,15 @@ TEST_F(ToolBars, ADpiChangeMakesTheBarAnewOnceWithItsButtons) {
   Open();
   widgets::ToolBar& widget = BarOf(*bar);
   const HWND before = widget.HandleIfExists();
-  static std::atomic<int> made{0};
-  made = 0;
-  HHOOK hook = ::SetWindowsHookExW(
-      WH_CBT,
-      [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        if (code == HCBT_CREATEWND) {
-          wchar_t name[64] = {};
-          ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
-          if (std::wstring_view(name) == TOOLBARCLASSNAMEW) ++made;
-        }
-        return ::CallNextHookEx(nullptr, code, wParam, lParam);
-      },
-      nullptr, ::GetCurrentThreadId());
+  toolBarWindowsMade = 0;
+  HHOOK hook = ::SetWindowsHookExW(WH_CBT, CountToolBarWindows, nullptr, ::GetCurrentThreadId());
   const HWND form = editing->window->GetForm()->HandleIfExists();
   RECT suggested{};
   ::GetWindowRect(form, &suggested);
   ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
   ::UnhookWindowsHookEx(hook);
 
-  EXPECT_EQ(made.load(), 1) << "made anew once";
+  EXPECT_EQ(toolBarWindowsMade, 1) << "made anew once";
   EXPECT_NE(widget.HandleIfExists(), before);
   EXPECT_TRUE(::IsWindowVisible(widget.HandleIfExists()));
   EXPECT_EQ(bar->GetParamDef("ButtonWidth", Value()).ToInt32(), 32);
