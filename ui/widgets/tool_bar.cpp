@@ -75,53 +75,21 @@ void ToolButton::Changed() {
   if (bar_) bar_->ButtonChanged(*this);
 }
 
-void ToolButton::SetStyle(ToolButtonStyle style) {
-  if (style_ == style) return;
-  style_ = style;
-  Changed();
-}
+void ToolButton::SetStyle(ToolButtonStyle style) { Assign(style_, style); }
 
-void ToolButton::SetCaption(std::wstring caption) {
-  if (caption_ == caption) return;
-  caption_ = std::move(caption);
-  Changed();
-}
+void ToolButton::SetCaption(std::wstring caption) { Assign(caption_, std::move(caption)); }
 
-void ToolButton::SetImageIndex(int index) {
-  if (imageIndex_ == index) return;
-  imageIndex_ = index;
-  Changed();
-}
+void ToolButton::SetImageIndex(int index) { Assign(imageIndex_, index); }
 
-void ToolButton::SetEnabled(bool value) {
-  if (enabled_ == value) return;
-  enabled_ = value;
-  Changed();
-}
+void ToolButton::SetEnabled(bool value) { Assign(enabled_, value); }
 
-void ToolButton::SetVisible(bool value) {
-  if (visible_ == value) return;
-  visible_ = value;
-  Changed();
-}
+void ToolButton::SetVisible(bool value) { Assign(visible_, value); }
 
-void ToolButton::SetDown(bool value) {
-  if (down_ == value) return;
-  down_ = value;
-  Changed();
-}
+void ToolButton::SetDown(bool value) { Assign(down_, value); }
 
-void ToolButton::SetAutoSize(bool value) {
-  if (autoSize_ == value) return;
-  autoSize_ = value;
-  Changed();
-}
+void ToolButton::SetAutoSize(bool value) { Assign(autoSize_, value); }
 
-void ToolButton::SetSeparatorWidth(int value) {
-  if (separatorWidth_ == value) return;
-  separatorWidth_ = value;
-  Changed();
-}
+void ToolButton::SetSeparatorWidth(int value) { Assign(separatorWidth_, value); }
 
 void ToolButton::SetMenuItem(TMenuItem* item) {
   if (menuItem_ == item) return;

@@ -97,6 +97,13 @@ class ToolButton : public TComponent {
  private:
   friend class ToolBar;
   void Changed();
+  // A property's new value; the bar shows it when it differs.
+  template <typename T>
+  void Assign(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    Changed();
+  }
 
   ToolBar* bar_ = nullptr;
   ToolButtonStyle style_ = ToolButtonStyle::Button;

@@ -44,6 +44,15 @@ inline bool MouseTo(POINT point) {
   }
 }
 
+// A click where the cursor is (down and up the button's flags), in one SendInput.
+inline void ClickInput(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = down;
+  inputs[1].mi.dwFlags = up;
+  ::SendInput(2, inputs, sizeof(INPUT));
+}
+
 // A double click where the cursor is (down and up the button's flags): one SendInput whose
 // inputs carry one time stamp, so it is a double click however late the system takes them (on
 // a busy machine the second of two separate inputs can come after the double-click time).

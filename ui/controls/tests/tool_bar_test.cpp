@@ -115,11 +115,7 @@ LRESULT CALLBACK CountToolBarWindows(int code, WPARAM wParam, LPARAM lParam) {
 
 void ClickAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   ASSERT_TRUE(testing::MouseTo(point));
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = down;
-  inputs[1].mi.dwFlags = up;
-  ::SendInput(2, inputs, sizeof(INPUT));
+  testing::ClickInput(down, up);
 }
 
 class ToolBars : public KindsTest {

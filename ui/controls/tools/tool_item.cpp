@@ -32,20 +32,20 @@ void PutEmbossed(TCustomImageList& list, int index, TCustomImageList& source, in
 
 // -------------------------------------------------------------------------------- holder
 
-void ToolItemHolder::ForEachButton(const std::function<void(widgets::ToolButton&)>& visit) const {
+template <typename T>
+void ToolItemHolder::ForEachHeld(const std::function<void(T&)>& visit) const {
   // A copy: a visit may free what it visits (a group rebuilds its entries).
   std::vector<TComponent*> held;
   for (int i = 0; i < ComponentCount(); ++i) held.push_back(Components(i));
   for (TComponent* component : held)
-    if (auto* button = dynamic_cast<widgets::ToolButton*>(component)) visit(*button);
+    if (auto* wanted = dynamic_cast<T*>(component)) visit(*wanted);
 }
 
-void ToolItemHolder::ForEachEntry(const std::function<void(TMenuItem&)>& visit) const {
-  std::vector<TComponent*> held;
-  for (int i = 0; i < ComponentCount(); ++i) held.push_back(Components(i));
-  for (TComponent* component : held)
-    if (auto* entry = dynamic_cast<TMenuItem*>(component)) visit(*entry);
+void ToolItemHolder::ForEachButton(const std::function<void(widgets::ToolButton&)>& visit) const {
+  ForEachHeld(visit);
 }
+
+void ToolItemHolder::ForEachEntry(const std::function<void(TMenuItem&)>& visit) const { ForEachHeld(visit); }
 
 int ToolItemHolder::IndexIn(const TCustomImageList* list) const noexcept {
   for (const auto& [known, index] : indices_)

@@ -44,6 +44,9 @@ class ToolItemHolder : public TComponent {
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  template <typename T>
+  void ForEachHeld(const std::function<void(T&)>& visit) const;
+
   std::vector<std::pair<TCustomImageList*, int>> indices_;
 };
 

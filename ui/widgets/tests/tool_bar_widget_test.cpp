@@ -3,6 +3,7 @@
 // freed by their owner leave the bar (and the bar frees the ones still on it).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "support/menus/menu_item.h"
@@ -15,7 +16,7 @@ namespace cadrelle::widgets {
 namespace {
 
 // Presses Escape into the next menu that shows, from a thread of its own (the menu's loop holds
-// the test's thread).
+// the test's thread); it stops looking once it is gone or after 10 s.
 class MenuCloser {
  public:
   MenuCloser() {
@@ -23,15 +24,21 @@ class MenuCloser {
     thread_ = std::thread([this, desktop] {
       ::SetThreadDesktop(desktop);
       const ULONGLONG end = ::GetTickCount64() + 10000;
-      while (!cadrelle::test::ShownMenuWindow() && ::GetTickCount64() < end) ::Sleep(20);
-      shown = cadrelle::test::ShownMenuWindow() != nullptr;
-      cadrelle::test::SendKeys({VK_ESCAPE});
+      while (!stop_ && !cadrelle::test::ShownMenuWindow() && ::GetTickCount64() < end) ::Sleep(20);
+      if (cadrelle::test::ShownMenuWindow()) {
+        shown = true;
+        cadrelle::test::SendKeys({VK_ESCAPE});
+      }
     });
   }
-  ~MenuCloser() { thread_.join(); }
-  bool shown = false;
+  ~MenuCloser() {
+    stop_ = true;
+    thread_.join();
+  }
+  std::atomic<bool> shown{false};
 
  private:
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 
@@ -66,11 +73,7 @@ class ToolBarWidget : public test::WidgetTest {
   }
   void Click(POINT p) {
     ASSERT_TRUE(testing::MouseTo(p));
-    INPUT inputs[2]{};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    testing::ClickInput();
   }
 
   Form form;
@@ -91,10 +94,14 @@ TEST_F(ToolBarWidget, ADropDownButtonDropsFromItsArrowAndClicksFromItsBody) {
     ASSERT_TRUE(PumpUntil([&] { return !clicked.empty() || closer.shown; }));
   }
   EXPECT_TRUE(clicked.empty()) << "the arrow drops the menu and clicks nothing";
-  Click(At(drop, 0.2));
-  ASSERT_TRUE(PumpUntil([&] { return !clicked.empty(); }));
+  {
+    // Closes a menu the body would wrongly drop, so that the test fails instead of waiting.
+    MenuCloser closer;
+    Click(At(drop, 0.2));
+    EXPECT_TRUE(PumpUntil([&] { return !clicked.empty(); }));
+    EXPECT_FALSE(closer.shown) << "the body drops no menu";
+  }
   EXPECT_EQ(clicked, std::vector<int>{0});
-  EXPECT_FALSE(cadrelle::test::ShownMenuWindow());
 
   // A plain button with a menu that pops up by itself drops it instead of clicking.
   buttons[2]->SetDropdownMenu(menu.get());

@@ -222,11 +222,7 @@ TEST_F(WidgetLayout, WindowlessChildIsPaintedAndClickedByItsParent) {
   POINT inside{70, 45};
   ::ClientToScreen(form.HandleIfExists(), &inside);
   ASSERT_TRUE(testing::MouseTo(inside));
-  INPUT click[2]{};
-  click[0].type = click[1].type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, click, sizeof(INPUT));
+  testing::ClickInput();
   EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }, 5000));
 }
 
