@@ -113,7 +113,7 @@ LRESULT CALLBACK CountToolBarWindows(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void ClickAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+void PressAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   ASSERT_TRUE(testing::MouseTo(point));
   testing::ClickInput(down, up);
 }
@@ -260,14 +260,14 @@ TEST_F(ToolBars, AClickRunsTheCommandInOneUndoGroup) {
   RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
   Open();
   widgets::ToolButton& button = *BarOf(*bar).Buttons()[0];
-  ClickAt(Centre(button));
+  PressAt(Centre(button));
   ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
   EXPECT_EQ(newCommand->depths[0], 1) << "inside the click's group";
   EXPECT_EQ(editing->Engine().opened, 1);
   EXPECT_EQ(editing->Engine().depth, 0);
   // A disabled button's click runs nothing: the next click on the enabled one is the fence.
-  ClickAt(Centre(*BarOf(*bar).Buttons()[2]));
-  ClickAt(Centre(button));
+  PressAt(Centre(*BarOf(*bar).Buttons()[2]));
+  PressAt(Centre(button));
   ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 2; }));
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(newCommand->runs.size(), 2u);
@@ -395,7 +395,7 @@ TEST_F(ToolBars, DropDownsRunTheChosenValue) {
   const auto& buttons = BarOf(*bar).Buttons();
   ASSERT_EQ(buttons.size(), 4u);
   // One value runs at once, without a menu.
-  ClickAt(Centre(*buttons[0]));
+  PressAt(Centre(*buttons[0]));
   ASSERT_TRUE(PumpUntil([&] { return pick->runs.size() == 1; }));
   EXPECT_EQ(pick->runs[0], L"v1");
   EXPECT_FALSE(test::ShownMenuWindow());
@@ -413,7 +413,7 @@ TEST_F(ToolBars, DropDownsRunTheChosenValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
     MenuTyper typer(c.keys);
-    ClickAt(Centre(*buttons[static_cast<std::size_t>(c.button)]));
+    PressAt(Centre(*buttons[static_cast<std::size_t>(c.button)]));
     auto* item = dynamic_cast<TUIToolItemDynamicDropDown*>(
         bar->FindByPath(c.button == 1 ? "Three" : "Short").Query<IUIToolItem>().get());
     const bool chosen = PumpUntil([&] { return item->ChosenIndex() == c.chosen; });
@@ -425,7 +425,7 @@ TEST_F(ToolBars, DropDownsRunTheChosenValue) {
   }
   // A group drops down its sub-items; the second is New.
   MenuTyper typer({VK_DOWN, VK_DOWN, VK_RETURN});
-  ClickAt(Centre(*buttons[3]));
+  PressAt(Centre(*buttons[3]));
   ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
   typer.Join();
   EXPECT_EQ(typer.states.size(), 2u);
@@ -441,7 +441,7 @@ TEST_F(ToolBars, AControlsContextMenuShowsItsItemsStates) {
   ::GetWindowRect(widget->Handle(), &r);
   {
     MenuTyper typer({VK_ESCAPE});
-    ClickAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    PressAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(PumpUntil([&] { return !typer.states.empty(); }));
     typer.Join();
     ASSERT_EQ(typer.states.size(), 3u) << "the hidden entry is not in the menu";
@@ -452,7 +452,7 @@ TEST_F(ToolBars, AControlsContextMenuShowsItsItemsStates) {
   newCommand->SetEnabled(true);
   // The entry runs its command in one undo group.
   MenuTyper typer({VK_DOWN, VK_RETURN});
-  ClickAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  PressAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
   typer.Join();
   EXPECT_FALSE(typer.states[0] & MFS_GRAYED);
