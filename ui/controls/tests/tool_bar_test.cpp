@@ -30,12 +30,10 @@ namespace {
 
 using testing::PumpUntil;
 
-constexpr COLORREF kRed = RGB(220, 0, 0), kGreen = RGB(0, 200, 0), kGrey = RGB(128, 128, 128), kBlue = RGB(0, 0, 220);
-
-DWORD Screen(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+constexpr TColor kRed = RGB(220, 0, 0), kGreen = RGB(0, 200, 0), kGrey = RGB(128, 128, 128), kBlue = RGB(0, 0, 220);
 
 // An opaque square of one colour.
-win::Icon SolidIcon(COLORREF colour, int size = 16) {
+win::Icon SolidIcon(TColor colour, int size = 16) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = size;
@@ -44,7 +42,7 @@ win::Icon SolidIcon(COLORREF colour, int size = 16) {
   info.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   win::Bitmap colourBits(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  for (int i = 0; i < size * size; ++i) static_cast<DWORD*>(bits)[i] = 0xFF000000 | Screen(colour);
+  for (int i = 0; i < size * size; ++i) static_cast<DWORD*>(bits)[i] = 0xFF000000 | ScreenRgb(colour);
   win::Bitmap mask(::CreateBitmap(size, size, 1, 1, nullptr));
   {
     win::MemoryDc dc(::CreateCompatibleDC(nullptr));
@@ -55,7 +53,7 @@ win::Icon SolidIcon(COLORREF colour, int size = 16) {
   return win::Icon(::CreateIconIndirect(&icon));
 }
 
-std::string IconText(COLORREF colour, std::string_view name) {
+std::string IconText(TColor colour, std::string_view name) {
   return IconToDescription(SolidIcon(colour).get(), name, "", -1);
 }
 
@@ -287,14 +285,14 @@ TEST_F(ToolBars, ButtonsDrawTheVariantOfTheirStateAndTheBarsSubIconName) {
   RefPtr<TUIToolBar> small = LoadBar(kSmallBar, "small");
   Open();
   const auto& buttons = BarOf(*bar).Buttons();
-  EXPECT_EQ(ImageColour(*buttons[0]), Screen(kRed));
-  EXPECT_EQ(ImageColour(*buttons[1]), Screen(kGrey)) << "the disabled variant";
-  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), Screen(kGreen)) << "the bar's SubIconName";
-  EXPECT_EQ(ImageColour(*buttons[2]), Screen(kBlue));
-  EXPECT_NE(ImageColour(*buttons[3]), Screen(kBlue)) << "without a disabled variant the image is embossed";
+  EXPECT_EQ(ImageColour(*buttons[0]), ScreenRgb(kRed));
+  EXPECT_EQ(ImageColour(*buttons[1]), ScreenRgb(kGrey)) << "the disabled variant";
+  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), ScreenRgb(kGreen)) << "the bar's SubIconName";
+  EXPECT_EQ(ImageColour(*buttons[2]), ScreenRgb(kBlue));
+  EXPECT_NE(ImageColour(*buttons[3]), ScreenRgb(kBlue)) << "without a disabled variant the image is embossed";
   // The bar's SubIconName reaches its items at once.
   small->SetParam("SubIconName", Value::Wide(L""));
-  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), Screen(kRed));
+  EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), ScreenRgb(kRed));
 }
 
 TEST_F(ToolBars, ListShowsCaptionsAndAHiddenBarIsBuiltButNeverShown) {
@@ -376,7 +374,7 @@ TEST_F(ToolBars, ADpiChangeMakesTheBarAnewOnceWithItsButtons) {
   EXPECT_FALSE(State(*buttons[2]) & TBSTATE_ENABLED);
   EXPECT_TRUE(State(*buttons[3]) & TBSTATE_HIDDEN);
   EXPECT_EQ(buttons[0]->Rect().right - buttons[0]->Rect().left, 32);
-  EXPECT_EQ(ImageColour(*buttons[0]), Screen(kRed)) << "icons loaded again at the new size";
+  EXPECT_EQ(ImageColour(*buttons[0]), ScreenRgb(kRed)) << "icons loaded again at the new size";
 }
 
 constexpr char kDropBar[] = R"(<control name="bar" Width="380" Height="30" ShowCaptions="-1"><content>
