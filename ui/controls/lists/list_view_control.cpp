@@ -281,21 +281,27 @@ void TUIListViewControl::ApplyAutoHeight() {
   if (!widget || !widget->HandleIfExists() || !ParamBool(this, "AutoHeight", false)) return;
   const int n = ParamInt(this, "ItemCount", 0);
   const HWND window = widget->HandleIfExists();
-  const auto approximate = ::SendMessageW(window, LVM_APPROXIMATEVIEWRECT, static_cast<WPARAM>(-1), MAKELPARAM(-1, -1));
-  int h = static_cast<short>(HIWORD(approximate));
-  if (h <= 0) {
-    // Where the window cannot approximate its view: its rows, a row's height each, and the header.
-    RECT header{};
-    const HWND headerWindow = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETHEADER, 0, 0));
-    if (headerWindow && ::IsWindowVisible(headerWindow)) ::GetWindowRect(headerWindow, &header);
-    RECT row = widget->RowRect(0, LVIR_BOUNDS);
-    const int rowHeight = row.bottom - row.top;
-    RECT frame{0, 0, 0, 0};
-    ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    h = n * rowHeight + (header.bottom - header.top) + (frame.bottom - frame.top);
+  // What the rows, a row's height each, the header and the frame take.
+  // The header's height as it lays itself out (its window may not show yet).
+  int headerHeight = 0;
+  const HWND headerWindow = reinterpret_cast<HWND>(::SendMessageW(window, LVM_GETHEADER, 0, 0));
+  if (headerWindow && !(::GetWindowLongPtrW(window, GWL_STYLE) & LVS_NOCOLUMNHEADER)) {
+    RECT area{0, 0, 1000, 1000};
+    WINDOWPOS place{};
+    HDLAYOUT layout{&area, &place};
+    if (::SendMessageW(headerWindow, HDM_LAYOUT, 0, reinterpret_cast<LPARAM>(&layout))) headerHeight = place.cy;
   }
-  const int height = static_cast<int>(std::lround(h + static_cast<double>(h) / (n + 1) / 2));
+  const RECT row = widget->RowRect(0, LVIR_BOUNDS);
+  RECT frame{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&frame, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)));
+  const int needed = n * (row.bottom - row.top) + headerHeight + (frame.bottom - frame.top);
+  const auto approximate = ::SendMessageW(window, LVM_APPROXIMATEVIEWRECT, static_cast<WPARAM>(-1), MAKELPARAM(-1, -1));
+  const int h = static_cast<short>(HIWORD(approximate));
+  // The approximate view, and half a row's share of it more; where the window's approximation
+  // leaves out the header (Wine's does), the rows and the header themselves.
+  int height = static_cast<int>(std::lround(h + static_cast<double>(h) / (n + 1) / 2));
+  if (h <= 0 || height < needed) height = needed;
   SetMinHeight(height);
   SetMaxHeight(GetMinHeight());
   SetHeight(GetMinHeight());

@@ -106,6 +106,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   bool ownChange_ = false;
   int selectionCount_ = 1;
   RefPtr<IUIElement> current_;
+  RefPtr<IUIMultiSourceProxy> proxy_;  // the element of several selected rows
   std::string sortParam_;
   bool resortPending_ = false;
   bool filling_ = false;

@@ -1,5 +1,8 @@
 // The list control's selection: what a selected row writes back (CurrentUIElement,
 // UIElementName), the multi-source proxy of several rows, selecting by name and selecting all.
+#include <algorithm>
+
+#include "support/text/encoding.h"
 #include "ui/controls/lists/list_rows_update.h"
 #include "ui/controls/lists/list_view_control.h"
 #include "ui/core/element/param_access.h"
@@ -52,11 +55,32 @@ void TUIListViewControl::WriteCurrent(bool notify) {
 }
 
 RefPtr<IUIElement> TUIListViewControl::MakeProxy() {
-  // The proxy of several rows comes with its own class; without it nothing stands for them.
-  return nullptr;
+  widgets::ListView* widget = GetListWidget();
+  auto controller = list_.Query<IUIMultiSelectController>();
+  auto owner = list_.Query<IBOMObjectOwner>();
+  if (!widget || !controller || !owner) return nullptr;
+  std::vector<RefPtr<IUIElement>> sources;
+  for (int index : widget->SelectedRows())
+    if (TUILVItem* row = RowObject(index); row && row->GetElement()) sources.push_back(row->GetElement());
+  // The rows in the list's order, whatever order the window shows them in.
+  std::stable_sort(sources.begin(), sources.end(), [&](const RefPtr<IUIElement>& a, const RefPtr<IUIElement>& b) {
+    return list_->IndexOfItem(a->GetName()) < list_->IndexOfItem(b->GetName());
+  });
+  RefPtr<IBOMObject> made = CreateBOMObject("bomuimultisourceproxy", WideToAnsi(controller->GetMultiSelectionName()));
+  RefPtr<IUIMultiSourceProxy> proxy = made ? made.Query<IUIMultiSourceProxy>() : nullptr;
+  if (!proxy || !proxy->SetSources(sources)) return nullptr;
+  if (auto slave = made.Query<IBOMObjectSlave>()) slave->Attach(owner.get());
+  proxy_ = proxy;
+  return RefPtr<IUIElement>(proxy.get());
 }
 
-void TUIListViewControl::DropProxy() {}
+void TUIListViewControl::DropProxy() {
+  RefPtr<IUIMultiSourceProxy> proxy = std::move(proxy_);
+  if (!proxy) return;
+  if (current_.get() == static_cast<IUIElement*>(proxy.get())) current_.reset();
+  if (auto slave = proxy.Query<IBOMObjectSlave>()) slave->Detach();
+  proxy->ClearSources();
+}
 
 void TUIListViewControl::ClearSelectionSilently() {
   widgets::ListView* widget = GetListWidget();

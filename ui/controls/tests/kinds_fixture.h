@@ -124,6 +124,20 @@ struct RuleEditing {
   }
 };
 
+// A dataflow of the type text added to the control's "readers" or "writers" (made when missing).
+inline RefPtr<IBOMObject> AddFlow(IBOMObject* control, const char* holderName, const std::string& text) {
+  auto node = RefPtr<IBOMObject>(control).Query<TBOMObject>();
+  RefPtr<IBOMObject> holder = node->GetChildren()->GetItemByName(holderName);
+  if (!holder) {
+    holder = CreateBOMObject(holderName);
+    node->GetChildren()->Add(holder);
+  }
+  auto list = holder.Query<TBOMObject>();
+  RefPtr<IBOMObject> flow = CreateBOMObject(text, "flow" + std::to_string(list->GetContent()->Count()));
+  list->AddContentItem(flow);
+  return flow;
+}
+
 // A kind's control added to the window, its param bound both ways to the param of the
 // window's element.
 template <typename T = TUIControl>
@@ -131,16 +145,7 @@ RefPtr<T> AddBound(IBOMObject* parent, std::string_view typeText, std::string_vi
                    std::string_view ruleParam) {
   RefPtr<T> control = AddControl<T>(parent, typeText, name);
   if (!control) return nullptr;
-  auto node = RefPtr<IBOMObject>(control.get()).Query<TBOMObject>();
-  auto flow = [&](const char* holderName, const std::string& text) {
-    RefPtr<IBOMObject> holder = node->GetChildren()->GetItemByName(holderName);
-    if (!holder) {
-      holder = CreateBOMObject(holderName);
-      node->GetChildren()->Add(holder);
-    }
-    auto list = holder.Query<TBOMObject>();
-    list->AddContentItem(CreateBOMObject(text, "flow" + std::to_string(list->GetContent()->Count())));
-  };
+  auto flow = [&](const char* holderName, const std::string& text) { AddFlow(control.get(), holderName, text); };
   const std::string p(param), r(ruleParam);
   // As the documents bind a control: its element is its window's, its value that element's.
   flow("readers", "reader{SourceObject=uiwindow\\SourceParam=UIElement\\TargetParam=UIElement}");

@@ -8,16 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/storage/hier_storage.h"
 #include "model/tests/model_test_support.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/tests/helpers/cursor_input.h"
 #include "support/text/encoding.h"
 #include "ui/controls/lists/list_view_control.h"
+#include "ui/core/proxy/proxy_registration.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
 #include "ui/widgets/list_view.h"
@@ -25,16 +29,6 @@
 namespace cadrelle::listtest {
 
 using namespace controltest;
-
-inline void EnsureListClasses() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    EnsureKindClasses();
-    testing::EnsureRuleKinds();
-    RegisterListViewClasses();
-    RegisterObjectClass(ClassRef<TKindsWindow>, "test_listwindow");
-  });
-}
 
 // Records what it hears of an element's params.
 class ParamRecorder : public RefCounted<IUIElementSession> {
@@ -47,6 +41,52 @@ class ParamRecorder : public RefCounted<IUIElementSession> {
   IUIElement* element = nullptr;
   std::vector<std::pair<std::string, std::wstring>> heard;
 };
+
+// The UI root as far as the columns need it: params kept between runs, each holder's under its
+// path, in documents that outlive the windows (a restart opens a new window over the same).
+class TPreferencesUI : public TUIElement, public virtual IUI {
+ public:
+  using Store = std::map<std::string, RefPtr<IHierStorage>>;
+  void LoadIntersessionParams(IIntersessionParamsHolder* holder) override {
+    if (auto node = RefPtr<IUnknownLike>(holder).Query<IBOMObject>(); node && store)
+      if (auto found = store->find(node->GetPath()); found != store->end()) holder->LoadIntersessionParams(found->second.get());
+  }
+  void SaveIntersessionParams(IIntersessionParamsHolder* holder) override {
+    auto node = RefPtr<IUnknownLike>(holder).Query<IBOMObject>();
+    if (!node || !store) return;
+    RefPtr<IHierStorage>& element = (*store)[node->GetPath()];
+    if (!element) element = NewXMLStorage("control").Query<IHierStorage>();
+    holder->SaveIntersessionParams(element.get());
+  }
+  RefPtr<IUIControl> CreateControl(std::string_view) override { return nullptr; }
+  void OpenWindow(std::string_view, IUIElement*, IUIElement*, const std::string&, HWND) override {}
+  RefPtr<IUIWindow> OpenWindowAlias(std::string_view, std::string_view, IUIElement*, IUIElement*, const std::string&) override {
+    return nullptr;
+  }
+  void Run(const std::string&) override {}
+  void Terminate() override {}
+  bool GetTerminateWhenEmpty() override { return false; }
+  void SetTerminateWhenEmpty(bool) override {}
+  void AddWindow(IUIWindow*) override {}
+  void RemoveWindow(std::string_view) override {}
+  RefPtr<IUIWindow> FindWindow(std::string_view) override { return nullptr; }
+  RefPtr<IUIWindow> GetMainWindow() override { return nullptr; }
+  void ShowWindow(std::string_view) override {}
+  void ForEachWindow(intptr_t, void (*)(void*, IUIWindow*, intptr_t), void*) override {}
+  Store* store = nullptr;
+};
+
+inline void EnsureListClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    EnsureKindClasses();
+    testing::EnsureRuleKinds();
+    RegisterListViewClasses();
+    RegisterObjectClass(ClassRef<TKindsWindow>, "test_listwindow");
+    RegisterObjectClass(ClassRef<TPreferencesUI>, "test_preferencesui");
+    if (!FindObjectClass("bomuimultisourceproxy")) RegisterProxyClasses();
+  });
+}
 
 // The rules, in list order, with their caption criteria (the second column).
 struct RuleSpec {
@@ -96,9 +136,17 @@ class ListTest : public KindsTest {
     window->engine = RefPtr<IUIElement>(engine.get());
     std::string text = "listview{Align=alClient\\Checkbox=-1\\CheckedName=Enabled\\ColumnClick=-1";
     if (!params.empty()) text += "\\" + params;
+    // The UI root and the languages element of the window's tree.
+    auto ui = CreateBOMObject("test_preferencesui", "UI").Query<TPreferencesUI>();
+    ui->store = &preferences;
+    window->GetChildren()->Add(RefPtr<IBOMObject>(static_cast<IBOMObject*>(ui.get())));
+    languages = TAbstractObject::Create<TUIElement>();
+    languages->SetName("ML");
+    window->GetChildren()->Add(RefPtr<IBOMObject>(static_cast<IBOMObject*>(languages.get())));
     list = AddControl<TUIListViewControl>(window.get(), text + "}", "rules_list");
     AddColumn("name_column", "", "name");
     AddColumn("caption_column", CaptionCriterionPath(), "criterion_text");
+    if (beforeAttach) beforeAttach();
     AttachRoot(window.get());
     list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(static_cast<IUIElement*>(tree.rules.get()))));
     window->Realize();
@@ -118,6 +166,7 @@ class ListTest : public KindsTest {
     if (window && window->IsAttached()) DetachRoot(window.get());
     list.reset();
     window.reset();
+    languages.reset();
   }
 
   widgets::ListView& Widget() { return dynamic_cast<widgets::ListView&>(*list->GetControl()); }
@@ -187,6 +236,41 @@ class ListTest : public KindsTest {
     ASSERT_TRUE(testing::MouseTo(at));
     testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   }
+  // The left button pressed on a row's text and the row dragged onto another row's text, then
+  // released there. The moves that start the drag are queued with the press: the window looks
+  // for them in a loop of its own while it handles the press.
+  void DragRow(int from, POINT target) {
+    const POINT start = TextPoint(from);
+    ASSERT_TRUE(testing::MouseTo(start));
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    for (int i = 1; i < 3; ++i) {
+      inputs[i].type = INPUT_MOUSE;
+      inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      inputs[i].mi.dx = ((start.x + 8 * i) * 65536 + width - 1) / width;
+      inputs[i].mi.dy = ((start.y + 3 * i) * 65536 + height - 1) / height;
+    }
+    ::SendInput(3, inputs, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return Widget().Dragging(); }));
+    ASSERT_TRUE(testing::MouseTo(target));
+    Settle();
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &up, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return !Widget().Dragging(); }));
+  }
+  bool DropMarked(int row) {
+    return (::SendMessageW(ListWindow(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_DROPHILITED) & LVIS_DROPHILITED) != 0;
+  }
+  // The rules' names in the list's own order.
+  std::vector<std::string> ListOrder() {
+    std::vector<std::string> names;
+    for (int i = 0; i < tree.rules->GetItemCount(); ++i) names.push_back(tree.rules->GetItem(Value::Int32(i))->GetName());
+    return names;
+  }
   // Handles what the input caused: a message the desktop answers, then the thread's queue.
   void Settle() {
     DWORD_PTR result = 0;
@@ -200,6 +284,10 @@ class ListTest : public KindsTest {
   }
 
   testing::RulesTree tree;
+  // What a test adds to the list before its window attaches (columns, commands).
+  std::function<void()> beforeAttach;
+  TPreferencesUI::Store preferences;
+  RefPtr<TUIElement> languages;
   RefPtr<TKindsWindow> window;
   RefPtr<TGroupCountingEngine> engine;
   RefPtr<TUIListViewControl> list;
