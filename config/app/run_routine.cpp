@@ -13,6 +13,7 @@
 #include "foundation/base/paths.h"
 #include "foundation/base/window_routines.h"
 #include "foundation/display/global_monitor_center.h"
+#include "foundation/integration/themed_menus.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
@@ -206,6 +207,8 @@ void ConfigUnitsStart() {
   BindSystemFunctions();
   BindDwmFunctions();
   BindThemeFunctions();
+  // Before the first popup: the program's menus are drawn in the current visual style.
+  UseThemedMenus();
   hook::BindWindowProcEntries();
   CreateMultiMonitorCenter();
   RegisterMessengerNames();

@@ -15,8 +15,10 @@
 #include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/single_instance.h"
+#include "foundation/integration/themed_menus.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/templates/template_library.h"
+#include "support/menus/popup_list.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/folder_tree.h"
@@ -129,6 +131,7 @@ class ConfigApp : public ::testing::Test {
 };
 
 TEST_F(ConfigApp, BuildsItsTreeFromTheProgramsDocumentAndLogsItsLife) {
+  EXPECT_NE(dynamic_cast<TThemedPopupList*>(PopupList()), nullptr) << "the program's menus are themed";
   TCBApp& app = Load();
   // The center's templates come through the program's own library, then what it adds.
   EXPECT_TRUE(FindTemplate("DefaultWindowRule"));

@@ -19,6 +19,7 @@
 #include "support/win/unique_handle.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/tests/kinds_fixture.h"
+#include "ui/controls/lists/list_view_control.h"
 #include "ui/controls/tools/tool_bar_control.h"
 #include "ui/controls/tools/tool_item_dynamic.h"
 #include "ui/core/commands/ui_command.h"
@@ -123,6 +124,7 @@ class ToolBars : public KindsTest {
     static std::once_flag once;
     std::call_once(once, [] {
       RegisterToolBarClasses();
+      RegisterListViewClasses();
       RegisterObjectClass(ClassRef<TToolCommand>, "test_toolcommand");
     });
     editing = std::make_unique<RuleEditing>();
@@ -431,30 +433,108 @@ TEST_F(ToolBars, DropDownsRunTheChosenValue) {
 }
 
 TEST_F(ToolBars, AControlsContextMenuShowsItsItemsStates) {
-  RefPtr<TUIControl> panel = Load("bomuicontrol", "panel", kMenuPanel);
+  // A panel and a list, each with the same menu definition.
+  std::string list = kMenuPanel;
+  list.replace(list.find("name=\"panel\" Top=\"60\""), 26, "name=\"list\" Top=\"150\"");
+  RefPtr<TUIControl> controls[] = {Load("bomuicontrol", "panel", kMenuPanel), Load("listview", "list", list.c_str())};
   Open();
   newCommand->SetEnabled(false);
-  auto* widget = dynamic_cast<widgets::WinWidget*>(panel->GetControl());
-  RECT r{};
-  ::GetWindowRect(widget->Handle(), &r);
-  {
-    MenuTyper typer({VK_ESCAPE});
-    PressAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-    ASSERT_TRUE(PumpUntil([&] { return !typer.states.empty(); }));
+  int runs = 0;
+  for (RefPtr<TUIControl>& control : controls) {
+    SCOPED_TRACE(control->GetName());
+    newCommand->SetEnabled(false);
+    RECT r{};
+    ::GetWindowRect(dynamic_cast<widgets::WinWidget*>(control->GetControl())->Handle(), &r);
+    const POINT inside{r.left + 20, r.top + 20};
+    {
+      MenuTyper typer({VK_ESCAPE});
+      PressAt(inside, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+      ASSERT_TRUE(PumpUntil([&] { return !typer.states.empty(); }));
+      typer.Join();
+      ASSERT_EQ(typer.states.size(), 3u) << "the hidden entry is not in the menu";
+      EXPECT_TRUE(typer.states[0] & MFS_GRAYED) << "New, its command disabled";
+      EXPECT_TRUE(typer.states[2] & MFS_GRAYED) << "Pick, the item disabled";
+    }
+    PumpUntil([] { return test::ShownMenuWindow() == nullptr; });
+    newCommand->SetEnabled(true);
+    // The entry runs its command in one undo group.
+    MenuTyper typer({VK_DOWN, VK_RETURN});
+    PressAt(inside, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+    ++runs;
+    ASSERT_TRUE(PumpUntil([&] { return static_cast<int>(newCommand->runs.size()) == runs; }));
     typer.Join();
-    ASSERT_EQ(typer.states.size(), 3u) << "the hidden entry is not in the menu";
-    EXPECT_TRUE(typer.states[0] & MFS_GRAYED) << "New, its command disabled";
-    EXPECT_TRUE(typer.states[2] & MFS_GRAYED) << "Pick, the item disabled";
+    EXPECT_FALSE(typer.states[0] & MFS_GRAYED);
+    EXPECT_EQ(newCommand->depths.back(), 1);
   }
-  PumpUntil([] { return test::ShownMenuWindow() == nullptr; });
-  newCommand->SetEnabled(true);
-  // The entry runs its command in one undo group.
-  MenuTyper typer({VK_DOWN, VK_RETURN});
-  PressAt(POINT{r.left + 20, r.top + 20}, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 1; }));
-  typer.Join();
-  EXPECT_FALSE(typer.states[0] & MFS_GRAYED);
-  EXPECT_EQ(newCommand->depths[0], 1);
+}
+
+TEST_F(ToolBars, ItemParamsReachTheirButtonsAndEntries) {
+  constexpr char kParamBar[] = R"(<control name="bar" Width="380" Height="30"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New" KeepDown="0"/>
+    <toolitem name="More" type="toolitemgroup" Caption="More"><toolitems><content>
+      <toolitem name="SubNew" type="toolitemcommand" Command="/commands/New"/>
+    </content></toolitems></toolitem>
+  </content></control>)";
+  RefPtr<TUIToolBar> bar = LoadBar(kParamBar);
+  RefPtr<TUIControl> panel = Load("bomuicontrol", "panel", kMenuPanel);
+  Open();
+  widgets::ToolButton& button = *BarOf(*bar).Buttons()[0];
+  widgets::ToolButton& group = *BarOf(*bar).Buttons()[1];
+  TMenuItem& entry = *panel->BuiltPopupMenu()->Items()->Items(0);
+  RefPtr<IBOMObject> item = panel->FindByPath("popupmenu/New");
+  ASSERT_TRUE(item);
+  item->SetParam("Checked", Value::Bool(true));
+  EXPECT_TRUE(entry.Checked());
+  bar->FindByPath("New")->SetParam("KeepDown", Value::Bool(true));
+  EXPECT_TRUE(button.Down());
+  EXPECT_TRUE(State(button) & TBSTATE_CHECKED);
+
+  ASSERT_NE(group.MenuItem(), nullptr);
+  EXPECT_EQ(group.MenuItem()->Caption(), L"More");
+  EXPECT_EQ(group.MenuItem()->Items(0)->Caption(), L"New") << "the sub-items' entries";
+  RefPtr<IBOMObject> more = bar->FindByPath("More");
+  more->SetParam("Caption", Value::Wide(L"Extra"));
+  EXPECT_EQ(group.Caption(), L"Extra");
+  EXPECT_EQ(group.MenuItem()->Caption(), L"Extra");
+  EXPECT_EQ(group.ImageIndex(), -1);
+  const std::string blue = IconText(kBlue, "");
+  more->SetParam("Icon", Value::Wide(std::wstring(blue.begin(), blue.end())));
+  EXPECT_GE(group.ImageIndex(), 0);
+  EXPECT_EQ(group.MenuItem()->ImageIndex(), group.ImageIndex());
+  EXPECT_EQ(ImageColour(group), ScreenRgb(kBlue));
+}
+
+TEST_F(ToolBars, ADynamicDropDownDropsOnAClickCommandAndReloadsItsIconsForTheDpi) {
+  const std::string xml = R"(<control name="bar" Width="380" Height="30"><content>
+    <toolitem name="Three" type="toolitemdynamicdropdown" Command="/commands/Pick" DisplayValues="A;B;C"
+      ValuesMapping="a;b;c" IconValues=")" + IconText(kRed, "") + ";" + IconText(kGreen, "") + R"("/>
+  </content></control>)";
+  RefPtr<TUIToolBar> bar = LoadBar(xml.c_str());
+  Open();
+  auto* item = dynamic_cast<TUIToolItemDynamicDropDown*>(bar->FindByPath("Three").Query<IUIToolItem>().get());
+  TPopupMenu& menu = *item->Button()->DropdownMenu();
+  ASSERT_NE(menu.Images(), nullptr);
+  EXPECT_EQ(menu.Images()->Count(), 2);
+  EXPECT_EQ(menu.Images()->Width(), 16);
+
+  // "uicontrolclickcommand" sent to the item drops its menu; the third entry runs "c".
+  RefPtr<IUICommand> click = CreateBOMObject("uicontrolclickcommand", "Click").Query<IUICommand>();
+  ASSERT_TRUE(click);
+  {
+    MenuTyper typer({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+    item->ExecuteCommand(click.get(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return pick->runs.size() == 1; }));
+  }
+  EXPECT_EQ(pick->runs[0], L"c");
+  EXPECT_EQ(click->GetHandled(), -1);
+
+  const HWND form = editing->window->GetForm()->HandleIfExists();
+  RECT suggested{};
+  ::GetWindowRect(form, &suggested);
+  ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_NE(menu.Images(), nullptr);
+  EXPECT_EQ(menu.Images()->Width(), 24) << "the entries' icons at the new size";
+  EXPECT_EQ(menu.Images()->Count(), 2);
 }
 
 TEST_F(ToolBars, DropDownEntriesInAMenuKeepTheirImages) {
