@@ -132,6 +132,26 @@ RECT NavPane::PageArea() const {
   return {client.left, top, client.right, bottom};
 }
 
+RECT NavPane::GripRect() const {
+  const RECT area = PageArea();
+  return {area.left, area.bottom, area.right, area.bottom + ::MulDiv(7, PixelsPerInch(), 96)};
+}
+
+// Each wide button's height the mouse moves up makes one more page wide; down, one fewer.
+void NavPane::Drag(int y) {
+  const int height = std::max(1, WideButtonHeight());
+  const int steps = (dragFrom_ - y + (dragFrom_ >= y ? height / 2 : -height / 2)) / height;
+  const int count = std::clamp(countFrom_ + steps, 0, PageCount());
+  if (count != MaximizedCount()) SetMaximizedCount(count);
+}
+
+void NavPane::EndDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (::GetCapture() == HandleIfExists()) ::ReleaseCapture();
+  if (MaximizedCount() != countFrom_) OnSplitterMoved(*this);
+}
+
 int NavPane::ButtonAt(POINT client) const {
   for (int i = 0; i < PageCount(); ++i) {
     const RECT r = ButtonRect(i);
@@ -213,8 +233,7 @@ void NavPane::PaintSelf(HDC dc) {
                 DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
   }
   // The grip between the page and the wide buttons.
-  const RECT area = PageArea();
-  const RECT grip{client.left, area.bottom, client.right, area.bottom + ::MulDiv(7, PixelsPerInch(), 96)};
+  const RECT grip = GripRect();
   win::Brush gripFill(::CreateSolidBrush(ColorToRGB(colors.splitter)));
   ::FillRect(dc, &grip, gripFill.get());
   for (int i = 0; i < PageCount(); ++i) PaintButton(dc, i);
@@ -222,7 +241,33 @@ void NavPane::PaintSelf(HDC dc) {
 
 LRESULT NavPane::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_LBUTTONDOWN: {
+      const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT grip = GripRect();
+      if (::PtInRect(&grip, point)) {
+        dragging_ = true;
+        dragFrom_ = point.y;
+        countFrom_ = MaximizedCount();
+        ::SetCapture(HandleIfExists());
+        return 0;
+      }
+      break;
+    }
+    case WM_MOUSEMOVE:
+      if (dragging_) {
+        Drag(static_cast<short>(HIWORD(lParam)));
+        return 0;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (dragging_ && reinterpret_cast<HWND>(lParam) != HandleIfExists()) EndDrag();
+      break;
     case WM_LBUTTONUP: {
+      if (dragging_) {
+        Drag(static_cast<short>(HIWORD(lParam)));
+        EndDrag();
+        return 0;
+      }
       const int index = ButtonAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       if (index >= 0) {
         SetActivePage(Page(index));
@@ -237,6 +282,11 @@ LRESULT NavPane::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::ScreenToClient(HandleIfExists(), &point);
         if (ButtonAt(point) >= 0) {
           ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
+          return TRUE;
+        }
+        const RECT grip = GripRect();
+        if (::PtInRect(&grip, point)) {
+          ::SetCursor(::LoadCursorW(nullptr, IDC_SIZENS));
           return TRUE;
         }
       }

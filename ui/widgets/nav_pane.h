@@ -2,7 +2,9 @@
 // The navigation pane: a stack of pages of which one is active, a header strip naming it at
 // the top, and one button per page at the bottom: the first "maximized count" pages as wide
 // buttons with caption and large image, the rest as small image buttons in a row below them.
-// A click on a button makes its page active (OnChange). Colours come from a style manager
+// A click on a button makes its page active (OnChange). Dragging the grip above the wide
+// buttons moves pages between wide and small buttons, one per wide button's height
+// (OnSplitterMoved once the drag ends with another count). Colours come from a style manager
 // (the standard scheme without one).
 #include <vector>
 
@@ -59,14 +61,18 @@ class NavPane : public WinWidget {
   TCustomImageList* SmallImages() const noexcept { return small_.get(); }
   TCustomImageList* LargeImages() const noexcept { return large_.get(); }
 
-  // The header strip, the area of the active page, and the button of a page in the client.
+  // The header strip, the area of the active page, the grip, and the button of a page in the
+  // client area.
   RECT HeaderRect() const;
   RECT PageArea() const;
+  RECT GripRect() const;
+  bool Dragging() const noexcept { return dragging_; }
   RECT ButtonRect(int index) const;
   // The page whose button is at the point, -1 for none.
   int ButtonAt(POINT client) const;
 
   EventSlot<NavPane&> OnChange;
+  EventSlot<NavPane&> OnSplitterMoved;
 
  protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -82,10 +88,14 @@ class NavPane : public WinWidget {
   int WideButtonHeight() const;
   int SmallButtonHeight() const;
   void PaintButton(HDC dc, int index);
+  void Drag(int y);
+  void EndDrag();
 
   std::vector<NavPage*> pages_;
   int active_ = -1;
   int maximized_ = 0x7FFFFFFF;
+  bool dragging_ = false;
+  int dragFrom_ = 0, countFrom_ = 0;
   ComponentPtr<TCustomImageList> small_, large_;
   NavStyleLink style_{[this] { Repaint(); }};
 };

@@ -33,6 +33,9 @@ void TUINavPanelControl::SetupControl() {
   pane.SetDoubleBuffered(false);
   const int ppi = GetElementPixelsPerInch(this);
   pane.NewImages(::MulDiv(16, ppi, 96), ::MulDiv(24, ppi, 96));
+  pane.OnSplitterMoved.Set([this](widgets::NavPane& sender) {
+    SetParam("MaximizedCount", Value::Int32(sender.MaximizedCount()));
+  });
   PushParam("StyleManager");
 }
 

@@ -135,6 +135,32 @@ TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
   EXPECT_EQ(colourIn(0), ScreenRgb(colors.button));
 }
 
+TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  const auto button = [](DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof input);
+  };
+  const int wide = Pane().ButtonRect(0).bottom - Pane().ButtonRect(0).top;
+  RECT grip = Pane().GripRect();
+  ::MapWindowPoints(Pane().Handle(), nullptr, reinterpret_cast<POINT*>(&grip), 2);
+  const POINT from{(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2};
+  ASSERT_TRUE(testing::MouseTo(from));
+  button(MOUSEEVENTF_LEFTDOWN);
+  ASSERT_TRUE(testing::PumpUntil([&] { return Pane().Dragging(); }));
+  ASSERT_TRUE(testing::MouseTo({from.x, from.y + 2 * wide}));
+  ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 1; })) << Pane().MaximizedCount();
+  EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), INT_MAX) << "written when the drag ends";
+  ASSERT_TRUE(testing::MouseTo({from.x, from.y + wide}));
+  ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 2; })) << Pane().MaximizedCount();
+  button(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(testing::PumpUntil([&] { return !Pane().Dragging(); }));
+  EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), 2);
+  EXPECT_EQ(Pane().ButtonRect(2).bottom, Pane().ClientHeight()) << "the third page's button is small";
+}
+
 TEST_F(NavPanel, AStyleManagerColoursThePane) {
   RefPtr<TUIControl> style = AddControl(window.get(), "navpanelstylemanager", "style");
   nav->SetParam("StyleManager", Value(std::string("../style")));
