@@ -3,11 +3,13 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 
 #include "config/app/config_app.h"
 #include "config/app/config_location.h"
 #include "config/app/process_values.h"
 #include "config/commands/program_command_registration.h"
+#include "config/forms/import_form.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/base/paths.h"
@@ -19,15 +21,18 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "foundation/skins/skin_manager.h"
+#include "foundation/storage/hier_storage.h"
 #include "foundation/templates/template_library.h"
 #include "hookengine/subclass/window_procs.h"
 #include "model/options/options_registration.h"
 #include "model/options/upgrade/config_upgrade.h"
 #include "model/options/upgrade/upgrade_registration.h"
+#include "model/rules/model_message_box.h"
 #include "model/rules/model_registration.h"
 #include "model/rules/rule_kinds_registration.h"
 #include "model/rules/settings_files.h"
 #include "support/messenger/wire_format.h"
+#include "support/text/encoding.h"
 #include "support/os/dwm_bindings.h"
 #include "support/os/system_bindings.h"
 #include "support/os/theme_bindings.h"
@@ -94,6 +99,17 @@ void DrainMessageQueue() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
   }
+}
+
+// The tree's rules as their own document: what the program would save into its rules file.
+void WriteImportedRules(IUIApplication* app, const std::wstring& path) {
+  const RefPtr<IBOMObject> rules = app->FindByPath("/BL");
+  const RefPtr<IXMLStorage> document = NewXMLStorage("BL");
+  const RefPtr<IPersistObject> persist = rules ? rules.Query<IPersistObject>() : nullptr;
+  if (!persist || !document) return;
+  rules->SetParam("OwnStorageFileName", Value(std::string()));
+  document->SaveObject(persist.get());
+  document->SaveToFile(path, false);
 }
 
 PassEnd RunApplicationPass(const std::wstring& modelPath) {
@@ -168,11 +184,51 @@ bool ProcessCommandLine(const std::wstring& modelPath, const std::vector<std::ws
   return false;
 }
 
-void ImportRulesFromFile(const std::wstring&, const std::wstring&, const std::wstring&) {
-  // The import form is a form of another program of the product family; without it there is
-  // nothing to import with.
+void ImportRulesFromFile(const std::wstring& modelPath, const std::wstring& source, const std::wstring& target) {
   if (!widgets::IsFormClassRegistered(kImportFormClass)) return;
-  AppendInitErrorLogItems({"TCBApp", "Import", "NoImportFormInterface"});
+  // The run loop has not made its application yet: the form's messages need one.
+  std::optional<widgets::Application> own;
+  widgets::Application* application = widgets::Application::Current();
+  if (!application) application = &own.emplace();
+  RefPtr<IUIApplication> app;
+  try {
+    app = CreateBOMObject("App", "App").Query<IUIApplication>();
+    if (!app) return;
+    app->LoadFromFile(modelPath);
+    if (!app->IsLoaded()) return;  // reported by the object; nothing to import into
+    app->Attach(nullptr);
+    if (app->IsAttached()) {
+      std::unique_ptr<widgets::Form> made = widgets::CreateFormByClassName(kImportFormClass, nullptr);
+      auto* form = dynamic_cast<TImportForm*>(made.get());
+      if (form) {
+        form->SetImport(app->FindByPath("/"), AnsiToWide(kConfigHandlerWindowTitle), source);
+        int result = widgets::mrNone;
+        bool ended = false;
+        form->SetOnModalResult([&](widgets::Form&, int modalResult) { result = modalResult; });
+        form->OnDestroy.Set([&](widgets::Form&) { ended = true; });
+        application->Adopt(std::move(made));
+        form->ShowModal();
+        while (!ended && application->HandleMessage()) {
+        }
+        if (result == widgets::mrOk) {
+          WriteImportedRules(app.get(), target.empty() ? IncludeTrailingBackslashW(ConfigFolder()) + L"WindowRules.ini" : target);
+        } else {
+          ShowModelMessageBox(GetLanguageString(L"IWF_CanceledMessageText", L"No window rules were imported."),
+                              GetLanguageString(L"IWF_ImportCanceled", L"Import canceled"),
+                              MB_OK | MB_ICONINFORMATION);
+        }
+      }
+    }
+  } catch (const ESecondConfigProgram&) {
+    // The running copy was brought forward; it is the one to import into.
+  } catch (...) {
+    widgets::ReportCurrentException("Import");
+  }
+  try {
+    if (app && app->IsAttached()) app->Detach();
+  } catch (...) {
+    widgets::ReportCurrentException("Import");
+  }
 }
 
 void UnloadConfigProgram() {
@@ -236,6 +292,7 @@ void ConfigUnitsStart() {
   RegisterFindWindowControl();
   widgets::RegisterSmallForms();
   widgets::RegisterProgramDialogs();
+  RegisterImportForm();
   RegisterRuleModelClasses();
   RegisterRuleRootClasses();
   RegisterRuleKindClasses();

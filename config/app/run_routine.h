@@ -31,8 +31,9 @@ std::vector<std::wstring> ConfigCommandLineParameters();
 // application object. Runs at every pass, so a restart keeps "-translate" and "-ui_context".
 bool ProcessCommandLine(const std::wstring& modelPath, const std::vector<std::wstring>& parameters);
 
-// The import hook of "-import": nothing unless a form class "TImportForm" is registered (this
-// program registers none).
+// "-import": the file's rules through the form "TImportForm" (nothing when no such form class is
+// registered); on OK the tree's rules are written to the target (empty: the configuration
+// folder's "WindowRules.ini"), on Cancel a box says nothing was imported.
 void ImportRulesFromFile(const std::wstring& modelPath, const std::wstring& source, const std::wstring& target);
 
 // Asks a running configuration program to close; nothing when none runs.

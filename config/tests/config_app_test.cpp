@@ -31,6 +31,9 @@
 #include "foundation/integration/html_help.h"
 #include "support/windows/window_dpi.h"
 #include "ui/widgets/application.h"
+#include "config/forms/import_form.h"
+#include "model/rules/model_message_box.h"
+#include "support/tests/helpers/rule_xml.h"
 #include "ui/widgets/error_report.h"
 #include "ui/widgets/form_registry.h"
 #include "ui/widgets/forms/mail_forms.h"
@@ -206,6 +209,84 @@ TEST_F(ConfigApp, HelpOpensTheActiveFormsTopicAndHintsFollowTheFormsDpi) {
   app.ApplicationShowHint(hint, canShow, control);
   EXPECT_EQ(application.Hints().Font().size, screen) << "a hint that does not show changes nothing";
   app_->Detach();
+}
+
+std::vector<std::pair<std::wstring, std::wstring>>& ModelBoxes() {
+  static std::vector<std::pair<std::wstring, std::wstring>> boxes;
+  return boxes;
+}
+
+TEST_F(ConfigApp, ImportAddsTheFilesRulesUnderFreeNamesOrNothingOnCancel) {
+  namespace xml = cadrelle::testing::rulexml;
+  widgets::Application application;
+  WriteFileText(folder_ + L"WindowRules.ini", xml::Bl(xml::Rule("Notepad", xml::Class("Notepad"))));
+  const std::wstring source = folder_ + L"import.ini";
+  WriteFileText(source, xml::Bl(xml::Rule("Notepad", xml::Class("Notepad2")) + xml::Rule("Calc", xml::Class("Calc"))));
+  WriteFileText(folder_ + L"broken.ini", "<BL><window_rules>");
+  ModelBoxes().clear();
+  const auto saved = SetModelMessageBox([](const std::wstring& text, const std::wstring& caption, unsigned) {
+    ModelBoxes().emplace_back(caption, text);
+    return IDOK;
+  });
+  struct Case {
+    const char* what;
+    std::wstring source;
+    bool ok;
+    std::vector<std::wstring> listed;
+    bool okEnabled;
+  };
+  const Case cases[] = {
+      {"OK", source, true, {L"Notepad", L"Calc"}, true},
+      {"Cancel", source, false, {L"Notepad", L"Calc"}, true},
+      {"a file that does not read", folder_ + L"broken.ini", false, {}, false},
+  };
+  std::string imported;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring target = folder_ + L"out.ini";
+    ::DeleteFileW(target.c_str());
+    ModelBoxes().clear();
+    std::vector<std::wstring> listed;
+    bool enabled = false;
+    // Answers the form as the user would, once it shows.
+    application.Queue([&] {
+      auto* form = dynamic_cast<TImportForm*>(
+          widgets::WinWidget::FromHandle(::FindWindowW(L"CadrelleForm", L"Import Window Rules")));
+      ASSERT_TRUE(form);
+      for (int i = 0; i < form->Rules().ItemCount(); ++i) listed.push_back(form->Rules().ItemCaption(i));
+      enabled = form->OkButton().Enabled();
+      (c.ok ? form->OkButton() : form->CancelButton()).Click();
+    });
+    ImportRulesFromFile(kConfigModelPath, c.source, target);
+    EXPECT_EQ(enabled, c.okEnabled);
+    if (c.okEnabled) {
+      EXPECT_EQ(listed, c.listed);
+    } else {
+      ASSERT_EQ(listed.size(), 1u);
+      EXPECT_NE(listed[0].find(L"does not read"), std::wstring::npos) << WideToUtf8(listed[0]);
+    }
+    const std::string written = ReadFileText(target);
+    if (c.ok) imported = written;
+    if (c.ok) {
+      EXPECT_TRUE(ModelBoxes().empty());
+      // The rule of the same name stays; the imported one takes the next free name.
+      for (const char* part : {"name=\"Notepad\"", ">Notepad<", "name=\"Notepad 2\"", ">Notepad2<", "name=\"Calc\""})
+        EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+      EXPECT_EQ(written.find("OwnStorageFileName"), std::string::npos) << written;
+    } else {
+      EXPECT_TRUE(written.empty()) << written;
+      ASSERT_EQ(ModelBoxes().size(), 1u);
+      EXPECT_EQ(ModelBoxes()[0].first, L"Import canceled");
+    }
+    EXPECT_EQ(ReadFileText(folder_ + L"WindowRules.ini").find("Calc"), std::string::npos) << "the rules file stays";
+  }
+  SetModelMessageBox(saved);
+  EXPECT_TRUE(Boxes().empty()) << WideToUtf8(Boxes().empty() ? L"" : Boxes()[0]);
+  // What was written is a rules file the program reads back.
+  WriteFileText(folder_ + L"WindowRules.ini", imported);
+  TCBApp& app = Load();
+  for (const char* rule : {"Notepad", "Notepad 2", "Calc"})
+    EXPECT_TRUE(app.FindByPath(std::string("/BL/window_rules/") + rule)) << rule;
 }
 
 // ------------------------------------------------------------------- against the center

@@ -142,11 +142,57 @@ TEST_F(ConfigProgram, TheRegistryChoosesTheSettingsFolderAndMissingFilesAreCopie
     for (const wchar_t* file : {L"WindowRules.ini", L"Options.ini"}) ::DeleteFileW((folder + file).c_str());
 }
 
-TEST_F(ConfigProgram, ImportWithAFileEndsAndAloneRuns) {
-  WriteFileText(config_ + L"import.ini", "<BL/>");
-  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"-import \"" + config_ + L"import.ini\" \"" + config_ + L"out.ini\""), 0u);
+// The process's shown top-level window of that caption; null when it has none.
+HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
+  struct Search {
+    DWORD pid;
+    const std::wstring& caption;
+    HWND found;
+  } search{pid, caption, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(window, &owner);
+        wchar_t text[256] = {};
+        ::GetWindowTextW(window, text, 256);
+        if (owner != s.pid || !::IsWindowVisible(window) || s.caption != text) return TRUE;
+        s.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(ConfigProgram, ImportWithAFileAsksAndEndsAndAloneRuns) {
+  const std::wstring out = config_ + L"out.ini";
+  WriteFileText(config_ + L"import.ini",
+                "<BL><window_rules><content><window_rule name=\"Calc\"/></content></window_rules></BL>");
+  struct Case {
+    const char* what;
+    WORD button;
+    bool written;
+  };
+  for (const Case& c : {Case{"Cancel", IDCANCEL, false}, Case{"Import", IDOK, true}}) {
+    SCOPED_TRACE(c.what);
+    ::DeleteFileW(out.c_str());
+    ChildProcess program;
+    ASSERT_TRUE(program.Start(program_ + L"CadrelleConfig.exe", L"-import \"" + config_ + L"import.ini\" \"" + out + L"\""));
+    HWND form = nullptr;
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return (form = ShownWindowOf(program.Pid(), L"Import Window Rules")); }));
+    ::PostMessageW(form, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+    if (!c.written) {
+      HWND box = nullptr;
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return (box = ShownWindowOf(program.Pid(), L"Import canceled")); }));
+      ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_EQ(program.WaitExit(30000), 0u);
+    EXPECT_EQ(Exists(out), c.written);
+    if (c.written) EXPECT_NE(ReadFileText(out).find("name=\"Calc\""), std::string::npos) << ReadFileText(out);
+  }
+  ::DeleteFileW(out.c_str());
   EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"-IMPORT \"" + config_ + L"missing.ini\" x"), 0u);
-  EXPECT_FALSE(Exists(config_ + L"out.ini"));
+  EXPECT_FALSE(Exists(config_ + L"x"));
 
   auto host = StartHost(L"-import");
   ASSERT_TRUE(host->WaitFor("run 1 ").has_value()) << host->Transcript();
