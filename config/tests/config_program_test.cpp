@@ -142,25 +142,27 @@ TEST_F(ConfigProgram, TheRegistryChoosesTheSettingsFolderAndMissingFilesAreCopie
     for (const wchar_t* file : {L"WindowRules.ini", L"Options.ini"}) ::DeleteFileW((folder + file).c_str());
 }
 
+struct WindowSearch {
+  DWORD pid;
+  const std::wstring& caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data) {
+  auto& search = *reinterpret_cast<WindowSearch*>(data);
+  DWORD owner = 0;
+  ::GetWindowThreadProcessId(window, &owner);
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  if (owner != search.pid || !::IsWindowVisible(window) || search.caption != text) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
 // The process's shown top-level window of that caption; null when it has none.
 HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
-  struct Search {
-    DWORD pid;
-    const std::wstring& caption;
-    HWND found;
-  } search{pid, caption, nullptr};
-  ::EnumWindows(
-      [](HWND window, LPARAM data) -> BOOL {
-        auto& s = *reinterpret_cast<Search*>(data);
-        DWORD owner = 0;
-        ::GetWindowThreadProcessId(window, &owner);
-        wchar_t text[256] = {};
-        ::GetWindowTextW(window, text, 256);
-        if (owner != s.pid || !::IsWindowVisible(window) || s.caption != text) return TRUE;
-        s.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  WindowSearch search{pid, caption, nullptr};
+  ::EnumWindows(&MatchShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
