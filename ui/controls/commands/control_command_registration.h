@@ -7,7 +7,7 @@ namespace cadrelle {
 // "uicontrollinkcommand", "uiwindowclosecommand", "uiwindowapplycommand",
 // "uishowframerectcommand", "uisetvisualcontextcommand", "uiselectfilecommand",
 // "uiselectfoldercommand", "uiselectcolorcommand", "uiselectfontcommand",
-// "uiselectwindowcommand"). Call once at start, after RegisterCommandClasses.
+// "uiselectwindowcommand", "uiselectregioncommand", "uichangeiconcommand"). Call once at start, after RegisterCommandClasses.
 void RegisterControlCommandClasses();
 
 }  // namespace cadrelle

@@ -4,6 +4,7 @@
 #include "support/menus/menu_item.h"
 #include "support/text/brace_lists.h"
 #include "support/win/scoped_dc.h"
+#include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/widgets/text_metrics.h"
 
