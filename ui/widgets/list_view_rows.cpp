@@ -337,6 +337,8 @@ void ListView::HeaderNotification(const NMHDR& header) {
 }
 
 LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Escape ends a drag: the dialog keys must not take it for the form's cancel meanwhile.
+  if (Dragging() && message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   if (Dragging() && DragMessage(message, wParam, lParam)) return 0;
   switch (message) {
     case WM_NOTIFY:

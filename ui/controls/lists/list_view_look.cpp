@@ -70,8 +70,8 @@ void TUIListViewControl::ApplyEnabledLook() {
 void TUIListViewControl::ApplyCheckbox() {
   widgets::ListView* widget = GetListWidget();
   if (!widget) return;
-  widget->SetStateImages(nullptr);
-  if (ParamBool(this, "Checkbox", false)) widget->SetStateImages(MakeCheckStateImages(GetElementPixelsPerInch(this)));
+  // The new images replace the old ones in one step: the rows never show a missing list.
+  widget->SetStateImages(ParamBool(this, "Checkbox", false) ? MakeCheckStateImages(GetElementPixelsPerInch(this)) : nullptr);
   widget->Invalidate();
 }
 

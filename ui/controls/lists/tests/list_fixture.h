@@ -237,9 +237,21 @@ class ListTest : public KindsTest {
     testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   }
   // The left button pressed on a row's text and the row dragged onto another row's text, then
-  // released there. The moves that start the drag are queued with the press: the window looks
-  // for them in a loop of its own while it handles the press.
+  // released there.
   void DragRow(int from, POINT target) {
+    StartDrag(from);
+    ASSERT_TRUE(testing::MouseTo(target));
+    Settle();
+    INPUT up{};
+    up.type = INPUT_MOUSE;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &up, sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return !Widget().Dragging(); }));
+  }
+  // The left button pressed on the row's text and moved a little: the drag has begun. The moves
+  // are queued with the press: the window looks for them in a loop of its own while it handles
+  // the press.
+  void StartDrag(int from) {
     const POINT start = TextPoint(from);
     ASSERT_TRUE(testing::MouseTo(start));
     const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
@@ -254,13 +266,6 @@ class ListTest : public KindsTest {
     }
     ::SendInput(3, inputs, sizeof(INPUT));
     ASSERT_TRUE(PumpUntil([&] { return Widget().Dragging(); }));
-    ASSERT_TRUE(testing::MouseTo(target));
-    Settle();
-    INPUT up{};
-    up.type = INPUT_MOUSE;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(1, &up, sizeof(INPUT));
-    ASSERT_TRUE(PumpUntil([&] { return !Widget().Dragging(); }));
   }
   bool DropMarked(int row) {
     return (::SendMessageW(ListWindow(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_DROPHILITED) & LVIS_DROPHILITED) != 0;
