@@ -360,15 +360,12 @@ void TUIListViewControl::UpdateCommand(IUICommand* command, IUIElement* sender) 
   }
   widgets::ListView* widget = GetListWidget();
   if (!command || !list_ || !widget) return;
-  const std::vector<int> selected = widget->SelectedRows();
+  const std::vector<RefPtr<IUIElement>> selected = SelectedElements();
   if (selected.empty()) {
     list_->UpdateCommand(command, list_.get());
     return;
   }
-  for (int index : selected) {
-    TUILVItem* row = RowObject(index);
-    RefPtr<IUIElement> element = row ? row->GetElement() : nullptr;
-    if (!element) continue;
+  for (const RefPtr<IUIElement>& element : selected) {
     element->UpdateCommand(command, element.get());
     if (command->GetHandled() == 0) list_->UpdateCommand(command, element.get());
     if (!command->GetEnabled()) break;
@@ -391,9 +388,7 @@ void TUIListViewControl::ExecuteCommand(IUICommand* command, IUIElement* sender)
   try {
     {
       ListRowsUpdate update(*this);
-      std::vector<RefPtr<IUIElement>> elements;
-      for (int index : widget->SelectedRows())
-        if (TUILVItem* row = RowObject(index); row && row->GetElement()) elements.push_back(row->GetElement());
+      const std::vector<RefPtr<IUIElement>> elements = SelectedElements();
       if (elements.empty()) list_->ExecuteCommand(command, list_.get());
       for (const RefPtr<IUIElement>& element : elements) {
         command->SetHandled(0);

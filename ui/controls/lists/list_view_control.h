@@ -76,6 +76,8 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   void SelectByName(const std::string& name);
   void SelectAll();
   RefPtr<IUIElement> MakeProxy();
+  // The elements of the selected rows in the list's order.
+  std::vector<RefPtr<IUIElement>> SelectedElements();
   void DropProxy();
   void WriteCurrent(bool notify);
   // --- sorting and input (list_view_input.cpp) ---

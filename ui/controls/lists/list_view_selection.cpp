@@ -59,19 +59,26 @@ RefPtr<IUIElement> TUIListViewControl::MakeProxy() {
   auto controller = list_.Query<IUIMultiSelectController>();
   auto owner = list_.Query<IBOMObjectOwner>();
   if (!widget || !controller || !owner) return nullptr;
-  std::vector<RefPtr<IUIElement>> sources;
-  for (int index : widget->SelectedRows())
-    if (TUILVItem* row = RowObject(index); row && row->GetElement()) sources.push_back(row->GetElement());
-  // The rows in the list's order, whatever order the window shows them in.
-  std::stable_sort(sources.begin(), sources.end(), [&](const RefPtr<IUIElement>& a, const RefPtr<IUIElement>& b) {
-    return list_->IndexOfItem(a->GetName()) < list_->IndexOfItem(b->GetName());
-  });
+  const std::vector<RefPtr<IUIElement>> sources = SelectedElements();
   RefPtr<IBOMObject> made = CreateBOMObject("bomuimultisourceproxy", WideToAnsi(controller->GetMultiSelectionName()));
   RefPtr<IUIMultiSourceProxy> proxy = made ? made.Query<IUIMultiSourceProxy>() : nullptr;
   if (!proxy || !proxy->SetSources(sources)) return nullptr;
   if (auto slave = made.Query<IBOMObjectSlave>()) slave->Attach(owner.get());
   proxy_ = proxy;
   return RefPtr<IUIElement>(proxy.get());
+}
+
+std::vector<RefPtr<IUIElement>> TUIListViewControl::SelectedElements() {
+  std::vector<RefPtr<IUIElement>> elements;
+  widgets::ListView* widget = GetListWidget();
+  if (!widget || !list_) return elements;
+  for (int index : widget->SelectedRows())
+    if (TUILVItem* row = RowObject(index); row && row->GetElement()) elements.push_back(row->GetElement());
+  // In the list's order, whatever order the window shows the rows in.
+  std::stable_sort(elements.begin(), elements.end(), [&](const RefPtr<IUIElement>& a, const RefPtr<IUIElement>& b) {
+    return list_->IndexOfItem(a->GetName()) < list_->IndexOfItem(b->GetName());
+  });
+  return elements;
 }
 
 void TUIListViewControl::DropProxy() {

@@ -148,7 +148,8 @@ class ListTest : public KindsTest {
     AddColumn("caption_column", CaptionCriterionPath(), "criterion_text");
     if (beforeAttach) beforeAttach();
     AttachRoot(window.get());
-    list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(static_cast<IUIElement*>(tree.rules.get()))));
+    IUIElement* bound = boundElement ? boundElement.get() : static_cast<IUIElement*>(tree.rules.get());
+    list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(bound)));
     window->Realize();
     if (show) ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
   }
@@ -289,6 +290,8 @@ class ListTest : public KindsTest {
   }
 
   testing::RulesTree tree;
+  // What the list shows when not the rules themselves.
+  RefPtr<IUIElement> boundElement;
   // What a test adds to the list before its window attaches (columns, commands).
   std::function<void()> beforeAttach;
   TPreferencesUI::Store preferences;

@@ -102,6 +102,53 @@ TEST_F(ListLongDrags, HeldBelowTheRowsTheListScrollsAndEscapeEndsTheDragWithoutA
   EXPECT_TRUE(window->GetForm()->HandleIfExists() && ::IsWindowVisible(window->GetForm()->HandleIfExists()));
 }
 
+// ----------------------------------------------------------------------- a filtered list
+
+using ListFiltered = ListTest;
+
+TEST_F(ListFiltered, AListOverATextFilterShowsThePassingRulesEditsThemAndLetsTheFilterGo) {
+  const std::pair<const char*, const wchar_t*> notes[] = {{"Delta", L"mail client"}, {"alpha", L"web browser"},
+                                                          {"Echo", L"mail reader"}, {"charlie", L"Browser for the Web"},
+                                                          {"Bravo", L"text editor"}};
+  for (const auto& [rule, text] : notes) Rule(rule)->AddParam("Notes", Value::Wide(text), kParamPersistable);
+  RefPtr<IBOMObject> made = CreateBOMObject("bomuitextfilteraccessor", "filtered");
+  made->SetParam("ParamName", Value(std::string("Notes")));
+  made->SetParam("ValueToCheck", Value::Wide(L" WEB browser "));
+  auto accessor = made.Query<IUISingleSourceProxy>();
+  ASSERT_TRUE(accessor);
+  accessor->AttachSource(tree.rules.get());
+  // Beside the rules, as the converter that makes it puts it.
+  made.Query<IBOMObjectSlave>()->Attach(tree.rules->GetOwner().get());
+  boundElement = RefPtr<IUIElement>(accessor.get());
+  Open("ColumnClick=0");
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"charlie"}));
+
+  // A click on a row's check box edits the rule behind it.
+  Click(StateIconPoint(RowOf(L"charlie")));
+  ASSERT_TRUE(PumpUntil([&] { return Enabled("charlie") == "false"; }));
+  EXPECT_EQ(Widget().RowStateImage(RowOf(L"charlie")), 0);
+  EXPECT_EQ(engine->opened, 1);
+  // Rules added to the list get a row when they pass.
+  RefPtr<TWindowRule> passing = MakeRule("Foxtrot", "quebec"), failing = MakeRule("Golf", "romeo");
+  passing->AddParam("Notes", Value::Wide(L"a browser of the web"), kParamPersistable);
+  failing->AddParam("Notes", Value::Wide(L"a browser"), kParamPersistable);
+  tree.rules->AddItem(passing.get());
+  tree.rules->AddItem(failing.get());
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"charlie", L"Foxtrot"}));
+
+  std::vector<RefPtr<TUILVItem>> rows;
+  for (int i = 0; i < Widget().RowCount(); ++i) rows.emplace_back(list->RowObject(i));
+  boundElement.reset();
+  made.reset();
+  Close();
+  // The list and its rows were the filter's last listeners: it let go of the rules and its
+  // wrappers, and nothing but this test holds it or a row.
+  EXPECT_FALSE(accessor->IsSourceAttached());
+  EXPECT_FALSE(accessor->IsAttached());
+  EXPECT_EQ(dynamic_cast<TBOMObject&>(*accessor).RefCount(), 1);
+  for (const RefPtr<TUILVItem>& row : rows) EXPECT_EQ(row->RefCount(), 1);
+}
+
 // -------------------------------------------------------------------------------- looks
 
 using ListLooks = ListTest;
