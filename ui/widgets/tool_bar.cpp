@@ -528,7 +528,7 @@ bool ToolBar::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 void ToolBar::NcPaintEdges() {
   const HWND window = HandleIfExists();
   if (!borders_ || (inner_ == EdgeStyle::None && outer_ == EdgeStyle::None)) return;
-  win::WindowDc dc(window);
+  win::WindowDc dc(window, true);
   RECT r{};
   ::GetWindowRect(window, &r);
   ::OffsetRect(&r, -r.left, -r.top);

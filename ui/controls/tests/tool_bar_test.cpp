@@ -527,6 +527,15 @@ TEST_F(ToolBars, ADynamicDropDownDropsOnAClickCommandAndReloadsItsIconsForTheDpi
   }
   EXPECT_EQ(pick->runs[0], L"c");
   EXPECT_EQ(click->GetHandled(), -1);
+  // New values alone keep the entries.
+  item->SetParam("ValuesMapping", Value::Wide(L"x;y;z"));
+  EXPECT_EQ(menu.Items()->Count(), 3);
+  {
+    MenuTyper typer({VK_DOWN, VK_RETURN});
+    item->ExecuteCommand(click.get(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return pick->runs.size() == 2; }));
+  }
+  EXPECT_EQ(pick->runs[1], L"x");
 
   const HWND form = editing->window->GetForm()->HandleIfExists();
   RECT suggested{};
@@ -570,6 +579,27 @@ TEST_F(ToolBars, ADetachedCommandRunsNoMore) {
   item->SetParam("Enabled", Value::Bool(false));
   item->SetParam("Enabled", Value::Bool(true));
   EXPECT_FALSE(button.Enabled()) << "a command detached from its tree enables nothing";
+}
+
+TEST_F(ToolBars, EdgesAreDrawnOnTheirSides) {
+  RefPtr<TUIToolBar> bar = LoadBar(R"(<control name="bar" Left="10" Top="10" Width="200" Height="30"
+    EdgeBorders="[ebTop,ebLeft]" EdgeOuter="esRaised" EdgeInner="esLowered"/>)");
+  Open();
+  const HWND window = BarOf(*bar).HandleIfExists();
+  RECT r{}, client{};
+  ::GetWindowRect(window, &r);
+  ::GetClientRect(window, &client);
+  EXPECT_EQ(client.right, r.right - r.left - 2) << "two pixels on the left";
+  EXPECT_EQ(client.bottom, r.bottom - r.top - 2) << "two pixels on top";
+  const auto pixels = testing::SettledScreen(r);
+  ASSERT_TRUE(pixels);
+  const int width = r.right - r.left, height = r.bottom - r.top;
+  auto at = [&](int x, int y) { return (*pixels)[static_cast<std::size_t>(y * width + x)]; };
+  // The raised outer edge's light line on top, the lowered inner edge's dark line below it.
+  EXPECT_EQ(at(width / 2, 0), ScreenRgb(static_cast<TColor>(::GetSysColor(COLOR_3DLIGHT))));
+  EXPECT_EQ(at(width / 2, 1), ScreenRgb(static_cast<TColor>(::GetSysColor(COLOR_3DDKSHADOW))));
+  EXPECT_EQ(at(0, height / 2), at(width / 2, 0)) << "the same on the left";
+  EXPECT_EQ(at(width - 1, height / 2), at(width - 2, height / 2)) << "no edge on the right";
 }
 
 TEST_F(ToolBars, BadEdgeTextsAreRefused) {

@@ -95,8 +95,10 @@ void TUIToolItemDynamicDropDown::ParamChanged(std::string_view name, const Value
   if (name == "UIElement") {
     uiElement_ = newValue.IsInterface() ? newValue.Query<IUIElement>() : nullptr;
   } else if (name == "ValuesMapping") {
-    if (TPopupMenu* menu = Menu()) menu->Items()->Clear();
     values_ = command_kinds::SplitValues(newValue);
+    // New values alone leave the entries standing: emptied, the menu would drop nothing
+    // until the display texts changed as well.
+    if (button_) RebuildEntries();
   } else if (name == "DisplayValues") {
     displayValues_ = command_kinds::SplitValues(newValue);
     if (button_) RebuildEntries();
