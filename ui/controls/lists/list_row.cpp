@@ -10,7 +10,6 @@ namespace cadrelle {
 void TUILVItem::Bind(IUIListView* list, IUIElement* element) {
   if (list_) Unbind();
   list_ = list;
-  rowHint_ = -1;
   widgets::ListView* widget = list_ ? list_->GetListWidget() : nullptr;
   if (const int row = GetListItem(); widget && row >= 0) widget->SetRowImage(row, -1);
   iconIndex_ = -1;

@@ -29,6 +29,8 @@ class TUILVItem : public TAbstractObject, public virtual IUIElementSession, publ
   void SessionParamChanged(std::string_view name, const Value& value) override;
 
   int CheckState() const noexcept { return checkState_; }
+  // Where the row stands in the widget now (a new row: where it was put), tried first.
+  void SetRowHint(int index) noexcept { rowHint_ = index; }
 
  private:
   void ShowCheckState();

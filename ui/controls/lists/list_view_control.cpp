@@ -236,8 +236,10 @@ TUILVItem* TUIListViewControl::AddRow(IUIElement* element) {
   if (!widget || !element) return nullptr;
   RefPtr<TUILVItem> row = TAbstractObject::Create<TUILVItem>();
   const auto data = reinterpret_cast<LPARAM>(static_cast<IUILVItem*>(row.get()));
-  if (widget->InsertRow(-1, data) < 0) return nullptr;
+  const int index = widget->InsertRow(-1, data);
+  if (index < 0) return nullptr;
   rows_[data] = row;
+  row->SetRowHint(index);
   row->Bind(this, element);
   if (!filling_) {
     UpdateItemCount();

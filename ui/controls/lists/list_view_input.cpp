@@ -45,33 +45,39 @@ void TUIListViewControl::SortRows() {
   const bool byParam = HasParam("SortParam");
   const std::string param = ParamText(this, "SortParam", "");
   const bool numeric = HasParam("SortNumeric");
-  // Keys read once per row, by the row's data, before the window sorts.
-  std::unordered_map<LPARAM, std::wstring> texts;
-  std::unordered_map<LPARAM, int> numbers;
   const int column = ParamInt(this, "ColumnToSort", 0);
+  // Keys read once per row, by the row's data, before the window sorts. Rows of equal keys
+  // keep the list's order (a row of no element compares equal to any by its key).
+  struct Key {
+    bool known = false;
+    std::wstring text;
+    int number = 0;
+    int place = 0;
+  };
+  std::unordered_map<LPARAM, Key> keys;
   for (int i = 0; i < widget->RowCount(); ++i) {
-    const LPARAM data = widget->RowData(i);
-    if (!byParam) {
-      texts[data] = widget->ItemText(i, std::max(column, 0));
-      continue;
-    }
+    Key& key = keys[widget->RowData(i)];
     TUILVItem* row = RowObject(i);
     RefPtr<IUIElement> element = row ? row->GetElement() : nullptr;
-    if (!element) continue;
-    if (numeric) numbers[data] = ParamInt(element.get(), param, 0);
-    else texts[data] = ParamWide(element.get(), param, L"");
+    key.place = element && list_ ? list_->IndexOfItem(element->GetName()) : i;
+    if (!byParam) {
+      key.known = true;
+      key.text = widget->ItemText(i, std::max(column, 0));
+    } else if (element) {
+      key.known = true;
+      if (numeric) key.number = ParamInt(element.get(), param, 0);
+      else key.text = ParamWide(element.get(), param, L"");
+    }
   }
   widget->SortRows([&](LPARAM a, LPARAM b) {
-    if (byParam && numeric) {
-      auto first = numbers.find(a), second = numbers.find(b);
-      if (first == numbers.end() || second == numbers.end()) return 0;
-      return direction * ((first->second > second->second) - (first->second < second->second));
-    }
-    auto first = texts.find(a), second = texts.find(b);
-    if (first == texts.end() || second == texts.end()) return 0;
-    return direction * CompareTextsNoCase(first->second, second->second);
+    const Key& first = keys[a];
+    const Key& second = keys[b];
+    int order = 0;
+    if (first.known && second.known)
+      order = byParam && numeric ? (first.number > second.number) - (first.number < second.number)
+                                 : CompareTextsNoCase(first.text, second.text);
+    return order != 0 ? direction * order : (first.place > second.place) - (first.place < second.place);
   });
-
 }
 
 void TUIListViewControl::HeaderClicked(int column) {
