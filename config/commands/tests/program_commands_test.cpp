@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "foundation/messenger/config_messenger_client.h"
 #include "foundation/backup/configuration_backup.h"
 #include "foundation/integration/html_help.h"
+#include "foundation/integration/mapi_mail.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "foundation/templates/template_library.h"
@@ -34,7 +36,9 @@
 #include "support/tests/helpers/pump.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
+#include "ui/controls/tests/control_test_support.h"
 #include "ui/core/element/param_access.h"
+#include "ui/widgets/application.h"
 #include "ui/widgets/error_report.h"
 
 namespace cadrelle::config {
@@ -208,6 +212,100 @@ TEST_F(ProgramCommands, HelpOpensThePageFollowedByTheIdOrTheDefaultPage) {
       << WideToUtf8(ViewedTopics()[0]);
   EXPECT_NE(ViewedTopics()[1].find(L".chm|"), std::wstring::npos);
   EXPECT_EQ(ViewedTopics()[1].substr(ViewedTopics()[1].find(L'|')), L"|") << WideToUtf8(ViewedTopics()[1]);
+}
+
+// Without a page of its own the command walks up from the focused control: each of page and id
+// comes from the nearest control that has it, here from different ancestors.
+TEST_F(ProgramCommands, HelpTakesPageAndIdFromTheNearestAncestorsOfTheFocusedControl) {
+  if (!FindObjectClass("test_uiwindow")) RegisterObjectClass(ClassRef<controltest::TStandInWindow>, "test_uiwindow");
+  widgets::Application app;
+  ScopedHtmlHelpViewer viewer([](HWND, const std::wstring& file, const std::wstring& topic) -> HWND {
+    ViewedTopics().push_back(file + L"|" + topic);
+    return nullptr;
+  });
+  ViewedTopics().clear();
+  RefPtr<controltest::TStandInWindow> window = controltest::MakeWindow(
+      "test_uiwindow{Left=40\\Top=40\\Width=300\\Height=200\\HTMLHelpPage=userinterface/rules.htm"
+      "\\HTMLHelpID=#window}");
+  auto outer = controltest::AddControl(window.get(), "bomuicontrol{Align=alClient\\HTMLHelpID=#criteria}", "outer");
+  auto inner = controltest::AddControl(outer.get(), "bomuicontrol{Align=alClient}", "inner");
+  controltest::AttachRoot(window.get());
+  window->Realize();
+  auto* focused = dynamic_cast<widgets::WinWidget*>(inner->GetControl());
+  ASSERT_NE(focused, nullptr);
+  ::SetFocus(focused->Handle());
+  ASSERT_EQ(::GetFocus(), focused->Handle());
+  Command("uishowhelpcommand")->Execute();
+  // The inner control has neither: the id of the outer one, the page of the window.
+  ASSERT_EQ(ViewedTopics().size(), 1u);
+  EXPECT_NE(ViewedTopics()[0].find(L".chm|userinterface/rules.htm#criteria"), std::wstring::npos)
+      << WideToUtf8(ViewedTopics()[0]);
+  controltest::DetachRoot(window.get());
+}
+
+// The product's page opens in the browser of the prefix: a recorder registered for the
+// link's scheme takes it.
+TEST_F(ProgramCommands, VisitWebPageOpensTheProductLinkInTheRegisteredBrowser) {
+  const std::wstring record = base_ + L"visited.txt";
+  const std::wstring handler = L"\"" + cadrelle::testing::ProgramFolder() + L"args_recorder.exe\" \"" + record +
+                               L"\" \"%1\"";
+  struct SchemeHandler {
+    std::wstring key;
+    std::optional<std::wstring> saved;
+  };
+  std::vector<SchemeHandler> schemes;
+  for (const wchar_t* scheme : {L"http", L"https"}) {
+    SchemeHandler entry{std::wstring(L"SOFTWARE\\Classes\\") + scheme + L"\\shell\\open\\command", {}};
+    if (std::wstring saved; RegistryReadString(HKEY_LOCAL_MACHINE, entry.key, L"", saved)) entry.saved = saved;
+    ASSERT_TRUE(RegistryWriteString(HKEY_LOCAL_MACHINE, entry.key, L"", handler));
+    schemes.push_back(entry);
+  }
+  RefPtr<IUICommand> visit = Command("uivisitwebpagecommand{PageId=1\\PageSource=m}");
+  visit->Update();
+  EXPECT_TRUE(visit->GetEnabled());
+  visit->Execute();
+  EXPECT_EQ(visit->GetHandled(), -1);
+  const bool recorded = cadrelle::testing::PumpUntil(
+      [&] { return ::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
+  for (const SchemeHandler& entry : schemes) {
+    if (entry.saved)
+      RegistryWriteString(HKEY_LOCAL_MACHINE, entry.key, L"", *entry.saved);
+    else
+      RegistryDeleteValue(HKEY_LOCAL_MACHINE, entry.key, L"");
+  }
+  ASSERT_TRUE(recorded);
+  EXPECT_EQ(ReadFileText(record), WideToUtf8(BuildProductWebLink(1, L"m", L"Tarnwell Cadrelle")) + "\n");
+}
+
+// The send command hands the mail to the user's mail client on a thread of its own, to the
+// name and address it holds.
+TEST_F(ProgramCommands, SendConfigMailsTheConfigurationToItsRecipient) {
+  WriteFileText(folder_ + L"options.ini", "<options/>");
+  const std::wstring client = L"CadrelleMailProbe" + std::to_wstring(::GetCurrentProcessId());
+  const std::wstring clientKey = L"SOFTWARE\\Clients\\Mail\\" + client;
+  std::optional<std::wstring> savedClient;
+  if (std::wstring saved; RegistryReadString(HKEY_CURRENT_USER, L"SOFTWARE\\Clients\\Mail", L"", saved))
+    savedClient = saved;
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, L"SOFTWARE\\Clients\\Mail", L"", client));
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, clientKey, L"DLLPath",
+                                  cadrelle::testing::ProgramFolder() + L"mail_probe.dll"));
+  LoadMapiLibrary();
+  ::RegDeleteKeyW(HKEY_CURRENT_USER, clientKey.c_str());
+  if (savedClient)
+    RegistryWriteString(HKEY_CURRENT_USER, L"SOFTWARE\\Clients\\Mail", L"", *savedClient);
+  else
+    RegistryDeleteValue(HKEY_CURRENT_USER, L"SOFTWARE\\Clients\\Mail", L"");
+  const HMODULE probe = ::GetModuleHandleW(L"mail_probe.dll");
+  ASSERT_NE(probe, nullptr);
+  const auto lastMessage = reinterpret_cast<const char*(WINAPI*)()>(::GetProcAddress(probe, "ProbeLastMessage"));
+  ASSERT_TRUE(lastMessage);
+
+  RefPtr<IUICommand> send = Command("uisendconfigcommand{SendToName=Help\\SendToAddress=help@example.test}");
+  send->Execute();
+  EXPECT_EQ(send->GetHandled(), -1);  // at once: the thread sends
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return std::string(lastMessage()).find("SMTP:") != std::string::npos; },
+                                           60000));
+  EXPECT_NE(std::string(lastMessage()).find(";to=1,Help,SMTP:help@example.test"), std::string::npos) << lastMessage();
 }
 
 // ------------------------------------------------------------------- the center's control
