@@ -24,6 +24,7 @@
 #include "ui/controls/tools/tool_item_dynamic.h"
 #include "ui/core/commands/ui_command.h"
 #include "ui/widgets/property_text.h"
+#include "ui/widgets/text_metrics.h"
 #include "ui/widgets/tool_bar.h"
 
 namespace cadrelle::controltest {
@@ -256,6 +257,24 @@ TEST_F(ToolBars, ButtonsAndEntriesFollowTheirCommand) {
   EXPECT_FALSE(State(*buttons[3]) & TBSTATE_HIDDEN);
 }
 
+TEST_F(ToolBars, TheBarsTipShowsTheButtonsHint) {
+  RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
+  Open();
+  ASSERT_TRUE(testing::MouseTo(Centre(*BarOf(*bar).Buttons()[0])));
+  // The bar's own tip window, shown with the text the bar gave it.
+  std::wstring shown;
+  const bool tip = PumpUntil([&] {
+    const HWND window = reinterpret_cast<HWND>(::SendMessageW(BarOf(*bar).HandleIfExists(), TB_GETTOOLTIPS, 0, 0));
+    if (!window || !::IsWindowVisible(window)) return false;
+    wchar_t text[128] = {};
+    ::GetWindowTextW(window, text, 128);
+    shown = text;
+    return !shown.empty();
+  });
+  EXPECT_TRUE(tip);
+  EXPECT_EQ(shown, L"New rule (Ctrl+N)");
+}
+
 TEST_F(ToolBars, AClickRunsTheCommandInOneUndoGroup) {
   RefPtr<TUIToolBar> bar = LoadBar(kCommandBar);
   Open();
@@ -337,6 +356,44 @@ TEST_F(ToolBars, AutoSizedBarsPinTheirHeight) {
   EXPECT_EQ(bar->GetMaxHeight(), widget.Height());
   EXPECT_EQ(bar->GetMinWidth(), widget.Width());
   EXPECT_LT(widget.Height(), 60);
+}
+
+TEST_F(ToolBars, AnAutoSizedListOfCaptionsShowsEveryCaptionBesideItsImage) {
+  // As the program's documents make their bars.
+  constexpr char kListBar[] = R"(<control name="bar" Align="alTop" AutoSize="-1" Flat="-1" ShowCaptions="-1" List="-1"><content>
+    <toolitem name="New" type="toolitemcommand" Command="/commands/New"/>
+    <toolitem name="Sep" type="toolitemseparator"/>
+    <toolitem name="Plain" type="toolitemcommand" Command="/commands/Plain"/>
+  </content></control>)";
+  newCommand->SetCaption(L"Create a new rule");
+  RefPtr<TUIToolBar> bar = LoadBar(kListBar);
+  Open();
+  widgets::ToolBar& widget = BarOf(*bar);
+  const auto& buttons = widget.Buttons();
+  const HWND window = widget.HandleIfExists();
+  for (widgets::ToolButton* button : {buttons[0], buttons[2]}) {
+    const RECT r = button->Rect();
+    const SIZE text = widgets::MeasureWidgetText(widget, button->Caption(), DT_SINGLELINE);
+    EXPECT_GE(r.right - r.left, 16 + text.cx) << "room for the image and the whole caption";
+    EXPECT_LE(r.bottom, widget.ClientHeight()) << "inside the bar";
+    wchar_t caption[64] = {};
+    ::SendMessageW(window, TB_GETBUTTONTEXTW, button->CommandId(), reinterpret_cast<LPARAM>(caption));
+    EXPECT_EQ(button->Caption(), caption);
+  }
+  EXPECT_LE(buttons[0]->Rect().right, buttons[2]->Rect().left) << "the buttons stand apart";
+  EXPECT_EQ(bar->GetMinHeight(), widget.Height());
+  EXPECT_EQ(bar->GetMaxHeight(), widget.Height());
+  EXPECT_LT(widget.Height(), 40) << "one row";
+  // The caption's text shows right of the image, in the window text colour.
+  RECT area = buttons[0]->Rect();
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  const auto pixels = testing::SettledScreen(area);
+  ASSERT_TRUE(pixels);
+  const int width = area.right - area.left;
+  int darkRight = -1;
+  for (std::size_t i = 0; i < pixels->size(); ++i)
+    if (((*pixels)[i] & 0xFFFFFF) == 0) darkRight = std::max(darkRight, static_cast<int>(i % width));
+  EXPECT_GT(darkRight, 16 + 8) << "text right of the image";
 }
 
 TEST_F(ToolBars, ButtonSizesFollowTheUIFont) {
