@@ -360,7 +360,8 @@ TEST(UIDocuments, ContentItemsCarryTheirCollectionsTag) {
     if (tag == "nodetypes") return "nodetype";
     if (tag == "nodedefs") return "nodedef";
     if (tag == "popupmenu" || tag == "toolitems") return "toolitem";
-    if (tag == "command") return "command";
+    // A command group runs the commands of its child "commands", never content of its own.
+    if (tag == "command") return "(none)";
     const std::string kind = Document().TypeOf(holder);
     if (kind == "toolbar") return "toolitem";
     if (kind == "xpbars") return "page";
@@ -569,6 +570,8 @@ const Shown* WithText(const std::vector<Shown>& shown, const std::wstring& text)
     if (s.text == text) return &s;
   return nullptr;
 }
+// The answer points into the list: a list that goes at once would leave it dangling.
+const Shown* WithText(std::vector<Shown>&& shown, const std::wstring& text) = delete;
 
 bool Inside(const RECT& inner, const RECT& outer) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
@@ -674,7 +677,8 @@ TEST_F(UIDocumentsInTheProgram, TheMainWindowShowsItsNavigationLeftOfTheDetailsA
   ASSERT_GT(header.count, 100) << "no selected bar";
   EXPECT_LE(header.bounds.left, client.left + 4);
   EXPECT_LT(header.bounds.right, client.left + (client.right - client.left) / 3);
-  const Shown* ok = WithText(ChildrenOf(form, L"Button"), L"OK");
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* ok = WithText(buttons, L"OK");
   ASSERT_TRUE(ok);
   EXPECT_LT(header.bounds.bottom, ok->place.top);
 }
@@ -689,7 +693,10 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowShowsTheRuleItEdits) {
   const HWND form = ShownForm();
   ASSERT_TRUE(form);
   EXPECT_EQ(TextOf(form), L"Notes");
-  cadrelle::testing::PumpUntil([&] { return WithText(ChildrenOf(form, L"Edit"), L"NotesClass") != nullptr; }, 5000);
+  cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    return WithText(edits, L"NotesClass") != nullptr;
+  }, 5000);
   KeepScreenshot("single_settings_window");
   ExpectButtonRow(form);
   // The rule's name, its criteria and its minimize to the tray, read through the window's edit.
@@ -711,6 +718,38 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowShowsTheRuleItEdits) {
   for (const Shown& a : edits)
     for (const Shown& b : edits)
       if (a.window != b.window) EXPECT_FALSE(Overlap(a.place, b.place)) << WideToAnsi(a.text) << " / " << WideToAnsi(b.text);
+}
+
+TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
+  HWND check = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
+    const Shown* box = WithText(shown, tray);
+    check = box ? box->window : nullptr;
+    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }));
+  ::SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(::SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
+  ASSERT_TRUE(agent);
+  EXPECT_TRUE(agent->GetParamDef("Enabled", Value()).ToBool()) << "the rule changed before the window applied";
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* ok = WithText(buttons, L"OK");
+  const Shown* apply = WithText(buttons, L"Apply");
+  ASSERT_TRUE(ok && apply);
+  // The commands' states follow the edit with the program's periodic refresh.
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(ok->window) && ::IsWindowEnabled(apply->window); }))
+      << "the change does not enable OK and Apply";
+  ::SendMessageW(ok->window, BM_CLICK, 0, 0);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "OK did not apply";
 }
 
 }  // namespace

@@ -17,6 +17,10 @@ using ui_window_commands::IsType;
 
 void TUIWindow::UpdateCommand(IUICommand* command, IUIElement* sender) {
   TUIControl::UpdateCommand(command, sender);
+  // The application object answers the apply first, for its own tree's unsaved changes (the
+  // window's edit is not among them until it is applied): the window's changes enable it too.
+  if (command && IsType(command, "uiwindowapplycommand") && element_ && element_->IsModified())
+    command->SetEnabled(true);
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
   if (IsType(command, "uiwindowapplycommand")) {
