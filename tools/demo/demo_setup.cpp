@@ -51,10 +51,12 @@ std::wstring ErrorText(const wchar_t* what, const std::wstring& path) {
 std::vector<ProgramFile> ProgramFiles(int centerBits, const std::wstring& bin32, const std::wstring& bin64) {
   if (centerBits == 64) {
     return {{bin64 + kCenterProgram, kCenterProgram},
+            {bin64 + kConfigProgram, kConfigProgram},
             {bin64 + kHookLibrary64FileName, kHookLibrary64FileName},
             {bin64 + L"pcre64.dll", L"pcre64.dll"}};
   }
   return {{bin32 + kCenterProgram, kCenterProgram},
+          {bin32 + kConfigProgram, kConfigProgram},
           {bin32 + kHookLibrary32FileName, kHookLibrary32FileName},
           {bin64 + kHookLibrary64FileName, kHookLibrary64FileName},
           {bin64 + kCompanionProgramFileName, kCompanionProgramFileName},

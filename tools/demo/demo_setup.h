@@ -17,6 +17,8 @@ inline constexpr wchar_t kDemoCaption[] = L"Cadrelle demo window";
 inline constexpr wchar_t kDemoWindowClass[] = L"CadrelleTestWindow";
 inline constexpr wchar_t kDemoWindowProgram[] = L"testwindow.exe";
 inline constexpr wchar_t kCenterProgram[] = L"CadrelleCenter.exe";
+// The configuration program, which the center starts from its own folder.
+inline constexpr wchar_t kConfigProgram[] = L"CadrelleConfig.exe";
 
 struct ProgramFile {
   std::wstring source;  // full path
@@ -25,9 +27,10 @@ struct ProgramFile {
 
 // The program folder of an installation whose center has the given bitness, from the bin
 // folders of the two build trees. A 64-bit center (where 32-bit programs cannot run):
-// CadrelleCenter.exe, kzremb64.dll and pcre64.dll of the 64-bit tree. A 32-bit center:
-// CadrelleCenter.exe, kzremb.dll and pcre32.dll of the 32-bit tree, and kzremb64.dll, the
-// companion stand-in CadrelleCenter64.exe and pcre64.dll of the 64-bit tree.
+// CadrelleCenter.exe, CadrelleConfig.exe, kzremb64.dll and pcre64.dll of the 64-bit tree. A
+// 32-bit center: CadrelleCenter.exe, CadrelleConfig.exe, kzremb.dll and pcre32.dll of the
+// 32-bit tree, and kzremb64.dll, the companion stand-in CadrelleCenter64.exe and pcre64.dll of
+// the 64-bit tree.
 std::vector<ProgramFile> ProgramFiles(int centerBits, const std::wstring& bin32, const std::wstring& bin64);
 
 // The bitness of the demo window a layout gets: 64 in both. Under Wine 8 the 32-bit layout

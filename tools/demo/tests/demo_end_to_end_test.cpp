@@ -188,9 +188,8 @@ bool HasModule(DWORD pid, const std::wstring& path) {
   return false;
 }
 
-// Processes whose program file lies in the folder.
-std::vector<std::wstring> ProcessesFrom(const std::wstring& folder) {
-  std::vector<std::wstring> found;
+// Each running process with the full path of its program file.
+void ForEachProcessProgram(const std::function<void(const std::wstring& path, DWORD pid)>& visit) {
   win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
@@ -198,11 +197,28 @@ std::vector<std::wstring> ProcessesFrom(const std::wstring& folder) {
     win::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
     wchar_t path[MAX_PATH * 2] = {};
     DWORD size = MAX_PATH * 2;
-    if (process && ::QueryFullProcessImageNameW(process.get(), 0, path, &size) &&
-        ::CompareStringOrdinal(path, static_cast<int>(std::min<std::size_t>(size, folder.size())), folder.c_str(),
-                               static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL)
-      found.push_back(std::wstring(path) + L" (" + std::to_wstring(entry.th32ProcessID) + L")");
+    if (process && ::QueryFullProcessImageNameW(process.get(), 0, path, &size))
+      visit(std::wstring(path, size), entry.th32ProcessID);
   }
+}
+
+// Processes whose program file lies in the folder.
+std::vector<std::wstring> ProcessesFrom(const std::wstring& folder) {
+  std::vector<std::wstring> found;
+  ForEachProcessProgram([&](const std::wstring& path, DWORD pid) {
+    if (::CompareStringOrdinal(path.c_str(), static_cast<int>(std::min(path.size(), folder.size())), folder.c_str(),
+                               static_cast<int>(folder.size()), TRUE) == CSTR_EQUAL)
+      found.push_back(path + L" (" + std::to_wstring(pid) + L")");
+  });
+  return found;
+}
+
+// The ids of the processes that run that program file.
+std::vector<DWORD> ProcessIdsOf(const std::wstring& program) {
+  std::vector<DWORD> found;
+  ForEachProcessProgram([&](const std::wstring& path, DWORD pid) {
+    if (::CompareStringOrdinal(path.c_str(), -1, program.c_str(), -1, TRUE) == CSTR_EQUAL) found.push_back(pid);
+  });
   return found;
 }
 
@@ -584,6 +600,61 @@ std::string ChildLayout(HWND window) {
 
 // ---- the fixture ------------------------------------------------------------------------------
 
+// ---- the configuration program's windows ------------------------------------------------------
+
+struct WindowSearch {
+  DWORD pid;
+  const wchar_t* className;  // child windows: the class; top-level windows: null
+  std::wstring text;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindShownTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  if (pid != search->pid || !::IsWindowVisible(window) || search->text != text) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+BOOL CALLBACK FindShownChild(HWND child, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
+  wchar_t name[64] = {}, text[256] = {};
+  ::GetClassNameW(child, name, 64);
+  ::GetWindowTextW(child, text, 256);
+  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child) || search->text != text) return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+// The process's shown top-level window of that caption.
+HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
+  WindowSearch search{pid, nullptr, caption};
+  ::EnumWindows(&FindShownTopLevel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The window's shown child window of that class and text (a button, a check box).
+HWND ShownChild(HWND parent, const wchar_t* className, const std::wstring& text) {
+  WindowSearch search{0, className, text};
+  ::EnumChildWindows(parent, &FindShownChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+POINT Middle(HWND window) {
+  RECT place{};
+  ::GetWindowRect(window, &place);
+  return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+}
+
+bool Checked(HWND box) {
+  DWORD_PTR state = 0;
+  return ::SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &state) && state == BST_CHECKED;
+}
+
 class DemoEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -614,6 +685,7 @@ class DemoEndToEnd : public ::testing::Test {
   void TearDown() override {
     if (HasFailure()) LeaveEvidence("failure");
     g_evidence = nullptr;
+    EndConfigPrograms();
     if (center_ && center_->WaitExit(0) == STILL_ACTIVE) {
       RunVerb(L"UNLOAD");
       if (center_->WaitExit(20000) == STILL_ACTIVE) center_->Kill();
@@ -709,6 +781,48 @@ class DemoEndToEnd : public ::testing::Test {
     return code;
   }
 
+  // The configuration programs of the program folder (the center starts them): asked to end
+  // ("UNLOAD"), then ended by their ids.
+  void EndConfigPrograms() {
+    const std::wstring program = program_ + demo::kConfigProgram;
+    if (ProcessIdsOf(program).empty()) return;
+    if (auto unload = Start(program, L"UNLOAD")) {
+      if (unload->WaitExit(20000) == STILL_ACTIVE) unload->Kill();
+    }
+    if (WaitUntil([&] { return ProcessIdsOf(program).empty(); }, 10s)) return;
+    for (DWORD pid : ProcessIdsOf(program)) {
+      win::Handle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+      if (!process) continue;
+      ::TerminateProcess(process.get(), 9);
+      ::WaitForSingleObject(process.get(), 10000);
+    }
+  }
+
+  // The demo program of kDemoWindowBits (in either layout) on the demo desktop: it has the
+  // hook library of its bitness from the program folder loaded, and its window got the rule.
+  void StartDemoProgram() {
+    DemoProgram demo;
+    demo.bits = demo::kDemoWindowBits;
+    demo.process = Start((demo.bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
+    ASSERT_TRUE(demo.process);
+    const auto line = demo.process->WaitFor("window ", 30000);
+    ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
+    demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+    const DWORD pid = demo.process->Pid();
+    // A program's modules can be listed only by a program of its own bitness; for the other
+    // one the registry item below shows that the library runs in it.
+    const std::wstring library = ProgramLibrary(demo.bits);
+    if (demo.bits == CADRELLE_BITS)
+      EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
+          << "the " << demo.bits << "-bit demo program has no " << WideToUtf8(library);
+    std::optional<Params> item;
+    EXPECT_TRUE(WaitUntil([&] {
+      item = WindowItemParams(demo.window);
+      return item && (*item)["window_rule_name"] == "Cadrelle demo";
+    })) << "the center's registry item of the demo window: " << Describe(item);
+    demos_.push_back(std::move(demo));
+  }
+
   std::wstring ProgramLibrary(int bits) const {
     return program_ + (bits == 64 ? kHookLibrary64FileName : kHookLibrary32FileName);
   }
@@ -737,30 +851,8 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
     })) << "the companion stand-in does not run";
   }
 
-  // The demo program (of kDemoWindowBits in either layout): it has the hook library of its
-  // bitness from the program folder loaded, and its window got the rule.
-  for (int bits : {demo::kDemoWindowBits}) {
-    DemoProgram demo;
-    demo.bits = bits;
-    demo.process = Start((bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
-    ASSERT_TRUE(demo.process);
-    const auto line = demo.process->WaitFor("window ", 30000);
-    ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
-    demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
-    const DWORD pid = demo.process->Pid();
-    // A program's modules can be listed only by a program of its own bitness; for the other
-    // one the registry item below shows that the library runs in it.
-    const std::wstring library = ProgramLibrary(bits);
-    if (bits == CADRELLE_BITS)
-      EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
-          << "the " << bits << "-bit demo program has no " << WideToUtf8(library);
-    std::optional<Params> item;
-    EXPECT_TRUE(WaitUntil([&] {
-      item = WindowItemParams(demo.window);
-      return item && (*item)["window_rule_name"] == "Cadrelle demo";
-    })) << "the center's registry item of the demo window: " << Describe(item);
-    demos_.push_back(std::move(demo));
-  }
+  // The demo program: its window got the rule.
+  StartDemoProgram();
   ASSERT_FALSE(HasFailure());
 
   // The rule's caption buttons (the template's: the minimize action's and the rule settings')
@@ -865,6 +957,9 @@ TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
 }
 
 
+// The rule's settings button opens the configuration program at the rule, one program however
+// often it is asked; a change applied there reaches the running center, which publishes the
+// rule anew, and the window acts on it.
 TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestart) {
   std::ofstream(std::filesystem::path(config_ + L"WindowRules.ini"), std::ios::binary) << WineProgramsRules();
   // Both programs keep their last window place in the registry, and this test moves them: every
@@ -1500,6 +1595,154 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
 // An older installation's configuration: the demo rule document and an options document as
 // version 6.0 wrote them. The center upgrades both when it loads them: the option of where the
 // hook library loads from moves into the registry, and the demo window still gets its rule.
+// A registry value put back as it was when the scope ends.
+struct ScopedRegistryValue {
+  demo::RegistryValue value;
+  std::string saved;
+  explicit ScopedRegistryValue(demo::RegistryValue v) : value(std::move(v)), saved(ReadRaw(value)) {}
+  ~ScopedRegistryValue() { WriteRaw(value, saved); }
+};
+
+TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
+  // The program finds the configuration folder in the registry only (the center's "C" verb
+  // is the center's own), as `make run` writes it.
+  ScopedRegistryValue location({HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"});
+  std::wstring folder = config_;
+  folder.pop_back();
+  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", folder));
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
+  ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
+  StartDemoProgram();
+  ASSERT_FALSE(HasFailure());
+  const DemoProgram& demo = demos_.front();
+  const std::wstring config = program_ + demo::kConfigProgram;
+  const std::string rulesBefore = ReadFile(config_ + L"WindowRules.ini");
+  // The caption of a rule's window that the center asked for (resources/iniresource/default.lng).
+  constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
+
+  // The settings button of the rule shows its menu; its first item, "Modify rule", asks the
+  // center, which starts the program (or wakes the one that runs) at the rule's window.
+  const auto openRuleWindow = [&]() -> HWND {
+    ::SetForegroundWindow(demo.window);
+    std::optional<Glyph> gear;
+    if (!WaitUntil([&] { return (gear = GlyphOf(ButtonStrip(demo.window), kSettingsGlyphPixels)).has_value(); }))
+      return nullptr;
+    HWND menu = nullptr;
+    const auto menuShown = [&] {
+      menu = ::FindWindowW(L"#32768", nullptr);
+      return menu && ::IsWindowVisible(menu);
+    };
+    if (!ClickFor(gear->Centre(), menuShown)) return nullptr;
+    RECT items{};
+    ::GetWindowRect(menu, &items);
+    HWND window = nullptr;
+    ClickFor(POINT{items.left + 30, items.top + 10}, [&] {
+      const std::vector<DWORD> programs = ProcessIdsOf(config);
+      window = programs.size() == 1 ? ShownWindowOf(programs.front(), kRuleWindowCaption) : nullptr;
+      return window != nullptr;
+    });
+    return window;
+  };
+  // The check box of the tray minimize, switched by a click, and OK.
+  const std::wstring trayBox = L"The minimize button minimizes to the notification area (&tray)";
+  const auto switchTrayAndApply = [&](HWND window, bool on) {
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (box = ShownChild(window, L"Button", trayBox)) != nullptr; }))
+        << "no tray check box in the rule's window";
+    // The window shows before its controls got the rule's values.
+    ASSERT_TRUE(WaitUntil([&] { return Checked(box) == !on; })) << "the check box does not show the rule's value";
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    testing::SettledScreen(place);
+    KeepScreenshot(on ? "rule_window_off" : "rule_window_on");
+    ASSERT_TRUE(ClickFor(Middle(box), [&] { return Checked(box) == on; })) << "the check box did not switch";
+    HWND ok = ShownChild(window, L"Button", L"OK");
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(ClickFor(Middle(ok), [&] { return !::IsWindow(window) || !::IsWindowVisible(window); }))
+        << "OK left the window open";
+  };
+  // What the minimize button does now: hide the window behind an icon, or minimize it.
+  const auto minimizeGoesToTray = [&]() -> std::optional<bool> {
+    ::SetForegroundWindow(demo.window);
+    POINT button{-1, -1};
+    if (!WaitUntil([&] {
+          button = MinimizeButton(demo.window);
+          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
+        }))
+      return std::nullopt;
+    if (!ClickFor(button, [&] { return !::IsWindowVisible(demo.window) || ::IsIconic(demo.window); })) return std::nullopt;
+    const bool tray = !::IsWindowVisible(demo.window);
+    if (tray) {
+      testing::ColourFound icon;
+      if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
+        return std::nullopt;
+      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(demo.window) != FALSE; });
+    } else {
+      ::ShowWindow(demo.window, SW_RESTORE);
+    }
+    return tray;
+  };
+
+  const auto applied = [&](const std::string& before) {
+    return WaitUntil([&] { return ReadFile(config_ + L"WindowRules.ini") != before; });
+  };
+  // The center publishes the saved rule anew and the window takes it: what the minimize button
+  // does follows.
+  const auto minimizeTurns = [&](bool toTray) {
+    std::optional<bool> tray;
+    return WaitUntil([&] {
+      tray = minimizeGoesToTray();
+      return tray.has_value() && *tray == toTray;
+    });
+  };
+
+  // The notification area's menu: "Configure..." (its last item) starts the program at its
+  // main window; Cancel closes the unchanged window, and the program ends with it.
+  const auto handler = [] { return ::FindWindowW(L"Tarnwell_ControlCenterHandlerWindow", L"Cadrelle"); };
+  const auto openTrayMenu = [&] {
+    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONDOWN);
+    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONUP);
+  };
+  HWND mainWindow = nullptr;
+  const KeyChoice configure = ChooseByKeys(openTrayMenu, {VK_UP, VK_RETURN}, [&] {
+    const std::vector<DWORD> programs = ProcessIdsOf(config);
+    mainWindow = programs.size() == 1 ? ShownWindowOf(programs.front(), L"Cadrelle Configuration") : nullptr;
+    return mainWindow != nullptr;
+  });
+  ASSERT_TRUE(configure) << "\"Configure...\" did not open the main window:" << configure.seen;
+  HWND cancel = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (cancel = ShownChild(mainWindow, L"Button", L"Cancel")) != nullptr; }));
+  RECT place{};
+  ::GetWindowRect(mainWindow, &place);
+  testing::SettledScreen(place);
+  KeepScreenshot("main_window");
+  ASSERT_TRUE(ClickFor(Middle(cancel), [&] { return !::IsWindow(mainWindow); })) << "Cancel left the main window open";
+  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+
+  // Off: saved, and the minimize button minimizes the window as the system does.
+  HWND window = openRuleWindow();
+  ASSERT_TRUE(window) << "the rule's window did not open";
+  switchTrayAndApply(window, false);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(applied(rulesBefore)) << "WindowRules.ini did not change";
+  EXPECT_TRUE(minimizeTurns(false)) << "the minimize button still hides the window behind an icon";
+  // The program ended with its last window; the button starts it again, once.
+  EXPECT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+  const std::string rulesOff = ReadFile(config_ + L"WindowRules.ini");
+  window = openRuleWindow();
+  ASSERT_TRUE(window) << "the rule's window did not open again";
+  switchTrayAndApply(window, true);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(applied(rulesOff)) << "WindowRules.ini did not change back";
+  EXPECT_TRUE(minimizeTurns(true)) << "the minimize button no longer hides the window behind an icon";
+  // Each OK saved once, from one program at a time.
+  const std::string events = ReadFile(config_ + L"ConfigEvents.log");
+  std::size_t saves = 0;
+  for (std::size_t at = events.find("TCBApp;App;AppSave"); at != std::string::npos; at = events.find("TCBApp;App;AppSave", at + 1))
+    ++saves;
+  EXPECT_EQ(saves, 2u) << events;
+}
+
 TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
   const std::wstring centerKey = center::CenterSettingsKey();
   constexpr wchar_t kForceProgramFolder[] = L"force_ea_in_program_folder";
@@ -1527,18 +1770,7 @@ TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
       << "the upgrade did not write " << WideToUtf8(kForceProgramFolder);
   EXPECT_TRUE(force);
 
-  DemoProgram demo;
-  demo.process = Start(bin64_ + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
-  ASSERT_TRUE(demo.process);
-  const auto line = demo.process->WaitFor("window ", 30000);
-  ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
-  demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
-  std::optional<Params> item;
-  EXPECT_TRUE(WaitUntil([&] {
-    item = WindowItemParams(demo.window);
-    return item && (*item)["window_rule_name"] == "Cadrelle demo";
-  })) << "the center's registry item of the demo window: " << Describe(item);
-  demos_.push_back(std::move(demo));
+  StartDemoProgram();
 }
 
 }  // namespace
