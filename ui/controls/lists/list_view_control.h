@@ -39,6 +39,8 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   void UpdateCommand(IUICommand* command, IUIElement* sender) override;
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
   bool HasContext() override;
+  // Notes an Enter that a short cut used up: its key-up then acts as no double-click.
+  bool HandleShortcut(const MSG& message) override;
 
   // The row objects the control holds (each until the widget lets its row go).
   std::size_t HeldRowCount() const noexcept { return rows_.size(); }
@@ -114,6 +116,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   bool filling_ = false;
   int rowsUpdate_ = 0;
   bool settingUp_ = false;
+  bool enterTaken_ = false;  // the last Enter pressed ran a short cut
   // Row objects by their widget data, each held counted until its row goes (LVN_DELETEITEM):
   // an element's listener list does not count them.
   std::unordered_map<LPARAM, RefPtr<TUILVItem>> rows_;

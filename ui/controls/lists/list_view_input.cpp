@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <unordered_map>
+#include <utility>
 
 #include "foundation/languages/multi_languages.h"
 #include "support/text/encoding.h"
@@ -123,6 +124,9 @@ void TUIListViewControl::KeyReleased(WORD key) {
     RefPtr<TUILVItem> row(RowObject(widget->FocusedRow()));
     ToggleRow(row.get());
   } else if (key == VK_RETURN) {
+    // An Enter that ran a command of its own (the documents give "Edit" the short cut Enter,
+    // and make it the double-click command too) does not run it a second time.
+    if (std::exchange(enterTaken_, false)) return;
     const int focused = widget->FocusedRow();
     if (!RowObject(focused)) return;
     const RECT r = widget->RowRect(focused, LVIR_LABEL);
@@ -131,6 +135,12 @@ void TUIListViewControl::KeyReleased(WORD key) {
     DoubleClicked(lastClick_);
     lastClick_ = saved;
   }
+}
+
+bool TUIListViewControl::HandleShortcut(const MSG& message) {
+  const bool used = TUIControl::HandleShortcut(message);
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) enterTaken_ = used;
+  return used;
 }
 
 // ----------------------------------------------------------------------- double-clicks

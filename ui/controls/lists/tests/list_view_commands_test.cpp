@@ -167,6 +167,32 @@ TEST_F(ListLooks, UnicodeCellsShowTheSameTextAsOtherCells) {
   EXPECT_EQ(Widget().ItemText(RowOf(L"Echo"), 3), L"\u00C9cho");
 }
 
+TEST_F(ListLooks, RowIconsComeFromTheIconSourceByTheItemsIconName) {
+  Rule("alpha")->AddParam("IconName", Value(std::string("Specific")), kParamPersistable);
+  Rule("Echo")->AddParam("IconName", Value(std::string("Unknown")), kParamPersistable);
+  // The rules' own icons are not what an icon source shows.
+  for (const RuleSpec& spec : kRules)
+    Rule(spec.name)->AddParam("IconValue", Value(std::string("\\icon={\\type=icoresource\\value=RulesWindow}")), kParamPersistable);
+  beforeAttach = [&] {
+    RefPtr<TUIElement> icons = TAbstractObject::Create<TUIElement>();
+    icons->SetName("icons");
+    icons->AddParam("Specific", Value(std::string("\\icon={\\type=icoresource\\value=RulesSpecific}")), kParamPersistable);
+    window->GetChildren()->Add(RefPtr<IBOMObject>(static_cast<IBOMObject*>(icons.get())));
+  };
+  Open("ColumnClick=0\\ShowIcons=-1\\IconSource=uiwindow/icons", false);
+  auto image = [&](std::wstring_view name) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = RowOf(name);
+    ::SendMessageW(ListWindow(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+  };
+  EXPECT_GE(image(L"alpha"), 0);
+  EXPECT_LT(image(L"Echo"), 0);
+  EXPECT_LT(image(L"Delta"), 0);
+  EXPECT_EQ(::ImageList_GetImageCount(Widget().SmallImages()), 1);
+}
+
 TEST_F(ListLooks, AThemeChangeMakesTheCheckImagesAgain) {
   Rule("Echo")->SetParam("Enabled", Value());
   Open("ColumnClick=0", false);

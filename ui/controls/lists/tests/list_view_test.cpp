@@ -276,5 +276,26 @@ TEST_F(ListDoubleClicks, DoubleClickCommandRunsWithTheRowsPath) {
   EXPECT_EQ(Text(list.get(), "DoubleClicked"), L"");
 }
 
+TEST_F(ListDoubleClicks, EnterThatRunsAShortCutDoesNotRunTheDoubleClickCommandAgain) {
+  RefPtr<TProbeCommand> command;
+  beforeAttach = [&] {
+    command = AddCommandNode(list.get(), "test_probecommand{Shortcut=Enter}", "Open").Query<TProbeCommand>();
+  };
+  Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
+  ASSERT_TRUE(command);
+  Click(TextPoint(RowOf(L"Bravo")));
+  ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "Bravo"; }));
+  KeyInto(Widget(), VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return command->runs > 0; }));
+  // A key pressed after Enter: once the thread has taken it (its toggle state flips), Enter's
+  // key-up was handled before it, and had it run the command, it would have by then.
+  const SHORT toggle = ::GetKeyState(VK_SHIFT) & 1;
+  KeyInto(Widget(), VK_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return (::GetKeyState(VK_SHIFT) & 1) != toggle; }));
+  EXPECT_EQ(command->runs, 1);
+  DoubleClick(TextPoint(RowOf(L"Bravo")));
+  ASSERT_TRUE(PumpUntil([&] { return command->runs == 2; }));
+}
+
 }  // namespace
 }  // namespace cadrelle::listtest
