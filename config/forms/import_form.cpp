@@ -27,12 +27,7 @@ RefPtr<IBOMCollection> RulesOf(IBOMObject* rulesRoot) {
 TImportForm::TImportForm(HWND parentWindow) : TSmallForm(parentWindow, 420, 300) {
   using namespace widgets;
   SetCaption(GetLanguageString(L"IWF_Caption", L"Import Window Rules"));
-  commandPanel_.SetParent(this);
-  commandPanel_.SetBounds(0, 259, 420, 41);
-  commandPanel_.SetAlign(Align::Bottom);
-  mainPanel_.SetParent(this);
-  mainPanel_.SetBounds(0, 0, 420, 259);
-  mainPanel_.SetAlign(Align::Client);
+  PlacePanels(mainPanel_, commandPanel_);
 
   infoLabel_.SetParent(&mainPanel_);
   infoLabel_.SetBounds(8, 8, 404, 26);
@@ -54,19 +49,10 @@ TImportForm::TImportForm(HWND parentWindow) : TSmallForm(parentWindow, 420, 300)
   rules_.SetOptions(options);
   rules_.SetColumns({{GetLanguageString(L"IWF_RuleName", L"Window rule"), 0}});
 
-  okButton_.SetParent(&commandPanel_);
-  okButton_.SetBounds(248, 8, 75, 25);
-  okButton_.SetCaption(GetLanguageString(L"IWF_Import", L"Import"));
-  okButton_.SetModalResult(mrOk);
+  PlaceCommandButton(okButton_, commandPanel_, 248, GetLanguageString(L"IWF_Import", L"Import"), mrOk);
   okButton_.SetDefault(true);
-  okButton_.SetAnchors(akTop | akRight);
   okButton_.OnClick.Set([this](Widget&) { Import(); });
-  cancelButton_.SetParent(&commandPanel_);
-  cancelButton_.SetBounds(336, 8, 75, 25);
-  cancelButton_.SetCaption(GetLanguageString(L"BC_Cancel", L"Cancel"));
-  cancelButton_.SetModalResult(mrCancel);
-  cancelButton_.SetCancel(true);
-  cancelButton_.SetAnchors(akTop | akRight);
+  PlaceCommandButton(cancelButton_, commandPanel_, 336, GetLanguageString(L"BC_Cancel", L"Cancel"), mrCancel);
   SetHelpFile(L"userinterface/import.htm");
   FinishSetUp();
 }

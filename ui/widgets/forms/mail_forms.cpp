@@ -13,29 +13,15 @@ TMailForm::TMailForm(HWND parentWindow, const std::wstring& caption, const std::
                      const std::wstring& cancelText)
     : TSmallForm(parentWindow, 391, 242) {
   SetCaption(caption);
-  commandPanel_.SetParent(this);
-  commandPanel_.SetBounds(0, 201, 391, 41);
-  commandPanel_.SetAlign(Align::Bottom);
-  mainPanel_.SetParent(this);
-  mainPanel_.SetBounds(0, 0, 391, 201);
-  mainPanel_.SetAlign(Align::Client);
+  PlacePanels(mainPanel_, commandPanel_);
   infoMemo_.SetParent(&mainPanel_);
   infoMemo_.SetAlign(Align::Client);
   infoMemo_.SetReadOnly(true);
   infoMemo_.SetScrollBars(ScrollBars::Vertical);
   infoMemo_.SetText(info);
-  okButton_.SetParent(&commandPanel_);
-  okButton_.SetBounds(216, 8, 75, 25);
-  okButton_.SetCaption(GetLanguageString(L"BC_OK", L"OK"));
-  okButton_.SetModalResult(mrOk);
+  PlaceCommandButton(okButton_, commandPanel_, 216, GetLanguageString(L"BC_OK", L"OK"), mrOk);
   okButton_.SetDefault(true);
-  okButton_.SetAnchors(akTop | akRight);
-  cancelButton_.SetParent(&commandPanel_);
-  cancelButton_.SetBounds(304, 8, 75, 25);
-  cancelButton_.SetCaption(cancelText);
-  cancelButton_.SetModalResult(mrCancel);
-  cancelButton_.SetCancel(true);
-  cancelButton_.SetAnchors(akTop | akRight);
+  PlaceCommandButton(cancelButton_, commandPanel_, 304, cancelText, mrCancel);
 }
 
 void TMailForm::FitToTexts() {

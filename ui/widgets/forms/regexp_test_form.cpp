@@ -26,12 +26,7 @@ void Place(Widget& widget, WinWidget& parent, int left, int top, int width, int 
 
 TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TSmallForm(parentWindow, 354, 299) {
   SetCaption(GetLanguageString(L"RETF_Caption", L"Test Regexp"));
-  panel2_.SetParent(this);
-  panel2_.SetBounds(0, 258, 354, 41);
-  panel2_.SetAlign(Align::Bottom);
-  panel1_.SetParent(this);
-  panel1_.SetBounds(0, 0, 354, 258);  // where the anchors below measure from
-  panel1_.SetAlign(Align::Client);
+  PlacePanels(panel1_, panel2_);
 
   Place(patternLabel_, panel1_, 8, 15, 50, 13);
   patternLabel_.SetCaption(GetLanguageString(L"RETF_Pattern", L"Pattern:"));
@@ -61,16 +56,9 @@ TRegexpTestForm::TRegexpTestForm(HWND parentWindow) : TSmallForm(parentWindow, 3
   Place(helpButton_, panel2_, 17, 8, 25, 25);
   helpButton_.SetCaption(L"?");
   helpButton_.OnClick.Set([this](Widget&) { ShowHelpTopic(HandleIfExists(), L"userinterface/test_regexp.htm"); });
-  Place(okButton_, panel2_, 174, 8, 75, 25);
-  okButton_.SetCaption(GetLanguageString(L"BC_OK", L"OK"));
-  okButton_.SetModalResult(mrOk);
-  okButton_.SetAnchors(akTop | akRight);
+  PlaceCommandButton(okButton_, panel2_, 174, GetLanguageString(L"BC_OK", L"OK"), mrOk);
   okButton_.OnClick.Set([this](Widget&) { TakeResult(); });
-  Place(cancelButton_, panel2_, 262, 8, 75, 25);
-  cancelButton_.SetCaption(GetLanguageString(L"BC_Cancel", L"Cancel"));
-  cancelButton_.SetModalResult(mrCancel);
-  cancelButton_.SetCancel(true);
-  cancelButton_.SetAnchors(akTop | akRight);
+  PlaceCommandButton(cancelButton_, panel2_, 262, GetLanguageString(L"BC_Cancel", L"Cancel"), mrCancel);
   FinishSetUp();
   std::vector<std::pair<std::string, Value>> stored{{"Left", Value::Int32(0)},   {"Top", Value::Int32(0)},
                                                     {"Width", Value::Int32(0)},  {"Height", Value::Int32(0)},

@@ -99,6 +99,26 @@ int TSmallForm::TextWidthWithMargin(const Widget& widget, std::wstring_view text
 
 int TSmallForm::Scaled(int pixels) const noexcept { return ::MulDiv(pixels, FormPixelsPerInch(), 96); }
 
+void TSmallForm::PlacePanels(Frame& main, Frame& command) {
+  constexpr int kCommandHeight = 41;
+  command.SetParent(this);
+  command.SetBounds(0, designedClientHeight_ - kCommandHeight, designedClientWidth_, kCommandHeight);
+  command.SetAlign(Align::Bottom);
+  main.SetParent(this);
+  // Where the anchors of its parts measure from.
+  main.SetBounds(0, 0, designedClientWidth_, designedClientHeight_ - kCommandHeight);
+  main.SetAlign(Align::Client);
+}
+
+void TSmallForm::PlaceCommandButton(Button& button, Frame& panel, int left, std::wstring caption, int modalResult) {
+  button.SetParent(&panel);
+  button.SetBounds(left, 8, 75, 25);
+  button.SetCaption(std::move(caption));
+  button.SetModalResult(modalResult);
+  if (modalResult == mrCancel) button.SetCancel(true);
+  button.SetAnchors(akTop | akRight);
+}
+
 void TSmallForm::ChangeScale(int m, int d) {
   // The minimums are measured again after a change; scaled first, they cannot hold the
   // scaled parts at their old sizes meanwhile.

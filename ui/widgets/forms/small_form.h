@@ -6,6 +6,8 @@
 // form cannot be made smaller than its parts need. A DPI change measures everything again.
 #include <string_view>
 
+#include "ui/widgets/button.h"
+#include "ui/widgets/frame.h"
 #include "ui/widgets/modal/base_modal_form.h"
 
 namespace cadrelle::widgets {
@@ -27,6 +29,12 @@ class TSmallForm : public TBaseModalForm {
   static int TextWidthWithMargin(const Widget& widget, std::wstring_view text);
   // Pixels at 96 DPI at the form's present DPI.
   int Scaled(int pixels) const noexcept;
+  // The designed panels: the command panel along the bottom, 41 pixels high, and the main
+  // panel over the rest.
+  void PlacePanels(Frame& main, Frame& command);
+  // A button of the command panel at its designed left edge, keeping the corner; a Cancel
+  // button (mrCancel) is the form's cancel button.
+  static void PlaceCommandButton(Button& button, Frame& panel, int left, std::wstring caption, int modalResult);
 
   void ChangeScale(int m, int d) override;
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

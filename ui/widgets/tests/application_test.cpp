@@ -117,8 +117,9 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   tip.SetParent(&form);
   form.Show();
   ASSERT_TRUE(Foreground(form.HandleIfExists()));
-  POINT inside{50, 40}, nearby{53, 42}, outside{200, 150};
-  for (POINT* p : {&inside, &nearby, &outside}) ::ClientToScreen(form.HandleIfExists(), p);
+  POINT inside{50, 40}, outside{200, 150};
+  const POINT nearby{53, 42};  // in the form's client area
+  for (POINT* p : {&inside, &outside}) ::ClientToScreen(form.HandleIfExists(), p);
   auto shown = [&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); };
   // Waits for a timer of the thread: what would have happened by then has.
   auto waitMs = [&](UINT ms) {
@@ -148,16 +149,20 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
     ::GetWindowRect(app.Hints().Handle(), &area);
     ASSERT_TRUE(testing::SettledScreen(area));
     rows[round] = TextRows(area);
-    // The pause ends the hint, and it does not come back while the mouse stays.
+    // The pause ends the hint, and moves on the widget do not bring it back. (Posted moves: the
+    // virtual desktop may report a real one at the place before for a while.)
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(app.Hints().Handle()); }));
     EXPECT_EQ(app.Hints().Current(), nullptr);
-    ASSERT_TRUE(testing::MouseTo(nearby));
+    const std::size_t asks = asked.size();
+    ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(nearby.x, nearby.y));
     waitMs(100);
     EXPECT_FALSE(::IsWindowVisible(app.Hints().Handle()));
+    EXPECT_EQ(asked.size(), asks);
     ASSERT_TRUE(testing::MouseTo(outside));
     Fence();
   }
-  EXPECT_EQ(asked, (std::vector<const Widget*>{&tip, &tip}));
+  ASSERT_GE(asked.size(), 2u);
+  for (const Widget* control : asked) EXPECT_EQ(control, &tip);
   EXPECT_GT(rows[0], 4);
   EXPECT_GT(rows[1], rows[0] * 3 / 2) << "16 points against 8";
 
@@ -169,12 +174,17 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   EXPECT_TRUE(shown());
   ASSERT_TRUE(testing::MouseTo(outside));
   ASSERT_TRUE(PumpUntil([&] { return app.Hints().Current() == nullptr; }));
-  // The handler may forbid it.
+  // The handler may forbid it, and is not asked again while the mouse stays.
   allow = false;
+  const std::size_t asks = asked.size();
   ASSERT_TRUE(testing::MouseTo(inside));
-  ASSERT_TRUE(PumpUntil([&] { return asked.size() == 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return asked.size() > asks; }));
   Fence();
   EXPECT_EQ(app.Hints().Current(), nullptr);
+  const std::size_t refused = asked.size();
+  ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(nearby.x, nearby.y));
+  Fence();
+  EXPECT_EQ(asked.size(), refused);
   ASSERT_TRUE(testing::MouseTo(outside));
   app.Hints().SetOnShowHint({});
   app.Hints().SetHidePause(HintWindow::kDefaultHidePause);
