@@ -363,11 +363,14 @@ void ToolBar::SetEdges(EdgeBorders borders, EdgeStyle inner, EdgeStyle outer) {
 }
 
 void ToolBar::SetThemeOff(bool off) {
+  const bool was = themeOff_;
   themeOff_ = off;
   HWND window = HandleIfExists();
+  if (!window || !ThemesAvailable() || (!off && !was)) return;
   using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  if (window && off && ThemesAvailable())
-    if (auto setTheme = reinterpret_cast<SetTheme>(ThemeFunction("SetWindowTheme"))) setTheme(window, L"", L"");
+  // Empty names take the style away; none give the window the application's style again.
+  if (auto setTheme = reinterpret_cast<SetTheme>(ThemeFunction("SetWindowTheme")))
+    off ? setTheme(window, L"", L"") : setTheme(window, nullptr, nullptr);
 }
 
 SIZE ToolBar::ContentSize() const {
@@ -426,7 +429,10 @@ void ToolBar::HandleCreated() {
   // The system's padding (7 by 6) would make buttons of the documents' size 21 too small for
   // 16-pixel images.
   ::SendMessageW(window, TB_SETPADDING, 0, MAKELPARAM(4, 4));
-  if (themeOff_) SetThemeOff(true);
+  if (themeOff_) {
+    themeOff_ = false;
+    SetThemeOff(true);
+  }
   ++updating_;
   Rebuild();
   --updating_;

@@ -10,6 +10,7 @@
 #include "foundation/icons/icon_to_description.h"
 #include "foundation/storage/hier_storage.h"
 #include "support/keys/shortcut_text.h"
+#include "support/os/theme_bindings.h"
 #include "support/menus/menu_item.h"
 #include "support/menus/popup_menu.h"
 #include "support/tests/helpers/cursor_input.h"
@@ -657,6 +658,34 @@ TEST_F(ToolBars, EdgesAreDrawnOnTheirSides) {
   EXPECT_EQ(at(width / 2, 1), ScreenRgb(static_cast<TColor>(::GetSysColor(COLOR_3DDKSHADOW))));
   EXPECT_EQ(at(0, height / 2), at(width / 2, 0)) << "the same on the left";
   EXPECT_EQ(at(width - 1, height / 2), at(width - 2, height / 2)) << "no edge on the right";
+}
+
+// SetWindowTheme calls that took the style away, and an active style.
+std::vector<HWND> styleTakenAway;
+HRESULT WINAPI RecordSetWindowTheme(HWND window, LPCWSTR app, LPCWSTR ids) {
+  if (app && !*app && ids && !*ids) styleTakenAway.push_back(window);
+  return S_OK;
+}
+BOOL WINAPI StyleActive() { return TRUE; }
+
+TEST_F(ToolBars, ABarThatIsNotFlatIsDrawnWithoutTheVisualStyle) {
+  BindThemeFunctions();
+  if (!ThemesAvailable()) GTEST_SKIP() << "no visual-styles library to bind";
+  // Wine runs no visual style: one is made active for the test.
+  ScopedThemeFunction active("IsThemeActive", reinterpret_cast<FARPROC>(&StyleActive));
+  ScopedThemeFunction set("SetWindowTheme", reinterpret_cast<FARPROC>(&RecordSetWindowTheme));
+  styleTakenAway.clear();
+  RefPtr<TUIToolBar> flat = LoadBar(kCommandBar, "flat");
+  RefPtr<TUIToolBar> classic = LoadBar(R"(<control name="classic" Top="40" Width="200" Height="30"/>)", "classic");
+  Open();
+  EXPECT_EQ(styleTakenAway, std::vector<HWND>{BarOf(*classic).HandleIfExists()});
+  // A window made anew (a DPI change) goes without the style again.
+  const HWND form = editing->window->GetForm()->HandleIfExists();
+  RECT suggested{};
+  ::GetWindowRect(form, &suggested);
+  ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_EQ(styleTakenAway.size(), 2u);
+  EXPECT_EQ(styleTakenAway[1], BarOf(*classic).HandleIfExists());
 }
 
 TEST_F(ToolBars, BadEdgeTextsAreRefused) {

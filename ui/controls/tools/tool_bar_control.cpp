@@ -183,9 +183,8 @@ void TUIToolBar::ParamChanged(std::string_view name, const Value& oldValue, cons
   } else if (name == "Flat") {
     const bool flat = kinds::BoolOf(newValue);
     bar->SetFlat(flat);
-    // A bar that is not flat is drawn the classic way.
-    if (!flat && ThemesAvailable() && ThemeApi().IsThemeActive && ThemeApi().IsThemeActive() && bar->HandleAllocated())
-      bar->SetThemeOff(true);
+    // A bar that is not flat is drawn the classic way, also in a window made later.
+    bar->SetThemeOff(!flat && ThemesAvailable() && ThemeApi().IsThemeActive && ThemeApi().IsThemeActive());
   } else if (name == "ShowCaptions") {
     ApplyShowCaptions();
   } else if (name == "ImageWidth" || name == "ImageHeight") {
