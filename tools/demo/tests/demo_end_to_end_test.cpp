@@ -620,12 +620,21 @@ BOOL CALLBACK FindShownTopLevel(HWND window, LPARAM param) {
   return FALSE;
 }
 
+// A control's text, asked of its own process (an edit keeps its text to itself).
+std::wstring ControlText(HWND control) {
+  wchar_t text[256] = {};
+  DWORD_PTR copied = 0;
+  if (!::SendMessageTimeoutW(control, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied))
+    return {};
+  return std::wstring(text, std::min<std::size_t>(copied, 255));
+}
+
 BOOL CALLBACK FindShownChild(HWND child, LPARAM param) {
   auto* search = reinterpret_cast<WindowSearch*>(param);
-  wchar_t name[64] = {}, text[256] = {};
+  wchar_t name[64] = {};
   ::GetClassNameW(child, name, 64);
-  ::GetWindowTextW(child, text, 256);
-  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child) || search->text != text) return TRUE;
+  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child) || search->text != ControlText(child))
+    return TRUE;
   search->found = child;
   return FALSE;
 }
@@ -641,6 +650,33 @@ HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
 HWND ShownChild(HWND parent, const wchar_t* className, const std::wstring& text) {
   WindowSearch search{0, className, text};
   ::EnumChildWindows(parent, &FindShownChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+struct RowSearch {
+  RECT row;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK FindEditInRow(HWND child, LPARAM param) {
+  auto* search = reinterpret_cast<RowSearch*>(param);
+  wchar_t name[64] = {};
+  ::GetClassNameW(child, name, 64);
+  RECT place{};
+  ::GetWindowRect(child, &place);
+  const LONG middle = (place.top + place.bottom) / 2;
+  if (::lstrcmpiW(name, L"Edit") != 0 || !::IsWindowVisible(child) || middle < search->row.top ||
+      middle > search->row.bottom)
+    return TRUE;
+  search->found = child;
+  return FALSE;
+}
+
+// The edit beside a check box (a criterion's text in the row of its switch).
+HWND EditBeside(HWND parent, HWND box) {
+  RowSearch search{};
+  ::GetWindowRect(box, &search.row);
+  ::EnumChildWindows(parent, &FindEditInRow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 
@@ -1735,12 +1771,45 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(applied(rulesOff)) << "WindowRules.ini did not change back";
   EXPECT_TRUE(minimizeTurns(true)) << "the minimize button no longer hides the window behind an icon";
+
+  // The caption criterion typed to no longer match: once published, the window falls to the
+  // default rule, whose minimize stays the system's.
+  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+  const std::string rulesOn = ReadFile(config_ + L"WindowRules.ini");
+  window = openRuleWindow();
+  ASSERT_TRUE(window) << "the rule's window did not open a third time";
+  HWND caption = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    const HWND box = ShownChild(window, L"Button", L"Window ca&ption");
+    caption = box ? EditBeside(window, box) : nullptr;
+    return caption && ControlText(caption) == L"Cadrelle demo";
+  })) << "no caption criterion in the rule's window";
+  const auto focused = [&] {
+    GUITHREADINFO info{sizeof(info)};
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(caption, nullptr), &info) && info.hwndFocus == caption;
+  };
+  ASSERT_TRUE(ClickFor(Middle(caption), focused)) << "the caption criterion does not take the focus";
+  TypeKeys({VK_END, VK_SPACE, 'X'});
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(caption) == L"Cadrelle demo x"; }))
+      << "the caption criterion reads \"" << WideToUtf8(ControlText(caption)) << "\"";
+  HWND ok = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (ok = ShownChild(window, L"Button", L"OK")) != nullptr; }));
+  ASSERT_TRUE(ClickFor(Middle(ok), [&] { return !::IsWindow(window) || !::IsWindowVisible(window); }))
+      << "OK left the window open";
+  ASSERT_TRUE(applied(rulesOn)) << "WindowRules.ini did not change";
+  std::optional<Params> item;
+  EXPECT_TRUE(WaitUntil([&] {
+    item = WindowItemParams(demo.window);
+    return item && (*item)["window_rule_name"] == "DefaultWindowRule";
+  })) << "the demo window keeps its rule: " << Describe(item);
+  EXPECT_TRUE(minimizeTurns(false)) << "the default rule hides the window behind an icon";
+
   // Each OK saved once, from one program at a time.
   const std::string events = ReadFile(config_ + L"ConfigEvents.log");
   std::size_t saves = 0;
   for (std::size_t at = events.find("TCBApp;App;AppSave"); at != std::string::npos; at = events.find("TCBApp;App;AppSave", at + 1))
     ++saves;
-  EXPECT_EQ(saves, 2u) << events;
+  EXPECT_EQ(saves, 3u) << events;
 }
 
 TEST_F(DemoEndToEnd, AnOlderConfigurationIsUpgradedWhenTheCenterLoadsIt) {
