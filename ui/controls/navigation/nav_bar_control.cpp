@@ -1,25 +1,25 @@
 #include "ui/controls/navigation/nav_bar_control.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
-#include "foundation/icons/image_list_icons.h"
-#include "support/graphics/image_list.h"
 #include "support/os/theme_bindings.h"
 #include "support/text/encoding.h"
 #include "ui/controls/control_routines.h"
-#include "ui/controls/kinds/kind_support.h"
+#include "ui/controls/tools/tool_item.h"
 #include "ui/core/element/param_access.h"
+#include "ui/core/element/ui_element_interfaces.h"
 #include "ui/widgets/frame.h"
-#include "ui/widgets/nav_button_bar.h"
 #include "ui/widgets/page_scroller.h"
+#include "ui/widgets/tool_bar.h"
 
 namespace cadrelle {
 
 namespace nav_bar {
 
 bool HasItems(const RefPtr<IBOMObject>& group) {
-  auto node = group.Query<TBOMObject>();
-  return node && !node->IsContentEmpty() && node->GetContent()->Count() > 0;
+  return group && !group->IsContentEmpty() && group->GetContent()->Count() > 0;
 }
 
 // The sizes of the documents are pixels at 96 DPI and a UI font of 8 points.
@@ -29,6 +29,7 @@ int Scaled(int value, IBOMObject* control) {
 
 }  // namespace nav_bar
 
+TUINavigationBarControl::TUINavigationBarControl() = default;
 TUINavigationBarControl::~TUINavigationBarControl() = default;
 
 void TUINavigationBarControl::Initialize() {
@@ -53,36 +54,35 @@ void TUINavigationBarControl::AttachChildren() {
 }
 
 void TUINavigationBarControl::DetachChildren() {
-  StopListening();
   fixed_ = Group{};
   scrolled_ = Group{};
   TUIControl::DetachChildren();
 }
 
 void TUINavigationBarControl::ClearOwner() {
-  StopListening();
   params_.SetValue("LeadControlChild", Value());
   TUIControl::ClearOwner();
 }
 
 std::unique_ptr<widgets::Widget> TUINavigationBarControl::CreateControl() {
   auto frame = std::make_unique<widgets::Frame>();
-  if (nav_bar::HasItems(fixed_.items)) fixedBar_ = std::make_unique<widgets::NavButtonBar>();
+  if (nav_bar::HasItems(fixed_.items)) fixedBar_ = std::make_unique<widgets::ToolBar>();
   if (nav_bar::HasItems(scrolled_.items)) {
     scroller_ = std::make_unique<widgets::PageScroller>();
-    scrolledBar_ = std::make_unique<widgets::NavButtonBar>();
+    scrolledBar_ = std::make_unique<widgets::ToolBar>();
   }
   return frame;
 }
 
 void TUINavigationBarControl::DestroyControl() {
-  StopListening();
-  // The bars and the scroller first: the frame's window takes theirs with it.
+  // The bars free the buttons still on them (their items are told); the frame's window takes
+  // the bars' and the scroller's windows with it.
+  fixed_.buttons.clear();
+  scrolled_.buttons.clear();
   scrolledBar_.reset();
   scroller_.reset();
   fixedBar_.reset();
   TUIControl::DestroyControl();
-  images_.reset();
 }
 
 void TUINavigationBarControl::SetupControl() {
@@ -96,13 +96,12 @@ void TUINavigationBarControl::SetupControl() {
   }
   TUIControl::SetupControl();
   auto& frame = dynamic_cast<widgets::Frame&>(*ExistingControl());
-  images_ = TCustomImageList::CreateSize(std::max(1, GetInt("ImageWidth")), std::max(1, GetInt("ImageHeight")));
   const std::string name = GetName();
   if (fixedBar_) {
     fixedBar_->SetName(Utf8ToWide(name + "_fixed_bar"));
     fixedBar_->SetParent(&frame);
     fixedBar_->SetAlign(Vertical() ? widgets::Align::Top : widgets::Align::Left);
-    SetupBar(*fixedBar_);
+    SetupBar(*fixedBar_, fixed_);
   }
   if (scroller_) {
     scroller_->SetName(Utf8ToWide(name + "_page_scroller"));
@@ -114,83 +113,66 @@ void TUINavigationBarControl::SetupControl() {
     scrolledBar_->SetName(Utf8ToWide(name + "_scrolled_bar"));
     scrolledBar_->SetParent(scroller_.get());
     scrolledBar_->SetBounds(0, 0, scrolledBar_->Width(), scrolledBar_->Height());
-    SetupBar(*scrolledBar_);
+    SetupBar(*scrolledBar_, scrolled_);
     scroller_->SetControl(scrolledBar_.get());
   }
-  LoadButtons();
   PushParam("LeadControlChild");
 }
 
-void TUINavigationBarControl::SetupBar(widgets::NavButtonBar& bar) {
-  bar.SetVertical(Vertical());
-  bar.SetFlat(ParamBool(this, "Flat", true));
-  bar.SetList(ParamBool(this, "List", false));
-  bar.SetTransparent(ParamBool(this, "Transparent", true));
-  bar.SetShowCaptions(ParamBool(this, "ShowCaptions", false));
-  bar.SetImages(images_.get());
-  bar.SetButtonSize(GetInt("ButtonWidth"), GetInt("ButtonHeight"));
+void TUINavigationBarControl::ForEachItem(const Group& group, const std::function<void(IBOMObject&)>& visit) const {
+  for (const RefPtr<IUIToolItem>& item : ContentToolItems(group.items.get()))
+    if (RefPtr<IBOMObject> node = item.Query<IBOMObject>()) visit(*node);
 }
 
-// The buttons of both groups from their items' commands (the last item first, each new
-// button before the others); items whose command is missing are skipped.
-void TUINavigationBarControl::LoadButtons() {
-  StopListening();
-  for (auto [group, bar] : {std::pair{&fixed_, fixedBar_.get()}, std::pair{&scrolled_, scrolledBar_.get()}}) {
-    group->commands.clear();
-    if (!bar) continue;
-    bar->ClearButtons();
-    bar->OnButtonClick.Set([this, group](widgets::NavButtonBar&, int index) { ButtonClicked(*group, index); });
-    auto node = group->items.Query<TBOMObject>();
-    RefPtr<IBOMCollection> items = node && !node->IsContentEmpty() ? node->GetContent() : nullptr;
-    for (int i = items ? items->Count() - 1 : -1; i >= 0; --i) {
-      RefPtr<IBOMObject> item = items->GetItemI(i);
-      const std::string path = item ? ParamText(item.get(), "Command", kUndefinedName) : std::string();
-      RefPtr<IUICommand> command =
-          path.empty() || path == kUndefinedName ? nullptr : item->FindByPath(path).Query<IUICommand>();
-      if (!command) continue;
-      bar->InsertFirst(widgets::NavButton{});
-      group->commands.insert(group->commands.begin(), command);
-    }
-  }
-  // Each command tells its listener at once: the buttons are filled once, after all listen.
-  for (Group* group : {&fixed_, &scrolled_})
-    for (const RefPtr<IUICommand>& command : group->commands) command->AddSession(this);
-  listening_ = true;
-  RefreshButtons(true);
-}
-
-void TUINavigationBarControl::StopListening() {
-  if (!listening_) return;
-  listening_ = false;
-  for (Group* group : {&fixed_, &scrolled_})
-    for (const RefPtr<IUICommand>& command : group->commands) command->RemoveSession(this);
-}
-
-void TUINavigationBarControl::SessionParamChanged(std::string_view name, const Value&) {
-  if (!listening_) return;
-  if (name.empty() || name == "Icon") RefreshButtons(true);
-  else if (name == "Caption" || name == "Hint" || name == "Enabled") RefreshButtons(false);
-}
-
-void TUINavigationBarControl::RefreshButtons(bool icons) {
-  if (icons && images_) images_->Clear();
-  const std::string variant = ParamText(this, "SubIconName", "");
-  for (auto [group, bar] : {std::pair{&fixed_, fixedBar_.get()}, std::pair{&scrolled_, scrolledBar_.get()}}) {
-    if (!bar) continue;
-    std::vector<widgets::NavButton> buttons = bar->Buttons();
-    for (size_t i = 0; i < buttons.size() && i < group->commands.size(); ++i) {
-      IUICommand& command = *group->commands[i];
-      widgets::NavButton& button = buttons[i];
-      button.caption = command.GetCaption();
-      button.hint = command.GetHint();
-      button.enabled = command.IsAttached() && command.GetEnabled();
-      if (icons) {
-        const std::wstring icon = command.GetIcon();
-        button.image = icon.empty() || !images_ ? -1 : AddNamedIconToImageList(*images_, WideToUtf8(icon), variant, true);
+// The bar's look from the params, then a button for every tool item of the group, from the
+// last to the first, each before the others. Each item keeps its button down once clicked
+// ("KeepDown"); which one is down follows the page shown.
+void TUINavigationBarControl::SetupBar(widgets::ToolBar& bar, Group& group) {
+  bar.BeginUpdate();
+  try {
+    bar.FreeImageLists();
+    bar.MakeImages(std::max(1, GetInt("ImageWidth")), std::max(1, GetInt("ImageHeight")));
+    bar.SetEdges(0, widgets::EdgeStyle::None, widgets::EdgeStyle::None);
+    bar.SetFlat(ParamBool(this, "Flat", true));
+    bar.SetList(ParamBool(this, "List", false));
+    bar.SetTransparent(ParamBool(this, "Transparent", true));
+    bar.SetShowCaptions(ParamBool(this, "ShowCaptions", false));
+    bar.SetWrapable(Vertical());
+    bar.SetButtonSize(GetInt("ButtonWidth"), GetInt("ButtonHeight"));
+    group.buttons.clear();
+    const Value subIcon = GetParamDef("SubIconName", Value::Wide(L""));
+    const std::vector<RefPtr<IUIToolItem>> items = ContentToolItems(group.items.get());
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      RefPtr<IBOMObject> node = item->Query<IBOMObject>();
+      if (node && !node->AddParam("KeepDown", Value::Bool(true), 0)) node->SetParam("KeepDown", Value::Bool(true));
+      widgets::ToolButton* button = (*item)->CreateToolButton(bar);
+      if (!button) continue;
+      if (node) node->SetParam("SubIconName", subIcon);
+      button->SetDown(false);
+      if (Vertical()) {
+        button->SetAutoSize(true);
+        button->SetStyle(widgets::ToolButtonStyle::Check);
       }
+      // The click is marked, so that the page it shows does not scroll its own button.
+      if (auto click = button->OnClick)
+        button->OnClick = [this, click](widgets::ToolButton& sender) {
+          struct Mark {
+            widgets::ToolButton*& clicking;
+            ~Mark() { clicking = nullptr; }
+          } mark{clicking_};
+          clicking_ = &sender;
+          click(sender);
+        };
+      const std::string path = node ? ParamText(node.get(), "Command", kUndefinedName) : std::string();
+      RefPtr<IUICommand> command =
+          node && !path.empty() && path != kUndefinedName ? node->FindByPath(path).Query<IUICommand>() : nullptr;
+      group.buttons.insert(group.buttons.begin(), {button, command});
     }
-    bar->SetButtons(std::move(buttons));
+  } catch (...) {
+    bar.EndUpdate();
+    throw;
   }
+  bar.EndUpdate();
 }
 
 // A bar that is not flat is drawn the classic way, without the visual style.
@@ -198,11 +180,8 @@ void TUINavigationBarControl::ShowControl() {
   TUIControl::ShowControl();
   if (ParamBool(this, "Flat", true) || !ThemesAvailable() || !ThemeApi().IsThemeActive || !ThemeApi().IsThemeActive())
     return;
-  using SetWindowThemeFn = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
-  const auto setWindowTheme = reinterpret_cast<SetWindowThemeFn>(ThemeFunction("SetWindowTheme"));
-  if (!setWindowTheme) return;
-  for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
-    if (HWND window = bar ? bar->HandleIfExists() : nullptr) setWindowTheme(window, L"", L"");
+  for (widgets::ToolBar* bar : {fixedBar_.get(), scrolledBar_.get()})
+    if (bar) bar->SetThemeOff(true);
 }
 
 void TUINavigationBarControl::CreateControlHandle() {
@@ -210,29 +189,45 @@ void TUINavigationBarControl::CreateControlHandle() {
   EqualizeButtons();
 }
 
-// Every button takes the largest size any button needs (at least the params' size); the bar
-// is then as high (or, vertical, as wide) as a button and 8 pixels.
+// Every button takes the largest size any button needs (its caption and image, at least the
+// params' size); the bar is then as high (or, vertical, as wide) as a button and 8 pixels.
 void TUINavigationBarControl::EqualizeButtons() {
-  widgets::NavButtonBar* bars[] = {fixedBar_.get(), scrolledBar_.get()};
-  int width = GetInt("ButtonWidth"), height = GetInt("ButtonHeight");
-  for (widgets::NavButtonBar* bar : bars)
+  widgets::ToolBar* bars[] = {fixedBar_.get(), scrolledBar_.get()};
+  if (scroller_) scroller_->SetControl(nullptr);
+  int width = 0, height = 0;
+  for (widgets::ToolBar* bar : bars)
     if (bar) {
-      const SIZE natural = bar->NaturalButtonSize();
-      width = std::max(width, static_cast<int>(natural.cx));
-      height = std::max(height, static_cast<int>(natural.cy));
-    }
-  for (widgets::NavButtonBar* bar : bars)
-    if (bar) {
-      bar->SetButtonSize(width, height);
-      const SIZE full = bar->FullSize();
-      if (bar == fixedBar_.get()) {
-        if (Vertical()) bar->SetHeight(full.cy);
-        else bar->SetWidth(full.cx);
-      } else {
-        bar->SetBounds(0, 0, full.cx, full.cy);
+      for (widgets::ToolButton* button : bar->Buttons()) button->SetAutoSize(true);
+      const SIZE size = bar->ButtonSize();
+      width = std::max(width, static_cast<int>(size.cx));
+      height = std::max(height, static_cast<int>(size.cy));
+      for (widgets::ToolButton* button : bar->Buttons()) {
+        const RECT r = button->Rect();
+        width = std::max(width, static_cast<int>(r.right - r.left));
+        height = std::max(height, static_cast<int>(r.bottom - r.top));
       }
     }
-  if (scroller_) scroller_->Recalc();
+  for (widgets::ToolBar* bar : bars)
+    if (bar) {
+      bar->BeginUpdate();
+      // Buttons with captions take the width the system gives their text unless held to one;
+      // the button size the bar sets when the update ends comes after it (Wine works out the
+      // height again on this message).
+      if (HWND window = bar->HandleIfExists()) ::SendMessageW(window, TB_SETBUTTONWIDTH, 0, MAKELPARAM(width, width));
+      for (widgets::ToolButton* button : bar->Buttons()) button->SetAutoSize(false);
+      bar->SetButtonSize(width, height);
+      bar->EndUpdate();
+      // A column as wide as a button wraps after each one.
+      if (Vertical()) bar->SetWidth(width);
+      const SIZE content = bar->ContentSize();
+      if (bar == scrolledBar_.get()) bar->SetBounds(0, 0, std::max<LONG>(content.cx, width), content.cy);
+      else if (Vertical()) bar->SetHeight(content.cy);
+      else bar->SetWidth(content.cx);
+    }
+  if (scroller_) {
+    scroller_->SetControl(scrolledBar_.get());
+    scroller_->Recalc();
+  }
   if (Vertical()) {
     SetMinWidth(width + 8);
     SetMaxWidth(width + 8);
@@ -244,36 +239,26 @@ void TUINavigationBarControl::EqualizeButtons() {
   }
 }
 
-void TUINavigationBarControl::ButtonClicked(Group& group, int index) {
-  if (index < 0 || index >= static_cast<int>(group.commands.size())) return;
-  RefPtr<IUICommand> command = group.commands[static_cast<size_t>(index)];
-  widgets::NavButtonBar* bar = &group == &fixed_ ? fixedBar_.get() : scrolledBar_.get();
-  // The tool bar toggled the check button; the pressed one follows the page shown.
-  if (bar) bar->SetDown(index, bar->Button(index).down);
-  // A command taken out of the tree meanwhile is never run.
-  if (!command || !command->IsAttached() || !command->GetEnabled()) return;
-  kinds::UndoGroup undo(this);
-  command->Execute();
-}
-
 void TUINavigationBarControl::SelectButtonOf(IUIControl* control) {
   if (!control) return;
   const auto indexIn = [&](const Group& group) {
-    for (size_t i = 0; i < group.commands.size(); ++i)
-      if (group.commands[i]->GetParamDef("UIControl", Value()).Query<IUIControl>().get() == control)
+    for (size_t i = 0; i < group.buttons.size(); ++i)
+      if (const RefPtr<IUICommand>& command = group.buttons[i].second;
+          command && command->GetParamDef("UIControl", Value()).Query<IUIControl>().get() == control)
         return static_cast<int>(i);
     return -1;
   };
   const int fixed = fixedBar_ ? indexIn(fixed_) : -1;
   const int scrolled = fixed < 0 && scrolledBar_ ? indexIn(scrolled_) : -1;
   if (fixed < 0 && scrolled < 0) return;
-  for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
-    for (int i = 0; bar && i < bar->ButtonCount(); ++i)
-      bar->SetDown(i, (bar == fixedBar_.get() && i == fixed) || (bar == scrolledBar_.get() && i == scrolled));
-  if (scrolled >= 0 && scrolledBar_->ClickedButton() != scrolled) {
-    const RECT r = scrolledBar_->ButtonRect(scrolled);
-    scroller_->SetPosition(Vertical() ? r.top : r.left);
-  }
+  for (const Group* group : {&fixed_, &scrolled_})
+    for (size_t i = 0; i < group->buttons.size(); ++i)
+      group->buttons[i].first->SetDown(static_cast<int>(i) == (group == &fixed_ ? fixed : scrolled));
+  if (scrolled < 0) return;
+  widgets::ToolButton* button = scrolled_.buttons[static_cast<size_t>(scrolled)].first;
+  if (button == clicking_) return;
+  const RECT r = button->Rect();
+  scroller_->SetPosition(Vertical() ? r.top : r.left);
 }
 
 // One button per step: forward to the next button's edge, back to the previous one's.
@@ -282,18 +267,29 @@ void TUINavigationBarControl::Scroll(int x, int y, int& step) {
   const bool vertical = Vertical();
   const int position = vertical ? y : x;
   const int probe = scroller_->BorderWidth() + 4;
-  const int found = scrolledBar_->ButtonAt(vertical ? POINT{probe, position + probe} : POINT{position + probe, probe});
-  const auto edge = [&](int index) {
-    const RECT r = scrolledBar_->ButtonRect(index);
-    return vertical ? r.top : r.left;
+  const POINT at = vertical ? POINT{probe, position + probe} : POINT{position + probe, probe};
+  const auto& buttons = scrolled_.buttons;
+  const auto edge = [&](size_t index) {
+    const RECT r = buttons[index].first->Rect();
+    return static_cast<int>(vertical ? r.top : r.left);
   };
+  int found = -1;
+  for (size_t i = 0; i < buttons.size() && found < 0; ++i) {
+    const RECT r = buttons[i].first->Rect();
+    if (::PtInRect(&r, at)) found = static_cast<int>(i);
+  }
   if (step <= 0) {
-    if (found > 0) step = edge(found - 1) - position;
+    if (found > 0) step = edge(static_cast<size_t>(found - 1)) - position;
     return;
   }
   if (found < 0) return;
-  step = found + 1 < scrolledBar_->ButtonCount() ? edge(found + 1) - position : 0;
+  step = static_cast<size_t>(found) + 1 < buttons.size() ? edge(static_cast<size_t>(found) + 1) - position : 0;
   if (found == 0) step -= scroller_->ButtonSize();
+}
+
+void TUINavigationBarControl::SetImageSize() {
+  for (widgets::ToolBar* bar : {fixedBar_.get(), scrolledBar_.get()})
+    if (bar) bar->SetImageSize(std::max(1, GetInt("ImageWidth")), std::max(1, GetInt("ImageHeight")));
 }
 
 void TUINavigationBarControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
@@ -304,17 +300,20 @@ void TUINavigationBarControl::ParamChanged(std::string_view name, const Value& o
   }
   if (!ExistingControl()) return;
   if (name == "ShowCaptions") {
-    for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
+    for (widgets::ToolBar* bar : {fixedBar_.get(), scrolledBar_.get()})
       if (bar) bar->SetShowCaptions(newValue.ToBool());
     EqualizeButtons();
   } else if (name == "SubIconName") {
-    RefreshButtons(true);
+    for (const Group* group : {&scrolled_, &fixed_}) {
+      const std::vector<RefPtr<IUIToolItem>> items = ContentToolItems(group->items.get());
+      for (auto item = items.rbegin(); item != items.rend(); ++item)
+        if (RefPtr<IBOMObject> node = item->Query<IBOMObject>()) node->SetParam("SubIconName", newValue);
+    }
   } else if (name == "ImageWidth" || name == "ImageHeight") {
-    if (images_ && images_->Width() == GetInt("ImageWidth") && images_->Height() == GetInt("ImageHeight")) return;
-    images_ = TCustomImageList::CreateSize(std::max(1, GetInt("ImageWidth")), std::max(1, GetInt("ImageHeight")));
-    for (widgets::NavButtonBar* bar : {fixedBar_.get(), scrolledBar_.get()})
-      if (bar) bar->SetImages(images_.get());
-    RefreshButtons(true);
+    widgets::ToolBar* bar = fixedBar_ ? fixedBar_.get() : scrolledBar_.get();
+    if (!bar || !bar->Images()) return;
+    if (bar->Images()->Width() == GetInt("ImageWidth") && bar->Images()->Height() == GetInt("ImageHeight")) return;
+    SetImageSize();
     EqualizeButtons();
   }
 }
@@ -328,18 +327,28 @@ void TUINavigationBarControl::ScaleForDpi(int newPpi, int oldPpi) {
   TUIControl::ScaleForDpi(newPpi, oldPpi);
   for (const char* name : {"ButtonWidth", "ButtonHeight", "ImageWidth", "ImageHeight"})
     ScaleParam(name, newPpi, oldPpi);
+  for (widgets::ToolBar* bar : {fixedBar_.get(), scrolledBar_.get()})
+    if (bar) bar->SetButtonSize(GetInt("ButtonWidth"), GetInt("ButtonHeight"));
   if (scroller_) scroller_->SetButtonSize(::MulDiv(scroller_->ButtonSize(), newPpi, oldPpi));
-  PushParam("ImageWidth");  // the icons again at the new size
+  SetImageSize();
+  // Every item's icons again at the new size.
+  const Value subIcon = GetParamDef("SubIconName", Value::Wide(L""));
+  for (const Group* group : {&scrolled_, &fixed_})
+    ForEachItem(*group, [&](IBOMObject& item) {
+      item.SetParam("SubIconName", Value::Wide(L"-undefined-"));
+      item.SetParam("SubIconName", subIcon);
+    });
 }
 
 void TUINavigationBarControl::StoreBoundsToParams() {
   TUIControl::StoreBoundsToParams();
   if (!ExistingControl()) return;
   EqualizeButtons();
-  widgets::NavButtonBar* bar = fixedBar_ ? fixedBar_.get() : scrolledBar_.get();
+  widgets::ToolBar* bar = fixedBar_ ? fixedBar_.get() : scrolledBar_.get();
   if (!bar) return;
-  StoreParam("ButtonWidth", Value::Int32(bar->ButtonWidth()));
-  StoreParam("ButtonHeight", Value::Int32(bar->ButtonHeight()));
+  const SIZE size = bar->ButtonSize();
+  StoreParam("ButtonWidth", Value::Int32(size.cx));
+  StoreParam("ButtonHeight", Value::Int32(size.cy));
 }
 
 }  // namespace cadrelle

@@ -1,33 +1,32 @@
 #pragma once
-// "navbar": a row (or, with the param "Vertical" present, a column) of page buttons, each
-// running a link command of the bar that shows one page; the button of the control shown
-// ("LeadControlChild", kept by a reader equal to the one-of container's current child) stays
-// pressed. The "fixedbuttons" group stays in place; the "scrolledbuttons" group sits in a page
-// scroller that moves button by button and brings the pressed button into view. All buttons
-// take one size, the largest any needs. The buttons follow their commands' captions, hints,
-// icons and enabled states; a command no longer in the tree is never run.
+// "navbar": a row (or, with the param "Vertical" present, a column) of page buttons, made by
+// the tool items of its "fixedbuttons" and "scrolledbuttons" groups, each running a link
+// command that shows one page; the button of the control shown ("LeadControlChild", kept by a
+// reader equal to the one-of container's current child) stays pressed. The fixed buttons stay
+// in place; the scrolled ones sit in a page scroller that moves button by button and brings
+// the pressed button into view. All buttons take one size, the largest any needs.
+#include <utility>
 #include <vector>
 
-#include "support/components/component.h"
 #include "ui/controls/ui_control.h"
 
 namespace cadrelle {
 
-class TCustomImageList;
 class IUICommand;
 
 namespace widgets {
-class NavButtonBar;
 class PageScroller;
+class ToolBar;
+class ToolButton;
 }  // namespace widgets
 
-class TUINavigationBarControl : public TUIControl, public virtual IUIElementSession {
+class TUINavigationBarControl : public TUIControl {
  public:
+  // Out of line: the bars and the scroller are known complete only there.
+  TUINavigationBarControl();
   ~TUINavigationBarControl() override;
-  // A param of one of the buttons' commands changed (the bar listens to all of them).
-  void SessionParamChanged(std::string_view name, const Value& value) override;
-  widgets::NavButtonBar* FixedBar() const noexcept { return fixedBar_.get(); }
-  widgets::NavButtonBar* ScrolledBar() const noexcept { return scrolledBar_.get(); }
+  widgets::ToolBar* FixedBar() const noexcept { return fixedBar_.get(); }
+  widgets::ToolBar* ScrolledBar() const noexcept { return scrolledBar_.get(); }
   widgets::PageScroller* Scroller() const noexcept { return scroller_.get(); }
 
  protected:
@@ -49,24 +48,21 @@ class TUINavigationBarControl : public TUIControl, public virtual IUIElementSess
  private:
   struct Group {
     RefPtr<IBOMObject> items;
-    std::vector<RefPtr<IUICommand>> commands;  // one per button, in button order
+    // The buttons the items made, each with the command it runs (owned by the items).
+    std::vector<std::pair<widgets::ToolButton*, RefPtr<IUICommand>>> buttons;
   };
   bool Vertical() { return HasParam("Vertical"); }
-  void SetupBar(widgets::NavButtonBar& bar);
-  void LoadButtons();
-  void StopListening();
-  // The buttons' captions, hints and enabled states from their commands, with the icons too.
-  void RefreshButtons(bool icons);
-  void ButtonClicked(Group& group, int index);
+  void SetupBar(widgets::ToolBar& bar, Group& group);
+  void ForEachItem(const Group& group, const std::function<void(IBOMObject&)>& visit) const;
   void SelectButtonOf(IUIControl* control);
   void EqualizeButtons();
   void Scroll(int x, int y, int& step);
+  void SetImageSize();
 
   Group fixed_, scrolled_;
-  std::unique_ptr<widgets::NavButtonBar> fixedBar_, scrolledBar_;
+  std::unique_ptr<widgets::ToolBar> fixedBar_, scrolledBar_;
   std::unique_ptr<widgets::PageScroller> scroller_;
-  ComponentPtr<TCustomImageList> images_;
-  bool listening_ = false;  // set once every button's command has the bar as its listener
+  widgets::ToolButton* clicking_ = nullptr;  // the button whose click runs now
 };
 
 }  // namespace cadrelle

@@ -1,14 +1,10 @@
 #include "ui/controls/navigation/nav_registration.h"
 
-#include "support/graphics/image_list.h"
 #include "support/objects/class_registry.h"
 #include "ui/controls/navigation/nav_bar_control.h"
 #include "ui/controls/navigation/nav_panel_control.h"
 #include "ui/controls/navigation/nav_panel_header_control.h"
 #include "ui/controls/navigation/nav_style_manager_control.h"
-// Making the navigation bar destroys the widgets its header only names.
-#include "ui/widgets/nav_button_bar.h"
-#include "ui/widgets/page_scroller.h"
 
 namespace cadrelle {
 

@@ -17,35 +17,15 @@
 #include "ui/controls/navigation/nav_bar_control.h"
 #include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/pages/one_of.h"
+#include "ui/controls/tools/tool_bar_control.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
-#include "ui/widgets/nav_button_bar.h"
+#include "ui/widgets/tool_bar.h"
 #include "ui/widgets/page_scroller.h"
 #include "ui/widgets/text_metrics.h"
 
 namespace cadrelle::controltest {
 namespace {
-
-// Stand-ins of the tool items (under names of their own, so that they never take the place
-// of the tool bar's classes): a list of items, and an item naming its command by a path from
-// itself.
-class TStandInToolItems : public TBOMObject {
- protected:
-  void Initialize() override {
-    TBOMObject::Initialize();
-    typeName_ = "test_toolitems";
-    contentItemType_ = "toolitem";
-    contentItemTag_ = "toolitem";
-  }
-};
-class TStandInToolItem : public TUIElement {
- protected:
-  void Initialize() override {
-    TUIElement::Initialize();
-    typeName_ = "test_toolitemcommand";
-    AddParam("Command", Value(std::string(kUndefinedName)), kParamPersistable);
-  }
-};
 
 constexpr int kScrolled = 12;
 
@@ -57,8 +37,7 @@ class NavBar : public KindsTest {
     std::call_once(once, [] {
       RegisterOneOfClasses();
       RegisterNavigationClasses();
-      RegisterObjectClass(ClassRef<TStandInToolItems>, "test_toolitems");
-      RegisterObjectClass(ClassRef<TStandInToolItem>, "test_toolitemcommand");
+      RegisterToolBarClasses();
     });
   }
   void TearDown() override {
@@ -79,12 +58,12 @@ class NavBar : public KindsTest {
                  "p" + std::to_string(i));
     nav = AddControl<TUINavigationBarControl>(window.get(), "navbar{Align=alTop" + navParams + "}", "nav");
     auto node = RefPtr<IBOMObject>(nav.get()).Query<TBOMObject>();
-    for (const char* group : {"fixedbuttons", "scrolledbuttons"}) node->GetChildren()->Add(CreateBOMObject("test_toolitems", group));
+    for (const char* group : {"fixedbuttons", "scrolledbuttons"}) node->GetChildren()->Add(CreateBOMObject("toolitems", group));
     for (int i = 0; i <= kScrolled; ++i) {
       const std::string n = std::to_string(i);
       AddCommandNode(nav.get(), "uicontrollinkcommand{ControlName=../pages/p" + n + "}", "show" + n);
       node->GetChildren()->GetItemByName(i == 0 ? "fixedbuttons" : "scrolledbuttons").Query<TBOMObject>()->AddContentItem(
-          CreateBOMObject("test_toolitemcommand{Command=../../commands/show" + n + "}", "b" + n));
+          CreateBOMObject("toolitemcommand{Command=../../commands/show" + n + "}", "b" + n));
     }
     RefPtr<IBOMObject> readers = CreateBOMObject("readers");
     node->GetChildren()->Add(readers);
@@ -93,19 +72,25 @@ class NavBar : public KindsTest {
     editing->Open();
     ASSERT_TRUE(nav->FixedBar() && nav->ScrolledBar() && nav->Scroller());
   }
-  widgets::NavButtonBar& Fixed() { return *nav->FixedBar(); }
-  widgets::NavButtonBar& Scrolled() { return *nav->ScrolledBar(); }
+  widgets::ToolBar& Fixed() { return *nav->FixedBar(); }
+  widgets::ToolBar& Scrolled() { return *nav->ScrolledBar(); }
+  static widgets::ToolButton& Button(widgets::ToolBar& bar, int index) { return *bar.Buttons().at(static_cast<size_t>(index)); }
+  static RECT ButtonRect(widgets::ToolBar& bar, int index) { return Button(bar, index).Rect(); }
+  static int Count(widgets::ToolBar& bar) { return static_cast<int>(bar.Buttons().size()); }
   void Show(int page) { pages->SetParam("CurrentChild", Value("p" + std::to_string(page))); }
   // The pressed buttons: 0 for the fixed one, i for the scrolled one of page i.
   std::vector<int> Pressed() {
     std::vector<int> down;
-    if (Fixed().Button(0).down) down.push_back(0);
-    for (int i = 0; i < Scrolled().ButtonCount(); ++i)
-      if (Scrolled().Button(i).down) down.push_back(i + 1);
+    if (Button(Fixed(), 0).Down()) down.push_back(0);
+    for (int i = 0; i < Count(Scrolled()); ++i)
+      if (Button(Scrolled(), i).Down()) down.push_back(i + 1);
     return down;
   }
-  bool SystemDown(widgets::NavButtonBar& bar, int index) {
-    return ::SendMessageW(bar.Handle(), TB_ISBUTTONCHECKED, 100 + index, 0) != 0;
+  static bool SystemDown(widgets::ToolBar& bar, int index) {
+    return ::SendMessageW(bar.Handle(), TB_ISBUTTONCHECKED, Button(bar, index).CommandId(), 0) != 0;
+  }
+  static bool SystemEnabled(widgets::ToolBar& bar, int index) {
+    return ::SendMessageW(bar.Handle(), TB_ISBUTTONENABLED, Button(bar, index).CommandId(), 0) != 0;
   }
 
   std::unique_ptr<RuleEditing> editing;
@@ -116,8 +101,8 @@ class NavBar : public KindsTest {
 
 TEST_F(NavBar, ThePressedButtonFollowsThePageAndAScrolledOutOneComesIntoView) {
   Open();
-  ASSERT_EQ(Fixed().ButtonCount(), 1);
-  ASSERT_EQ(Scrolled().ButtonCount(), kScrolled);
+  ASSERT_EQ(Count(Fixed()), 1);
+  ASSERT_EQ(Count(Scrolled()), kScrolled);
   EXPECT_EQ(Pressed(), std::vector<int>{1});
   EXPECT_EQ(nav->Scroller()->Position(), 0);
   ASSERT_GT(Scrolled().Width(), nav->Scroller()->Width()) << "the buttons must not fit";
@@ -126,12 +111,12 @@ TEST_F(NavBar, ThePressedButtonFollowsThePageAndAScrolledOutOneComesIntoView) {
   EXPECT_EQ(Pressed(), std::vector<int>{5});
   EXPECT_TRUE(SystemDown(Scrolled(), 4));
   EXPECT_FALSE(SystemDown(Scrolled(), 0));
-  EXPECT_EQ(nav->Scroller()->Position(), Scrolled().ButtonRect(4).left) << "scrolled to the button's left edge";
+  EXPECT_EQ(nav->Scroller()->Position(), ButtonRect(Scrolled(), 4).left) << "scrolled to the button's left edge";
   Show(12);
   EXPECT_EQ(Pressed(), std::vector<int>{12});
   const int position = nav->Scroller()->Position();
-  const RECT last = Scrolled().ButtonRect(kScrolled - 1);
-  EXPECT_GT(position, Scrolled().ButtonRect(4).left);
+  const RECT last = ButtonRect(Scrolled(), kScrolled - 1);
+  EXPECT_GT(position, ButtonRect(Scrolled(), 4).left);
   EXPECT_LE(last.right - position, nav->Scroller()->Width()) << "the last button in view, as far as it scrolls";
 
   Show(0);
@@ -149,7 +134,7 @@ TEST_F(NavBar, AClickShowsTheButtonsPageInOneUndoGroupWithoutScrolling) {
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
   const int groups = editing->Engine().opened;
   // The button after the one shown is in view: clicking it keeps the view.
-  RECT next = Scrolled().ButtonRect(5);
+  RECT next = ButtonRect(Scrolled(), 5);
   ::OffsetRect(&next, -position, 0);
   ASSERT_TRUE(ClickAt(nav->Scroller()->Handle(), {(next.left + next.right) / 2, (next.top + next.bottom) / 2}));
   ASSERT_TRUE(testing::PumpUntil([&] { return pages->CurrentChild()->GetName() == "p6"; }));
@@ -157,7 +142,7 @@ TEST_F(NavBar, AClickShowsTheButtonsPageInOneUndoGroupWithoutScrolling) {
   EXPECT_EQ(nav->Scroller()->Position(), position) << "the clicked button is not scrolled";
   EXPECT_EQ(editing->Engine().opened, groups + 1);
   EXPECT_EQ(editing->Engine().depth, 0);
-  const RECT fixed = Fixed().ButtonRect(0);
+  const RECT fixed = ButtonRect(Fixed(), 0);
   ASSERT_TRUE(ClickAt(Fixed().Handle(), {(fixed.left + fixed.right) / 2, (fixed.top + fixed.bottom) / 2}));
   ASSERT_TRUE(testing::PumpUntil([&] { return pages->CurrentChild()->GetName() == "p0"; }));
   EXPECT_EQ(Pressed(), std::vector<int>{0});
@@ -167,17 +152,17 @@ TEST_F(NavBar, ButtonsFollowTheirCommandsAndACommandOutOfTheTreeNeverRuns) {
   Open();
   RefPtr<IUICommand> third = nav->FindByPath("commands/show3").Query<IUICommand>();
   ASSERT_TRUE(third);
-  EXPECT_EQ(Scrolled().Button(2).caption, L"Page 3") << "the linked page's caption";
+  EXPECT_EQ(Button(Scrolled(), 2).Caption(), L"Page 3") << "the linked page's caption";
   third->SetCaption(L"Third");
-  EXPECT_EQ(Scrolled().Button(2).caption, L"Third");
+  EXPECT_EQ(Button(Scrolled(), 2).Caption(), L"Third");
   third->SetEnabled(false);
-  EXPECT_FALSE(::SendMessageW(Scrolled().Handle(), TB_ISBUTTONENABLED, 100 + 2, 0));
-  EXPECT_TRUE(::SendMessageW(Scrolled().Handle(), TB_ISBUTTONENABLED, 100 + 3, 0));
+  EXPECT_FALSE(SystemEnabled(Scrolled(), 2));
+  EXPECT_TRUE(SystemEnabled(Scrolled(), 3));
 
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
   const int groups = editing->Engine().opened;
   const auto click = [&](int index) {
-    const RECT r = Scrolled().ButtonRect(index);
+    const RECT r = ButtonRect(Scrolled(), index);
     ASSERT_TRUE(ClickAt(nav->Scroller()->Handle(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
   };
   // Each click that must do nothing is followed by one that does: its page shows once the
@@ -219,7 +204,7 @@ TEST_F(NavBar, ABarThatIsNotFlatIsDrawnWithoutTheVisualStyle) {
 
 TEST_F(NavBar, TheScrollerMovesButtonByButton) {
   Open();
-  const int width = Scrolled().ButtonRect(0).right - Scrolled().ButtonRect(0).left;
+  const int width = ButtonRect(Scrolled(), 0).right - ButtonRect(Scrolled(), 0).left;
   const auto step = [&](int position, bool forward) {
     NMPGSCROLL scroll{};
     scroll.hdr.hwndFrom = nav->Scroller()->Handle();
@@ -242,12 +227,12 @@ TEST_F(NavBar, ButtonsTakeTheLargestSizeInARowOrAColumn) {
   for (const bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "column" : "row");
     Open(std::string("\\ShowCaptions=-1") + (vertical ? "\\Vertical=" : ""), 400);
-    const RECT first = Scrolled().ButtonRect(0), second = Scrolled().ButtonRect(1), longer = Scrolled().ButtonRect(4);
+    const RECT first = ButtonRect(Scrolled(), 0), second = ButtonRect(Scrolled(), 1), longer = ButtonRect(Scrolled(), 4);
     const int width = first.right - first.left, height = first.bottom - first.top;
     EXPECT_EQ(longer.right - longer.left, width);
     EXPECT_GE(width, static_cast<int>(widgets::MeasureWidgetText(Scrolled(), L"Page 5 with a long name").cx))
         << "the widest caption decides";
-    EXPECT_EQ(Fixed().ButtonRect(0).right - Fixed().ButtonRect(0).left, width) << "both bars alike";
+    EXPECT_EQ(ButtonRect(Fixed(), 0).right - ButtonRect(Fixed(), 0).left, width) << "both bars alike";
     if (vertical) {
       EXPECT_EQ(second.top, first.bottom);
       EXPECT_EQ(second.left, first.left);
@@ -276,9 +261,9 @@ TEST_F(NavBar, TheDefinitionsSizesAreScaledAndImagesWidenTheButtons) {
     EXPECT_EQ(ParamInt(nav.get(), "ButtonWidth", 0), c.width);
     EXPECT_EQ(ParamInt(nav.get(), "ButtonHeight", 0), c.height);
     // The buttons take at least that; 96 DPI and 8 points leave the tool bar's own size.
-    EXPECT_GE(Fixed().ButtonWidth(), c.width);
-    EXPECT_GE(Fixed().ButtonHeight(), c.height);
-    if (c.fontSize == 8) EXPECT_EQ(Fixed().ButtonWidth(), c.width);
+    EXPECT_GE(Fixed().ButtonSize().cx, c.width);
+    EXPECT_GE(Fixed().ButtonSize().cy, c.height);
+    if (c.fontSize == 8) EXPECT_EQ(Fixed().ButtonSize().cx, c.width);
     editing.reset();
   }
 }
@@ -307,7 +292,7 @@ TEST_F(NavBar, ADpiChangeScalesTheButtonsAndKeepsThePressedOne) {
   EXPECT_EQ(nav->FixedBar()->Images()->Width(), 24);
   EXPECT_EQ(ParamInt(nav.get(), "ButtonWidth", 0), 35) << "23 at 96 DPI";
   EXPECT_EQ(ParamInt(nav.get(), "ButtonHeight", 0), 33) << "22 at 96 DPI";
-  const RECT button = Scrolled().ButtonRect(0);
+  const RECT button = ButtonRect(Scrolled(), 0);
   EXPECT_EQ(button.right - button.left, 35);
   EXPECT_EQ(button.bottom - button.top, 33);
   EXPECT_EQ(nav->GetHeight(), 33 + 8);
@@ -320,9 +305,9 @@ TEST_F(NavBar, ThePressedButtonIsDrawnPressed) {
   ASSERT_TRUE(testing::MouseTo({700, 500}));
   Open();
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
-  const auto picture = [&](widgets::NavButtonBar& bar, int index) {
+  const auto picture = [&](widgets::ToolBar& bar, int index) {
     ::RedrawWindow(window->GetForm()->HandleIfExists(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    RECT r = bar.ButtonRect(index);
+    RECT r = ButtonRect(bar, index);
     ::MapWindowPoints(bar.Handle(), nullptr, reinterpret_cast<POINT*>(&r), 2);
     return testing::SettledScreen(r).value_or(std::vector<DWORD>{});
   };
