@@ -92,9 +92,9 @@ void ToolItemHolder::Notification(TComponent* component, TOperation operation) {
   indices_.erase(std::remove_if(indices_.begin(), indices_.end(),
                                 [component](const auto& entry) { return entry.first == component; }),
                  indices_.end());
-  // A held button or entry leaving (freed by its bar or its menu) is still whole only as a
-  // component: compare it, do not call it.
-  if (component && component->Owner() == this && OnRemoved) OnRemoved(*component);
+  // A held button or entry leaving (freed by its bar or its menu) is being destroyed: the
+  // listener compares it and does not call it.
+  if (component && OnRemoved) OnRemoved(*component);
 }
 
 // ----------------------------------------------------------------------------- tool item

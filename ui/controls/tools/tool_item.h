@@ -36,7 +36,8 @@ class ToolItemHolder : public TComponent {
   void PutIconAt(TCustomImageList& list, int index, std::string_view description, std::string_view name);
   int IndexIn(const TCustomImageList* list) const noexcept;
   void ForgetIndices() noexcept;
-  // Told when a held button or entry goes.
+  // Told when a held button or entry goes (or an image list it indexed): the component is
+  // being destroyed, to be compared only.
   std::function<void(TComponent&)> OnRemoved;
 
  protected:
