@@ -49,6 +49,7 @@
 #include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/navigation/xp_bars.h"
 #include "ui/controls/tools/tool_bar_control.h"
+#include "ui/controls/tree/tree_view_control.h"
 #include "ui/controls/pages/one_of.h"
 #include "ui/controls/tabular/table_items.h"
 #include "ui/controls/picker/find_window_control.h"
@@ -285,6 +286,7 @@ void ConfigUnitsStart() {
   RegisterXPBarClasses();
   RegisterNavigationClasses();
   RegisterToolBarClasses();
+  RegisterTreeViewClasses();
   RegisterControlCommandClasses();
   RegisterProgramCommandClasses();
   RegisterSkinPreviewControl();
