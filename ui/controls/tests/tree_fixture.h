@@ -176,6 +176,11 @@ class TreeTest : public ControlTest {
   }
 
   static widgets::TreeView& Widget(TUITreeViewControl& tree) { return *tree.GetTreeWidget(); }
+  static std::string PathOf(TUITreeViewControl& tree) { return ParamText(&tree, "CurrentPath", ""); }
+  static POINT ScreenOf(TUITreeViewControl& tree, POINT client) {
+    ::ClientToScreen(Widget(tree).HandleIfExists(), &client);
+    return client;
+  }
   static int ItemCount(TUITreeViewControl& tree) {
     return static_cast<int>(::SendMessageW(Widget(tree).HandleIfExists(), TVM_GETCOUNT, 0, 0));
   }

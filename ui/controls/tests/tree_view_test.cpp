@@ -8,13 +8,6 @@
 namespace cadrelle::controltest {
 namespace {
 
-std::string PathOf(TUITreeViewControl& tree) { return ParamText(&tree, "CurrentPath", ""); }
-
-POINT ScreenOf(TUITreeViewControl& tree, POINT client) {
-  ::ClientToScreen(tree.GetTreeWidget()->HandleIfExists(), &client);
-  return client;
-}
-
 // A path selects the deepest node it names; the walk stops at the first segment that names no
 // child, and an empty path takes the first top-level node.
 TEST_F(TreeTest, CurrentPathSelectsTheDeepestNodeItNames) {
