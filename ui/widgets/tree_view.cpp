@@ -133,7 +133,7 @@ void TreeView::SetItemText(HTREEITEM item, const std::wstring& text) {
   data.mask = TVIF_TEXT;
   data.hItem = item;
   data.pszText = const_cast<wchar_t*>(text.c_str());
-  ::SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 std::wstring TreeView::ItemText(HTREEITEM item) {
@@ -143,7 +143,7 @@ std::wstring TreeView::ItemText(HTREEITEM item) {
   data.hItem = item;
   data.pszText = buffer;
   data.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!item || !::SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
+  if (!item || !Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
   return data.pszText ? std::wstring(data.pszText) : std::wstring();
 }
 
@@ -152,14 +152,14 @@ void TreeView::SetItemImage(HTREEITEM item, int image) {
   data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   data.hItem = item;
   data.iImage = data.iSelectedImage = image;
-  ::SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 int TreeView::ItemImage(HTREEITEM item) {
   TVITEMW data{};
   data.mask = TVIF_IMAGE;
   data.hItem = item;
-  return ::SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) ? data.iImage : -1;
+  return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) ? data.iImage : -1;
 }
 
 void TreeView::SetItemStateImage(HTREEITEM item, int index) {
@@ -168,7 +168,7 @@ void TreeView::SetItemStateImage(HTREEITEM item, int index) {
   data.hItem = item;
   data.stateMask = TVIS_STATEIMAGEMASK;
   data.state = INDEXTOSTATEIMAGEMASK(std::clamp(index, 0, 15));
-  ::SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 int TreeView::ItemStateImage(HTREEITEM item) {
@@ -176,7 +176,7 @@ int TreeView::ItemStateImage(HTREEITEM item) {
   data.mask = TVIF_STATE;
   data.hItem = item;
   data.stateMask = TVIS_STATEIMAGEMASK;
-  if (!::SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return 0;
+  if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return 0;
   return static_cast<int>((data.state & TVIS_STATEIMAGEMASK) >> 12);
 }
 
@@ -185,14 +185,14 @@ void TreeView::SetItemHasChildren(HTREEITEM item, bool value) {
   data.mask = TVIF_CHILDREN;
   data.hItem = item;
   data.cChildren = value ? 1 : 0;
-  ::SendMessageW(Handle(), TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 bool TreeView::ItemHasChildren(HTREEITEM item) {
   TVITEMW data{};
   data.mask = TVIF_CHILDREN;
   data.hItem = item;
-  return ::SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) && data.cChildren != 0;
+  return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) && data.cChildren != 0;
 }
 
 void TreeView::ReorderChildren(HTREEITEM parent, const std::vector<HTREEITEM>& order) {
@@ -201,22 +201,22 @@ void TreeView::ReorderChildren(HTREEITEM parent, const std::vector<HTREEITEM>& o
     TVITEMW data{};
     data.mask = TVIF_PARAM;
     data.hItem = order[i];
-    if (::SendMessageW(Handle(), TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
+    if (Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
       ranks[data.lParam] = static_cast<int>(i);
   }
   TVSORTCB sort{};
   sort.hParent = parent ? parent : TVI_ROOT;
   sort.lpfnCompare = &CompareByRank;
   sort.lParam = reinterpret_cast<LPARAM>(&ranks);
-  ::SendMessageW(Handle(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+  Send(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }
 
 void TreeView::Expand(HTREEITEM item, bool expand) {
-  if (item) ::SendMessageW(Handle(), TVM_EXPAND, expand ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+  if (item) Send(TVM_EXPAND, expand ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
 }
 
 bool TreeView::IsExpanded(HTREEITEM item) {
-  return item && (::SendMessageW(Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
+  return item && (Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
                   TVIS_EXPANDED) != 0;
 }
 
@@ -226,7 +226,7 @@ HTREEITEM TreeView::Selected() {
 }
 
 void TreeView::Select(HTREEITEM item) {
-  ::SendMessageW(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
 }
 
 void TreeView::SetDropHighlight(HTREEITEM item) {
@@ -278,10 +278,10 @@ void TreeView::InvalidateItem(HTREEITEM item) {
 }
 
 void TreeView::SetTopItem(HTREEITEM item) {
-  if (item) ::SendMessageW(Handle(), TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
+  if (item) Send(TVM_SELECTITEM, TVGN_FIRSTVISIBLE, reinterpret_cast<LPARAM>(item));
 }
 
-int TreeView::ItemHeight() { return static_cast<int>(::SendMessageW(Handle(), TVM_GETITEMHEIGHT, 0, 0)); }
+int TreeView::ItemHeight() { return static_cast<int>(Send(TVM_GETITEMHEIGHT, 0, 0)); }
 
 int TreeView::Count() {
   return HandleIfExists() ? static_cast<int>(::SendMessageW(HandleIfExists(), TVM_GETCOUNT, 0, 0)) : 0;
@@ -319,7 +319,9 @@ void TreeView::EndUpdate() {
   }
 }
 
-void TreeView::StartTimer(UINT_PTR id, UINT milliseconds) { ::SetTimer(Handle(), id, milliseconds, nullptr); }
+void TreeView::StartTimer(UINT_PTR id, UINT milliseconds) {
+  if (HandleIfExists()) ::SetTimer(HandleIfExists(), id, milliseconds, nullptr);
+}
 
 void TreeView::StopTimer(UINT_PTR id) {
   if (HandleIfExists()) ::KillTimer(HandleIfExists(), id);
@@ -333,6 +335,11 @@ void TreeView::RequestDeferredHeight() {
   }
   if (heightPending_) return;
   heightPending_ = ::PostMessageW(window, DeferredHeightMessage(), 0, 0) != FALSE;
+}
+
+LRESULT TreeView::Send(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = HandleIfExists();
+  return window ? ::SendMessageW(window, message, wParam, lParam) : 0;
 }
 
 TreeViewListener* TreeView::Listener() const noexcept { return dynamic_cast<TreeViewListener*>(Owner()); }

@@ -592,7 +592,8 @@ void TUITreeViewControl::TreeDeferredHeight() { ComputeHeight(); }
 
 void TUITreeViewControl::ComputeHeight() {
   widgets::TreeView* tree = Tree();
-  if (!tree || suppressHeight_ > 0 || !ParamBool(this, "AutoSize", false)) return;
+  // Nothing to measure without a window (nor while the control goes).
+  if (!tree || !tree->HandleIfExists() || suppressHeight_ > 0 || !ParamBool(this, "AutoSize", false)) return;
   ++heightComputations_;
   int height = tree->VisibleItemCount() * tree->ItemHeight();
   if (tree->HorizontalScrollBarShown()) height += ::GetSystemMetrics(SM_CYHSCROLL);
