@@ -1,5 +1,8 @@
 #include "ui/controls/control_routines.h"
 
+#include <climits>
+#include <stdexcept>
+
 #include "ui/core/dataflow/dataflow_interfaces.h"
 
 #include "support/graphics/default_font.h"
@@ -50,6 +53,24 @@ std::vector<std::string> IntersessionParamNames(IBOMObject* holder) {
     for (auto& part : parts)
       if (!part.empty()) names.push_back(part);
   return names;
+}
+
+int32_t StrictInt32(const std::string& text) {
+  std::size_t used = 0;
+  const long long value = std::stoll(text, &used, 10);
+  if (used != text.size() || value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument("not a number: " + text);
+  return static_cast<int32_t>(value);
+}
+
+bool IsNumberValue(const Value& value) {
+  if (value.IsNumeric()) return true;
+  if (!value.IsText()) return false;
+  try {
+    StrictInt32(value.ToAnsi());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 RefPtr<IUI> UIRootOf(IBOMObject* object) {

@@ -13,6 +13,11 @@ namespace cadrelle {
 
 // The param names of "IntersessionParams", split at ";" outside braces, empty parts dropped.
 std::vector<std::string> IntersessionParamNames(IBOMObject* holder);
+// A whole decimal number of the 32-bit range; anything else raises std::invalid_argument or
+// std::out_of_range (a stored preference that is no number).
+int32_t StrictInt32(const std::string& text);
+// A number, or a text of one (the documents' params are texts until used).
+bool IsNumberValue(const Value& value);
 // The UI root ("/UI") of the object's tree; null when there is none.
 RefPtr<IUI> UIRootOf(IBOMObject* object);
 

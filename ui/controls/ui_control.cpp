@@ -24,27 +24,6 @@ bool IsConstraint(std::string_view name) {
   return name == "MinWidth" || name == "MaxWidth" || name == "MinHeight" || name == "MaxHeight";
 }
 
-// A whole decimal number of the 32-bit range; anything else raises.
-int32_t StrictInt(const std::string& text) {
-  std::size_t used = 0;
-  const long long value = std::stoll(text, &used, 10);
-  if (used != text.size() || value < INT32_MIN || value > INT32_MAX) throw std::invalid_argument("not a number: " + text);
-  return static_cast<int32_t>(value);
-}
-
-// A number, or a text of one (the documents' params are texts until used).
-bool IsNumber(const Value& value) {
-  if (value.IsNumeric()) return true;
-  if (!value.IsText()) return false;
-  try {
-    StrictInt(value.ToAnsi());
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
-
 // Checks the text params a widget reads by name; a bad text raises before the param changes.
 void CheckPropertyText(std::string_view name, const Value& value) {
   if (value.IsEmpty()) return;
@@ -221,8 +200,8 @@ void TUIControl::LoadIntersessionParams(IHierStorage* node) {
     try {
       Value current;
       Value stored = child->ReadText();
-      if (FindParam(name, current) && ui_control::IsNumber(current))
-        stored = Value::Int32(ui_control::StrictInt(stored.ToAnsi()));
+      if (FindParam(name, current) && IsNumberValue(current))
+        stored = Value::Int32(StrictInt32(stored.ToAnsi()));
       params_.AddFlags(name, kParamIntersession);
       SetParam(name, stored);
     } catch (const std::exception& error) {

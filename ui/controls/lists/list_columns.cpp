@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "foundation/log/event_log.h"
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/list_view.h"
@@ -99,13 +100,15 @@ void TUILVColumn::LoadIntersessionParams(IHierStorage* node) {
   for (const std::string& name : IntersessionParamNames(this)) {
     RefPtr<IHierStorage> child = node->GetChild(name, 0);
     if (!child) continue;
-    // The file is the user's: a stored text that does not fit the param leaves it alone.
+    // The file is the user's: a stored text that does not fit the param leaves it alone and
+    // is logged, as a control's own are.
     try {
       Value stored = child->ReadText();
       Value current;
-      if (FindParam(name, current) && current.IsNumeric()) stored = Value::Int32(stored.ToInt32());
+      if (FindParam(name, current) && IsNumberValue(current)) stored = Value::Int32(StrictInt32(stored.ToAnsi()));
       SetParam(name, stored);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+      AppendInitErrorLogItems({"UI", GetPath(), "LoadIntersessionParams", name, error.what()});
     }
   }
 }

@@ -231,6 +231,19 @@ TEST_F(ListEditing, ADraggedColumnWidthSurvivesARestart) {
   EXPECT_EQ(Widget().ColumnWidth(0), before + 40);
 }
 
+TEST_F(ListEditing, AStoredWidthThatIsNoNumberLeavesTheColumnAsDefined) {
+  beforeAttach = [&] { list->FindByPath("columns/name_column")->AddParam("IntersessionParams", Value(std::string("Width")), 0); };
+  Open("ColumnClick=0", false);
+  const std::string path = list->FindByPath("columns/name_column")->GetPath();
+  Close();
+  RefPtr<IHierStorage> stored = NewXMLStorage("control").Query<IHierStorage>();
+  stored->AddChild("Width")->WriteText(Value::Wide(L"wide"));
+  preferences[path] = stored;
+  Open("ColumnClick=0", false);
+  EXPECT_EQ(ParamInt(list->FindByPath("columns/name_column").get(), "Width", 0), 120);
+  EXPECT_EQ(Widget().ColumnWidth(0), 120);
+}
+
 TEST_F(ListEditing, InvalidRulesAreDrawnInRed) {
   for (const RuleSpec& spec : kRules) Rule(spec.name)->AddParam("Valid", Value::Bool(true), kParamPersistable);
   Rule("Echo")->SetParam("Valid", Value::Bool(false));
