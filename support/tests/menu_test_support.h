@@ -4,10 +4,12 @@
 // every WM_ENTERIDLE (sent each time an open menu has handled its input).
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/menus/menu_item.h"
@@ -178,6 +180,37 @@ class PopupOwner {
   HWND window_ = nullptr;
   IdleScript script_;
   int idles_ = 0;
+};
+
+// Types keys into the next menu that shows, from a thread of its own (the menu's loop holds
+// the test's thread), and reads its entries first.
+class MenuTyper {
+ public:
+  explicit MenuTyper(std::vector<WORD> keys) {
+    HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+    thread_ = std::thread([this, desktop, keys] {
+      ::SetThreadDesktop(desktop);
+      const ULONGLONG end = ::GetTickCount64() + 15000;
+      HWND menu = nullptr;
+      while (!(menu = ShownMenuWindow()) && ::GetTickCount64() < end) ::Sleep(20);
+      if (menu) {
+        shown = true;
+        if (HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0)))
+          for (int i = 0; i < ::GetMenuItemCount(handle); ++i) states.push_back(ReadEntry(handle, i).state);
+      }
+      for (WORD key : keys) SendKeys({key});
+      if (!menu) SendKeys({VK_ESCAPE});
+    });
+  }
+  ~MenuTyper() { Join(); }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<bool> shown{false};
+  std::vector<UINT> states;
+
+ private:
+  std::thread thread_;
 };
 
 }  // namespace cadrelle::test

@@ -110,7 +110,7 @@ RECT NavPane::HeaderRect() const {
 RECT NavPane::ButtonRect(int index) const {
   const RECT client = ClientRect();
   const int wide = MaximizedCount();
-  const int row = wide < PageCount() ? SmallButtonHeight() : 0;
+  const int row = HasSmallRow() ? SmallButtonHeight() : 0;
   if (index < 0 || index >= PageCount()) return {};
   if (index < wide) {
     const int height = WideButtonHeight();
@@ -125,11 +125,24 @@ RECT NavPane::ButtonRect(int index) const {
 RECT NavPane::PageArea() const {
   const RECT client = ClientRect();
   const int wide = MaximizedCount();
-  const int row = wide < PageCount() ? SmallButtonHeight() : 0;
+  const int row = HasSmallRow() ? SmallButtonHeight() : 0;
   const int grip = ::MulDiv(7, PixelsPerInch(), 96);
   const int top = client.top + HeaderHeight();
   const int bottom = std::max(top, static_cast<int>(client.bottom) - row - wide * WideButtonHeight() - grip);
   return {client.left, top, client.right, bottom};
+}
+
+void NavPane::SetDropdownMenu(TPopupMenu* menu) {
+  dropdown_ = menu;
+  Realign();
+  Repaint();
+}
+
+RECT NavPane::ChevronRect() const {
+  if (!dropdown_) return {};
+  const RECT client = ClientRect();
+  const int size = SmallButtonHeight();
+  return {client.right - size, client.bottom - size, client.right, client.bottom};
 }
 
 RECT NavPane::GripRect() const {
@@ -237,6 +250,24 @@ void NavPane::PaintSelf(HDC dc) {
   win::Brush gripFill(::CreateSolidBrush(ColorToRGB(colors.splitter)));
   ::FillRect(dc, &grip, gripFill.get());
   for (int i = 0; i < PageCount(); ++i) PaintButton(dc, i);
+  PaintChevron(dc);
+}
+
+// A double chevron pointing right, as the menu of the pane's buttons is marked.
+void NavPane::PaintChevron(HDC dc) {
+  if (!dropdown_) return;
+  const RECT r = ChevronRect();
+  const NavColors& colors = Colors();
+  win::Brush face(::CreateSolidBrush(ColorToRGB(colors.button)));
+  ::FillRect(dc, &r, face.get());
+  win::Pen pen(::CreatePen(PS_SOLID, 1, ColorToRGB(colors.buttonText)));
+  win::SelectObjectScope selected(dc, pen.get());
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, d = ::MulDiv(3, PixelsPerInch(), 96);
+  for (int offset : {-d, d - 1}) {
+    ::MoveToEx(dc, cx + offset - d / 2, cy - d, nullptr);
+    ::LineTo(dc, cx + offset + d / 2 + 1, cy);
+    ::LineTo(dc, cx + offset - d / 2 - 1, cy + d + 1);
+  }
 }
 
 LRESULT NavPane::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -268,7 +299,17 @@ LRESULT NavPane::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         EndDrag();
         return 0;
       }
-      const int index = ButtonAt({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      const RECT chevron = ChevronRect();
+      if (dropdown_ && ::PtInRect(&chevron, point)) {
+        // Under the chevron's left edge, opening upward when the screen ends below it.
+        POINT at{chevron.left, chevron.bottom};
+        ::ClientToScreen(HandleIfExists(), &at);
+        dropdown_->SetWindowHandle(HandleIfExists());
+        dropdown_->Popup(at.x, at.y);
+        return 0;
+      }
+      const int index = ButtonAt(point);
       if (index >= 0) {
         SetActivePage(Page(index));
         return 0;
@@ -280,7 +321,8 @@ LRESULT NavPane::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         POINT point{};
         ::GetCursorPos(&point);
         ::ScreenToClient(HandleIfExists(), &point);
-        if (ButtonAt(point) >= 0) {
+        const RECT chevron = ChevronRect();
+        if (ButtonAt(point) >= 0 || ::PtInRect(&chevron, point)) {
           ::SetCursor(::LoadCursorW(nullptr, IDC_HAND));
           return TRUE;
         }

@@ -4,11 +4,13 @@
 // buttons with caption and large image, the rest as small image buttons in a row below them.
 // A click on a button makes its page active (OnChange). Dragging the grip above the wide
 // buttons moves pages between wide and small buttons, one per wide button's height
-// (OnSplitterMoved once the drag ends with another count). Colours come from a style manager
+// (OnSplitterMoved once the drag ends with another count). With a drop-down menu, a chevron
+// button at the right of the small buttons' row drops it. Colours come from a style manager
 // (the standard scheme without one).
 #include <vector>
 
 #include "support/components/component.h"
+#include "support/menus/popup_menu.h"
 #include "support/graphics/image_list.h"
 #include "ui/widgets/event_slot.h"
 #include "ui/widgets/frame.h"
@@ -60,6 +62,11 @@ class NavPane : public WinWidget {
   void NewImages(int small, int large);
   TCustomImageList* SmallImages() const noexcept { return small_.get(); }
   TCustomImageList* LargeImages() const noexcept { return large_.get(); }
+  // Not owned (the control keeps the menu it built); null: no chevron.
+  TPopupMenu* DropdownMenu() const noexcept { return dropdown_; }
+  void SetDropdownMenu(TPopupMenu* menu);
+  // The chevron's rectangle in the client area; empty without a drop-down menu.
+  RECT ChevronRect() const;
 
   // The header strip, the area of the active page, the grip, and the button of a page in the
   // client area.
@@ -87,7 +94,10 @@ class NavPane : public WinWidget {
   int HeaderHeight() const;
   int WideButtonHeight() const;
   int SmallButtonHeight() const;
+  // The small buttons' row shows when a page has a small button or there is a chevron.
+  bool HasSmallRow() const noexcept { return MaximizedCount() < PageCount() || dropdown_; }
   void PaintButton(HDC dc, int index);
+  void PaintChevron(HDC dc);
   void Drag(int y);
   void EndDrag();
 
@@ -97,6 +107,7 @@ class NavPane : public WinWidget {
   bool dragging_ = false;
   int dragFrom_ = 0, countFrom_ = 0;
   ComponentPtr<TCustomImageList> small_, large_;
+  TPopupMenu* dropdown_ = nullptr;
   NavStyleLink style_{[this] { Repaint(); }};
 };
 

@@ -36,7 +36,22 @@ void TUINavPanelControl::SetupControl() {
   pane.OnSplitterMoved.Set([this](widgets::NavPane& sender) {
     SetParam("MaximizedCount", Value::Int32(sender.MaximizedCount()));
   });
+  TakePopupMenu();
   PushParam("StyleManager");
+}
+
+// The context menu the base built from the "popupmenu" child drops from the pane's chevron
+// instead.
+void TUINavPanelControl::TakePopupMenu() {
+  widgets::NavPane* pane = Pane();
+  if (!pane) return;
+  pane->SetPopupMenu(nullptr);
+  pane->SetDropdownMenu(BuiltPopupMenu());
+}
+
+void TUINavPanelControl::ScaleForDpi(int newPpi, int oldPpi) {
+  TUIControl::ScaleForDpi(newPpi, oldPpi);
+  TakePopupMenu();  // the base built the menu anew
 }
 
 void TUINavPanelControl::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {

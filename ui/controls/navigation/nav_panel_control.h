@@ -3,7 +3,8 @@
 // control of the window ("ControlName"). Clicking a page's button focuses (and so reveals)
 // that control; "LeadControlChild", which a reader keeps equal to the control shown, makes
 // its page active without moving the focus. "MaximizedCount" pages have wide buttons;
-// the commands "ShowMoreButtons" and "ShowFewerButtons" change it by one.
+// the commands "ShowMoreButtons" and "ShowFewerButtons" change it by one. The menu of its
+// "popupmenu" child drops from a chevron under the buttons instead of being a context menu.
 #include "ui/controls/ui_control.h"
 
 namespace cadrelle {
@@ -26,9 +27,11 @@ class TUINavPanelControl : public TUIControl {
   void SetupControl() override;
   void ShowControl() override;
   void HideControl() override;
+  void ScaleForDpi(int newPpi, int oldPpi) override;
 
  private:
   widgets::NavPane* Pane() const;
+  void TakePopupMenu();
   void SelectPageOf(IUIControl* control);
   void PageChanged();
 

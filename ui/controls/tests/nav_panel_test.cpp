@@ -11,8 +11,10 @@
 #include "foundation/storage/hier_storage.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/tests/menu_test_support.h"
 #include "ui/controls/navigation/nav_registration.h"
 #include "ui/controls/pages/one_of.h"
+#include "ui/controls/tools/tool_bar_control.h"
 #include "ui/controls/tests/inline_icon.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
@@ -31,11 +33,15 @@ class NavPanel : public ControlTest {
       EnsureKindClasses();
       RegisterOneOfClasses();
       RegisterNavigationClasses();
+      RegisterToolBarClasses();
     });
     window = MakeWindow("test_uiwindow{Left=40\\Top=40\\Width=480\\Height=360}");
     const std::string icon = InlineIcon(0x00FF00, 24);
     const std::string document = R"(<control name="window"><content>
-      <control name="nav" type="navpanel" Align="alLeft" Width="160"><content>
+      <control name="nav" type="navpanel" Align="alLeft" Width="160">
+      <commands><content><command name="ShowFewerButtons" type="uicontrolcommand"/></content></commands>
+      <popupmenu><content><toolitem name="Fewer" type="toolitemcommand" Command="../../commands/ShowFewerButtons"/></content></popupmenu>
+      <content>
         <page name="pa" Caption="Alpha" ControlName="../../pages/a" Icon=")" + icon + R"("/>
         <page name="pb" Caption="Beta" ControlName="../../pages/b"/>
         <page name="pc" Caption="Gamma" ControlName="../../pages/c"/>
@@ -159,6 +165,21 @@ TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
   ASSERT_TRUE(testing::PumpUntil([&] { return !Pane().Dragging(); }));
   EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), 2);
   EXPECT_EQ(Pane().ButtonRect(2).bottom, Pane().ClientHeight()) << "the third page's button is small";
+}
+
+TEST_F(NavPanel, ThePopupMenuDropsFromTheChevron) {
+  ASSERT_TRUE(Pane().DropdownMenu());
+  EXPECT_EQ(Pane().PopupMenu(), nullptr) << "no context menu besides";
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  const RECT chevron = Pane().ChevronRect();
+  ASSERT_GT(chevron.right - chevron.left, 0);
+  EXPECT_EQ(chevron.bottom, Pane().ClientHeight());
+  test::MenuTyper typer({VK_DOWN, VK_RETURN});
+  ASSERT_TRUE(ClickAt(Pane().Handle(), {(chevron.left + chevron.right) / 2, (chevron.top + chevron.bottom) / 2}));
+  ASSERT_TRUE(testing::PumpUntil([&] { return ParamInt(nav.get(), "MaximizedCount", 0) == 2; }))
+      << "the menu's entry did not run";
+  typer.Join();
+  EXPECT_TRUE(typer.shown);
 }
 
 TEST_F(NavPanel, AStyleManagerColoursThePane) {

@@ -72,36 +72,7 @@ class TToolCommand : public TUICommand {
   const TGroupCountingEngine* engine = nullptr;
 };
 
-// Types keys into the next menu that shows, from a thread of its own (the menu's loop holds
-// the test's thread), and reads its entries first.
-class MenuTyper {
- public:
-  explicit MenuTyper(std::vector<WORD> keys) {
-    HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
-    thread_ = std::thread([this, desktop, keys] {
-      ::SetThreadDesktop(desktop);
-      const ULONGLONG end = ::GetTickCount64() + 15000;
-      HWND menu = nullptr;
-      while (!(menu = test::ShownMenuWindow()) && ::GetTickCount64() < end) ::Sleep(20);
-      if (menu) {
-        shown = true;
-        if (HMENU handle = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0)))
-          for (int i = 0; i < ::GetMenuItemCount(handle); ++i) states.push_back(test::ReadEntry(handle, i).state);
-      }
-      for (WORD key : keys) test::SendKeys({key});
-      if (!menu) test::SendKeys({VK_ESCAPE});
-    });
-  }
-  ~MenuTyper() { Join(); }
-  void Join() {
-    if (thread_.joinable()) thread_.join();
-  }
-  std::atomic<bool> shown{false};
-  std::vector<UINT> states;
-
- private:
-  std::thread thread_;
-};
+using test::MenuTyper;
 
 // Tool bar windows made on this thread (a CBT hook).
 int toolBarWindowsMade = 0;
