@@ -428,5 +428,45 @@ TEST_F(ConfigProgramWithCenter, TheProgramItselfOpensItsWindowsForTheCenter) {
   EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1);
 }
 
+// The commands that control the center, against the real center beside them: suspend and
+// resume switch it and the command's variant, unload ends it, then suspend is disabled and load
+// starts the center of the program's own folder again.
+TEST_F(ConfigProgramWithCenter, CenterCommandsSuspendResumeUnloadAndLoadTheRealCenter) {
+  ASSERT_TRUE(::CopyFileW((cadrelle::testing::ProgramFolder() + L"center_command_runner.exe").c_str(),
+                          (program_ + L"center_command_runner.exe").c_str(), FALSE));
+  ChildProcess runner;
+  ASSERT_TRUE(runner.Start(program_ + L"center_command_runner.exe"));
+  ASSERT_TRUE(runner.WaitFor("ready").has_value()) << runner.Transcript();
+  constexpr char kSuspend[] = "uisuspendresumecentercommand", kLoad[] = "uiloadunloadcentercommand";
+  auto shown = [&](const std::string& type) {
+    return runner.Ask("update " + type, "shown ", kStartMs).value_or(runner.Transcript());
+  };
+  auto execute = [&](const std::string& type) {
+    EXPECT_EQ(runner.Ask("execute " + type, "executed ", kStartMs).value_or(runner.Transcript()), "executed -1");
+  };
+  auto running = [&] { return ::WaitForSingleObject(running_.get(), 0) == WAIT_OBJECT_0; };
+
+  EXPECT_EQ(shown(kSuspend), "shown suspend 1 -1");
+  execute(kSuspend);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !running(); }, kStartMs));
+  EXPECT_EQ(shown(kSuspend), "shown resume 1 -1");
+  execute(kSuspend);
+  ASSERT_EQ(::WaitForSingleObject(running_.get(), kStartMs), WAIT_OBJECT_0);
+  EXPECT_EQ(shown(kSuspend), "shown suspend 1 -1");
+
+  EXPECT_EQ(shown(kLoad), "shown unload 1 -1");
+  execute(kLoad);
+  ASSERT_NE(center_.WaitExit(kStartMs), static_cast<DWORD>(STILL_ACTIVE));
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([] { return !IsCenterInstanceActive(); }, kStartMs));
+  const std::string without = shown(kSuspend);
+  EXPECT_EQ(without.substr(without.size() - 5), " 0 -1") << without;  // disabled
+  EXPECT_EQ(shown(kLoad), "shown load 1 -1");
+  execute(kLoad);
+  ASSERT_EQ(::WaitForSingleObject(running_.get(), kStartMs), WAIT_OBJECT_0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([] { return IsCenterInstanceActive(); }, kStartMs));
+  EXPECT_EQ(shown(kLoad), "shown unload 1 -1");
+  runner.Close();
+}
+
 }  // namespace
 }  // namespace cadrelle::config
