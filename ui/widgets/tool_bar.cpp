@@ -71,25 +71,25 @@ int ToolButton::Index() const noexcept {
   return at == all.end() ? -1 : static_cast<int>(at - all.begin());
 }
 
-void ToolButton::Changed() {
-  if (bar_) bar_->ButtonChanged(*this);
+void ToolButton::Changed(Change change) {
+  if (bar_) bar_->ButtonChanged(*this, change);
 }
 
-void ToolButton::SetStyle(ToolButtonStyle style) { Assign(style_, style); }
+void ToolButton::SetStyle(ToolButtonStyle style) { Assign(style_, style, Change::Layout); }
 
-void ToolButton::SetCaption(std::wstring caption) { Assign(caption_, std::move(caption)); }
+void ToolButton::SetCaption(std::wstring caption) { Assign(caption_, std::move(caption), Change::Text); }
 
-void ToolButton::SetImageIndex(int index) { Assign(imageIndex_, index); }
+void ToolButton::SetImageIndex(int index) { Assign(imageIndex_, index, Change::Image); }
 
-void ToolButton::SetEnabled(bool value) { Assign(enabled_, value); }
+void ToolButton::SetEnabled(bool value) { Assign(enabled_, value, Change::State); }
 
-void ToolButton::SetVisible(bool value) { Assign(visible_, value); }
+void ToolButton::SetVisible(bool value) { Assign(visible_, value, Change::State); }
 
-void ToolButton::SetDown(bool value) { Assign(down_, value); }
+void ToolButton::SetDown(bool value) { Assign(down_, value, Change::State); }
 
-void ToolButton::SetAutoSize(bool value) { Assign(autoSize_, value); }
+void ToolButton::SetAutoSize(bool value) { Assign(autoSize_, value, Change::Layout); }
 
-void ToolButton::SetSeparatorWidth(int value) { Assign(separatorWidth_, value); }
+void ToolButton::SetSeparatorWidth(int value) { Assign(separatorWidth_, value, Change::Layout); }
 
 void ToolButton::SetMenuItem(TMenuItem* item) {
   if (menuItem_ == item) return;
@@ -207,15 +207,36 @@ void ToolBar::AddToWindow(const ToolButton& button, int index) {
   ::SendMessageW(HandleIfExists(), TB_INSERTBUTTONW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&b));
 }
 
-void ToolBar::ButtonChanged(ToolButton& button) {
+void ToolBar::ButtonChanged(ToolButton& button, ToolButton::Change change) {
   if (!HandleAllocated() || updating_) {
     pending_ = true;
     return;
   }
   const int index = button.Index();
   if (index < 0) return;
-  // Replaced as a whole: style, text and separator width cannot all be set in place.
   const HWND window = HandleIfExists();
+  const TBBUTTON described = Describe(button);
+  const bool separator = described.fsStyle & BTNS_SEP;
+  switch (change) {
+    case ToolButton::Change::State:
+      // In place, without a redraw of the whole bar: state changes come often (every command
+      // update) and also while the bar handles the button's own click.
+      ::SendMessageW(window, TB_SETSTATE, static_cast<WPARAM>(button.commandId_), MAKELPARAM(described.fsState, 0));
+      FitToButtons();
+      return;
+    case ToolButton::Change::Image:
+      if (!separator) {
+        ::SendMessageW(window, TB_CHANGEBITMAP, static_cast<WPARAM>(button.commandId_), described.iBitmap);
+        return;
+      }
+      break;
+    case ToolButton::Change::Text:
+      if (described.iString == -1) return;  // captions do not show
+      break;
+    case ToolButton::Change::Layout:
+      break;
+  }
+  // Replaced as a whole: style, text and separator width cannot all be set in place.
   ::SendMessageW(window, WM_SETREDRAW, FALSE, 0);
   ::SendMessageW(window, TB_DELETEBUTTON, static_cast<WPARAM>(index), 0);
   AddToWindow(button, index);

@@ -96,13 +96,15 @@ class ToolButton : public TComponent {
 
  private:
   friend class ToolBar;
-  void Changed();
+  // What a change touches: the state bits, the image, the text, or the button's make-up.
+  enum class Change { State, Image, Text, Layout };
+  void Changed(Change change);
   // A property's new value; the bar shows it when it differs.
   template <typename T>
-  void Assign(T& field, T value) {
+  void Assign(T& field, T value, Change change) {
     if (field == value) return;
     field = std::move(value);
-    Changed();
+    Changed(change);
   }
 
   ToolBar* bar_ = nullptr;
@@ -184,7 +186,7 @@ class ToolBar : public WinWidget {
   void Insert(ToolButton* button, int index);
   void Remove(ToolButton* button) noexcept;
   void ShowSubMenu(TMenuItem& item, POINT at);
-  void ButtonChanged(ToolButton& button);
+  void ButtonChanged(ToolButton& button, ToolButton::Change change);
   void Rebuild();
   void ApplyLists();
   void ApplySizes();

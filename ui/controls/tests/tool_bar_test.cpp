@@ -66,7 +66,9 @@ class TToolCommand : public TUICommand {
   void Execute() override {
     runs.push_back(GetParamDef("ParamValue", Value::Wide(L"")).ToWide());
     depths.push_back(engine ? engine->depth : -1);
+    if (disableOnRun) SetEnabled(false);
   }
+  bool disableOnRun = false;  // as Undo does when nothing is left to undo
   std::vector<std::wstring> runs;
   std::vector<int> depths;
   const TGroupCountingEngine* engine = nullptr;
@@ -262,6 +264,19 @@ TEST_F(ToolBars, AClickRunsTheCommandInOneUndoGroup) {
   ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 2; }));
   PumpUntil([] { return false; }, 100);
   EXPECT_EQ(newCommand->runs.size(), 2u);
+  // A command that disables itself while its click is handled: the button stays in its place,
+  // disabled, and the bar goes on.
+  newCommand->disableOnRun = true;
+  PressAt(Centre(button));
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 3; }));
+  EXPECT_FALSE(State(button) & TBSTATE_ENABLED);
+  EXPECT_EQ(button.Index(), 0);
+  const RECT r = button.Rect();
+  EXPECT_GT(r.right - r.left, 0);
+  PressAt(Centre(button));
+  newCommand->SetEnabled(true);
+  PressAt(Centre(button));
+  ASSERT_TRUE(PumpUntil([&] { return newCommand->runs.size() == 4; }));
 }
 
 TEST_F(ToolBars, ButtonsDrawTheVariantOfTheirStateAndTheBarsSubIconName) {
