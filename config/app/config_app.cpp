@@ -212,8 +212,11 @@ void TCBApp::UpdateCommand(IUICommand* command, IUIElement* sender) {
   TUIApplication::UpdateCommand(command, sender);
   if (command->GetHandled() != 0 || command->GetName() != "AppSave") return;
   bool enabled = false;
+  // A window's apply comes without a sender: then the tree's own parts answer, so changes that
+  // a failed save left unsaved keep the apply enabled.
+  IUIElement* from = sender ? sender : static_cast<IUIElement*>(this);
   for (const auto& [child, commandName] : {std::pair{"Options", "SaveOptions"}, std::pair{"BL", "SaveSettings"}}) {
-    RefPtr<IUIElement> element = sender ? sender->FindElement(child) : nullptr;
+    RefPtr<IUIElement> element = from->FindElement(child);
     if (!element) continue;
     RefPtr<IUICommand> save = MakeApplyCommand(commandName, false);
     if (!save) continue;

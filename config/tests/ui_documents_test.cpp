@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,6 +37,7 @@
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
+#include "ui/widgets/error_report.h"
 
 namespace cadrelle::config {
 namespace {
@@ -446,6 +448,12 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     RegisterUIRootClasses();
     // As each pass of the program does: the language and the macros.
     InitApplicationMacros();
+    widgets::SetErrorBox([](const std::wstring& text) { ErrorBoxes().push_back(text); });
+  }
+
+  static std::vector<std::wstring>& ErrorBoxes() {
+    static std::vector<std::wstring> boxes;
+    return boxes;
   }
 
   void SetUp() override {
@@ -474,6 +482,7 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     if (app_ && app_->IsAttached()) app_->Detach();
     app_.reset();
     ReleaseTemplateSet();
+    ::SetFileAttributesW((folder_ + L"WindowRules.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     cadrelle::testing::RemoveFolderTree(folder_);
   }
 
@@ -750,6 +759,48 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
   ::SendMessageW(ok->window, BM_CLICK, 0, 0);
   EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "OK did not apply";
+}
+
+// A rules file that cannot be written: Apply says so, the file keeps what it held, and the
+// change stays unsaved, so Apply stays enabled for another try.
+TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannotBeWritten) {
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const std::string before = [&] {
+    std::ifstream in(std::filesystem::path(file), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }();
+  ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  ErrorBoxes().clear();
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
+  HWND check = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
+    const Shown* box = WithText(shown, tray);
+    check = box ? box->window : nullptr;
+    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }));
+  ::SendMessageW(check, BM_CLICK, 0, 0);
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* apply = WithText(buttons, L"Apply");
+  ASSERT_TRUE(apply);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(apply->window) != FALSE; }));
+  ::SendMessageW(apply->window, BM_CLICK, 0, 0);
+  ASSERT_EQ(ErrorBoxes().size(), 1u) << "the failed save is not reported";
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+  RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
+  ASSERT_TRUE(agent);
+  EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "the window's change did not reach the rules";
+  // The next periodic refresh finds the change unsaved.
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  EXPECT_TRUE(::IsWindowEnabled(apply->window)) << "Apply went off with the change unsaved";
+  EXPECT_TRUE(::IsWindow(form));
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ int Start(int bits, const std::wstring& root, const std::wstring& document) {
   }
   Say(L"minimize \"" + std::wstring(demo::kDemoCaption) +
       L"\": the rule hides it behind an icon in the notification area; click the icon to bring it back");
+  Say(L"edit the rule: the gear button in the demo window's caption, \"Modify rule\"; the configuration: "
+      L"double-click the center's icon; OK or Apply saves, and the center takes the rule at once");
 
   ::WaitForSingleObject(center.Process(), INFINITE);
   const DWORD code = center.WaitExit(0);
