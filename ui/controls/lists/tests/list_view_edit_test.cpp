@@ -264,6 +264,42 @@ TEST_F(ListEditing, InvalidRulesAreDrawnInRed) {
   EXPECT_EQ(redShare(RowOf(L"Echo")), 0);
 }
 
+// The coloured, opaque pixels of an image (a blank image has none).
+int DrawnPixels(HIMAGELIST images, int index) {
+  int cx = 0, cy = 0;
+  ::ImageList_GetIconSize(images, &cx, &cy);
+  HICON icon = ::ImageList_GetIcon(images, index, ILD_NORMAL);
+  ICONINFO parts{};
+  if (!icon || !::GetIconInfo(icon, &parts)) return 0;
+  HDC colour = ::CreateCompatibleDC(nullptr), mask = ::CreateCompatibleDC(nullptr);
+  ::SelectObject(colour, parts.hbmColor);
+  ::SelectObject(mask, parts.hbmMask);
+  int drawn = 0;
+  for (int y = 0; y < cy; ++y)
+    for (int x = 0; x < cx; ++x)
+      if (::GetPixel(mask, x, y) == RGB(0, 0, 0) && ::GetPixel(colour, x, y) != RGB(0, 0, 0)) ++drawn;
+  ::DeleteDC(colour);
+  ::DeleteDC(mask);
+  ::DeleteObject(parts.hbmMask);
+  ::DeleteObject(parts.hbmColor);
+  ::DestroyIcon(icon);
+  return drawn;
+}
+
+TEST_F(ListEditing, ANewSkinReloadsTheRowsIcons) {
+  for (const RuleSpec& spec : kRules)
+    Rule(spec.name)->AddParam("IconValue", Value(std::string("\\icon={\\type=icoresource\\value=RulesWindow}")), kParamPersistable);
+  Open("ColumnClick=0\\ShowIcons=-1", false);
+  HIMAGELIST images = Widget().SmallImages();
+  ASSERT_GT(DrawnPixels(images, 2), 50);
+  // Blank images in the same places, as a skin change leaves the icons to be drawn again.
+  ASSERT_TRUE(::ImageList_SetImageCount(images, 0));
+  ASSERT_TRUE(::ImageList_SetImageCount(images, 5));
+  ASSERT_EQ(DrawnPixels(images, 2), 0);
+  window->BroadcastEvent(7, 0, nullptr);
+  EXPECT_GT(DrawnPixels(images, 2), 50);
+}
+
 TEST_F(ListEditing, ADpiChangeScalesTheImagesAndKeepsTheIconIndexes) {
   for (const RuleSpec& spec : kRules)
     Rule(spec.name)->AddParam("IconValue", Value(std::string("\\icon={\\type=icoresource\\value=RulesWindow}")), kParamPersistable);
@@ -293,24 +329,8 @@ TEST_F(ListEditing, ADpiChangeScalesTheImagesAndKeepsTheIconIndexes) {
   EXPECT_EQ(cx, 24);
   EXPECT_EQ(iconIndexes(), before);
   EXPECT_EQ(Widget().RowStateImage(0), 1);
-  // The icons came back into the blank places: coloured, opaque pixels (a blank image has none).
-  HICON icon = ::ImageList_GetIcon(Widget().SmallImages(), 2, ILD_NORMAL);
-  ASSERT_TRUE(icon);
-  ICONINFO parts{};
-  ASSERT_TRUE(::GetIconInfo(icon, &parts));
-  HDC colour = ::CreateCompatibleDC(nullptr), mask = ::CreateCompatibleDC(nullptr);
-  ::SelectObject(colour, parts.hbmColor);
-  ::SelectObject(mask, parts.hbmMask);
-  int drawn = 0;
-  for (int y = 0; y < 24; ++y)
-    for (int x = 0; x < 24; ++x)
-      if (::GetPixel(mask, x, y) == RGB(0, 0, 0) && ::GetPixel(colour, x, y) != RGB(0, 0, 0)) ++drawn;
-  ::DeleteDC(colour);
-  ::DeleteDC(mask);
-  ::DeleteObject(parts.hbmMask);
-  ::DeleteObject(parts.hbmColor);
-  ::DestroyIcon(icon);
-  EXPECT_GT(drawn, 50);
+  // The icons came back into the blank places.
+  EXPECT_GT(DrawnPixels(Widget().SmallImages(), 2), 50);
 }
 
 TEST_F(ListEditing, AutoHeightShowsEveryRowAndGrowsWithTheList) {
