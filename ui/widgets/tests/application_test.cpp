@@ -121,6 +121,12 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   const POINT nearby{53, 42};  // in the form's client area
   for (POINT* p : {&inside, &outside}) ::ClientToScreen(form.HandleIfExists(), p);
   auto shown = [&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); };
+  // Off the widget, also where the virtual desktop reports the real move late.
+  auto leave = [&] {
+    ASSERT_TRUE(testing::MouseTo(outside));
+    ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    Fence();
+  };
   // Waits for a timer of the thread: what would have happened by then has.
   auto waitMs = [&](UINT ms) {
     TimerFired() = false;
@@ -158,8 +164,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
     waitMs(100);
     EXPECT_FALSE(::IsWindowVisible(app.Hints().Handle()));
     EXPECT_EQ(asked.size(), asks);
-    ASSERT_TRUE(testing::MouseTo(outside));
-    Fence();
+    leave();
   }
   ASSERT_GE(asked.size(), 2u);
   for (const Widget* control : asked) EXPECT_EQ(control, &tip);
@@ -172,7 +177,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   ASSERT_TRUE(PumpUntil(shown));
   waitMs(700);
   EXPECT_TRUE(shown());
-  ASSERT_TRUE(testing::MouseTo(outside));
+  leave();
   ASSERT_TRUE(PumpUntil([&] { return app.Hints().Current() == nullptr; }));
   // The handler may forbid it, and is not asked again while the mouse stays.
   allow = false;
