@@ -239,8 +239,16 @@ void TUINavigationBarControl::EqualizeButtons() {
   }
 }
 
+void TUINavigationBarControl::ForgetGoneButtons() {
+  for (auto [group, bar] : {std::pair{&fixed_, fixedBar_.get()}, std::pair{&scrolled_, scrolledBar_.get()}})
+    std::erase_if(group->buttons, [bar](const auto& entry) {
+      return !bar || std::find(bar->Buttons().begin(), bar->Buttons().end(), entry.first) == bar->Buttons().end();
+    });
+}
+
 void TUINavigationBarControl::SelectButtonOf(IUIControl* control) {
   if (!control) return;
+  ForgetGoneButtons();
   const auto indexIn = [&](const Group& group) {
     for (size_t i = 0; i < group.buttons.size(); ++i)
       if (const RefPtr<IUICommand>& command = group.buttons[i].second;
@@ -264,6 +272,7 @@ void TUINavigationBarControl::SelectButtonOf(IUIControl* control) {
 // One button per step: forward to the next button's edge, back to the previous one's.
 void TUINavigationBarControl::Scroll(int x, int y, int& step) {
   if (!scrolledBar_) return;
+  ForgetGoneButtons();
   const bool vertical = Vertical();
   const int position = vertical ? y : x;
   const int probe = scroller_->BorderWidth() + 4;

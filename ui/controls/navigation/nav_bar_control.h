@@ -54,6 +54,8 @@ class TUINavigationBarControl : public TUIControl {
   bool Vertical() { return HasParam("Vertical"); }
   void SetupBar(widgets::ToolBar& bar, Group& group);
   void ForEachItem(const Group& group, const std::function<void(IBOMObject&)>& visit) const;
+  // Forgets the buttons that left their bar (an item taken away frees its button).
+  void ForgetGoneButtons();
   void SelectButtonOf(IUIControl* control);
   void EqualizeButtons();
   void Scroll(int x, int y, int& step);

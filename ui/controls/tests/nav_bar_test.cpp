@@ -202,6 +202,21 @@ TEST_F(NavBar, ABarThatIsNotFlatIsDrawnWithoutTheVisualStyle) {
   }
 }
 
+TEST_F(NavBar, AnItemTakenAwayTakesItsButtonAlong) {
+  Open();
+  RefPtr<IBOMObject> group = nav->GetChildren()->GetItemByName("scrolledbuttons");
+  RefPtr<IBOMObject> item = group->GetContent()->GetItemByName("b4");
+  ASSERT_TRUE(item);
+  item.Query<IBOMObjectSlave>()->Detach();
+  group.Query<TBOMObject>()->RemoveContentItem(Value(std::string("b4")));
+  item.reset();
+  EXPECT_EQ(Count(Scrolled()), kScrolled - 1);
+  Show(4);
+  EXPECT_EQ(Pressed(), std::vector<int>{1}) << "no button for the page: the pressed one stays";
+  Show(5);
+  EXPECT_TRUE(Button(Scrolled(), 3).Down()) << "page 5's button, now the fourth";
+}
+
 TEST_F(NavBar, TheScrollerMovesButtonByButton) {
   Open();
   const int width = ButtonRect(Scrolled(), 0).right - ButtonRect(Scrolled(), 0).left;
