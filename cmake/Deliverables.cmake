@@ -21,9 +21,17 @@ cadrelle_resource_archive(${CADRELLE_HOOK_DLL} NAME DEFAULTSKIN DIR ${CMAKE_SOUR
 # comctl32.dll is bound at its first use (cmake/DelayLoad.cmake).
 cadrelle_delay_load_comctl32(${CADRELLE_HOOK_DLL})
 
-# A library loaded into foreign processes may import system DLLs only.
+# A library loaded into foreign processes may import system DLLs only, and (where it is bound
+# on first use) never comctl32.dll at load: a function of it called anywhere in the library's
+# objects, even by code the library never runs, would bring the import back.
+if(CADRELLE_BITS EQUAL 32)
+  set(hook_dll_delayed)
+else()
+  set(hook_dll_delayed comctl32.dll)
+endif()
 add_test(NAME ${CADRELLE_HOOK_DLL}_imports
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${CADRELLE_TRIPLET}-objdump $<TARGET_FILE:${CADRELLE_HOOK_DLL}>)
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${CADRELLE_TRIPLET}-objdump $<TARGET_FILE:${CADRELLE_HOOK_DLL}>
+          ${hook_dll_delayed})
 
 # CadrelleCenter.exe: the resident center, in both trees (the 32-bit build is the deliverable;
 # the 64-bit build is what tests and `make run` start where 32-bit programs cannot run).
