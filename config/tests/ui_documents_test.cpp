@@ -29,6 +29,7 @@
 #include "foundation/templates/template_library.h"
 #include "model/rules/rule_window_names.h"
 #include "support/objects/class_registry.h"
+#include "support/tests/helpers/dialog_answerer.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
@@ -801,6 +802,51 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
   EXPECT_TRUE(::IsWindowEnabled(apply->window)) << "Apply went off with the change unsaved";
   EXPECT_TRUE(::IsWindow(form));
+}
+
+// Closing a window that holds changes asks first: Cancel keeps the window and its change,
+// Yes applies and closes.
+TEST_F(UIDocumentsInTheProgram, ClosingARulesWindowWithChangesAsksFirst) {
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
+  HWND check = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
+    const Shown* box = WithText(shown, tray);
+    check = box ? box->window : nullptr;
+    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  }));
+  ::SendMessageW(check, BM_CLICK, 0, 0);
+  RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
+  ASSERT_TRUE(agent);
+
+  std::wstring asked;
+  HWND question = nullptr;
+  int answer = IDCANCEL;
+  cadrelle::testing::DialogAnswerer answerer([&](HWND box) {
+    question = box;
+    asked = TextOf(box);
+    ::PostMessageW(box, WM_COMMAND, answer, 0);
+  });
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return answerer.answered == 1; })) << "closing asked nothing";
+  EXPECT_EQ(asked, L"Cadrelle");
+  // The question's box runs inside the close: once it is gone and the pump has the thread
+  // again, the close has decided.
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(question); }));
+  EXPECT_TRUE(::IsWindow(form) && ::IsWindowVisible(form)) << "Cancel closed the window";
+  EXPECT_TRUE(agent->GetParamDef("Enabled", Value()).ToBool()) << "Cancel applied the change";
+
+  answer = IDYES;
+  ::PostMessageW(form, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Yes left the window open";
+  EXPECT_EQ(answerer.answered, 2);
+  EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "Yes did not apply the change";
 }
 
 }  // namespace
