@@ -79,6 +79,7 @@ void TUINavigationBarControl::DestroyControl() {
   // the bars' and the scroller's windows with it.
   fixed_.buttons.clear();
   scrolled_.buttons.clear();
+  if (scroller_) scroller_->SetControl(nullptr);  // it measures its child by pointer
   scrolledBar_.reset();
   scroller_.reset();
   fixedBar_.reset();
