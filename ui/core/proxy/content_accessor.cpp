@@ -198,6 +198,7 @@ RefPtr<TUIAdvancedContentAccessor> TUIAdvancedContentAccessor::NewWrapper(IUIEle
     Value value;
     if (TUIElement::FindParam(name, value)) wrapper->AddParam(name, value, 0);
   }
+  PrepareWrapper(*wrapper);
   wrapper->AttachSource(item);
   return wrapper;
 }

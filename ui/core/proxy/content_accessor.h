@@ -67,6 +67,8 @@ class TUIAdvancedContentAccessor : public TUIElement,
   ~TUIAdvancedContentAccessor() override;
 
   void Initialize() override;
+  // Gives a new wrapper its filter, after it took the accessor's filter params.
+  virtual void PrepareWrapper(TUIAdvancedContentAccessor& wrapper) {}
   // Building the filtered list and registering with the source pass nothing up the tree.
   void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
                     IBOMObject* sender, const Value& value) override;

@@ -29,6 +29,11 @@ void TUITextFilterAccessor::Initialize() {
   contentItemType_ = "bomuitextfilteraccessor";
 }
 
+void TUITextFilterAccessor::PrepareWrapper(TUIAdvancedContentAccessor& wrapper) {
+  wrapper.AddParam("ValueToCheck", Value(std::wstring()), 0);
+  wrapper.AddParam("EmptyStringMatches", Value(true), 0);
+}
+
 bool TUITextFilterAccessor::FilterAccepts(IUIElement* item) {
   if (!item) return false;
   std::wstring search = Trimmed(ParamWide(this, "ValueToCheck", L""));

@@ -14,6 +14,9 @@ class TUITextFilterAccessor : public TUIAdvancedContentAccessor {
 
  protected:
   void Initialize() override;
+  // The search picks the list's rows; below a row everything shows (a cell that reads a
+  // sub-object of a matching rule must find it, whatever the sub-object is named).
+  void PrepareWrapper(TUIAdvancedContentAccessor& wrapper) override;
 };
 
 }  // namespace cadrelle
