@@ -434,6 +434,7 @@ constexpr char kRuleDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
           <agent name="AltMinimize" Enabled="-1" minimize_mode="tray"/>
         </content></agents></trigger></content></triggers>
       </window_rule>
+      <window_rule name="Other" Enabled="-1"/>
     </content>
   </window_rules>
 </BL>
@@ -847,6 +848,44 @@ TEST_F(UIDocumentsInTheProgram, ClosingARulesWindowWithChangesAsksFirst) {
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Yes left the window open";
   EXPECT_EQ(answerer.answered, 2);
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "Yes did not apply the change";
+}
+
+// Two rules of one name would share one path: the name field refuses another rule's name
+// and an empty one, and what OK saves keeps every rule under a name of its own.
+TEST_F(UIDocumentsInTheProgram, ARuleIsNeverRenamedToAnotherRulesNameOrToNothing) {
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  HWND name = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    const Shown* field = WithText(edits, L"Notes");
+    name = field ? field->window : nullptr;
+    return name != nullptr;
+  }));
+  RefPtr<IUIWindow> window = Root()->FindWindow("single_settings_window_Notes");
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edited = RefPtr<IBOMObject>(window->GetUIElement().get())->FindByPath("BL/window_rules");
+  ASSERT_TRUE(edited);
+  for (const wchar_t* typed : {L"Other", L"", L"other"}) {
+    SCOPED_TRACE(WideToAnsi(typed));
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed));
+    EXPECT_TRUE(edited->FindByPath("Notes")) << "the rule lost its name in the window's edit";
+  }
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Notes 2"));
+  EXPECT_TRUE(edited->FindByPath("Notes 2"));
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* ok = WithText(buttons, L"OK");
+  ASSERT_TRUE(ok);
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ok->window, BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); }));
+  EXPECT_TRUE(app->FindByPath("/BL/window_rules/Notes 2"));
+  EXPECT_TRUE(app->FindByPath("/BL/window_rules/Other"));
+  EXPECT_FALSE(app->FindByPath("/BL/window_rules/Notes"));
 }
 
 }  // namespace
