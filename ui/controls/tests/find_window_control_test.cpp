@@ -190,24 +190,28 @@ TEST_F(FindWindowControl, ReleaseKeepsTheCriteriaOfThePickedWindowAndHidesThePro
   CheckTargetDescribed();
 }
 
-// Escape and the right button end the drag with the criteria as they were before it.
-TEST_F(FindWindowControl, EscapeAndTheRightButtonRestoreTheCriteria) {
+// Escape, the right button and a lost capture end the drag with the criteria as they were
+// before it.
+TEST_F(FindWindowControl, EscapeTheRightButtonOrALostCaptureRestoreTheCriteria) {
   const struct {
     const char* how;
-    void (*cancel)();
+    void (*cancel)(HWND form);
   } cases[] = {
-      {"Escape", [] { widgets::test::SendKey(VK_ESCAPE); }},
-      {"right button", [] {
+      {"Escape", [](HWND) { widgets::test::SendKey(VK_ESCAPE); }},
+      {"right button", [](HWND) {
          MouseButton(MOUSEEVENTF_RIGHTDOWN);
          MouseButton(MOUSEEVENTF_RIGHTUP);
        }},
+      // Another window of the program takes the mouse (as a menu or a message box would).
+      {"lost capture", [](HWND form) { ::SetCapture(form); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     TUIFindWindowControl& picker = Open(true);
     DragOntoTarget();
-    c.cancel();
+    c.cancel(form_);
     ASSERT_TRUE(PumpUntil([&] { return !picker.Targeting(); }));
+    ::ReleaseCapture();
     MouseButton(MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(Criterion(kClassCriterionType), "OldClass");
     EXPECT_EQ(Criterion(kFileCriterionType), "old.exe");
