@@ -8,6 +8,7 @@
 #include "support/text/encoding.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/tree/node_types.h"
+#include "ui/controls/tree/selection_proxy.h"
 #include "ui/controls/tree/tree_node.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/undo/undo_interfaces.h"
@@ -347,7 +348,7 @@ void TUITreeViewControl::FollowPath(const std::string& path) {
 void TUITreeViewControl::ProcessNode(const RefPtr<IUITVNode>& node) {
   if (node == current_ && (node || !currentElement_)) return;
   StartChangeLogging();
-  if (proxy_) DropMultiSelection();
+  if (SelectionProxyHasSources(proxy_)) DropMultiSelection();
   current_ = node;
   if (node) {
     RefPtr<IUIElement> element = node->GetElement();
@@ -466,6 +467,9 @@ void TUITreeViewControl::TreeMouseDown(POINT point, UINT keys) {
     if (RefPtr<IUITVNode> node = NodeOfItem(item)) ProcessNode(node);
   } else if (!item) {
     if (!emptySelectEnabled_) return;
+    // The system's tree selects its first node when it gains the focus with none selected:
+    // the focus comes first, then the clearing.
+    if (HWND window = tree->HandleIfExists(); window && ::GetFocus() != window) ::SetFocus(window);
     ProcessNode(nullptr);
     const bool was = selecting_;
     selecting_ = true;
@@ -507,6 +511,8 @@ bool TUITreeViewControl::TreeItemMarked(HTREEITEM item) {
 // ------------------------------------------------------------------------------- commands
 
 bool TUITreeViewControl::WalkCommand(IUICommand* command, const RefPtr<IUITVNode>& start, bool execute) {
+  // Each walk starts unhandled: the command's last update may have left it handled.
+  command->SetHandled(0);
   RefPtr<IUIElement> sender = start ? start->GetElement() : nullptr;
   for (RefPtr<IUITVNode> node = start; node; node = node->GetParentNode()) {
     if (RefPtr<IUIElement> element = node->GetElement()) {
@@ -567,7 +573,6 @@ void TUITreeViewControl::ExecuteCommand(IUICommand* command, IUIElement*) {
       std::vector<RefPtr<IUITVNode>> marked = MarkedNodes();
       int count = selectionCount_;
       for (auto it = marked.rbegin(); it != marked.rend() && count > 0; ++it) {
-        command->SetHandled(0);
         const bool handled = WalkCommand(command, *it, true);
         if (handled && name == "DeleteListItem") --count;
       }
@@ -595,10 +600,17 @@ void TUITreeViewControl::ComputeHeight() {
   // Nothing to measure without a window (nor while the control goes).
   if (!tree || !tree->HandleIfExists() || suppressHeight_ > 0 || !ParamBool(this, "AutoSize", false)) return;
   ++heightComputations_;
-  int height = tree->VisibleItemCount() * tree->ItemHeight();
-  if (tree->HorizontalScrollBarShown()) height += ::GetSystemMetrics(SM_CYHSCROLL);
-  SetHeight(height);
-  if (GetHeight() != height) SetHeight(height);
+  // The rows, and what the window takes besides its client area (its border and a shown
+  // horizontal scroll bar), so that every visible node shows without scrolling.
+  auto wanted = [&] {
+    RECT outer{}, client{};
+    ::GetWindowRect(tree->HandleIfExists(), &outer);
+    ::GetClientRect(tree->HandleIfExists(), &client);
+    return tree->VisibleItemCount() * tree->ItemHeight() + (outer.bottom - outer.top) - client.bottom;
+  };
+  SetHeight(wanted());
+  // The new height can show or hide a scroll bar: once more with the frame it has now.
+  if (const int again = wanted(); GetHeight() != again) SetHeight(again);
 }
 
 void TUITreeViewControl::ScaleForDpi(int newPpi, int oldPpi) {
