@@ -94,6 +94,15 @@ inline std::string RuleWithDescription(std::string_view name, std::string_view d
   return rule;
 }
 
+// A key's press or release appended to the inputs of one SendInput.
+inline void AddKey(std::vector<INPUT>& inputs, WORD vk, DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwFlags = flags;
+  inputs.push_back(input);
+}
+
 class TreeTest : public ControlTest {
  protected:
   void SetUp() override {
@@ -223,13 +232,7 @@ class TreeTest : public ControlTest {
   static void ClickAt(POINT screen, WORD modifier = 0) {
     testing::MouseTo(screen);
     std::vector<INPUT> inputs;
-    auto key = [&](WORD vk, DWORD flags) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = vk;
-      input.ki.dwFlags = flags;
-      inputs.push_back(input);
-    };
+    auto key = [&](WORD vk, DWORD flags) { AddKey(inputs, vk, flags); };
     auto button = [&](DWORD flags) {
       INPUT input{};
       input.type = INPUT_MOUSE;

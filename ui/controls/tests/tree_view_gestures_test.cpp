@@ -20,13 +20,7 @@ void DragThrough(const std::vector<POINT>& screen, WORD key = 0) {
   testing::MouseTo(screen.front());
   const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
   std::vector<INPUT> inputs;
-  auto keyInput = [&](DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    input.ki.dwFlags = flags;
-    inputs.push_back(input);
-  };
+  auto keyInput = [&](DWORD flags) { AddKey(inputs, key, flags); };
   auto mouse = [&](POINT at, DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;

@@ -20,13 +20,7 @@ class TreeSelectionTest : public TreeTest {
   }
   static void KeysWithShift(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
-    auto add = [&](WORD vk, DWORD flags) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = vk;
-      input.ki.dwFlags = flags;
-      inputs.push_back(input);
-    };
+    auto add = [&](WORD vk, DWORD flags) { AddKey(inputs, vk, flags); };
     add(VK_SHIFT, 0);
     for (WORD key : keys) {
       add(key, 0);
