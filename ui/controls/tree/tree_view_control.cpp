@@ -327,7 +327,10 @@ void TUITreeViewControl::FollowPath(const std::string& path) {
   std::size_t start = 0;
   while (!path.empty() && start <= path.size()) {
     const std::size_t end = std::min(path.find('/', start), path.size());
+    // Children made on the way come inside one update of the window, as on an expansion.
+    tree->BeginUpdate();
     node->CreateChildren();
+    tree->EndUpdate();
     if (HTREEITEM item = node->GetTreeNode()) tree->Expand(item, true);
     RefPtr<IUITVNode> child = node->FindChild(std::string_view(path).substr(start, end - start));
     if (!child) break;
