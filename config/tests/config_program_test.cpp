@@ -17,6 +17,7 @@
 #include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/backup/configuration_backup.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "support/publication/service_mapping.h"
 #include "support/win/unique_handle.h"
@@ -297,9 +298,16 @@ class ConfigProgramWithCenter : public ConfigProgram {
     if (configuration)
       if (const win::Handle process{::OpenProcess(SYNCHRONIZE, FALSE, configuration)})
         EXPECT_EQ(::WaitForSingleObject(process.get(), kStartMs), WAIT_OBJECT_0);
+    // The center that runs now may be another than the one started here (a test loaded or
+    // restored it): its files stay locked until it has ended.
+    DWORD running = 0;
+    if (const HWND handler = ::FindWindowW(kCenterHandlerClassName, L"Cadrelle"))
+      ::GetWindowThreadProcessId(handler, &running);
+    const win::Handle current{running ? ::OpenProcess(SYNCHRONIZE, FALSE, running) : nullptr};
     ChildProcess unload;
     if (unload.Start(program_ + L"CadrelleCenter.exe", L"UNLOAD")) unload.WaitExit(kStartMs);
     center_.WaitExit(kStartMs);
+    if (current) EXPECT_EQ(::WaitForSingleObject(current.get(), kStartMs), WAIT_OBJECT_0);
     requester_.Close();
     RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown");
     RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick");
@@ -466,6 +474,64 @@ TEST_F(ConfigProgramWithCenter, CenterCommandsSuspendResumeUnloadAndLoadTheRealC
   ASSERT_TRUE(cadrelle::testing::PumpUntil([] { return IsCenterInstanceActive(); }, kStartMs));
   EXPECT_EQ(shown(kLoad), "shown unload 1 -1");
   runner.Close();
+}
+
+// "Restore" beside the real center: the program stops the center, puts the archive's files
+// back, starts the center of its own folder again (a new process) and builds its tree anew
+// from the restored rules, with its windows closed.
+TEST_F(ConfigProgramWithCenter, RestoreStopsAndRestartsTheRealCenterAndRebuildsTheTreeFromTheArchive) {
+  const auto rules = [](const char* name) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<BL version=\"8.15.1\"><window_rules><content>"
+                       "<window_rule name=\"") +
+           name + "\"/></content></window_rules></BL>\r\n";
+  };
+  WriteFileText(config_ + L"WindowRules.ini", rules("Saved"));
+  const std::wstring archive = TempFolder(L"archive") + L"backup.zip";
+  ::CreateDirectoryW(TempFolder(L"archive").c_str(), nullptr);
+  std::wstring error;
+  ConfigurationPlace place;
+  place.configFolder = config_;
+  place.programFolder = program_;
+  ASSERT_TRUE(BackupConfiguration(kProductAbbreviation, archive, error, false, {}, false, place)) << WideToUtf8(error);
+  WriteFileText(config_ + L"WindowRules.ini", rules("Later"));
+
+  auto host = StartHost(L"-ui_context \\MainWindowName=main_wnd");
+  ASSERT_TRUE(host->WaitFor("run 1 ").has_value()) << host->Transcript();
+  EXPECT_EQ(host->WaitFor("rules").value_or(""), "rules Later");
+  const DWORD oldCenter = ::GetProcessId(center_.Process());
+
+  const HWND control = ::FindWindowW(testing::kStandInControlClass, std::to_wstring(host->Pid()).c_str());
+  ASSERT_TRUE(control);
+  COPYDATASTRUCT data{testing::kStandInRestoreData, static_cast<DWORD>(archive.size() * sizeof(wchar_t)),
+                      const_cast<wchar_t*>(archive.data())};
+  ASSERT_TRUE(::SendMessageW(control, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data)));
+
+  // The old center ended before anything changed; a new one runs from the program folder.
+  EXPECT_NE(center_.WaitExit(kStartMs), static_cast<DWORD>(STILL_ACTIVE));
+  ASSERT_TRUE(host->WaitFor("restored", kStartMs).has_value()) << host->Transcript();
+  EXPECT_EQ(host->Count("errorbox "), 0) << host->Transcript();
+  EXPECT_TRUE(host->WaitFor("closed main_wnd silent").has_value()) << host->Transcript();
+  EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), rules("Saved"));
+  DWORD newCenter = 0;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil(
+      [&] {
+        newCenter = 0;
+        if (const HWND handler = ::FindWindowW(kCenterHandlerClassName, L"Cadrelle"))
+          ::GetWindowThreadProcessId(handler, &newCenter);
+        return newCenter != 0 && newCenter != oldCenter && IsCenterInstanceActive();
+      },
+      kStartMs));
+  const win::Handle process{::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, newCenter)};
+  ASSERT_TRUE(process);
+  wchar_t image[MAX_PATH] = {};
+  DWORD length = MAX_PATH;
+  ASSERT_TRUE(::QueryFullProcessImageNameW(process.get(), 0, image, &length));
+  EXPECT_EQ(_wcsicmp(image, (program_ + L"CadrelleCenter.exe").c_str()), 0) << WideToUtf8(image);
+
+  // The loop ended with the last window; the next pass loads the restored rules.
+  ASSERT_TRUE(host->WaitFor("loop-ended 1").has_value()) << host->Transcript();
+  ASSERT_TRUE(host->WaitFor("run 2 ").has_value()) << host->Transcript();
+  EXPECT_EQ(host->WaitFor("rules").value_or(""), "rules Saved");
 }
 
 }  // namespace

@@ -13,8 +13,47 @@ namespace cadrelle::config::testing {
 namespace {
 
 int g_pass = 0;
+// The root whose loop runs.
+TStandInUIRoot* g_running = nullptr;
+// The archive a restore was asked for, run from the loop rather than inside the sender's call.
+std::wstring g_restoreArchive;
+constexpr UINT kRunRestore = WM_APP + 4;
+
+// The restore command as a window's button runs it: inside the application's tree.
+void RunRestore(TStandInUIRoot* root, const std::wstring& archive) {
+  RefPtr<IBOMObject> found = root ? root->FindByPath("/") : nullptr;
+  auto* app = dynamic_cast<TBOMObject*>(found.get());
+  RefPtr<IBOMObject> command = CreateBOMObject("uirestoreconfigcommand", "RestoreProbe");
+  if (!app || !command) return TStandInUIRoot::Report("restored none");
+  app->AddContentItem(command);
+  command->SetParam("FileName", Value(archive));
+  if (RefPtr<IUICommand> restore = command.Query<IUICommand>()) restore->Execute();
+  TStandInUIRoot::Report("restored");
+}
+
+// The names of the tree's window rules, in order, so that a test sees what a pass loaded.
+std::string RuleNames(IBOMObject* app) {
+  std::string names;
+  RefPtr<IBOMObject> rules = app ? app->FindByPath("/BL/window_rules") : nullptr;
+  if (!rules || rules->IsContentEmpty()) return names;
+  RefPtr<IBOMCollection> content = rules->GetContent();
+  for (int i = 0; i < content->Count(); ++i)
+    if (RefPtr<IBOMObject> rule = content->GetItemI(i)) names += " " + rule->GetName();
+  return names;
+}
 
 LRESULT CALLBACK ControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (!data || data->dwData != kStandInRestoreData || !data->lpData) return FALSE;
+    g_restoreArchive.assign(static_cast<const wchar_t*>(data->lpData), data->cbData / sizeof(wchar_t));
+    ::PostMessageW(window, kRunRestore, 0, 0);
+    return TRUE;
+  }
+  if (message == kRunRestore) {
+    RunRestore(reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA)), g_restoreArchive);
+    return 0;
+  }
   if (message == kStandInApply) {
     auto* root = reinterpret_cast<TStandInUIRoot*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (RefPtr<IUIElement> app = root ? root->FindElement("/") : nullptr) ExecuteNamedCommand(app.get(), app.get(), "AppSave");
@@ -68,6 +107,7 @@ void TStandInUIRoot::Run(const std::string& startContext) {
   std::snprintf(tree, sizeof tree, "%p", static_cast<void*>(app.get()));
   Report("run " + std::to_string(g_pass) + " translate=" + (IsTranslationMode() ? "1" : "0") +
          " context=" + startContext + " tree=" + tree);
+  Report("rules" + RuleNames(app.get()));
   // The main window the start context names (the root's own param otherwise); none opened
   // leaves the decision to the center.
   const std::string& context = startContext;
@@ -80,10 +120,12 @@ void TStandInUIRoot::Run(const std::string& startContext) {
   if (IsContentEmpty() || GetContent()->Count() == 0)
     if (app) app->SetParam("RequestDelayedCommand", Value(true));
   MSG message;
+  g_running = this;
   while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
+  g_running = nullptr;
   if (control) ::DestroyWindow(control);
   Report("loop-ended " + std::to_string(g_pass));
 }
@@ -164,6 +206,16 @@ void TStandInUIRoot::ShowWindow(std::string_view name) {
     window->BringToFront();
   else
     OpenWindow(name, nullptr, nullptr, {}, nullptr);
+}
+
+void TStandInModelWindow::Close(bool silent) {
+  TStandInUIRoot::Report("closed " + GetName() + (silent ? " silent" : ""));
+  // The windows are kept in the root's content without an owner link: the running root.
+  TStandInUIRoot* root = g_running;
+  if (!root) return;
+  const RefPtr<IBOMObject> keepAlive(this);
+  root->RemoveWindow(GetName());
+  if (root->IsContentEmpty()) root->Terminate();
 }
 
 void TStandInModelWindow::BringToFront() {

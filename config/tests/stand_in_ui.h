@@ -5,8 +5,9 @@
 // windows that tell the application object they opened, are bound to
 // the element they were opened for, count the "DesktopChanged" commands they get and keep
 // their form unrealized. A hidden control window ("CadrelleStandInUI", titled with the
-// process id) lets another process end the loop (WM_APP + 2), ask for a restart (WM_APP + 1)
-// or apply (WM_APP + 3).
+// process id) lets another process end the loop (WM_APP + 2), ask for a restart (WM_APP + 1),
+// apply (WM_APP + 3) or restore an archive (WM_COPYDATA with its path). A window asked to close
+// goes, and the loop ends with the last one, as the program's own root ends it.
 #include <windows.h>
 
 #include <string>
@@ -23,6 +24,9 @@ inline constexpr UINT kStandInRestart = WM_APP + 1;
 inline constexpr UINT kStandInEnd = WM_APP + 2;
 // Applies as a window's Apply does ("AppSave" on the application object).
 inline constexpr UINT kStandInApply = WM_APP + 3;
+// WM_COPYDATA of this kind carries an archive's path (UTF-16): the restore command of the
+// application's tree runs it once the message loop picks it up.
+inline constexpr ULONG_PTR kStandInRestoreData = 0x52535452;
 // Set after every line the stand-in reports.
 inline constexpr wchar_t kStandInReportEvent[] = L"Local\\CadrelleStandInReport";
 
@@ -35,7 +39,7 @@ class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
   RefPtr<IUI> GetOwnerUI() override { return GetOwner().Query<IUI>(); }
   bool IsModal() override { return false; }
   void Open(IUIElement* element, IUIElement*, const std::string&, HWND) override { Bind(element); }
-  void Close(bool) override {}
+  void Close(bool silent) override;
   void Apply() override {}
   void RestoreIfMinimized() override {}
   // Reported, so that a test sees the window come up.
