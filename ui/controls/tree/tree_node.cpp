@@ -28,10 +28,9 @@ void TUITVNode::Bind(IUITreeView* tree, IUITVNodeType* nodeType, HTREEITEM item,
   parent_ = RefPtr<IUITVNode>(parent);
   imageIndex_ = -1;
   marked_ = false;
-  if (widgets::TreeView* widget = Widget(); widget && item_) {
-    widget->SetItemHasChildren(item_, nodeType_ && nodeType_->HasChildren());
-    widget->SetItemImage(item_, -1);
-  }
+  // A new item has no expand button and no image: only a node type with children changes it.
+  if (widgets::TreeView* widget = Widget(); widget && item_ && nodeType_ && nodeType_->HasChildren())
+    widget->SetItemHasChildren(item_, true);
   if (RefPtr<IUIElement> type = nodeType_ ? AsElement(nodeType_.get()) : nullptr) type->AddSession(this);
   if (element_) element_->AddSession(this);
   if (nodeType_ && element_ && !nodeType_->AreChildrenStatic()) {

@@ -178,8 +178,9 @@ RefPtr<IUITVNode> TUITreeViewControl::AddNode(IUITVNode* parent, IUITVNodeDef* d
   HTREEITEM item = nullptr;
   if (parent) {
     HTREEITEM parentItem = parent->GetTreeNode();
+    // A parent that had no child yet gets its expand button (its first child is the sign).
+    if (parentItem && !tree->FirstChild(parentItem)) tree->SetItemHasChildren(parentItem, true);
     item = tree->InsertItem(parentItem, L"", reinterpret_cast<LPARAM>(node.get()));
-    if (parentItem) tree->SetItemHasChildren(parentItem, true);
   } else if (rootVisible_) {
     item = tree->InsertItem(nullptr, L"", reinterpret_cast<LPARAM>(node.get()));
   }
