@@ -148,17 +148,22 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   });
   for (int round = 0; round < 2; ++round) {
     size = round == 0 ? 8 : 16;
-    app.Hints().SetHidePause(400);
+    app.Hints().SetHidePause(HintWindow::kNeverHide);
     ASSERT_TRUE(testing::MouseTo(inside));
     ASSERT_TRUE(PumpUntil(shown));
     RECT area{};
     ::GetWindowRect(app.Hints().Handle(), &area);
     ASSERT_TRUE(testing::SettledScreen(area));
     rows[round] = TextRows(area);
-    // The pause ends the hint, and moves on the widget do not bring it back. (Posted moves: the
-    // virtual desktop may report a real one at the place before for a while.)
-    ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(app.Hints().Handle()); }));
-    EXPECT_EQ(app.Hints().Current(), nullptr);
+    leave();
+    // The pause ends the hint (asked for, so it showed), and moves on the widget do not bring
+    // it back. (Posted moves: the virtual desktop may report a real one at the place before for
+    // a while.)
+    app.Hints().SetHidePause(300);
+    const std::size_t before = asked.size();
+    ASSERT_TRUE(testing::MouseTo(inside));
+    ASSERT_TRUE(PumpUntil([&] { return asked.size() > before; }));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(app.Hints().Handle()) && !app.Hints().Current(); }));
     const std::size_t asks = asked.size();
     ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(nearby.x, nearby.y));
     waitMs(100);
