@@ -2,7 +2,9 @@
 
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/base/shell_routines.h"
 #include "support/text/hex_text.h"
@@ -30,12 +32,19 @@ struct IDListFree {
 };
 using IDListPtr = std::unique_ptr<ITEMIDLIST, IDListFree>;
 
+FolderBrowser& ReplacedBrowser() {
+  static FolderBrowser browser;
+  return browser;
+}
+
 IDListPtr StoredStartFolder(const std::string& hex) {
   if (hex.empty() || !IsWellFormedIDListStream(HexToAnsiBytes(hex))) return nullptr;
   return IDListPtr(HexToIDList(hex));
 }
 
 }  // namespace
+
+void SetFolderBrowser(FolderBrowser browser) { ReplacedBrowser() = std::move(browser); }
 
 bool IsWellFormedIDListStream(std::string_view bytes) noexcept {
   if (bytes.size() < 4) return false;
@@ -78,7 +87,7 @@ void TUISelectFolderCommand::ExecuteOn(IUIElement* target) {
   browse.ulFlags = kBrowseFlags;
   browse.lpfn = start ? SelectStartFolder : nullptr;
   browse.lParam = reinterpret_cast<LPARAM>(start.get());
-  IDListPtr chosen(::SHBrowseForFolderW(&browse));
+  IDListPtr chosen(ReplacedBrowser() ? ReplacedBrowser()(browse) : ::SHBrowseForFolderW(&browse));
   start.reset();
   if (!chosen) return;
 
