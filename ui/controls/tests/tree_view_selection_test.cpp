@@ -2,6 +2,7 @@
 // rules behind one multi-source proxy; commands run for every marked rule.
 #include <gtest/gtest.h>
 
+#include "foundation/languages/multi_languages.h"
 #include "support/text/encoding.h"
 #include "ui/controls/tests/tree_fixture.h"
 
@@ -56,6 +57,29 @@ TEST_F(TreeSelectionTest, CtrlClicksMarkRulesBehindOneProxy) {
   tree->ExecuteCommand(remove.get(), nullptr);
   EXPECT_EQ(app->FindList("BL/window_rules")->GetItemCount(), 0);
   EXPECT_EQ(tree->SelectionCount(), 1);
+}
+
+// A language switch, inside the layout-update bracket the UI root puts around it, renames the
+// proxy after the rules' multi-selection name in the new language; the selection stays.
+TEST_F(TreeSelectionTest, ALanguageSwitchRenamesTheProxy) {
+  RefPtr<TUITreeViewControl> tree = OpenTree("MultiSelect=-1\\CurrentPath=window_rules/Notepad");
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  ClickAt(ScreenPointOf(*tree, ItemAt(*tree, "window_rules/Paint")), VK_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return tree->SelectionCount() == 2; }));
+  RefPtr<IBOMObject> proxy = tree->GetParamDef("CurrentUIElement", Value()).Query<IBOMObject>();
+  ASSERT_TRUE(proxy);
+  ASSERT_NE(proxy->GetName(), "WRL_MultiSelectionName");
+  // In translation mode every text the table lacks reads as its id: another language.
+  const bool ownManager = GetLanguageManager() == nullptr;
+  if (ownManager) CreateLanguageManager();
+  SetTranslationMode(true);
+  window->BroadcastEvent(kEventLayoutUpdate, 1, nullptr);
+  window->BroadcastEvent(kEventLayoutUpdate, 0, nullptr);
+  SetTranslationMode(false);
+  if (ownManager) DestroyLanguageManager();
+  EXPECT_EQ(proxy->GetName(), "WRL_MultiSelectionName");
+  EXPECT_EQ(tree->GetParamDef("CurrentUIElement", Value()).Query<IBOMObject>().get(), proxy.get());
+  EXPECT_EQ(Sources(*tree), (std::vector<std::string>{"Notepad", "Paint"}));
 }
 
 // Shift+Down marks the next rule, Shift+End the rest of the list; the proxy follows each
