@@ -73,6 +73,8 @@ TEST_F(ApplicationServices, HintStaysUntilTheMouseLeavesTheWidget) {
   ::ClientToScreen(form.HandleIfExists(), &inside);
   ::ClientToScreen(form.HandleIfExists(), &outside);
   ASSERT_TRUE(testing::MouseTo(inside));
+  // Also posted: the cursor helper's own pump may have handled the real move.
+  ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 40));
   ASSERT_TRUE(PumpUntil([&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); }));
   // A tool tip of the system would hide on its own after a while; this one stays.
   POINT nearby{inside.x + 3, inside.y + 2};
@@ -127,6 +129,12 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
     ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
     Fence();
   };
+  // Onto the widget, also where the real move was handled by the cursor helper's own pump,
+  // which the hint never sees.
+  auto enter = [&] {
+    ASSERT_TRUE(testing::MouseTo(inside));
+    ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 40));
+  };
   // Waits for a timer of the thread: what would have happened by then has.
   auto waitMs = [&](UINT ms) {
     TimerFired() = false;
@@ -149,7 +157,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   for (int round = 0; round < 2; ++round) {
     size = round == 0 ? 8 : 16;
     app.Hints().SetHidePause(HintWindow::kNeverHide);
-    ASSERT_TRUE(testing::MouseTo(inside));
+    enter();
     ASSERT_TRUE(PumpUntil(shown));
     RECT area{};
     ::GetWindowRect(app.Hints().Handle(), &area);
@@ -161,7 +169,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
     // a while.)
     app.Hints().SetHidePause(300);
     const std::size_t before = asked.size();
-    ASSERT_TRUE(testing::MouseTo(inside));
+    enter();
     ASSERT_TRUE(PumpUntil([&] { return asked.size() > before; }));
     ASSERT_TRUE(PumpUntil([&] { return !::IsWindowVisible(app.Hints().Handle()) && !app.Hints().Current(); }));
     const std::size_t asks = asked.size();
@@ -178,7 +186,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
 
   // Never hides on its own.
   app.Hints().SetHidePause(HintWindow::kNeverHide);
-  ASSERT_TRUE(testing::MouseTo(inside));
+  enter();
   ASSERT_TRUE(PumpUntil(shown));
   waitMs(700);
   EXPECT_TRUE(shown());
@@ -187,7 +195,7 @@ TEST_F(ApplicationServices, AHintHidesAfterItsPauseAndShowsInTheFontTheHandlerGi
   // The handler may forbid it, and is not asked again while the mouse stays.
   allow = false;
   const std::size_t asks = asked.size();
-  ASSERT_TRUE(testing::MouseTo(inside));
+  enter();
   ASSERT_TRUE(PumpUntil([&] { return asked.size() > asks; }));
   Fence();
   EXPECT_EQ(app.Hints().Current(), nullptr);
