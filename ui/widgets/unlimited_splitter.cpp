@@ -23,6 +23,13 @@ win::Brush HalftoneBrush() {
   return win::Brush(pattern ? ::CreatePatternBrush(pattern.get()) : nullptr);
 }
 
+// The screen place of a mouse message's client point.
+POINT ScreenPoint(HWND window, LPARAM lParam) {
+  POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  ::ClientToScreen(window, &p);
+  return p;
+}
+
 }  // namespace unlimited_splitter
 
 UnlimitedSplitter::UnlimitedSplitter() {
@@ -82,10 +89,12 @@ bool UnlimitedSplitter::StillChild(Widget* widget) const {
   return std::find(children.begin(), children.end(), widget) != children.end();
 }
 
-void UnlimitedSplitter::StartSizing() {
+void UnlimitedSplitter::StartSizing(POINT screen) {
   resized_ = FindResized();
   if (!resized_) return;
-  ::GetCursorPos(&downPos_);
+  // Where the button went down, not where the cursor is by the time the press is handled: the
+  // moves that follow are measured from it, and they carry their own places too.
+  downPos_ = screen;
   startSize_ = newSize_ = oldSize_ = SizeOf(*resized_);
   lineOffset_ = 0;
   if (resizeStyle_ == ResizeStyle::Line || resizeStyle_ == ResizeStyle::Pattern) {
@@ -178,14 +187,10 @@ LRESULT UnlimitedSplitter::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       ::SetCursor(::LoadCursorW(nullptr, Vertical() ? IDC_SIZEWE : IDC_SIZENS));
       return TRUE;
     case WM_LBUTTONDOWN:
-      if (!Dragging()) StartSizing();
+      if (!Dragging()) StartSizing(unlimited_splitter::ScreenPoint(HandleIfExists(), lParam));
       return 0;
     case WM_MOUSEMOVE:
-      if (Dragging()) {
-        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ::ClientToScreen(HandleIfExists(), &p);
-        Track(p);
-      }
+      if (Dragging()) Track(unlimited_splitter::ScreenPoint(HandleIfExists(), lParam));
       return 0;
     case WM_LBUTTONUP:
       if (Dragging()) {

@@ -46,7 +46,7 @@ class UnlimitedSplitter : public WinWidget {
   Widget* FindResized() const;
   bool StillChild(Widget* widget) const;
   int SizeOf(const Widget& widget) const;
-  void StartSizing();
+  void StartSizing(POINT screen);
   void Track(POINT screen);
   void ApplySize();
   void ToggleLine();

@@ -90,6 +90,27 @@ TEST_F(SplitterDrag, UpdateFollowsTheMouseWithoutUpperLimit) {
   EXPECT_EQ(rest->GetTop(), 160 + split->GetHeight()) << "the panel below stores its new place";
 }
 
+// On a busy machine the press is handled after the mouse moved on: the drag counts from where
+// the button went down, which the press carries, not from where the cursor is by then.
+TEST_F(SplitterDrag, MovesCountFromWhereTheButtonWentDown) {
+  Open("rsUpdate");
+  const POINT from = SplitterCentre();
+  ASSERT_TRUE(testing::MouseTo({from.x, from.y + 30}));
+  const HWND splitter = Splitter().Handle();
+  auto client = [&](int dy) {
+    POINT p{from.x, from.y + dy};
+    ::ScreenToClient(splitter, &p);
+    return MAKELPARAM(p.x, p.y);
+  };
+  ::SendMessageW(splitter, WM_LBUTTONDOWN, MK_LBUTTON, client(0));
+  ASSERT_TRUE(Splitter().Dragging());
+  ::SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, client(30));
+  EXPECT_EQ(Splitter().PendingSize(), 130);
+  EXPECT_EQ(top->GetHeight(), 130);
+  ::SendMessageW(splitter, WM_LBUTTONUP, 0, client(30));
+  EXPECT_FALSE(Splitter().Dragging());
+}
+
 TEST_F(SplitterDrag, PatternAppliesOnReleaseAndEscapeKeepsTheSize) {
   Open("rsPattern");
   const POINT from = SplitterCentre();
