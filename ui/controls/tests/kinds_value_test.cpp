@@ -209,7 +209,13 @@ TEST_F(KindsValue, StatusBarShowsATwoLineHintOnOneLine) {
   panel->SetParam("Hint", Value::Wide(L"Alpha\r\nBeta"));
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
   auto& bar = dynamic_cast<widgets::StatusBar&>(*status->GetControl());
-  // The mouse over the control shows its hint in the bar.
+  // The mouse over the control shows its hint in the bar. The cursor goes there too: a real
+  // move elsewhere on the window (it may appear under the cursor) would put that widget's empty
+  // hint in the bar after the posted one. Posted as well: the cursor helper's own pump may have
+  // handled the real move.
+  POINT onPanel{5, 5};
+  ::ClientToScreen(WindowOf(*panel->GetControl()), &onPanel);
+  ASSERT_TRUE(testing::MouseTo(onPanel));
   ::PostMessageW(WindowOf(*panel->GetControl()), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(PumpUntil([&] { return bar.Text() == L"Alpha\r\nBeta"; }));
   RECT area{};
