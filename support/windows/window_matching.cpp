@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/regex/pattern_cache.h"
-#include "support/windows/path_spec_match.h"
+#include "support/windows/path_wildcard.h"
 #include "support/text/brace_lists.h"
 
 namespace cadrelle {
@@ -55,13 +55,13 @@ bool FileNameTextMatches(std::string_view fileName, std::string_view pattern) {
 bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view pattern) {
   if (pattern.empty()) return false;
   if (upperFileName.find(pattern) != std::string_view::npos) return true;
-  if (const auto answer = AsciiPathSpecMatch(upperFileName, pattern)) return *answer;
+  if (const auto answer = AsciiPathWildcardMatch(upperFileName, pattern)) return *answer;
   try {
     // Both texts need their terminators; short ones (all real paths) stay on the stack.
-    char path[MAX_PATH + 1], spec[MAX_PATH + 1];
-    std::string longPath, longSpec;
+    char path[MAX_PATH + 1], masks[MAX_PATH + 1];
+    std::string longPath, longMasks;
     const char* pathText = path;
-    const char* specText = spec;
+    const char* masksText = masks;
     if (upperFileName.size() <= MAX_PATH) {
       upperFileName.copy(path, upperFileName.size());
       path[upperFileName.size()] = '\0';
@@ -70,13 +70,13 @@ bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view p
       pathText = longPath.c_str();
     }
     if (pattern.size() <= MAX_PATH) {
-      pattern.copy(spec, pattern.size());
-      spec[pattern.size()] = '\0';
+      pattern.copy(masks, pattern.size());
+      masks[pattern.size()] = '\0';
     } else {
-      longSpec.assign(pattern);
-      specText = longSpec.c_str();
+      longMasks.assign(pattern);
+      masksText = longMasks.c_str();
     }
-    return ::PathMatchSpecA(pathText, specText) != FALSE;
+    return ::PathMatchSpecA(pathText, masksText) != FALSE;
   } catch (...) {
     return false;
   }

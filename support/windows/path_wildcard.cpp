@@ -1,4 +1,4 @@
-#include "support/windows/path_spec_match.h"
+#include "support/windows/path_wildcard.h"
 
 #include <cstddef>
 
@@ -49,18 +49,18 @@ bool MaskMatches(std::string_view path, std::string_view mask) {
 
 }  // namespace
 
-std::optional<bool> AsciiPathSpecMatch(std::string_view path, std::string_view spec) noexcept {
+std::optional<bool> AsciiPathWildcardMatch(std::string_view path, std::string_view masks) noexcept {
   path = UpToNul(path);
-  spec = UpToNul(spec);
-  if (!AllSevenBit(path) || !AllSevenBit(spec)) return std::nullopt;
-  if (spec == kEverything) return true;
+  masks = UpToNul(masks);
+  if (!AllSevenBit(path) || !AllSevenBit(masks)) return std::nullopt;
+  if (masks == kEverything) return true;
   std::size_t i = 0;
-  while (i < spec.size()) {
-    while (i < spec.size() && spec[i] == ' ') ++i;
-    std::size_t end = spec.find(';', i);
-    if (end == std::string_view::npos) end = spec.size();
-    if (MaskMatches(path, spec.substr(i, end - i))) return true;
-    i = end < spec.size() ? end + 1 : end;
+  while (i < masks.size()) {
+    while (i < masks.size() && masks[i] == ' ') ++i;
+    std::size_t end = masks.find(';', i);
+    if (end == std::string_view::npos) end = masks.size();
+    if (MaskMatches(path, masks.substr(i, end - i))) return true;
+    i = end < masks.size() ? end + 1 : end;
   }
   return false;
 }
