@@ -19,12 +19,13 @@
 #include "ui/controls/picker/window_flash.h"
 #include "ui/controls/tests/control_fixture.h"
 #include "ui/controls/tests/picked_window_recorder.h"
+#include "ui/controls/tests/windowless_ui.h"
 
 namespace cadrelle::controltest {
 namespace {
 
 // "/UI" as far as the form needs it: the UI preferences, kept in memory by control name.
-class TPreferencesUI : public TUIElement, public virtual IUI {
+class TPreferencesUI : public TWindowlessUI {
  public:
   void LoadIntersessionParams(IIntersessionParamsHolder* holder) override {
     if (RefPtr<IHierStorage> node = Node(holder, false)) holder->LoadIntersessionParams(node.get());
@@ -60,22 +61,6 @@ class TPreferencesUI : public TUIElement, public virtual IUI {
     return child ? std::stoi(child->ReadText().ToAnsi()) : -99999;
   }
 
-  RefPtr<IUIControl> CreateControl(std::string_view) override { return nullptr; }
-  void OpenWindow(std::string_view, IUIElement*, IUIElement*, const std::string&, HWND) override {}
-  RefPtr<IUIWindow> OpenWindowAlias(std::string_view, std::string_view, IUIElement*, IUIElement*,
-                                    const std::string&) override {
-    return nullptr;
-  }
-  void Run(const std::string&) override {}
-  void Terminate() override {}
-  bool GetTerminateWhenEmpty() override { return false; }
-  void SetTerminateWhenEmpty(bool) override {}
-  void AddWindow(IUIWindow*) override {}
-  void RemoveWindow(std::string_view) override {}
-  RefPtr<IUIWindow> FindWindow(std::string_view) override { return nullptr; }
-  RefPtr<IUIWindow> GetMainWindow() override { return nullptr; }
-  void ShowWindow(std::string_view) override {}
-  void ForEachWindow(intptr_t, void (*)(void*, IUIWindow*, intptr_t), void*) override {}
 
   RefPtr<IHierStorage> document;
   int saves = 0;

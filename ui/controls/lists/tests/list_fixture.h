@@ -24,6 +24,7 @@
 #include "ui/core/proxy/proxy_registration.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
+#include "ui/controls/tests/windowless_ui.h"
 #include "ui/widgets/list_view.h"
 
 namespace cadrelle::listtest {
@@ -44,7 +45,7 @@ class ParamRecorder : public RefCounted<IUIElementSession> {
 
 // The UI root as far as the columns need it: params kept between runs, each holder's under its
 // path, in documents that outlive the windows (a restart opens a new window over the same).
-class TPreferencesUI : public TUIElement, public virtual IUI {
+class TPreferencesUI : public controltest::TWindowlessUI {
  public:
   using Store = std::map<std::string, RefPtr<IHierStorage>>;
   void LoadIntersessionParams(IIntersessionParamsHolder* holder) override {
@@ -58,21 +59,6 @@ class TPreferencesUI : public TUIElement, public virtual IUI {
     if (!element) element = NewXMLStorage("control").Query<IHierStorage>();
     holder->SaveIntersessionParams(element.get());
   }
-  RefPtr<IUIControl> CreateControl(std::string_view) override { return nullptr; }
-  void OpenWindow(std::string_view, IUIElement*, IUIElement*, const std::string&, HWND) override {}
-  RefPtr<IUIWindow> OpenWindowAlias(std::string_view, std::string_view, IUIElement*, IUIElement*, const std::string&) override {
-    return nullptr;
-  }
-  void Run(const std::string&) override {}
-  void Terminate() override {}
-  bool GetTerminateWhenEmpty() override { return false; }
-  void SetTerminateWhenEmpty(bool) override {}
-  void AddWindow(IUIWindow*) override {}
-  void RemoveWindow(std::string_view) override {}
-  RefPtr<IUIWindow> FindWindow(std::string_view) override { return nullptr; }
-  RefPtr<IUIWindow> GetMainWindow() override { return nullptr; }
-  void ShowWindow(std::string_view) override {}
-  void ForEachWindow(intptr_t, void (*)(void*, IUIWindow*, intptr_t), void*) override {}
   Store* store = nullptr;
 };
 
