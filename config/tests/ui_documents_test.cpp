@@ -20,6 +20,7 @@
 
 #include "center/core/handler_window_ids.h"
 #include "center/plugins/log_ui_context.h"
+#include "config/app/config_app.h"
 #include "config/app/run_routine.h"
 #include "config/tests/helpers/ui_document.h"
 #include "foundation/app/application_base.h"
@@ -35,6 +36,8 @@
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
+#include "support/text/packed_values.h"
+#include "support/windows/window_info.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
@@ -886,6 +889,73 @@ TEST_F(UIDocumentsInTheProgram, ARuleIsNeverRenamedToAnotherRulesNameOrToNothing
   EXPECT_TRUE(app->FindByPath("/BL/window_rules/Notes 2"));
   EXPECT_TRUE(app->FindByPath("/BL/window_rules/Other"));
   EXPECT_FALSE(app->FindByPath("/BL/window_rules/Notes"));
+}
+
+// The center's request for a window, answered in the program: the rule's window shows what
+// the request made or found (a new rule named after the caption and filled from the window,
+// the rule that applies, the default rule for no window, an exclusion with the matching rule's
+// criteria); what a request made is a change of the window, so Apply is on at once and OK puts
+// it into the rules.
+TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKAppliesWhatItMade) {
+  auto* app = dynamic_cast<TCBApp*>(app_.get());
+  ASSERT_TRUE(app);
+  RefPtr<IBOMObject> tree(app_.get());
+  // A window of this process stands for the one the center asks about (hidden: the test's
+  // form search finds the rule's window only).
+  const HWND stand = ::CreateWindowExW(0, L"STATIC", L"Report 1/2", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(stand);
+  const TWindowInfo unmatched{stand, "C:\\Tools\\Viewer.exe", "ViewerClass", "Report 1/2"};
+  const TWindowInfo notes{stand, "C:\\Tools\\Notes.exe", "NotesClass", "Notes - today"};
+  struct Case {
+    const char* what;
+    std::int32_t code;
+    TWindowInfo record;
+    std::vector<std::wstring> edits;  // texts among its edits
+    bool changed;                     // Apply on before anything is typed
+    std::string madePath;             // in the rules once OK applied ("" for none)
+    std::string offPath;              // a rule switched off by OK ("" for none)
+  };
+  const std::vector<Case> cases = {
+      {"new rule", 0x08000002, unmatched, {L"Report 1\\2", L"ViewerClass"}, true,
+       "/BL/window_rules/Report 1\\2/conditions/DefaultCondition/criterions/WINDOWCLASSNAMECRITERION", ""},
+      {"the rule that applies", 2, notes, {L"Notes", L"NotesClass"}, false, "", ""},
+      {"no window: the default rule", 2, TWindowInfo{}, {L"DefaultWindowRule"}, false, "", ""},
+      {"exclusion", 4, notes, {L"NotesClass"}, true, "/BL/DefaultWindowRule/conditions/Notes", "/BL/window_rules/Notes"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.what);
+    app->CenterReply(kFetchContextCommand, PackValues({c.code, PackWindowInfo(c.record), std::string()}));
+    const HWND form = ShownForm();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(TextOf(form), L"Window rule");
+    std::string texts;
+    const bool shown = cadrelle::testing::PumpUntil([&] {
+      const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+      texts.clear();
+      for (const Shown& e : edits) texts += " \"" + WideToAnsi(e.text) + "\"";
+      for (const std::wstring& text : c.edits)
+        if (!WithText(edits, text)) return false;
+      return true;
+    }, 5000);
+    EXPECT_TRUE(shown) << "edits:" << texts;
+    KeepScreenshot(("center_request_" + std::to_string(i + 1)).c_str());
+    const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+    const Shown* ok = WithText(buttons, L"OK");
+    const Shown* apply = WithText(buttons, L"Apply");
+    ASSERT_TRUE(ok && apply);
+    RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+    EXPECT_EQ(::IsWindowEnabled(apply->window) != FALSE, c.changed);
+    ::SendMessageW(ok->window, BM_CLICK, 0, 0);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+    if (!c.madePath.empty()) EXPECT_TRUE(tree->FindByPath(c.madePath)) << c.madePath;
+    if (!c.offPath.empty()) {
+      RefPtr<IBOMObject> off = tree->FindByPath(c.offPath);
+      ASSERT_TRUE(off);
+      EXPECT_FALSE(off->GetParamDef("Enabled", Value(true)).ToBool()) << c.offPath;
+    }
+  }
+  ::DestroyWindow(stand);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // "Local\CadrelleTestConfigStarted".
 // Driven line by line otherwise:
 //   send RECEIVER CODE DATA      ("-" for an empty receiver or data) -> "reply <hex>" | "failed"
-//   window                       a top-level window of this process -> "window <hex handle>"
+//   window [CAPTION]             a top-level window of this process, captioned "requester" or
+//                                CAPTION (one word) -> "window <hex handle>"
 //   region HWND L T R B          code 51 for the window (hex handle) -> "reply <hex>" | "failed"
 //   box HWND                     -> "box <l> <t> <r> <b>" of the window's region, "box none"
 //   rule CODE HWND               a rule request (5 new, 6 modify, 13 exclude) for the window
@@ -99,8 +100,9 @@ void Run(const std::string& line) {
   if (words[0] == "send" && words.size() == 4) {
     Emit(Request(testing::Word(words, 1), std::stoi(words[2]), testing::Word(words, 3)));
   } else if (words[0] == "window") {
-    const HWND window = ::CreateWindowExW(0, L"STATIC", L"requester", WS_OVERLAPPEDWINDOW, 10, 10, 200, 150, nullptr,
-                                          nullptr, nullptr, nullptr);
+    const std::wstring caption = words.size() > 1 ? Utf8ToWide(words[1]) : L"requester";
+    const HWND window = ::CreateWindowExW(0, L"STATIC", caption.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 150,
+                                          nullptr, nullptr, nullptr, nullptr);
     Emit("window " + testing::HexHandle(window));
   } else if (words[0] == "region" && words.size() == 6) {
     const HWND window = ParseWindow(words[1]);

@@ -63,6 +63,26 @@ TEST_F(UIRootTest, CancelLeavesTheRuleAndApplyWritesItOnceWithoutAnUndoStep) {
   rule()->RemoveSession(counter.get());
 }
 
+// A window brought forward by another program has the focus on its form, with no control of it
+// active: its own command's key (Ctrl+S, the apply) still runs the command.
+TEST_F(UIRootTest, AFormWithNoControlFocusedTakesItsWindowsOwnKeys) {
+  LoadApp();
+  ASSERT_TRUE(rule());
+  ui()->SetTerminateWhenEmpty(false);
+  RefPtr<TUIWindow> w = OpenOverRule("rule_window");
+  ASSERT_TRUE(w);
+  w->EditedElement()->SetParam("Enabled", Value::Bool(false));
+  const HWND form = w->GetForm()->HandleIfExists();
+  ASSERT_TRUE(Foreground(form));
+  ::SetFocus(form);
+  ASSERT_EQ(::GetFocus(), form);
+  ASSERT_FALSE(w->GetActiveUIControl());
+  widgets::test::SendKey('S', true);
+  EXPECT_TRUE(PumpUntil([&] { return !ParamBool(rule().get(), "Enabled", true); })) << "Ctrl+S applied nothing";
+  RunCommand(*w, "QuietCancel");
+  ASSERT_TRUE(WaitUntilGone("rule_window"));
+}
+
 TEST_F(UIRootTest, UndoAndRedoOfTheWindowGoToItsEngine) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);

@@ -322,9 +322,11 @@ void TUIWindow::InstallFormEvents(TUIMainForm& form) {
     if (RefPtr<IUICommand> command = WindowCommand(ParamText(this, "ThemeChangedCommand", kUndefinedName)))
       command->Execute();
   });
+  // A form brought forward by another program holds the focus itself, with no control of it
+  // active: its own commands' keys (Ctrl+S for the apply) still reach the window.
   form.SetShortcutHandler([this](const MSG& message) {
     RefPtr<IUIControl> active = GetActiveUIControl();
-    return active && active->HandleShortcut(message);
+    return active ? active->HandleShortcut(message) : HandleShortcut(message);
   });
 }
 

@@ -1,0 +1,219 @@
+// The real configuration program as the real center starts it for a window, driven as a user
+// drives it: keys typed with SendInput on the tests' virtual desktop. A hooked program's rule
+// request (the requester's, for a window of its own) makes the center start CadrelleConfig.exe,
+// which fetches the request and opens the rule's window; Ctrl+S applies it, the rules file
+// holds what the window made, and the center publishes the rules anew. A repeated request
+// brings the same window forward; "exclude this window" turns it to an exclusion with the
+// rule's criteria and the rule switched off, and Ctrl+S applies that too.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/app/config_app.h"
+#include "config/tests/config_program_fixture.h"
+#include "config/tests/file_text.h"
+#include "support/tests/helpers/pump.h"
+#include "support/tests/helpers/virtual_desktop.h"
+#include "support/text/encoding.h"
+
+namespace cadrelle::config {
+namespace {
+
+using testing::ConfigProgramWithCenter;
+using testing::ReadFileText;
+using testing::ShownWindowOf;
+
+// The caption of a rule's window that the center asked for (resources/iniresource/default.lng).
+constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
+
+// A control's text, asked of its own process (an edit keeps its text to itself).
+std::wstring ControlText(HWND control) {
+  wchar_t text[512] = {};
+  DWORD_PTR copied = 0;
+  if (!::SendMessageTimeoutW(control, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, &copied))
+    return {};
+  return std::wstring(text, std::min<std::size_t>(copied, 511));
+}
+
+struct ChildSearch {
+  const wchar_t* className;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectShownChild(HWND child, LPARAM data) {
+  auto* search = reinterpret_cast<ChildSearch*>(data);
+  wchar_t name[64] = {};
+  ::GetClassNameW(child, name, 64);
+  if (::lstrcmpiW(name, search->className) == 0 && ::IsWindowVisible(child)) search->found.push_back(child);
+  return TRUE;
+}
+
+std::vector<HWND> ShownChildren(HWND form, const wchar_t* className) {
+  ChildSearch search{className, {}};
+  ::EnumChildWindows(form, &CollectShownChild, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The texts of the form's shown edits, quoted, for the checks and their messages.
+std::string EditTexts(HWND form) {
+  std::string texts;
+  for (HWND edit : ShownChildren(form, L"Edit")) texts += " \"" + WideToUtf8(ControlText(edit)) + "\"";
+  return texts;
+}
+
+HWND ButtonOf(HWND form, const std::wstring& caption) {
+  for (HWND button : ShownChildren(form, L"Button"))
+    if (ControlText(button) == caption) return button;
+  return nullptr;
+}
+
+// Ctrl and the key, pressed and released in one input, as a user types the shortcut.
+void PressCtrl(WORD key) {
+  INPUT inputs[4] = {};
+  const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = keys[i];
+    inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+  }
+  ::SendInput(4, inputs, sizeof(INPUT));
+}
+
+class CenterRequests : public ConfigProgramWithCenter {
+ protected:
+  CenterRequests() { desktop_ = cadrelle::testing::kTestDesktopName; }
+
+  void SetUp() override {
+    ConfigProgramWithCenter::SetUp();
+    if (HasFatalFailure()) return;
+    // The real program in the center's folder, where the center starts it.
+    ASSERT_TRUE(::CopyFileW((cadrelle::testing::ProgramFolder() + L"CadrelleConfig.exe").c_str(),
+                            (program_ + L"CadrelleConfig.exe").c_str(), FALSE));
+  }
+
+  // The process of the running configuration program; 0 while none runs.
+  static DWORD ConfigurationProcess() {
+    DWORD process = 0;
+    if (const HWND handler = ::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle))
+      ::GetWindowThreadProcessId(handler, &process);
+    return process;
+  }
+
+  // The rule's window of the running program, once it shows.
+  static HWND RuleWindow() {
+    HWND form = nullptr;
+    cadrelle::testing::PumpUntil(
+        [&] {
+          const DWORD process = ConfigurationProcess();
+          form = process ? ShownWindowOf(process, kRuleWindowCaption) : nullptr;
+          return form != nullptr;
+        },
+        kStartMs);
+    return form;
+  }
+
+  // Asks the center as the requester's hooked program does (5 new, 6 modify, 13 exclude).
+  void Request(int code, const std::string& window) {
+    ASSERT_TRUE(requester_.Ask("rule " + std::to_string(code) + " " + window, "reply ").has_value())
+        << requester_.Transcript();
+  }
+
+  // Ctrl+S typed into the form brought to the front: what it applied reaches the rules file,
+  // and the center publishes the rules anew.
+  void ApplyByKeys(HWND form) {
+    const std::string before = ReadFileText(config_ + L"WindowRules.ini");
+    const std::uint32_t published = RulesId();
+    ASSERT_NE(published, 0u);
+    ::SetForegroundWindow(form);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs))
+        << "the rule's window does not come to the front";
+    PressCtrl('S');
+    ASSERT_TRUE(cadrelle::testing::PumpUntil(
+        [&] { return ReadFileText(config_ + L"WindowRules.ini") != before; }, kStartMs))
+        << "Ctrl+S saved nothing";
+    EXPECT_EQ(RulesIdAfter(published), published + 1) << "the center did not publish the saved rules";
+    const HWND apply = ButtonOf(form, L"Apply");
+    ASSERT_TRUE(apply);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindowEnabled(apply); }, kStartMs))
+        << "Apply stays on with everything applied";
+  }
+};
+
+TEST_F(CenterRequests, TheRulesWindowTheCenterAsksForAppliesByKeysAndAnExclusionFollows) {
+  // "/" cannot stand in a rule's name: the new rule is named after the caption with "\".
+  const std::string window = requester_.Ask("window Sales/Q1", "window ").value_or("").substr(7);
+  ASSERT_FALSE(window.empty());
+
+  struct Step {
+    const char* what;
+    int request;
+    std::vector<std::wstring> edits;   // texts the window's edits show
+    std::vector<std::string> applied;  // what the rules file holds after Ctrl+S
+  };
+  const std::vector<Step> steps = {
+      {"the rule of a window no rule takes: a new one, filled from the window",
+       6,
+       {L"Sales\\Q1", L"Static", L"Sales/Q1"},
+       {"<window_rule name=\"Sales\\Q1\"", "criterion_text\">Static<", "criterion_text\">Sales/Q1<"}},
+      {"exclude the window: the rule's criteria, the rule switched off",
+       13,
+       {L"Static", L"Sales/Q1"},
+       {"<condition name=\"Sales\\Q1\"",
+        "<window_rule name=\"Sales\\Q1\" type=\"WINDOWRULE\"><params><param name=\"Enabled\">0</param>"}},
+  };
+  HWND form = nullptr;
+  DWORD process = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Request(step.request, window);
+    ASSERT_FALSE(HasFatalFailure());
+    form = RuleWindow();
+    ASSERT_TRUE(form) << "no rule's window of the program";
+    if (process == 0) process = ConfigurationProcess();
+    EXPECT_EQ(ConfigurationProcess(), process) << "another program took the request";
+    EXPECT_TRUE(cadrelle::testing::PumpUntil(
+        [&] {
+          const std::vector<HWND> edits = ShownChildren(form, L"Edit");
+          return std::all_of(step.edits.begin(), step.edits.end(), [&](const std::wstring& text) {
+            return std::any_of(edits.begin(), edits.end(), [&](HWND edit) { return ControlText(edit) == text; });
+          });
+        },
+        kStartMs))
+        << "edits:" << EditTexts(form);
+    // What the request made is a change of the window: Apply is on before anything is typed.
+    const HWND apply = ButtonOf(form, L"Apply");
+    ASSERT_TRUE(apply);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(apply) != FALSE; }, kStartMs))
+        << "Apply is off for what the request made";
+    ApplyByKeys(form);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string rules = ReadFileText(config_ + L"WindowRules.ini");
+    for (const std::string& text : step.applied) EXPECT_NE(rules.find(text), std::string::npos) << text << "\n" << rules;
+
+    if (step.request != 6) continue;
+    // A repeated request, with another window in front, brings the same window forward: the
+    // rule is the one that applies now, and no second rule or window is made.
+    const HWND front = ::CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
+                                         nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(front);
+    ::SetForegroundWindow(front);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == front; }, kStartMs));
+    Request(6, window);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs))
+        << "the rule's window did not come forward";
+    EXPECT_EQ(RuleWindow(), form);
+    EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini").find("Sales\\Q1 2"), std::string::npos);
+    EXPECT_EQ(EditTexts(form).find("Sales\\Q1 2"), std::string::npos) << EditTexts(form);
+    ::DestroyWindow(front);
+  }
+  EXPECT_EQ(CountInLog("TCBApp;App;AppSave"), 2);
+  EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1);
+}
+
+}  // namespace
+}  // namespace cadrelle::config
