@@ -215,5 +215,37 @@ TEST_F(CenterRequests, TheRulesWindowTheCenterAsksForAppliesByKeysAndAnExclusion
   EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1);
 }
 
+// A second start of the program while it runs with the rule's window minimized behind another
+// window: the running program restores its window and brings it to the front, and the second
+// one ends without a window of its own.
+TEST_F(CenterRequests, ASecondStartRestoresTheRunningProgramsWindowAndEnds) {
+  const std::string window = requester_.Ask("window", "window ").value_or("").substr(7);
+  ASSERT_FALSE(window.empty());
+  Request(6, window);
+  const HWND form = RuleWindow();
+  ASSERT_TRUE(form);
+  const DWORD process = ConfigurationProcess();
+  const HWND front = ::CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
+                                       nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(front);
+  ::ShowWindow(form, SW_MINIMIZE);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsIconic(form) != FALSE; }, kStartMs));
+  // The minimize hands the activation on late: the test's window is put in front once more
+  // until it stays there.
+  ASSERT_TRUE(cadrelle::testing::PumpUntil(
+      [&] {
+        if (::GetForegroundWindow() != front) ::SetForegroundWindow(front);
+        return ::GetForegroundWindow() == front;
+      },
+      kStartMs));
+
+  EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L""), 0u);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsIconic(form) && ::GetForegroundWindow() == form; }, kStartMs))
+      << "the running program's window stays minimized or behind";
+  EXPECT_EQ(ConfigurationProcess(), process);
+  EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1) << "the second start built a tree of its own";
+  ::DestroyWindow(front);
+}
+
 }  // namespace
 }  // namespace cadrelle::config
