@@ -143,6 +143,12 @@ TEST_F(ConfigProgram, ASecondStartBringsTheFirstForwardAndUnloadEndsIt) {
 }
 
 TEST_F(ConfigProgram, ARestartBuildsAFreshTreeWithTheSameCommandLine) {
+  // The program resolves its documents against the settings folder, never by changing the
+  // current folder: every pass runs in the folder it was started in.
+  wchar_t started[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, started);
+  const std::string folder = " folder=" + WideToUtf8(started);
+  ASSERT_NE(std::wstring(started), config_);
   struct Case {
     std::wstring args;
     std::string run;
@@ -155,10 +161,12 @@ TEST_F(ConfigProgram, ARestartBuildsAFreshTreeWithTheSameCommandLine) {
     auto host = StartHost(c.args);
     const std::string first = host->WaitFor("run 1 ").value_or("");
     EXPECT_NE(first.find(c.run), std::string::npos) << first;
+    EXPECT_NE(first.find(folder), std::string::npos) << first;
     PostToHost(*host, testing::kStandInRestart);
     ASSERT_TRUE(host->WaitFor("loop-ended 1").has_value()) << host->Transcript();
     const std::string second = host->WaitFor("run 2 ").value_or("");
     EXPECT_NE(second.find(c.run), std::string::npos) << second;
+    EXPECT_NE(second.find(folder), std::string::npos) << second;
     // The first pass's tree was taken down before the second was built.
     EXPECT_EQ(CountInLog("TCBApp;App;Started"), 2);
     EXPECT_EQ(CountInLog("TCBApp;App;Finished;Uptime: 0d "), 1);

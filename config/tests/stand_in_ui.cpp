@@ -102,11 +102,14 @@ void TStandInUIRoot::Run(const std::string& startContext) {
   // Made before the pass reports itself, so that the test finds it once it reads the line.
   HWND control = CreateControlWindow(this);
   RefPtr<IBOMObject> app = FindByPath("/");
-  // Each pass reports what the command line gave it and which tree it runs in.
+  // Each pass reports what the command line gave it, which tree it runs in and the process's
+  // current folder (which the program never changes).
   char tree[32];
   std::snprintf(tree, sizeof tree, "%p", static_cast<void*>(app.get()));
+  wchar_t folder[MAX_PATH] = {};
+  ::GetCurrentDirectoryW(MAX_PATH, folder);
   Report("run " + std::to_string(g_pass) + " translate=" + (IsTranslationMode() ? "1" : "0") +
-         " context=" + startContext + " tree=" + tree);
+         " context=" + startContext + " tree=" + tree + " folder=" + WideToUtf8(folder));
   Report("rules" + RuleNames(app.get()));
   // The main window the start context names (the root's own param otherwise); none opened
   // leaves the decision to the center.
