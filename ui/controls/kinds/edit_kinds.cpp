@@ -3,10 +3,13 @@
 #include <cwchar>
 
 #include "foundation/icons/icon_descriptions.h"
+#include "foundation/languages/multi_languages.h"
 #include "foundation/objectmodel/object_names.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/core/converters/converter_services.h"
+#include "ui/core/dataflow/dataflow_interfaces.h"
+#include "ui/core/element/param_access.h"
 #include "ui/widgets/error_report.h"
 
 namespace cadrelle {
@@ -37,6 +40,59 @@ bool StillTyping(const std::wstring& text, EditMode mode, bool negatives) {
 }
 
 bool Refused(wchar_t key, std::wstring_view refused) { return refused.find(key) != std::wstring_view::npos; }
+
+// The element a writer of the edit renames with its text: the target of a flow from "Caption"
+// into "name"; null when there is none (or it is not bound).
+RefPtr<IBOMObject> RenamedElement(IBOMObject* writers) {
+  RefPtr<IBOMCollection> flows = writers ? writers->GetContent() : nullptr;
+  for (int i = 0; flows && i < flows->Count(); ++i) {
+    RefPtr<IUIDataflow> flow = flows->GetItemI(i).Query<IUIDataflow>();
+    if (!flow || !SameNameNoCase(ParamText(flow.get(), "TargetParam", ""), "name") ||
+        ParamText(flow.get(), "SourceParam", "") != "Caption")
+      continue;
+    if (RefPtr<IBOMObject> target = flow->GetTarget()) return target;
+  }
+  return nullptr;
+}
+
+// A language text with its "%s" filled in: the only directive it has (a translation cannot make
+// the text read memory). The text as written ("%%s") stays so while no language is loaded.
+std::wstring Filled(const wchar_t* id, const wchar_t* defaultText, const std::wstring& value) {
+  std::wstring text = GetLanguageString(id, defaultText);
+  std::size_t at = text.find(L"%s");
+  if (at == std::wstring::npos) return text;
+  const std::size_t from = at > 0 && text[at - 1] == L'%' ? at - 1 : at;
+  text.replace(from, at + 2 - from, value);
+  return text;
+}
+
+// Whether another item of the element's list (content or children) has the name, in any case.
+bool SiblingHasName(IBOMObject* element, const std::string& name) {
+  RefPtr<IBOMObjectSlave> item = RefPtr<IBOMObject>(element).Query<IBOMObjectSlave>();
+  RefPtr<IBOMObjectOwner> owner = item ? item->GetOwner() : nullptr;
+  if (!owner) return false;
+  for (const RefPtr<IBOMCollection>& list : {owner->GetContent(), owner->GetChildren()})
+    if (list && list->IndexOf(name) >= 0 && list->GetItemByName(name).get() != element) return true;
+  return false;
+}
+
+// Why the element did not take the typed name (its list refuses an empty name, another item's
+// in any case, and the item's own in another case); empty when it took it, or when nothing
+// shows why not.
+std::wstring RefusalText(IBOMObject* element, const std::wstring& typed) {
+  if (!element) return {};
+  // Names are kept as the object model keeps every text.
+  const std::string current = element->GetName();
+  const std::string name = Value::Wide(typed).ToAnsi();
+  if (current == name) return {};
+  if (typed.empty()) return GetLanguageString(L"ED_NameEmpty", L"A name cannot be empty.");
+  if (SameNameNoCase(current, name))
+    return Filled(L"ED_NameCaseOnly", L"The name stays \"%%s\": a change of letter case alone is not taken.",
+                  AnsiToWide(current));
+  if (SiblingHasName(element, name))
+    return Filled(L"ED_NameTaken", L"The name \"%%s\" is taken: each item of this list needs a name of its own.", typed);
+  return {};
+}
 
 }  // namespace edit_kinds
 
@@ -72,6 +128,7 @@ void TUIEditControl::SetupControl() {
   edit.OnExit.Set([this](widgets::EditBox&) {
     // Once the user leaves, the text shows the stored number in its normal form.
     if (editMode_ == EditMode::Integers || editMode_ == EditMode::FloatingPoint) PushParam("Caption");
+    DropRefusedName();
   });
   if (HasParam("AllowDragDrop")) edit.Handle();
   if (autoSize) {
@@ -168,6 +225,7 @@ void TUIEditControl::WriteText() {
       throw;
     }
     writingBack_ = false;
+    TellRefusedName(text);
     return;
   }
   if (StillTyping(text, editMode_, negativeAllowed_)) return;
@@ -190,6 +248,30 @@ void TUIEditControl::WriteText() {
   SetParam("Caption", Value::Double(number));
   const int length = static_cast<int>(edit->Text().size());
   edit->SetSelection(atEnd ? length : std::min(caret, length), 0);
+}
+
+void TUIEditControl::TellRefusedName(const std::wstring& typed) {
+  widgets::EditBox* edit = Edit();
+  const std::wstring why = RefusalText(RenamedElement(Writers().get()).get(), typed);
+  if (why.empty() || !edit || !edit->HandleAllocated()) {
+    refusalTip_.Hide();
+    return;
+  }
+  refusalTip_.Show(edit->HandleIfExists(), GetLanguageString(L"ED_NameRefused_Title", L"Name not changed"), why);
+}
+
+void TUIEditControl::DropRefusedName() {
+  if (!refusalTip_.Shown()) return;
+  refusalTip_.Hide();
+  // The edit shows the name the element kept; writing it back changes nothing there.
+  if (RefPtr<IBOMObject> element = RenamedElement(Writers().get()))
+    SetParam("Caption", Value::Wide(AnsiToWide(element->GetName())));
+}
+
+void TUIEditControl::DestroyControl() {
+  // The tip belongs to the edit's window, which goes now.
+  refusalTip_.Hide();
+  TUIControl::DestroyControl();
 }
 
 void TUIEditControl::FilterKey(wchar_t& key) {

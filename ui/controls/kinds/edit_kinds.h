@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/controls/ui_control.h"
+#include "ui/widgets/balloon_tip.h"
 #include "ui/widgets/edit_box.h"
 
 namespace cadrelle {
@@ -34,6 +35,7 @@ class TUIEditControl : public TUIControl {
   void ResetDisplayedValue() override;
   void RefreshDisplayedValue() override { PushParam("Caption"); }
   void ScaleControl(int numerator, int denominator) override;
+  void DestroyControl() override;
 
   // The user changed the text.
   virtual void EditChanged();
@@ -48,7 +50,13 @@ class TUIEditControl : public TUIControl {
   // Shows the text without writing it back.
   void ShowText(const std::wstring& text);
   std::wstring NumberText(const Value& value) const;
+  // After the text was written: a name the model refused (another item's of its list, in any
+  // case, or none) is said in a tip at the edit while the user types on.
+  void TellRefusedName(const std::wstring& typed);
+  // The user left the edit: a refused name gives way to the name the item kept.
+  void DropRefusedName();
 
+  widgets::BalloonTip refusalTip_;
   EditMode editMode_ = EditMode::FreeText;
   bool negativeAllowed_ = false;
   bool writingBack_ = false;

@@ -1,11 +1,13 @@
 // The edits: the characters each input mode lets through, the numbers written while the user
 // types (nothing while a number is only begun, signs and separators as the mode allows, either
 // decimal separator under any locale), object-model names with "\" for "/", and the search
-// edit that writes once the user stops typing.
+// edit that writes once the user stops typing, and a name the list refuses said in a tip at the
+// edit while the user types on.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "support/text/encoding.h"
 #include "ui/controls/kinds/edit_kinds.h"
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
@@ -191,6 +193,94 @@ TEST_F(KindsEdit, SearchEditWritesWhenTheUserStopsTyping) {
   EXPECT_EQ(showProbe->runs, 2);
   EXPECT_EQ(edit.Text(), L"c");
   ASSERT_TRUE(PumpUntil([&] { return showProbe->runs == 3; })) << "the timer did not fire after Enter";
+  EXPECT_TRUE(errors.empty());
+}
+
+// The tool tip the edit's window owns: the refusal tip; null when none shows.
+HWND ShownTipOf(HWND form) {
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
+    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
+  return nullptr;
+}
+
+// A rename the list refuses (another item's name in any case, no name, or the item's own in
+// another case) leaves the item's
+// name alone and says why in a tip below the edit, which keeps the focus and the typed text;
+// a name the list takes hides the tip, and leaving the edit shows the name the item kept.
+TEST_F(KindsEdit, ARefusedNameIsSaidAtTheEditWhileTheUserTypesOn) {
+  RuleEditing editing;
+  RefPtr<TUIElement> wordpad = RuleEditing::Element("Wordpad");
+  editing.rules->AddContentItem(RefPtr<IBOMObject>(wordpad.get()));
+  RefPtr<TUIControl> name = AddBound(editing.window.get(), "edit{Left=10\\Top=10\\Width=150}", "n", "Caption", "name");
+  RefPtr<TUIControl> other = AddBound(editing.window.get(), "edit{Left=10\\Top=200\\Width=150}", "o", "Caption", "Notes");
+  // Bound to the rule itself: its list refuses the names (a window's edit is a shadow of the
+  // whole tree, whose lists refuse them alike).
+  editing.window->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(editing.notepad.get())));
+  AttachRoot(editing.window.get());
+  editing.window->Realize();
+  const HWND form = editing.window->GetForm()->HandleIfExists();
+  ASSERT_TRUE(Foreground(form));
+  auto& edit = dynamic_cast<widgets::EditBox&>(*name->GetControl());
+  ::SetFocus(edit.Handle());
+  ASSERT_EQ(edit.Text(), L"Notepad");
+  RECT editPlace{};
+  ::GetWindowRect(edit.Handle(), &editPlace);
+
+  // Each typed character is written at once: a word typed over the whole text renames the rule
+  // to each of its beginnings that the list takes.
+  enum How { kTyped, kOverAll, kPasted };
+  const std::wstring taken = L"\" is taken: each item of this list needs a name of its own.";
+  struct Step {
+    How how;
+    const wchar_t* text;  // "\b" erases one character
+    const char* kept;     // the rule's name afterwards
+    std::wstring tip;     // the tip's text; empty: no tip
+  } steps[] = {
+      {kOverAll, L"WORDPAD", "WORDPA", L"The name \"WORDPAD" + taken},
+      {kTyped, L" 2", "WORDPAD 2", L""},
+      {kTyped, L"\b\b\b\b\b\b\b\b", "W", L""},
+      {kTyped, L"\b", "W", L"A name cannot be empty."},
+      {kTyped, L"wordpad", "wordpa", L"The name \"wordpad" + taken},
+      {kTyped, L"s", "wordpads", L""},
+      // The rule's own name in another case: the list keeps names as they were first given.
+      {kPasted, L"WORDPADS", "wordpads", L"The name stays \"wordpads\": a change of letter case alone is not taken."},
+      {kPasted, L"Wordpad", "wordpads", L"The name \"Wordpad" + taken},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(WideToAnsi(step.text));
+    if (step.how == kPasted) {
+      edit.SetText(step.text);
+    } else {
+      if (step.how == kOverAll) edit.SetSelection(0, -1);
+      Chars(edit, step.text);
+    }
+    EXPECT_EQ(editing.notepad->GetName(), step.kept);
+    EXPECT_EQ(wordpad->GetName(), "Wordpad");
+    const HWND tip = ShownTipOf(form);
+    if (step.tip.empty()) {
+      EXPECT_FALSE(tip) << "a tip stays";
+      continue;
+    }
+    ASSERT_TRUE(tip) << "no tip says why";
+    wchar_t text[256] = {};
+    ::SendMessageW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), step.tip);
+    // Below the edit, pointing at it, with the focus left in the edit.
+    RECT tipPlace{};
+    ::GetWindowRect(tip, &tipPlace);
+    EXPECT_GE(tipPlace.top, editPlace.bottom - 2);
+    EXPECT_LT(tipPlace.top, editPlace.bottom + 40);
+    EXPECT_LT(tipPlace.left, editPlace.right);
+    EXPECT_EQ(::GetFocus(), edit.Handle());
+  }
+  EXPECT_EQ(edit.Text(), L"Wordpad") << "the typed text was taken back";
+  // Leaving the edit: the tip goes and the edit shows the name the rule kept.
+  ::SetFocus(dynamic_cast<widgets::EditBox&>(*other->GetControl()).Handle());
+  EXPECT_FALSE(ShownTipOf(form));
+  EXPECT_EQ(edit.Text(), L"wordpads");
+  EXPECT_EQ(editing.notepad->GetName(), "wordpads");
+  DetachRoot(editing.window.get());
   EXPECT_TRUE(errors.empty());
 }
 
