@@ -6,6 +6,7 @@
 
 #include "support/menus/popup_menu.h"
 #include "ui/controls/control_routines.h"
+#include "ui/controls/window/ui_window.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/frame.h"
@@ -152,6 +153,7 @@ void TUIControl::Realize() {
   WithoutAlignment(&TUIControl::RealizeChildren);
   SetStateFlag(kControlNotRealized, false);
   if (ParamBool(this, "Visible", true)) ShowControl();
+  if (auto* window = dynamic_cast<TUIWindow*>(GetWindow().get())) window->ControlRealized();
 }
 
 void TUIControl::Unrealize() {

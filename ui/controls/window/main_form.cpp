@@ -2,6 +2,7 @@
 
 #include "support/geometry/rects.h"
 #include "ui/controls/ui_control.h"
+#include "ui/controls/window/first_focus.h"
 #include "ui/widgets/error_report.h"
 #include "ui/widgets/modal/scale_control_tree.h"
 
@@ -116,7 +117,27 @@ void TUIMainForm::FocusControl(HWND control) {
     return;
   }
   deferredFocus_ = nullptr;
-  if (control && ::IsWindow(control)) ::SetFocus(control);
+  if (!control || !::IsWindow(control)) return;
+  focusOnActivate_ = control;
+  ::SetFocus(control);
+}
+
+HWND TUIMainForm::LiveFocusOnActivate() const {
+  const HWND form = HandleIfExists();
+  const HWND focus = focusOnActivate_;
+  return focus && form && ::IsChild(form, focus) && ::IsWindowVisible(focus) && ::IsWindowEnabled(focus) ? focus
+                                                                                                          : nullptr;
+}
+
+bool TUIMainForm::Activated(bool minimized) {
+  if (!activatedOnce_) {
+    activatedOnce_ = true;
+    if (!LiveFocusOnActivate()) focusOnActivate_ = FirstActivationFocus(HandleIfExists());
+  }
+  const HWND focus = LiveFocusOnActivate();
+  if (!focus || minimized) return false;
+  ::SetFocus(focus);
+  return true;
 }
 
 bool TUIMainForm::PostRefresh(IUIElement* element, const std::string& name, const Value& value) {
@@ -183,9 +204,17 @@ LRESULT TUIMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (aligned && (command == SC_MINIMIZE || command == SC_RESTORE)) RequestParentAlign();
       return result;
     }
-    case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) OnActivate(*this);
+    case WM_ACTIVATE: {
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // The control the user left comes back with the next activation.
+        const HWND focus = ::GetFocus();
+        if (focus && ::IsChild(HandleIfExists(), focus)) focusOnActivate_ = focus;
+        break;
+      }
+      OnActivate(*this);
+      if (Activated(HIWORD(wParam) != 0)) return 0;
       break;
+    }
     case WM_THEMECHANGED: {
       const LRESULT result = TBaseModalForm::WndProc(message, wParam, lParam);
       OnThemeChanged(*this);

@@ -1,7 +1,9 @@
 #pragma once
 // The form of every model window: a modal form base that reports to its window (the widget's
 // owner) when it shows, hides, is asked to close, activates and changes its visual style; that
-// keeps a focus request made while it is being shown until it shows; that hands a DPI change to
+// keeps a focus request made while it is being shown until it shows; that gives the focus back
+// to the control that had it (or that the program chose) whenever the form is activated, and on
+// its first activation without such a control to its first XP bar's tree; that hands a DPI change to
 // the window's control tree as three broadcast events around the rescale; that keeps an aligned
 // form from being moved; and that delivers the window's queued element refreshes.
 #include <windows.h>
@@ -44,7 +46,8 @@ class TUIMainForm : public widgets::TBaseModalForm {
   // No monitor shows any part of the form.
   bool OnNoMonitor() const;
 
-  // Gives the control the focus, or, while the form is being shown, once it shows.
+  // Gives the control the focus, or, while the form is being shown, once it shows; it takes
+  // the focus again whenever the form is activated, until another control has it.
   void FocusControl(HWND control);
   bool BeingShown() const noexcept { return beingShown_; }
   bool InDpiChange() const noexcept { return inDpiChange_; }
@@ -67,7 +70,13 @@ class TUIMainForm : public widgets::TBaseModalForm {
   FormDefaultMonitor defaultMonitor_ = FormDefaultMonitor::Desktop;
   bool beingShown_ = false;
   bool inDpiChange_ = false;
+  // Activation: the form itself would take the focus (the system's default).
+  bool Activated(bool minimized);
+  HWND LiveFocusOnActivate() const;
+
   HWND deferredFocus_ = nullptr;
+  HWND focusOnActivate_ = nullptr;
+  bool activatedOnce_ = false;
   AsyncRefreshQueue refreshes_;
 };
 

@@ -39,6 +39,12 @@ void DropShadow(const RefPtr<IUIElement>& shadow) {
   if (auto proxy = shadow.Query<IUISingleSourceProxy>()) proxy->DetachSource();
 }
 
+// A control with a window of its own that is shown and enabled: the form's focus can go there.
+widgets::WinWidget* FocusableWidget(IUIControl* control) {
+  auto* windowed = control && control->HasControl() ? dynamic_cast<widgets::WinWidget*>(control->GetControl()) : nullptr;
+  return windowed && windowed->Enabled() && windowed->Visible() ? windowed : nullptr;
+}
+
 }  // namespace ui_window
 
 void TUIWindow::Initialize() {
@@ -133,7 +139,11 @@ Value TUIWindow::GetParamDef(std::string_view name, const Value& defaultValue) {
 
 void TUIWindow::SetParam(std::string_view name, const Value& value) {
   if (name == "ActiveControl") {
-    SetActiveControl(FindControl(value.ToAnsi()).get());
+    const std::string path = value.ToAnsi();
+    pendingActiveControl_.clear();
+    RefPtr<IUIControl> control = FindControl(path);
+    SetActiveControl(control.get());
+    if (!ui_window::FocusableWidget(control.get()) && path != kUndefinedName) pendingActiveControl_ = path;
     return;
   }
   if (name != "UIElement" || opening_ || !Transactioned() || !element_) {
@@ -167,6 +177,15 @@ RefPtr<IUIElement> TUIWindow::FindElement(std::string_view path) {
     return found ? found.Query<IUIElement>() : nullptr;
   }
   return nullptr;
+}
+
+RefPtr<IBOMObject> TUIWindow::FindChild(std::string_view name) {
+  if (RefPtr<IBOMObject> found = TUIControl::FindChild(name)) return found;
+  if (name != "main_control") return nullptr;
+  const std::string target = ParamText(this, "MainControlName", "");
+  // A main control named by itself would be looked up without end.
+  if (target.empty() || target == kUndefinedName || target.rfind("main_control", 0) == 0) return nullptr;
+  return FindByPath(target);
 }
 
 RefPtr<IUIElement> TUIWindow::GetUndoRedoEngine() { return element_ ? element_->GetUndoRedoEngine() : nullptr; }
@@ -377,9 +396,16 @@ void TUIWindow::SetActiveControl(IUIControl* control) {
   if (!form) return;
   settingActiveControl_ = true;
   activeControl_ = RefPtr<IUIControl>(control);
-  auto* windowed = control && control->HasControl() ? dynamic_cast<widgets::WinWidget*>(control->GetControl()) : nullptr;
-  if (windowed && windowed->Enabled() && windowed->Visible()) form->FocusControl(windowed->Handle());
+  if (widgets::WinWidget* windowed = ui_window::FocusableWidget(control)) form->FocusControl(windowed->Handle());
   settingActiveControl_ = false;
+}
+
+void TUIWindow::ControlRealized() {
+  if (pendingActiveControl_.empty()) return;
+  RefPtr<IUIControl> control = FindControl(pendingActiveControl_);
+  if (!ui_window::FocusableWidget(control.get())) return;
+  pendingActiveControl_.clear();
+  SetActiveControl(control.get());
 }
 
 void TUIWindow::Focus() {

@@ -45,6 +45,9 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   RefPtr<IUINavigationHistory> GetWindowNavigationHistory() override;
   RefPtr<IUIElement> GetUndoRedoEngine() override;
   RefPtr<IUIElement> FindElement(std::string_view path) override;
+  // "main_control" also as the first step of a path ("main_control/main_oneof/..." in the UI
+  // contexts the center sends): the control that MainControlName names.
+  RefPtr<IBOMObject> FindChild(std::string_view name) override;
   std::string GetPath() override;
   bool HasParam(std::string_view name) override;
   bool FindParam(std::string_view name, Value& value) override;
@@ -57,6 +60,9 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   // The element the window edits (its shadow when transactioned); null while unbound.
   const RefPtr<IUIElement>& EditedElement() const noexcept { return element_; }
   TUIMainForm* MainForm() const;
+  // A control of the window was realized: the control an "ActiveControl" path named before it
+  // could take the focus (a page that a UI context chose and that shows later) takes it now.
+  void ControlRealized();
 
  protected:
   void Initialize() override;
@@ -101,6 +107,8 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   bool settingActiveControl_ = false;
   std::chrono::steady_clock::time_point openTime_{};
   RefPtr<IUIControl> activeControl_;
+  // The "ActiveControl" path written while its control could not take the focus yet.
+  std::string pendingActiveControl_;
   RefPtr<IUIModalResultSink> resultSink_;
   // A form that ended while no application could destroy it later.
   std::unique_ptr<widgets::Widget> retiredForm_;
