@@ -23,6 +23,7 @@
 #include "config/app/config_app.h"
 #include "config/app/run_routine.h"
 #include "config/tests/helpers/ui_document.h"
+#include "config/tests/helpers/window_layout.h"
 #include "foundation/app/application_base.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
@@ -51,6 +52,7 @@ using testing::DocumentPath;
 using testing::ElementName;
 using testing::SameElement;
 using testing::UIDocument;
+using namespace cadrelle::testing::layout;
 
 constexpr wchar_t kUIPath[] = L"res:iniresource/UI.ini";
 constexpr wchar_t kTemplatesPath[] = L"res:iniresource/UI_Templates.ini";
@@ -545,93 +547,6 @@ TEST_F(UIDocumentsInTheProgram, EveryControlOfARegisteredKindIsBuiltAtItsPath) {
   std::string missing;
   for (const std::string& kind : missingKinds) missing += kind + " ";
   std::printf("kinds of the document not registered in this build: %s\n", missing.empty() ? "none" : missing.c_str());
-}
-
-// The windows as they show: each window's child windows of a class, with their texts and
-// places on the screen.
-struct Shown {
-  HWND window;
-  std::wstring text;
-  RECT place;
-};
-
-struct ChildSearch {
-  const wchar_t* className;
-  std::vector<Shown> found;
-};
-
-BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
-  auto* search = reinterpret_cast<ChildSearch*>(data);
-  wchar_t name[64] = {};
-  ::GetClassNameW(child, name, 64);
-  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child)) return TRUE;
-  wchar_t text[256] = {};
-  ::GetWindowTextW(child, text, 256);
-  RECT place{};
-  ::GetWindowRect(child, &place);
-  search->found.push_back({child, text, place});
-  return TRUE;
-}
-
-std::vector<Shown> ChildrenOf(HWND form, const wchar_t* className) {
-  ChildSearch search{className, {}};
-  ::EnumChildWindows(form, &CollectChild, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-const Shown* WithText(const std::vector<Shown>& shown, const std::wstring& text) {
-  for (const Shown& s : shown)
-    if (s.text == text) return &s;
-  return nullptr;
-}
-// The answer points into the list: a list that goes at once would leave it dangling.
-const Shown* WithText(std::vector<Shown>&& shown, const std::wstring& text) = delete;
-
-bool Inside(const RECT& inner, const RECT& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-
-bool Overlap(const RECT& a, const RECT& b) {
-  RECT both{};
-  return ::IntersectRect(&both, &a, &b) != FALSE;
-}
-
-// Pixels of another colour than the button face inside a button's frame: its caption is
-// drawn (in the text colour, or greyed while the button is disabled).
-int CaptionPixels(RECT area) {
-  ::InflateRect(&area, -4, -4);
-  const DWORD face = ::GetSysColor(COLOR_BTNFACE);
-  const DWORD faceRgb = (GetRValue(face) << 16) | (GetGValue(face) << 8) | GetBValue(face);
-  int drawn = 0;
-  for (DWORD p : cadrelle::testing::CaptureScreen(area))
-    if (p != faceRgb) ++drawn;
-  return drawn;
-}
-
-// OK, Cancel and Apply in one row at the bottom right of the window's client area, apart and
-// inside it, each with its caption drawn.
-void ExpectButtonRow(HWND form) {
-  RECT client{};
-  ::GetClientRect(form, &client);
-  ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
-  const Shown* ok = WithText(buttons, L"OK");
-  const Shown* cancel = WithText(buttons, L"Cancel");
-  const Shown* apply = WithText(buttons, L"Apply");
-  std::string texts;
-  for (const Shown& b : buttons) texts += " \"" + WideToAnsi(b.text) + "\"";
-  ASSERT_TRUE(ok && cancel && apply) << "buttons:" << texts;
-  EXPECT_EQ(ok->place.top, cancel->place.top);
-  EXPECT_EQ(cancel->place.top, apply->place.top);
-  EXPECT_LT(ok->place.right, cancel->place.left);
-  EXPECT_LT(cancel->place.right, apply->place.left);
-  for (const Shown* button : {ok, cancel, apply}) {
-    EXPECT_TRUE(Inside(button->place, client)) << WideToAnsi(button->text);
-    EXPECT_GT(CaptionPixels(button->place), 20) << WideToAnsi(button->text) << " shows no caption";
-  }
-  // At the bottom right: nearer the right and bottom edges than the button's own size.
-  EXPECT_LT(client.right - apply->place.right, apply->place.right - apply->place.left);
-  EXPECT_LT(client.bottom - apply->place.bottom, apply->place.bottom - apply->place.top);
 }
 
 BOOL CALLBACK FindOwnShownWindow(HWND window, LPARAM data) {

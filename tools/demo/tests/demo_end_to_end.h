@@ -31,13 +31,16 @@
 #include <vector>
 
 #include "center/core/center_command_line.h"
+#include "center/core/handler_window_ids.h"
 #include "center/tests/helpers/window_params_query.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/base/registry_routines.h"
 #include "support/os/child_process.h"
 #include "support/os/hook_library_files.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/key_input.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
@@ -49,6 +52,8 @@ namespace cadrelle::demotest {
 
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::TypeKeys;
+using testing::TypeText;
 
 constexpr wchar_t kDesktop[] = L"CadrelleDemoTests";
 constexpr wchar_t kDesktopSize[] = L"800x600";
@@ -597,6 +602,127 @@ inline bool Checked(HWND box) {
   return ::SendMessageTimeoutW(box, BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &state) && state == BST_CHECKED;
 }
 
+// Whether the control has the keyboard focus of its thread (another process's).
+inline bool Focused(HWND control) {
+  GUITHREADINFO info{sizeof(info)};
+  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(control, nullptr), &info) && info.hwndFocus == control;
+}
+
+// The captions of the configuration program's windows (resources/iniresource/default.lng): a
+// rule's window that the center asked for, and the main window.
+constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
+constexpr wchar_t kMainWindowCaption[] = L"Cadrelle Configuration";
+
+// The open menu's window on this desktop; null when none is shown.
+inline HWND MenuWindow() {
+  const HWND menu = ::FindWindowW(L"#32768", nullptr);
+  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// A window as the failure messages name it: handle, class, caption and process.
+inline std::string WindowName(HWND window) {
+  if (!window) return "none";
+  wchar_t cls[128] = {}, text[128] = {};
+  ::GetClassNameW(window, cls, 128);
+  ::InternalGetWindowText(window, text, 128);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  char head[48];
+  std::snprintf(head, sizeof head, "%p ", static_cast<void*>(window));
+  return head + WideToUtf8(cls) + " \"" + WideToUtf8(text) + "\" of process " + std::to_string(pid);
+}
+
+// Where keyboard input goes now: the foreground thread's active, focus and menu-owner windows
+// and whether that thread is in a menu.
+inline std::string KeyboardTarget() {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(0, &info)) return "no foreground thread (error " + std::to_string(::GetLastError()) + ")";
+  return "foreground " + WindowName(::GetForegroundWindow()) + ", active " + WindowName(info.hwndActive) + ", focus " +
+         WindowName(info.hwndFocus) + ", menu owner " + WindowName(info.hwndMenuOwner) +
+         ((info.flags & GUI_INMENUMODE) ? ", in menu mode" : ", not in menu mode") +
+         ((info.flags & GUI_POPUPMENUMODE) ? " (popup)" : "");
+}
+
+inline BOOL CALLBACK AddMenuPlace(HWND window, LPARAM param) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(window, cls, 16);
+  if (std::wstring_view(cls) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  *reinterpret_cast<std::string*>(param) += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+                                            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
+  return TRUE;
+}
+
+inline BOOL CALLBACK CountMenu(HWND window, LPARAM param) {
+  wchar_t cls[16] = {};
+  ::GetClassNameW(window, cls, 16);
+  if (std::wstring_view(cls) == L"#32768" && ::IsWindowVisible(window)) ++*reinterpret_cast<int*>(param);
+  return TRUE;
+}
+
+// The shown menu windows (a sub-menu has a window of its own).
+inline int MenuCount() {
+  int count = 0;
+  ::EnumWindows(&CountMenu, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The shown menu windows' places, the topmost first, and the cursor's place: a menu selects the
+// item under the cursor when the pointer moves, so the keys' effect depends on both.
+inline std::string MenuPlaces() {
+  std::string places;
+  ::EnumWindows(&AddMenuPlace, reinterpret_cast<LPARAM>(&places));
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  return "menus" + (places.empty() ? std::string(" none") : places) + ", cursor at (" + std::to_string(cursor.x) +
+         "," + std::to_string(cursor.y) + ")";
+}
+
+// The outcome of keys typed into a menu, with what each attempt saw for the failure message.
+struct KeyChoice {
+  bool done = false;
+  std::string seen;
+  explicit operator bool() const { return done; }
+};
+
+// Opens a menu and types the keys into it once it shows; done when the effect came. A menu
+// that took no key is closed and opened again (at most three times), never typed into twice.
+inline KeyChoice ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
+                       const std::function<bool()>& effect) {
+  KeyChoice choice;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    choice.seen += "\n  attempt " + std::to_string(attempt + 1) + ": ";
+    open();
+    if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) {
+      choice.seen += "no menu window showed; " + KeyboardTarget();
+      continue;
+    }
+    choice.seen += MenuPlaces() + "; before the keys " + KeyboardTarget();
+    TypeKeys(keys);
+    choice.done = WaitUntil(effect, 10s);
+    if (choice.done) return choice;
+    choice.seen += "; no effect, " + MenuPlaces() + ", " + KeyboardTarget();
+    // One Escape closes one level: keys that opened a sub-menu leave its parent shown with the
+    // sub-menu's item selected, and the next attempt's keys would start from that item.
+    for (int shown = MenuCount(); shown > 0;) {
+      TypeKeys({VK_ESCAPE});
+      if (!WaitUntil([&] { return MenuCount() < shown; }, 5s)) break;
+      shown = MenuCount();
+    }
+  }
+  return choice;
+}
+
+// A registry value put back as it was when the scope ends.
+struct ScopedRegistryValue {
+  demo::RegistryValue value;
+  std::string saved;
+  explicit ScopedRegistryValue(demo::RegistryValue v) : value(std::move(v)), saved(ReadRaw(value)) {}
+  ~ScopedRegistryValue() { WriteRaw(value, saved); }
+};
+
 class DemoEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -754,15 +880,111 @@ class DemoEndToEnd : public ::testing::Test {
     // A program's modules can be listed only by a program of its own bitness; for the other
     // one the registry item below shows that the library runs in it.
     const std::wstring library = ProgramLibrary(demo.bits);
-    if (demo.bits == CADRELLE_BITS)
+    if (demo.bits == CADRELLE_BITS) {
       EXPECT_TRUE(WaitUntil([&] { return HasModule(pid, library); }))
           << "the " << demo.bits << "-bit demo program has no " << WideToUtf8(library);
+    }
     std::optional<Params> item;
     EXPECT_TRUE(WaitUntil([&] {
       item = WindowItemParams(demo.window);
       return item && (*item)["window_rule_name"] == "Cadrelle demo";
     })) << "the center's registry item of the demo window: " << Describe(item);
     demos_.push_back(std::move(demo));
+  }
+
+  // The center and the demo program as the configuration program's cases need them: the
+  // configuration folder written as "ConfigFilesLocation", as `make run` writes it (the program
+  // finds it in the registry only; the center's "C" verb is the center's own), put back when
+  // the case ends.
+  void StartForConfiguration(bool withDemoProgram = true) {
+    location_.emplace(demo::RegistryValue{HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"});
+    std::wstring folder = config_;
+    folder.pop_back();
+    ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", folder));
+    ASSERT_TRUE(StartCenter()) << "the center did not report running";
+    ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
+    if (withDemoProgram) StartDemoProgram();
+  }
+
+  std::wstring ConfigProgram() const { return program_ + demo::kConfigProgram; }
+
+  // The program's shown top-level window of that caption, while one program runs.
+  HWND ConfigWindow(const std::wstring& caption) const {
+    const std::vector<DWORD> programs = ProcessIdsOf(ConfigProgram());
+    return programs.size() == 1 ? ShownWindowOf(programs.front(), caption) : nullptr;
+  }
+
+  // The settings button of the demo window's rule shows its menu; its first item, "Modify
+  // rule", asks the center, which starts the program (or wakes the one that runs) at the
+  // rule's window. Null when the window did not show.
+  HWND OpenRuleWindow() {
+    const DemoProgram& demo = demos_.front();
+    ::SetForegroundWindow(demo.window);
+    std::optional<Glyph> gear;
+    if (!WaitUntil([&] { return (gear = GlyphOf(ButtonStrip(demo.window), kSettingsGlyphPixels)).has_value(); }))
+      return nullptr;
+    HWND menu = nullptr;
+    const auto menuShown = [&] {
+      menu = ::FindWindowW(L"#32768", nullptr);
+      return menu && ::IsWindowVisible(menu);
+    };
+    if (!ClickFor(gear->Centre(), menuShown)) return nullptr;
+    RECT items{};
+    ::GetWindowRect(menu, &items);
+    HWND window = nullptr;
+    ClickFor(POINT{items.left + 30, items.top + 10}, [&] { return (window = ConfigWindow(kRuleWindowCaption)) != nullptr; });
+    return window;
+  }
+
+  // The notification area's menu: "Configure..." (its last item) starts the program at its
+  // main window (or wakes the one that runs). Null, with a failure naming what each try saw,
+  // when the window did not show.
+  HWND OpenMainWindowFromTray() {
+    const auto openTrayMenu = [] {
+      const HWND handler = ::FindWindowW(L"Tarnwell_ControlCenterHandlerWindow", L"Cadrelle");
+      ::PostMessageW(handler, center::kTrayIconMessage, 0, WM_RBUTTONDOWN);
+      ::PostMessageW(handler, center::kTrayIconMessage, 0, WM_RBUTTONUP);
+    };
+    HWND window = nullptr;
+    const KeyChoice configure =
+        ChooseByKeys(openTrayMenu, {VK_UP, VK_RETURN}, [&] { return (window = ConfigWindow(kMainWindowCaption)) != nullptr; });
+    if (!configure) ADD_FAILURE() << "\"Configure...\" did not open the main window:" << configure.seen;
+    return window;
+  }
+
+  // What the demo window's minimize button does now: hide the window behind an icon (true; a
+  // click on the icon brings it back), or minimize it (false; restored). Nothing when the
+  // click had no effect.
+  std::optional<bool> MinimizeGoesToTray() {
+    const DemoProgram& demo = demos_.front();
+    ::SetForegroundWindow(demo.window);
+    POINT button{-1, -1};
+    if (!WaitUntil([&] {
+          button = MinimizeButton(demo.window);
+          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
+        }))
+      return std::nullopt;
+    if (!ClickFor(button, [&] { return !::IsWindowVisible(demo.window) || ::IsIconic(demo.window); })) return std::nullopt;
+    const bool tray = !::IsWindowVisible(demo.window);
+    if (tray) {
+      testing::ColourFound icon;
+      if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
+        return std::nullopt;
+      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(demo.window) != FALSE; });
+    } else {
+      ::ShowWindow(demo.window, SW_RESTORE);
+    }
+    return tray;
+  }
+
+  // The center publishes a saved rule anew and the window takes it: the minimize button
+  // turns to hiding the window behind an icon, or to minimizing it.
+  bool MinimizeTurns(bool toTray) {
+    std::optional<bool> tray;
+    return WaitUntil([&] {
+      tray = MinimizeGoesToTray();
+      return tray.has_value() && *tray == toTray;
+    });
   }
 
   std::wstring ProgramLibrary(int bits) const {
@@ -772,6 +994,7 @@ class DemoEndToEnd : public ::testing::Test {
   std::wstring bin32_, bin64_, root_, program_, config_;
   std::unique_ptr<ChildProcess> center_;
   std::vector<DemoProgram> demos_;
+  std::optional<ScopedRegistryValue> location_;
   static inline std::vector<std::string> saved_;
 };
 
@@ -845,128 +1068,5 @@ inline std::wstring TextOf(HWND window) {
   ::GetWindowTextW(window, text, 256);
   return text;
 }
-
-// The open menu's window on this desktop; null when none is shown.
-inline HWND MenuWindow() {
-  const HWND menu = ::FindWindowW(L"#32768", nullptr);
-  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
-}
-
-inline void TypeKeys(std::initializer_list<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys)
-    for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wVk = key;
-      input.ki.dwFlags = flags;
-      inputs.push_back(input);
-    }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// A window as the failure messages name it: handle, class, caption and process.
-inline std::string WindowName(HWND window) {
-  if (!window) return "none";
-  wchar_t cls[128] = {}, text[128] = {};
-  ::GetClassNameW(window, cls, 128);
-  ::InternalGetWindowText(window, text, 128);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  char head[48];
-  std::snprintf(head, sizeof head, "%p ", static_cast<void*>(window));
-  return head + WideToUtf8(cls) + " \"" + WideToUtf8(text) + "\" of process " + std::to_string(pid);
-}
-
-// Where keyboard input goes now: the foreground thread's active, focus and menu-owner windows
-// and whether that thread is in a menu.
-inline std::string KeyboardTarget() {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof info;
-  if (!::GetGUIThreadInfo(0, &info)) return "no foreground thread (error " + std::to_string(::GetLastError()) + ")";
-  return "foreground " + WindowName(::GetForegroundWindow()) + ", active " + WindowName(info.hwndActive) + ", focus " +
-         WindowName(info.hwndFocus) + ", menu owner " + WindowName(info.hwndMenuOwner) +
-         ((info.flags & GUI_INMENUMODE) ? ", in menu mode" : ", not in menu mode") +
-         ((info.flags & GUI_POPUPMENUMODE) ? " (popup)" : "");
-}
-
-inline BOOL CALLBACK AddMenuPlace(HWND window, LPARAM param) {
-  wchar_t cls[16] = {};
-  ::GetClassNameW(window, cls, 16);
-  if (std::wstring_view(cls) != L"#32768" || !::IsWindowVisible(window)) return TRUE;
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  *reinterpret_cast<std::string*>(param) += " (" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
-                                            std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
-  return TRUE;
-}
-
-inline BOOL CALLBACK CountMenu(HWND window, LPARAM param) {
-  wchar_t cls[16] = {};
-  ::GetClassNameW(window, cls, 16);
-  if (std::wstring_view(cls) == L"#32768" && ::IsWindowVisible(window)) ++*reinterpret_cast<int*>(param);
-  return TRUE;
-}
-
-// The shown menu windows (a sub-menu has a window of its own).
-inline int MenuCount() {
-  int count = 0;
-  ::EnumWindows(&CountMenu, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
-// The shown menu windows' places, the topmost first, and the cursor's place: a menu selects the
-// item under the cursor when the pointer moves, so the keys' effect depends on both.
-inline std::string MenuPlaces() {
-  std::string places;
-  ::EnumWindows(&AddMenuPlace, reinterpret_cast<LPARAM>(&places));
-  POINT cursor{};
-  ::GetCursorPos(&cursor);
-  return "menus" + (places.empty() ? std::string(" none") : places) + ", cursor at (" + std::to_string(cursor.x) +
-         "," + std::to_string(cursor.y) + ")";
-}
-
-// The outcome of keys typed into a menu, with what each attempt saw for the failure message.
-struct KeyChoice {
-  bool done = false;
-  std::string seen;
-  explicit operator bool() const { return done; }
-};
-
-// Opens a menu and types the keys into it once it shows; done when the effect came. A menu
-// that took no key is closed and opened again (at most three times), never typed into twice.
-inline KeyChoice ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
-                       const std::function<bool()>& effect) {
-  KeyChoice choice;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    choice.seen += "\n  attempt " + std::to_string(attempt + 1) + ": ";
-    open();
-    if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) {
-      choice.seen += "no menu window showed; " + KeyboardTarget();
-      continue;
-    }
-    choice.seen += MenuPlaces() + "; before the keys " + KeyboardTarget();
-    TypeKeys(keys);
-    choice.done = WaitUntil(effect, 10s);
-    if (choice.done) return choice;
-    choice.seen += "; no effect, " + MenuPlaces() + ", " + KeyboardTarget();
-    // One Escape closes one level: keys that opened a sub-menu leave its parent shown with the
-    // sub-menu's item selected, and the next attempt's keys would start from that item.
-    for (int shown = MenuCount(); shown > 0;) {
-      TypeKeys({VK_ESCAPE});
-      if (!WaitUntil([&] { return MenuCount() < shown; }, 5s)) break;
-      shown = MenuCount();
-    }
-  }
-  return choice;
-}
-
-// A registry value put back as it was when the scope ends.
-struct ScopedRegistryValue {
-  demo::RegistryValue value;
-  std::string saved;
-  explicit ScopedRegistryValue(demo::RegistryValue v) : value(std::move(v)), saved(ReadRaw(value)) {}
-  ~ScopedRegistryValue() { WriteRaw(value, saved); }
-};
 
 }  // namespace cadrelle::demotest

@@ -715,45 +715,11 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
 // often it is asked; a change applied there reaches the running center, which publishes the
 // rule anew, and the window acts on it.
 TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
-  // The program finds the configuration folder in the registry only (the center's "C" verb
-  // is the center's own), as `make run` writes it.
-  ScopedRegistryValue location({HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation"});
-  std::wstring folder = config_;
-  folder.pop_back();
-  ASSERT_TRUE(RegistryWriteString(HKEY_CURRENT_USER, kRegistryRoot, L"ConfigFilesLocation", folder));
-  ASSERT_TRUE(StartCenter()) << "the center did not report running";
-  ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
-  StartDemoProgram();
+  StartForConfiguration();
   ASSERT_FALSE(HasFailure());
   const DemoProgram& demo = demos_.front();
-  const std::wstring config = program_ + demo::kConfigProgram;
   const std::string rulesBefore = ReadFile(config_ + L"WindowRules.ini");
-  // The caption of a rule's window that the center asked for (resources/iniresource/default.lng).
-  constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
 
-  // The settings button of the rule shows its menu; its first item, "Modify rule", asks the
-  // center, which starts the program (or wakes the one that runs) at the rule's window.
-  const auto openRuleWindow = [&]() -> HWND {
-    ::SetForegroundWindow(demo.window);
-    std::optional<Glyph> gear;
-    if (!WaitUntil([&] { return (gear = GlyphOf(ButtonStrip(demo.window), kSettingsGlyphPixels)).has_value(); }))
-      return nullptr;
-    HWND menu = nullptr;
-    const auto menuShown = [&] {
-      menu = ::FindWindowW(L"#32768", nullptr);
-      return menu && ::IsWindowVisible(menu);
-    };
-    if (!ClickFor(gear->Centre(), menuShown)) return nullptr;
-    RECT items{};
-    ::GetWindowRect(menu, &items);
-    HWND window = nullptr;
-    ClickFor(POINT{items.left + 30, items.top + 10}, [&] {
-      const std::vector<DWORD> programs = ProcessIdsOf(config);
-      window = programs.size() == 1 ? ShownWindowOf(programs.front(), kRuleWindowCaption) : nullptr;
-      return window != nullptr;
-    });
-    return window;
-  };
   // The check box of the tray minimize, switched by a click, and OK.
   const std::wstring trayBox = L"The minimize button minimizes to the notification area (&tray)";
   const auto switchTrayAndApply = [&](HWND window, bool on) {
@@ -772,55 +738,15 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
     ASSERT_TRUE(ClickFor(Middle(ok), [&] { return !::IsWindow(window) || !::IsWindowVisible(window); }))
         << "OK left the window open";
   };
-  // What the minimize button does now: hide the window behind an icon, or minimize it.
-  const auto minimizeGoesToTray = [&]() -> std::optional<bool> {
-    ::SetForegroundWindow(demo.window);
-    POINT button{-1, -1};
-    if (!WaitUntil([&] {
-          button = MinimizeButton(demo.window);
-          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
-        }))
-      return std::nullopt;
-    if (!ClickFor(button, [&] { return !::IsWindowVisible(demo.window) || ::IsIconic(demo.window); })) return std::nullopt;
-    const bool tray = !::IsWindowVisible(demo.window);
-    if (tray) {
-      testing::ColourFound icon;
-      if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
-        return std::nullopt;
-      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(demo.window) != FALSE; });
-    } else {
-      ::ShowWindow(demo.window, SW_RESTORE);
-    }
-    return tray;
-  };
 
   const auto applied = [&](const std::string& before) {
     return WaitUntil([&] { return ReadFile(config_ + L"WindowRules.ini") != before; });
   };
-  // The center publishes the saved rule anew and the window takes it: what the minimize button
-  // does follows.
-  const auto minimizeTurns = [&](bool toTray) {
-    std::optional<bool> tray;
-    return WaitUntil([&] {
-      tray = minimizeGoesToTray();
-      return tray.has_value() && *tray == toTray;
-    });
-  };
 
   // The notification area's menu: "Configure..." (its last item) starts the program at its
   // main window; Cancel closes the unchanged window, and the program ends with it.
-  const auto handler = [] { return ::FindWindowW(L"Tarnwell_ControlCenterHandlerWindow", L"Cadrelle"); };
-  const auto openTrayMenu = [&] {
-    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONDOWN);
-    ::PostMessageW(handler(), 33769, 0, WM_RBUTTONUP);
-  };
-  HWND mainWindow = nullptr;
-  const KeyChoice configure = ChooseByKeys(openTrayMenu, {VK_UP, VK_RETURN}, [&] {
-    const std::vector<DWORD> programs = ProcessIdsOf(config);
-    mainWindow = programs.size() == 1 ? ShownWindowOf(programs.front(), L"Cadrelle Configuration") : nullptr;
-    return mainWindow != nullptr;
-  });
-  ASSERT_TRUE(configure) << "\"Configure...\" did not open the main window:" << configure.seen;
+  const HWND mainWindow = OpenMainWindowFromTray();
+  ASSERT_TRUE(mainWindow);
   HWND cancel = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (cancel = ShownChild(mainWindow, L"Button", L"Cancel")) != nullptr; }));
   RECT place{};
@@ -828,30 +754,30 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
   testing::SettledScreen(place);
   KeepScreenshot("main_window");
   ASSERT_TRUE(ClickFor(Middle(cancel), [&] { return !::IsWindow(mainWindow); })) << "Cancel left the main window open";
-  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
 
   // Off: saved, and the minimize button minimizes the window as the system does.
-  HWND window = openRuleWindow();
+  HWND window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open";
   switchTrayAndApply(window, false);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(applied(rulesBefore)) << "WindowRules.ini did not change";
-  EXPECT_TRUE(minimizeTurns(false)) << "the minimize button still hides the window behind an icon";
+  EXPECT_TRUE(MinimizeTurns(false)) << "the minimize button still hides the window behind an icon";
   // The program ended with its last window; the button starts it again, once.
-  EXPECT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
   const std::string rulesOff = ReadFile(config_ + L"WindowRules.ini");
-  window = openRuleWindow();
+  window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open again";
   switchTrayAndApply(window, true);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(applied(rulesOff)) << "WindowRules.ini did not change back";
-  EXPECT_TRUE(minimizeTurns(true)) << "the minimize button no longer hides the window behind an icon";
+  EXPECT_TRUE(MinimizeTurns(true)) << "the minimize button no longer hides the window behind an icon";
 
   // The caption criterion typed to no longer match: once published, the window falls to the
   // default rule, whose minimize stays the system's.
-  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(config).empty(); })) << "the program stays after its last window";
+  ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
   const std::string rulesOn = ReadFile(config_ + L"WindowRules.ini");
-  window = openRuleWindow();
+  window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open a third time";
   HWND caption = nullptr;
   ASSERT_TRUE(WaitUntil([&] {
@@ -859,11 +785,7 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
     caption = box ? EditBeside(window, box) : nullptr;
     return caption && ControlText(caption) == L"Cadrelle demo";
   })) << "no caption criterion in the rule's window";
-  const auto focused = [&] {
-    GUITHREADINFO info{sizeof(info)};
-    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(caption, nullptr), &info) && info.hwndFocus == caption;
-  };
-  ASSERT_TRUE(ClickFor(Middle(caption), focused)) << "the caption criterion does not take the focus";
+  ASSERT_TRUE(ClickFor(Middle(caption), [&] { return Focused(caption); })) << "the caption criterion does not take the focus";
   TypeKeys({VK_END, VK_SPACE, 'X'});
   ASSERT_TRUE(WaitUntil([&] { return ControlText(caption) == L"Cadrelle demo x"; }))
       << "the caption criterion reads \"" << WideToUtf8(ControlText(caption)) << "\"";
@@ -877,7 +799,7 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
     item = WindowItemParams(demo.window);
     return item && (*item)["window_rule_name"] == "DefaultWindowRule";
   })) << "the demo window keeps its rule: " << Describe(item);
-  EXPECT_TRUE(minimizeTurns(false)) << "the default rule hides the window behind an icon";
+  EXPECT_TRUE(MinimizeTurns(false)) << "the default rule hides the window behind an icon";
 
   // Each OK saved once, from one program at a time.
   const std::string events = ReadFile(config_ + L"ConfigEvents.log");

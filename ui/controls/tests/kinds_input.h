@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/tests/helpers/cursor_input.h"
+#include "support/tests/helpers/key_input.h"
 #include "ui/widgets/win_widget.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
@@ -17,18 +18,7 @@ namespace cadrelle::controltest {
 
 inline HWND WindowOf(widgets::Widget& widget) { return dynamic_cast<widgets::WinWidget&>(widget).Handle(); }
 
-inline void TypeText(std::wstring_view text) {
-  std::vector<INPUT> inputs;
-  for (wchar_t c : text)
-    for (DWORD up : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wScan = c;
-      input.ki.dwFlags = KEYEVENTF_UNICODE | up;
-      inputs.push_back(input);
-    }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
+using testing::TypeText;
 
 // Focuses the widget's window and gives it the key.
 inline void KeyInto(widgets::Widget& widget, WORD key) {
