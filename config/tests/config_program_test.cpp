@@ -176,17 +176,38 @@ TEST_F(ConfigProgram, ARestartBuildsAFreshTreeWithTheSameCommandLine) {
   }
 }
 
+// A pass that breaks off, on a settings file that does not read or on an error inside it: the
+// error box says what happened, the log has it, the program ends with an error code and
+// nothing is saved over the file.
 TEST_F(ConfigProgram, APassThatBreaksOffIsReportedAndEndsWithAnError) {
   const std::string truncated = "<?xml version=\"1.0\"?>\r\n<BL><window_rules><content><window_rule name=\"Mi";
-  WriteFileText(config_ + L"WindowRules.ini", truncated);
-  auto host = StartHost();
-  const std::string box = host->WaitFor("errorbox ").value_or("");
-  EXPECT_NE(box.find("WindowRules.ini"), std::string::npos) << host->Transcript();
-  EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 1");
-  EXPECT_EQ(host->WaitExit(), 1u);
-  EXPECT_EQ(host->Count("run "), 0);
-  EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), truncated);
-  EXPECT_EQ(CountInLog("UI;model document;Error;"), 1);
+  struct Case {
+    const char* what;
+    std::string rules;  // WindowRules.ini ("" for none)
+    std::wstring args;
+    std::string boxNames;
+    std::string logged;
+    int runs;
+  };
+  const Case cases[] = {
+      {"a rules file that does not read", truncated, L"", "WindowRules.ini", "UI;model document;Error;", 0},
+      {"an error inside the pass", "", L"-ui_context \\StandInFault=broken", "broken", "UI;RunApplication;Error;broken",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::DeleteFileW((config_ + L"ConfigEvents.log").c_str());
+    ::DeleteFileW((config_ + L"WindowRules.ini").c_str());
+    if (!c.rules.empty()) WriteFileText(config_ + L"WindowRules.ini", c.rules);
+    auto host = StartHost(c.args);
+    const std::string box = host->WaitFor("errorbox ").value_or("");
+    EXPECT_NE(box.find(c.boxNames), std::string::npos) << host->Transcript();
+    EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 1");
+    EXPECT_EQ(host->WaitExit(), 1u);
+    EXPECT_EQ(host->Count("run "), c.runs);
+    if (!c.rules.empty()) EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), c.rules);
+    EXPECT_EQ(CountInLog(c.logged), 1) << ReadFileText(config_ + L"ConfigEvents.log");
+  }
 }
 
 // ------------------------------------------------------------------ with the real center

@@ -1,6 +1,7 @@
 #include "config/tests/stand_in_ui.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
@@ -111,6 +112,13 @@ void TStandInUIRoot::Run(const std::string& startContext) {
   Report("run " + std::to_string(g_pass) + " translate=" + (IsTranslationMode() ? "1" : "0") +
          " context=" + startContext + " tree=" + tree + " folder=" + WideToUtf8(folder));
   Report("rules" + RuleNames(app.get()));
+  // A pass that breaks off with an error, as the start context asks: the run routine's guard
+  // reports it.
+  std::string fault;
+  if (GetListValue(startContext, "StandInFault", '\\', '=', fault) && !fault.empty()) {
+    if (control) ::DestroyWindow(control);
+    throw std::runtime_error(fault);
+  }
   // The main window the start context names (the root's own param otherwise); none opened
   // leaves the decision to the center.
   const std::string& context = startContext;
