@@ -1,7 +1,9 @@
-// Read and write speed of a window-rules-sized document (1,000 rules) in binary and text XML,
-// against a plain copy of the same bytes.
+// Read and write speed of a window-rules-sized document (1,000 rules) in binary and text XML:
+// the writes against a plain copy of the same bytes, the reads per document against building
+// the same tree without reading (and the binary read against the text read).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bench/harness.h"
 #include "foundation/xml/xml_dom.h"
@@ -68,39 +70,44 @@ double Measure(const char* name, const std::string& bytes, const bench::Body& su
 }  // namespace
 
 int main() {
-  const auto doc = RulesDocument();
-  const std::string binary = doc->SaveBinaryToString();
-  const std::string text = doc->GetXml();
+  // The same document in both forms: the text image, and the binary image of what reading that
+  // text gives (so both reads build the very same tree: text values, the same names).
+  const std::string text = RulesDocument()->GetXml();
+  const std::string binary = CreateXmlDocFromText(text)->SaveBinaryToString();
   std::printf("document: 1000 rules, binary %zu bytes, text %zu bytes\n", binary.size(),
               text.size());
 
   size_t sink = 0;
+  const auto doc = CreateXmlDocFromText(text);
   Measure("binary XML write", binary, [&](long n) {
     for (long i = 0; i < n; ++i) sink += doc->SaveBinaryToString().size();
-  });
-  const double binaryRead = Measure("binary XML read", binary, [&](long n) {
-    for (long i = 0; i < n; ++i) {
-      auto copy = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
-      copy->LoadBinaryFromString(binary);
-      sink += static_cast<size_t>(copy->ChildCount());
-    }
   });
   Measure("text XML write", text, [&](long n) {
     for (long i = 0; i < n; ++i) sink += doc->GetXml().size();
   });
-  const auto target = CreateXmlDoc({}, doc->GetNameTable());
-  const double textRead = Measure("text XML read", text, [&](long n) {
-    for (long i = 0; i < n; ++i) {
-      target->LoadXml(text);
-      sink += static_cast<size_t>(target->ChildCount());
-    }
-  });
-  std::printf("%-48s %10.1f MB/s  text %10.1f MB/s  ratio %6.3f (goal >= 2)\n", "binary XML read against text XML read",
-              binaryRead, textRead, textRead > 0 ? binaryRead / textRead : 0.0);
+
+  // Per document, as the programs read one (ParseXMLDocument): a fresh document on the
+  // process-wide name table, the image handed to LoadXml, which tells binary from text by the
+  // signature; the document is let go after the read, so its tree's teardown counts too.
+  // Baseline: building the same tree without reading anything (a deep copy of a read
+  // document), the floor of any reader that builds this document model.
+  auto read = [&sink](const std::string& image) {
+    return [&sink, &image](long n) {
+      for (long i = 0; i < n; ++i) sink += static_cast<size_t>(CreateXmlDocFromText(image)->ChildCount());
+    };
+  };
+  const bench::Body copyTree = [&](long n) {
+    for (long i = 0; i < n; ++i) sink += static_cast<size_t>(doc->CloneNode(true)->ChildCount());
+  };
+  const std::vector<double> t = bench::TimeAlternating({read(binary), read(text), copyTree});
+  bench::Report("binary XML read, 1,000-rule document", 1 / t[0], 1 / t[2], "docs",
+                "(baseline: a deep copy of the tree)");
+  bench::Report("text XML read, 1,000-rule document", 1 / t[1], 1 / t[2], "docs",
+                "(baseline: a deep copy of the tree)");
+  std::printf("%-48s %10.2f ms  text %10.2f ms  ratio %6.3f (goal >= 2)\n",
+              "binary XML read against text XML read", t[0] * 1e3, t[1] * 1e3, t[1] / t[0]);
   // Both roads give back the document they were given.
-  auto back = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
-  back->LoadBinaryFromString(binary);
-  const bool same = back->GetXml() == text && target->GetXml() == text;
+  const bool same = CreateXmlDocFromText(binary)->GetXml() == text && doc->GetXml() == text;
   if (!same) std::printf("xml_documents: a read gave back another document\n");
   return bench::ExitCode(sink != 0 && same ? 0 : 1);
 }

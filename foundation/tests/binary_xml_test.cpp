@@ -365,5 +365,24 @@ TEST(BinaryXml, ASaveThatBreaksOffKeepsTheOldFile) {
   EXPECT_EQ(back->GetXml(), "<r><k v=\"1\"/></r>");
 }
 
+
+// Strings are taken straight from the stream reader's buffer when they lie in it whole; a
+// string that ends a few bytes before, at or after the buffer's end must come through whole.
+TEST(BinaryXml, StringsEndingAtEveryPlaceAroundTheStreamBufferEdge) {
+  for (size_t pad = 65280; pad < 65440; ++pad) {
+    auto doc = FreshDoc();
+    auto root = doc->NewDocument("r");
+    root->SetAttr("pad", std::string(pad, 'p'));
+    for (int i = 0; i < 8; ++i) root->AppendElement("e")->SetAttr("v", "value " + std::to_string(i) + "!");
+    MemoryStream stream(doc->SaveBinaryToString().substr(kBinXmlSignature.size()));
+    auto back = FreshDoc();
+    back->ReplaceNameTable(MakeRef<IXmlNameTable>());
+    StmXmlReader reader(stream);
+    LoadBinaryNameTable(reader, *back->GetNameTable());
+    LoadBinaryNodeBody(reader, *back);
+    ASSERT_EQ(back->GetXml(), doc->GetXml()) << pad;
+  }
+}
+
 }  // namespace
 }  // namespace cadrelle

@@ -70,10 +70,7 @@ void BinXmlReader::Read(void* buffer, size_t count) {
   }
 }
 
-uint8_t BinXmlReader::ReadByte() {
-  if (cur_ == end_ && !Refill()) DataError();
-  return *cur_++;
-}
+void BinXmlReader::DataErrorOut() { DataError(); }
 
 void BinXmlReader::ReadOptions() { options_ = ReadScalar<uint32_t>(*this); }
 
@@ -176,8 +173,10 @@ void WriteBinXmlCount(BinXmlWriter& w, int32_t value) {
 
 std::string ReadBinXmlAnsiString(BinXmlReader& r) {
   const int32_t n = ReadBoundedCount(r, 1);
+  if (const uint8_t* bytes = r.TakeInPlace(static_cast<size_t>(n)))
+    return std::string(reinterpret_cast<const char*>(bytes), static_cast<size_t>(n));
   std::string s(static_cast<size_t>(n), '\0');
-  if (n) r.Read(s.data(), s.size());
+  r.Read(s.data(), s.size());
   return s;
 }
 
@@ -330,27 +329,48 @@ void SaveBinaryNameTable(BinXmlWriter& w, const IXmlNameTable& table) {
 
 namespace {
 
-int32_t ReadNameId(BinXmlReader& r, int32_t nameCount) {
-  const int32_t id = ReadBinXmlCount(r);
-  if (id < 0 || id >= nameCount) DataError();
-  return id;
+// What every record of one document read shares: the reader, the document's name table and
+// its size (read once: the table is locked for every query, and a read adds no names).
+struct NodeReading {
+  BinXmlReader& r;
+  const RefPtr<IXmlNameTable>& table;
+  int32_t nameCount;
+
+  int32_t NameId() {
+    const int32_t id = ReadBinXmlCount(r);
+    if (id < 0 || id >= nameCount) DataError();
+    return id;
+  }
+  void Body(IXmlNode& node, int depth);
+  void Children(IXmlNode& parent, int depth);
+};
+
+void NodeReading::Body(IXmlNode& node, int depth) {
+  const int32_t attrCount = ReadBoundedCount(r, 2);
+  auto& attrs = XmlNodeAccess::Attrs(node);
+  attrs.clear();
+  attrs.reserve(std::min<size_t>(static_cast<size_t>(attrCount), kMaxReserve));
+  for (int32_t i = 0; i < attrCount; ++i) {
+    const int32_t id = NameId();
+    attrs.push_back(XmlAttr{id, ReadBinXmlValue(r)});
+  }
+  node.RemoveAllChildren();
+  Children(node, depth);
 }
 
-void LoadChildRecords(BinXmlReader& r, IXmlNode& parent, int depth) {
+void NodeReading::Children(IXmlNode& parent, int depth) {
   const int32_t count = ReadBoundedCount(r, 1);
   if (count == 0) return;
   XmlNodeAccess::ReserveChildren(parent, std::min<size_t>(static_cast<size_t>(count), kMaxReserve));
-  const RefPtr<IXmlNameTable> table = parent.GetNameTable();
-  const int32_t nameCount = table->Count();
   for (int32_t i = 0; i < count; ++i) {
     const uint8_t type = r.ReadByte();
     switch (type) {
       case 1: {
         if (depth >= kXmlMaxDepth) DataError();
-        auto element = MakeRef<IXmlElement>(table, ReadNameId(r, nameCount));
+        auto element = MakeRef<IXmlElement>(table, NameId());
         XmlNodeAccess::AppendLoaded(parent, element);
         element->SetOwnValue(ReadBinXmlValue(r));
-        LoadBinaryNodeBody(r, *element, depth + 1);
+        Body(*element, depth + 1);
         break;
       }
       case 3:
@@ -364,10 +384,10 @@ void LoadChildRecords(BinXmlReader& r, IXmlNode& parent, int depth) {
         break;
       case 7: {
         if (depth >= kXmlMaxDepth) DataError();
-        const int32_t target = ReadNameId(r, nameCount);
+        const int32_t target = NameId();
         auto pi = MakeRef<IXmlProcessingInstruction>(table, target, ReadBinXmlString(r));
         XmlNodeAccess::AppendLoaded(parent, pi);
-        LoadBinaryNodeBody(r, *pi, depth + 1);
+        Body(*pi, depth + 1);
         break;
       }
       default:
@@ -408,17 +428,8 @@ void SaveChildRecord(BinXmlWriter& w, const IXmlNode& node) {
 }  // namespace
 
 void LoadBinaryNodeBody(BinXmlReader& r, IXmlNode& node, int depth) {
-  const int32_t nameCount = node.NameTable().Count();
-  const int32_t attrCount = ReadBoundedCount(r, 2);
-  auto& attrs = XmlNodeAccess::Attrs(node);
-  attrs.clear();
-  attrs.reserve(std::min<size_t>(static_cast<size_t>(attrCount), kMaxReserve));
-  for (int32_t i = 0; i < attrCount; ++i) {
-    const int32_t id = ReadNameId(r, nameCount);
-    attrs.push_back(XmlAttr{id, ReadBinXmlValue(r)});
-  }
-  node.RemoveAllChildren();
-  LoadChildRecords(r, node, depth);
+  const RefPtr<IXmlNameTable> table = node.GetNameTable();
+  NodeReading{r, table, table->Count()}.Body(node, depth);
 }
 
 void SaveBinaryNodeBody(BinXmlWriter& w, const IXmlNode& node) {

@@ -30,7 +30,18 @@ class BinXmlReader {
 
   // Exactly count bytes, or "Data reading error".
   void Read(void* buffer, size_t count);
-  uint8_t ReadByte();
+  uint8_t ReadByte() {
+    if (cur_ == end_ && !Refill()) DataErrorOut();
+    return *cur_++;
+  }
+  // The next count bytes where they already lie in the read window (consumed), else null and
+  // nothing consumed: readers take strings straight from there instead of a copy in between.
+  const uint8_t* TakeInPlace(size_t count) {
+    if (static_cast<size_t>(end_ - cur_) < count) return nullptr;
+    const uint8_t* at = cur_;
+    cur_ += count;
+    return at;
+  }
   uint64_t Remaining() const { return static_cast<uint64_t>(end_ - cur_) + SourceRemaining(); }
   uint32_t options() const { return options_; }
 
@@ -43,6 +54,7 @@ class BinXmlReader {
   virtual uint64_t SourceRemaining() const = 0;
   // Reads directly into a large buffer; returns the bytes read.
   virtual size_t ReadDirect(void* buffer, size_t count) = 0;
+  [[noreturn]] static void DataErrorOut();
 
   const uint8_t* cur_ = nullptr;
   const uint8_t* end_ = nullptr;
