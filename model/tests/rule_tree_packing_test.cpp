@@ -209,6 +209,72 @@ TEST(PackedRuleTree, PackWritesExactlyTheAnnouncedSize) {
   }
 }
 
+// 1,000 generated rules (criteria of every kind and mode, disabled rules and criteria, names
+// that need hex or braces, changed actions, triggers and agents, the default rule with its
+// exclusions) pack to the very bytes they packed to before the packing was made faster. The
+// extra lists hold icon handles of this process, so their digits are masked before the
+// mapping's CRC is taken; their lengths still count.
+TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
+  std::uint32_t seed = 62;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  using namespace testing::rulexml;
+  const char* const names[] = {"Plain", "A{b}", "back\\slash", "x=y", " blank ", "Ünïcode"};
+  const char* const patterns[] = {"^Un.*d$", "([", "Report [0-9]+", "*"};
+  const char* const triggers[] = {
+      "",
+      R"(<triggers><content><trigger name="CreateMessage"><agents><content><agent name="RunMode" Enabled="-1"/></content></agents></trigger></content></triggers>)",
+      R"(<triggers><content><trigger name="MinimizeMessage"><agents><content><agent name="AltMinimize" Enabled="-1"/></content></agents></trigger></content></triggers>)",
+      R"(<triggers><content><trigger name="CaptionButtons" Enabled="0"/><trigger name="WindowMenu"><agents><content><agent name="AltMinimize" Enabled="0"/></content></agents></trigger></content></triggers>)",
+      R"(<triggers><content><trigger name="CaptionButtons"><agents><content><agent name="RuleSettings" item_index="9999"/></content></agents></trigger></content></triggers>)",
+      R"(<actions><content><action name="AltMinimize" tray_icon_mode="{odd}" use_custom_icon="-1"/></content></actions>)",
+      R"(<actions><content><action name="AltMinimize" Enabled="0"/></content></actions>)",
+  };
+  std::string rules;
+  for (int i = 0; i < 1000; ++i) {
+    std::string criteria;
+    const std::uint32_t kinds = 1 + next(3);
+    for (std::uint32_t k = 0; k < kinds; ++k) {
+      const std::string n = std::to_string(next(50));
+      switch (next(5)) {
+        case 0: criteria += Class("Class" + n); break;
+        case 1: criteria += File("*\\prog" + n + ".exe"); break;
+        case 2: criteria += Caption(patterns[next(4)], -2); break;
+        case 3: criteria += Caption("Report " + n, static_cast<int>(next(2)) - 1); break;
+        default:
+          criteria += R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="0" criterion_text="Off"/>)";
+      }
+    }
+    std::string rule = Rule(std::string(names[next(6)]) + " " + std::to_string(i), criteria, triggers[next(7)]);
+    if (next(9) == 0) rule.replace(rule.find('>'), 0, " Enabled=\"0\"");
+    rules += rule;
+  }
+  const std::string exclusions =
+      R"(<object name="SystemExclusions" type="SYSTEMEXCLUSIONS"
+                 ownstorage="\file=res:iniresource/SystemExclusions.ini"/>)";
+  CenterRulesApp center(Bl(rules, exclusions));
+  Published published(center);
+  ASSERT_TRUE(published.root);
+  std::string masked = published.bytes;
+  std::size_t rulesPacked = 0, extraBytes = 0;
+  for (const PackedRecord& child : published.RootChildren()) {
+    if (child.Kind() != PackedKind::Rule) continue;
+    ++rulesPacked;
+    const std::int32_t at = published.view->Field(child, packed::kRuleExtraListField).value_or(0);
+    const std::string extra = published.String(child, packed::kRuleExtraListField);
+    extraBytes += extra.size();
+    for (std::size_t k = 0; k < extra.size(); ++k)
+      if (extra[k] != ';' && extra[k] != '=' && extra[k] != '_')
+        masked[child.offset + static_cast<std::size_t>(at) + 4 + k] = '#';
+  }
+  EXPECT_EQ(rulesPacked, 890u);
+  EXPECT_EQ(extraBytes, 37380u);
+  EXPECT_EQ(published.bytes.size(), 2071496u);
+  EXPECT_EQ(Crc32OfText(masked), 4151801010u);
+}
+
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {
   auto center = std::make_unique<CenterRulesApp>("<BL/>");
   EXPECT_EQ(center->published->Count(), 1u);
