@@ -20,6 +20,9 @@ class IBOMObjectOwner;
 class IBOMObject : public virtual IUnknownLike {
  public:
   static constexpr std::string_view kIID = "{B01E1F2E-4A8E-4496-8085-A86B638DDB1B}";
+  // Casts from a node meet every model class of the program: more than InterfaceCast's
+  // usual slots, past which every cast would walk the class tree again.
+  static constexpr std::size_t kInterfaceCastSlots = 256;
 
   virtual std::string GetName() = 0;
   virtual std::string GetPath() = 0;

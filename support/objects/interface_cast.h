@@ -29,9 +29,22 @@ inline constexpr std::size_t kInterfaceCastSlots = 32;
 inline constexpr std::uintptr_t kSlotBeingFilled = 1;
 inline constexpr std::ptrdiff_t kNotImplemented = PTRDIFF_MIN;
 
+// Classes a source type has beyond the usual few: a source type names its own number of
+// slots (static constexpr std::size_t kInterfaceCastSlots) when casts from it meet more
+// classes than that (the object model's node interface: every model class of a program).
+template <class T, class = void>
+struct InterfaceCastSlotCount {
+  static constexpr std::size_t value = kInterfaceCastSlots;
+};
+template <class T>
+struct InterfaceCastSlotCount<T, std::void_t<decltype(T::kInterfaceCastSlots)>> {
+  static constexpr std::size_t value = T::kInterfaceCastSlots;
+};
+
 template <class U, class T>
 struct InterfaceCastCache {
-  static inline InterfaceCastSlot slots[kInterfaceCastSlots];
+  static constexpr std::size_t kSlots = InterfaceCastSlotCount<T>::value;
+  static inline InterfaceCastSlot slots[kSlots];
 };
 
 }  // namespace detail
@@ -46,10 +59,11 @@ U* InterfaceCast(T* p) noexcept {
     if (!p) return nullptr;
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(p);
     const std::uintptr_t vtable = *reinterpret_cast<const std::uintptr_t*>(address);
-    auto& slots = detail::InterfaceCastCache<std::remove_cv_t<U>, std::remove_cv_t<T>>::slots;
+    using Cache = detail::InterfaceCastCache<std::remove_cv_t<U>, std::remove_cv_t<T>>;
+    auto& slots = Cache::slots;
     const std::size_t first = static_cast<std::size_t>(vtable >> 4);
-    for (std::size_t k = 0; k < detail::kInterfaceCastSlots; ++k) {
-      detail::InterfaceCastSlot& slot = slots[(first + k) % detail::kInterfaceCastSlots];
+    for (std::size_t k = 0; k < Cache::kSlots; ++k) {
+      detail::InterfaceCastSlot& slot = slots[(first + k) % Cache::kSlots];
       const std::uintptr_t key = slot.vtable.load(std::memory_order_acquire);
       if (key == vtable) {
         if (slot.offset == detail::kNotImplemented) return nullptr;
