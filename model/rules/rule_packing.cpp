@@ -113,34 +113,34 @@ std::size_t TCondition::GetPackedSize() {
 // --------------------------------------------------------------------------------- rules
 
 void TWindowRule::Pack(PackCursor& cursor) {
-  const std::string text = BuildParamText();
+  const CompiledParamText& text = CompiledText();
   const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, kRuleCriterionsPath);
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::Rule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
-  PackStringField(cursor, record, packed::kRuleTextField, text);
-  cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(Crc32OfText(text)));
+  PackStringField(cursor, record, packed::kRuleTextField, text.text);
+  cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
   PackStringField(cursor, record, packed::kRuleExtraListField, extraParams_);
   PackChildren(cursor, record, packed::kRuleCriterionCountField, criteria);
 }
 
 std::size_t TWindowRule::GetPackedSize() {
   return packed::kRuleHeaderSize + PackedStringSize(GetName()) +
-         PackedStringSize(BuildParamText()) + PackedStringSize(extraParams_) +
+         PackedStringSize(CompiledText().text) + PackedStringSize(extraParams_) +
          SizeOf(PackedCriteria(*this, kRuleCriterionsPath));
 }
 
 void TDefaultWindowRule::Pack(PackCursor& cursor) {
-  const std::string text = BuildParamText();
+  const CompiledParamText& text = CompiledText();
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::DefaultRule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
-  PackStringField(cursor, record, packed::kRuleTextField, text);
-  cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(Crc32OfText(text)));
+  PackStringField(cursor, record, packed::kRuleTextField, text.text);
+  cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
   SetPackedOwnSize(cursor, record);
   SetPackedTotalSize(cursor, record);
 }
 
 std::size_t TDefaultWindowRule::GetPackedSize() {
-  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(BuildParamText());
+  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(CompiledText().text);
 }
 
 // ------------------------------------------------------------------------------ the root

@@ -12,6 +12,7 @@
 #include "model/rules/param_texts.h"
 #include "model/rules/param_values.h"
 #include "model/rules/window_rules.h"
+#include "support/text/crc32.h"
 #include "support/text/hex_text.h"
 
 namespace cadrelle {
@@ -35,8 +36,12 @@ void AppendItemStrings(IBOMObject& rule, std::string_view list, std::string_view
 
 // --------------------------------------------------------------------------------- rules
 
-std::string TWindowRule::BuildParamText() {
-  if (!paramText_) paramText_ = MakeParamText();
+const TWindowRule::CompiledParamText& TWindowRule::CompiledText() {
+  if (!paramText_) {
+    std::string text = MakeParamText();
+    const std::uint32_t crc = Crc32OfText(text);
+    paramText_ = CompiledParamText{std::move(text), crc};
+  }
   return *paramText_;
 }
 

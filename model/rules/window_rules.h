@@ -29,7 +29,7 @@ class TWindowRule : public TEnabledItem,
 #if defined(CADRELLE_MODEL_CENTER)
   // The rule's parameter text, built once and then kept: the hex name, every enabled action,
   // every enabled trigger (docs/rule-publication.md).
-  std::string BuildParamText();
+  std::string BuildParamText() { return CompiledText().text; }
   // Builds and keeps the text, then frees the actions and triggers: the rule keeps its params,
   // its conditions and the text.
   void Compile();
@@ -66,9 +66,15 @@ class TWindowRule : public TEnabledItem,
   virtual std::string MakeParamText();
   // The text of the rule proper: name, actions, triggers.
   std::string MakeRuleText();
+  // The text and its CRC-32, which every publication packs as they are.
+  struct CompiledParamText {
+    std::string text;
+    std::uint32_t crc = 0;
+  };
+  const CompiledParamText& CompiledText();
 
  private:
-  std::optional<std::string> paramText_;
+  std::optional<CompiledParamText> paramText_;
   std::string extraParams_;
 #endif
 };

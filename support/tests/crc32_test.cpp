@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace cadrelle {
 namespace {
 
@@ -13,6 +15,29 @@ TEST(Crc32, StandardCheckValuesAndContinuation) {
             0xCBF43926u);
   EXPECT_EQ(Crc32OfText(std::string_view("123456789")), 0xCBF43926u);
   EXPECT_EQ(Crc32OfText(std::wstring_view(L"123456789")), 0xCBF43926u);
+}
+
+// Long inputs go in eight bytes at a time: every length and every start against the CRC taken
+// one bit at a time, and every split of a continuation.
+TEST(Crc32, EightBytesAtATimeAgreesBitByBit) {
+  auto bitwise = [](std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+  };
+  std::string data;
+  for (int i = 0; i < 300; ++i) data += static_cast<char>((i * 131 + 7) & 0xFF);
+  for (std::size_t start = 0; start < 9; ++start)
+    for (std::size_t length = 0; start + length <= data.size(); ++length) {
+      const std::string_view bytes(data.data() + start, length);
+      ASSERT_EQ(Crc32OfText(bytes), bitwise(bytes)) << start << "+" << length;
+    }
+  const std::string_view all(data);
+  for (std::size_t split = 0; split <= all.size(); ++split)
+    ASSERT_EQ(Crc32Update(Crc32Update(0, all.substr(0, split)), all.substr(split)), bitwise(all)) << split;
 }
 
 TEST(Crc32, NoCaseFoldsOnlyAsciiLetters) {

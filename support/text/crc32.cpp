@@ -7,16 +7,28 @@
 namespace cadrelle {
 namespace {
 
-// Built at compile time: the hook library does no work for it when it is loaded.
-constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
-  std::array<std::uint32_t, 256> table{};
+// Built at compile time: the hook library does no work for them when it is loaded. Table 0
+// is the classic one; table k gives the CRC of a byte followed by k zero bytes, so that eight
+// bytes go in at a time (a rule text is kilobytes long, and every publication has a thousand).
+using CrcTable = std::array<std::uint32_t, 256>;
+constexpr std::array<CrcTable, 8> kCrcTables = [] {
+  std::array<CrcTable, 8> tables{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[i] = c;
+    tables[0][i] = c;
   }
-  return table;
+  for (std::size_t t = 1; t < tables.size(); ++t)
+    for (std::uint32_t i = 0; i < 256; ++i)
+      tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+  return tables;
 }();
+constexpr const CrcTable& kCrcTable = kCrcTables[0];
+
+std::uint32_t LittleEndian32(const unsigned char* p) noexcept {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
 
 constexpr unsigned char UpperAscii(unsigned char c) noexcept {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 0x20) : c;
@@ -27,7 +39,14 @@ constexpr unsigned char UpperAscii(unsigned char c) noexcept {
 std::uint32_t Crc32Update(std::uint32_t previous, const void* buffer, std::size_t length) noexcept {
   std::uint32_t crc = ~previous;
   const auto* p = static_cast<const unsigned char*>(buffer);
-  for (std::size_t i = 0; i < length; ++i) crc = kCrcTable[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
+  const auto& t = kCrcTables;
+  for (; length >= 8; length -= 8, p += 8) {
+    const std::uint32_t low = crc ^ LittleEndian32(p);
+    const std::uint32_t high = LittleEndian32(p + 4);
+    crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
+          t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
+  }
+  for (; length > 0; --length) crc = kCrcTable[(crc ^ *p++) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
