@@ -197,16 +197,18 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   ::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// The window's shown controls that stand for themselves (a group box frames others and is left
-// out; panels and bars are the program's own window class and hold controls).
-std::vector<Shown> LeafControls(HWND form) {
-  std::vector<Shown> leaves;
+bool IsGroupBox(const Shown& shown) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(shown.window, name, 64);
+  return ::lstrcmpiW(name, L"Button") == 0 && (::GetWindowLongW(shown.window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// The window's shown controls of the system's classes (panels and bars are the program's own
+// window class and hold controls), group boxes apart: they frame others.
+void CollectControls(HWND form, std::vector<Shown>& leaves, std::vector<Shown>& groups) {
   for (const wchar_t* name : {L"Button", L"Edit", L"ComboBox", L"SysListView32", L"SysTreeView32", L"ToolbarWindow32",
                               L"msctls_trackbar32"})
-    for (const Shown& shown : ChildrenOf(form, name))
-      if ((::GetWindowLongW(shown.window, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX || std::wstring_view(name) != L"Button")
-        leaves.push_back(shown);
-  return leaves;
+    for (const Shown& shown : ChildrenOf(form, name)) (IsGroupBox(shown) ? groups : leaves).push_back(shown);
 }
 
 std::string Place(const Shown& shown) {
@@ -217,25 +219,65 @@ std::string Place(const Shown& shown) {
          std::to_string(shown.place.bottom) + ")";
 }
 
-// No two controls of the window cover each other, and each lies inside the client area.
+// The window between the control and the form that its control reaches into without lying
+// inside it (so cuts it off); null when none does. *hidden: a window it lies wholly outside of
+// (such as a collapsed bar's content), so none of it shows.
+HWND CuttingHolder(HWND form, const Shown& control, bool* hidden = nullptr) {
+  if (hidden) *hidden = false;
+  for (HWND holder = ::GetParent(control.window); holder && holder != form; holder = ::GetParent(holder)) {
+    RECT place{};
+    ::GetWindowRect(holder, &place);
+    if (!Overlap(control.place, place)) {
+      if (hidden) *hidden = true;
+      return nullptr;
+    }
+    if (!Inside(control.place, place)) return holder;
+  }
+  return nullptr;
+}
+
+// The control shows whole: every window it lies in holds all of it.
+void ExpectShownWhole(HWND form, HWND control) {
+  Shown shown{control, ControlText(control), {}};
+  ::GetWindowRect(control, &shown.place);
+  bool hidden = false;
+  const HWND cut = CuttingHolder(form, shown, &hidden);
+  EXPECT_FALSE(hidden) << Place(shown) << " lies outside the window that holds it";
+  EXPECT_FALSE(cut) << Place(shown) << " is cut off";
+}
+
+// No two shown controls of the window cover each other, one that reaches into a group box lies
+// wholly inside it, none is cut off by a window it lies in, and each lies inside the client
+// area. (A control wholly outside a window that holds it, as in a collapsed bar, does not show.)
 void ExpectApartAndInside(HWND form) {
   RECT client{};
   ::GetClientRect(form, &client);
   ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
-  const std::vector<Shown> leaves = LeafControls(form);
+  std::vector<Shown> all, leaves, groups;
+  CollectControls(form, all, groups);
+  for (const Shown& control : all) {
+    bool hidden = false;
+    const HWND cut = CuttingHolder(form, control, &hidden);
+    EXPECT_FALSE(cut) << Place(control) << " is cut off by the window that holds it";
+    if (!hidden) leaves.push_back(control);
+  }
   EXPECT_GE(leaves.size(), 6u);
   for (std::size_t i = 0; i < leaves.size(); ++i) {
     EXPECT_TRUE(Inside(leaves[i].place, client)) << Place(leaves[i]) << " lies outside the window";
     for (std::size_t j = i + 1; j < leaves.size(); ++j)
       EXPECT_FALSE(Overlap(leaves[i].place, leaves[j].place)) << Place(leaves[i]) << " covers " << Place(leaves[j]);
+    for (const Shown& group : groups)
+      EXPECT_TRUE(!Overlap(leaves[i].place, group.place) || Inside(leaves[i].place, group.place))
+          << Place(group) << " cuts across " << Place(leaves[i]);
   }
 }
 
 // Both windows in the demo desktop, on their screenshots: the main window's navigation left of
-// its details and the rule list's tool bar above the list; in both, OK, Cancel and Apply in one
-// row at the bottom right, and no control covering another or lying outside.
+// its details and the rule list's tool bar above the list; in both (and on the main window's
+// page of exclusions), OK, Cancel and Apply in one row at the bottom right, and no control
+// covering another, cut by a group box or lying outside.
 TEST_F(DemoConfigEdges, BothWindowsShowTheirPartsInPlace) {
-  StartForConfiguration();
+  StartWithEdgeRules();
   ASSERT_FALSE(HasFailure());
   const HWND mainWindow = OpenMainWindowFromTray();
   ASSERT_TRUE(mainWindow);
@@ -270,12 +312,33 @@ TEST_F(DemoConfigEdges, BothWindowsShowTheirPartsInPlace) {
 
   const HWND ruleWindow = OpenRuleWindow();
   ASSERT_TRUE(ruleWindow) << "the rule's window did not open";
-  ASSERT_TRUE(WaitUntil([&] { return TopEditWithText(ruleWindow, L"Cadrelle demo") != nullptr; }));
+  HWND ruleName = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (ruleName = TopEditWithText(ruleWindow, L"Cadrelle demo")) != nullptr; }));
   ::GetWindowRect(ruleWindow, &place);
   ASSERT_TRUE(testing::SettledScreen(place));
   KeepScreenshot("rule_window_layout");
   ExpectButtonRow(ruleWindow);
   ExpectApartAndInside(ruleWindow);
+  ExpectShownWhole(ruleWindow, ruleName);
+  EndConfigPrograms();
+
+  // The main window's page of the default rule's exclusions, one of them chosen: the list with
+  // its tool bar above the chosen exclusion's name and criteria.
+  auto program = Start(ConfigProgram(), L"-ui_context \"" +
+                                            center::LogEventUIContext(center::kLogRuleExclusion, Utf8ToWide(kExclusion)) +
+                                            L"\"");
+  ASSERT_TRUE(program);
+  HWND exclusions = nullptr, exclusionName = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    exclusions = ConfigWindow(kMainWindowCaption);
+    return exclusions && (exclusionName = TopEditWithText(exclusions, Utf8ToWide(kExclusion))) != nullptr;
+  })) << "the exclusions page does not show the exclusion";
+  ::GetWindowRect(exclusions, &place);
+  ASSERT_TRUE(testing::SettledScreen(place));
+  KeepScreenshot("exclusions_layout");
+  ExpectButtonRow(exclusions);
+  ExpectApartAndInside(exclusions);
+  ExpectShownWhole(exclusions, exclusionName);
 }
 
 // The text of the row another process's list view or tree view has selected, read through
