@@ -9,27 +9,42 @@ RegexPatternCache::~RegexPatternCache() { Clear(); }
 void RegexPatternCache::SetPublication(std::uint32_t rulesId) noexcept {
   PcreLockScope lock;
   if (rulesId == publication_) return;
-  patterns_.clear();
+  Forget();
   publication_ = rulesId;
+}
+
+void RegexPatternCache::Forget() noexcept {
+  index_.clear();
+  entries_.clear();
+  next_ = 0;
 }
 
 const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
   if (generation != generation_) {
-    patterns_.clear();
+    Forget();
     generation_ = generation;
   }
-  auto it = patterns_.find(pattern);
-  if (it == patterns_.end()) {
-    if (patterns_.size() >= kMaxPatterns) patterns_.clear();
-    IRegexPtr regex;
-    try {
-      regex = NewRegex(pattern);
-    } catch (const ERegexException&) {
-      regex = nullptr;  // remembered: it will not compile next time either
-    }
-    it = patterns_.emplace(std::string(pattern), std::move(regex)).first;
+  if (next_ < entries_.size() && entries_[next_].pattern == pattern) return entries_[next_++].regex;
+  if (const auto it = index_.find(pattern); it != index_.end()) {
+    next_ = it->second + 1;
+    return entries_[it->second].regex;
   }
-  return it->second;
+  if (entries_.size() >= kMaxPatterns) Forget();
+  IRegexPtr regex;
+  try {
+    regex = NewRegex(pattern);
+  } catch (const ERegexException&) {
+    regex = nullptr;  // remembered: it will not compile next time either
+  }
+  Entry& entry = entries_.emplace_back(Entry{std::string(pattern), std::move(regex)});
+  try {
+    index_.emplace(entry.pattern, entries_.size() - 1);
+  } catch (...) {
+    entries_.pop_back();
+    throw;
+  }
+  next_ = entries_.size();
+  return entry.regex;
 }
 
 bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
@@ -57,12 +72,12 @@ bool RegexPatternCache::Compiles(std::string_view pattern) noexcept {
 
 void RegexPatternCache::Clear() noexcept {
   PcreLockScope lock;
-  patterns_.clear();
+  Forget();
 }
 
 std::size_t RegexPatternCache::Size() const noexcept {
   PcreLockScope lock;
-  return patterns_.size();
+  return entries_.size();
 }
 
 }  // namespace cadrelle

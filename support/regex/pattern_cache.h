@@ -5,6 +5,7 @@
 // remembered too, as "never matches".
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,11 +34,9 @@ class RegexPatternCache {
   std::size_t Size() const noexcept;
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept {
-      return std::hash<std::string_view>()(s);
-    }
+  struct Entry {
+    std::string pattern;
+    IRegexPtr regex;  // null when the pattern does not compile
   };
   // Bounds the cache if a caller passes patterns that are not from the rules.
   static constexpr std::size_t kMaxPatterns = 4096;
@@ -45,10 +44,17 @@ class RegexPatternCache {
   // The cached pattern, compiled on first use; null when it does not compile. Called under
   // the library lock with the library of that generation available; may throw.
   const IRegexPtr& Lookup(std::string_view pattern, std::uint32_t generation);
+  void Forget() noexcept;
 
   std::uint32_t publication_ = 0;
   std::uint32_t generation_ = 0;
-  std::unordered_map<std::string, IRegexPtr, Hash, std::equal_to<>> patterns_;
+  // In order of first use; a deque, so that the index's views of the texts stay valid.
+  std::deque<Entry> entries_;
+  std::unordered_map<std::string_view, std::size_t> index_;
+  // The entry after the last one asked for: the rule matcher asks for the patterns in rule
+  // order, window after window, so the next question is nearly always this one, and a text
+  // comparison answers it without hashing the pattern.
+  std::size_t next_ = 0;
 };
 
 }  // namespace cadrelle

@@ -49,6 +49,34 @@ TEST_F(PatternCache, MatchesTable) {
   EXPECT_EQ(cache.Size(), std::size(cases));
 }
 
+TEST_F(PatternCache, AnswersInAnyOrderOfQuestions) {
+  // The rule matcher asks in rule order, window after window; other callers ask in any order.
+  // Patterns of one length, and one a prefix of another, must never answer for each other.
+  const std::vector<std::string> patterns = {"^ab$", "^cd$", "^ab", "^abc$", "x|y", "a(b", "^cd"};
+  const std::vector<std::string> subjects = {"ab", "cd", "abc", "cdx", "y"};
+  const std::vector<std::vector<std::size_t>> orders = {
+      {0, 1, 2, 3, 4, 5, 6},  // first use: rule order
+      {0, 1, 2, 3, 4, 5, 6},  // the same order again
+      {6, 5, 4, 3, 2, 1, 0},  // reversed
+      {0, 2, 4, 6, 1, 3, 5},  // every other one
+      {3, 3, 1, 1, 0, 6},     // the same pattern twice in a row
+      {2, 3, 4, 0, 1},        // a walk that starts in the middle
+  };
+  RegexPatternCache cache;
+  for (std::size_t o = 0; o < orders.size(); ++o)
+    for (const auto& subject : subjects)
+      for (std::size_t i : orders[o]) {
+        bool expected = false;
+        try {
+          expected = NewRegex(patterns[i])->IsMatch(subject);
+        } catch (const ERegexException&) {
+        }
+        SCOPED_TRACE(::testing::Message() << "order " << o << ", " << patterns[i] << " / " << subject);
+        EXPECT_EQ(cache.Matches(patterns[i], subject), expected);
+      }
+  EXPECT_EQ(cache.Size(), patterns.size());
+}
+
 TEST_F(PatternCache, PatternsLiveForOnePublication) {
   RegexPatternCache cache;
   cache.SetPublication(7);
