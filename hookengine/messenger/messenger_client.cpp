@@ -444,9 +444,9 @@ void MessengerClient::RunConnectedLoop(HANDLE serverProcess) {
       state_ = kStateServerGone;
       break;
     }
-    // The process handle is looked at once per wake: each look is a trip to the kernel, and
-    // a center that ended meanwhile is seen at the next wait.
-    if (::WaitForSingleObject(serverProcess, 0) != WAIT_TIMEOUT) continue;
+    // No second look at the process handle here: the wait reports a signalled handle before
+    // any input (the lowest index wins), so a center that ended is seen at the next wait, and
+    // each look is a trip to the kernel on every request's path.
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == WM_QUIT) {

@@ -42,7 +42,9 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
   }
   bool delivered = false;
   HWND server = serverOf(instance);
-  if (server && ::IsWindow(server)) {
+  // No look at the window before the first try: a send to a window that is gone fails at
+  // once, and each look at another process's window is a trip to the window manager.
+  if (server) {
     const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
     const WPARAM from = replyTo(hasSender);
     const DWORD start = ::GetTickCount();
