@@ -1,6 +1,10 @@
 // Messenger round trips between processes: request and reply through the real server with 1
 // and 10 client processes, against a bare WM_COPYDATA send between the same processes (to a
 // window that only acknowledges it). Goal: a round trip within 2x of the bare send.
+// Also against the floor of the round trip's path: the same hops without the messenger (a post
+// to the client's thread, the request to a window that releases the sender and hands the reply
+// to a pooled worker, the reply to the client's window; center/tests/helpers/bench_windows.h,
+// hookengine/tests/helpers/bare_requester.h), which is what the messenger's own work costs.
 #include <windows.h>
 
 #include <algorithm>
@@ -49,6 +53,14 @@ Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::stri
   return figures;
 }
 
+// The p50 and p99 lines: the subject's latencies against the baseline's.
+void PrintLatencies(const std::string& name, const Figures& subject, const Figures& baseline, const char* goal) {
+  std::printf("%-48s p50 %8.1f us  baseline %8.1f us  ratio %6.3f %s\n", name.c_str(), subject.p50Us,
+              baseline.p50Us, baseline.p50Us > 0 ? subject.p50Us / baseline.p50Us : 0, goal);
+  std::printf("%-48s p99 %8.1f us  baseline %8.1f us  ratio %6.3f %s\n", name.c_str(), subject.p99Us,
+              baseline.p99Us, baseline.p99Us > 0 ? subject.p99Us / baseline.p99Us : 0, goal);
+}
+
 }  // namespace
 
 int main() {
@@ -65,6 +77,12 @@ int main() {
     return 1;
   }
   const std::string bareWindow = cadrelle::testing::Split(*bare)[1];
+  auto echo = host.Ask("echo", "echo ");
+  if (!echo) {
+    std::printf("messenger: the test host made no echo window\n");
+    return 1;
+  }
+  const std::string echoWindow = cadrelle::testing::Split(*echo)[1];
 
   namespace bench = cadrelle::bench;
   const long trips = bench::Scaled(2000, 50);
@@ -79,29 +97,30 @@ int main() {
       }
       clients.push_back(std::move(client));
     }
-    // Warm-up, then messenger and baseline runs in turn; the best round of each counts.
+    // Warm-up, then messenger, baseline and floor runs in turn; the best round of each counts.
     const std::string warmUp = std::to_string(bench::Scaled(200, 10));
     Run(clients, "bench " + warmUp, "benchresult");
     Run(clients, "benchbare " + bareWindow + " " + warmUp, "bareresult");
-    Figures messenger, baseline;
+    Run(clients, "benchfloor " + echoWindow + " " + warmUp, "floorresult");
+    Figures messenger, baseline, pathFloor;
     for (int round = 0; round < bench::Rounds(); ++round) {
       const Figures m = Run(clients, "bench " + std::to_string(trips), "benchresult");
       const Figures b = Run(clients, "benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
-      if (!m.ok || !b.ok) {
+      const Figures f = Run(clients, "benchfloor " + echoWindow + " " + std::to_string(trips), "floorresult");
+      if (!m.ok || !b.ok || !f.ok) {
         std::printf("messenger: a run failed\n");
         return 1;
       }
       if (m.tripsPerSecond > messenger.tripsPerSecond) messenger = m;
       if (b.tripsPerSecond > baseline.tripsPerSecond) baseline = b;
+      if (f.tripsPerSecond > pathFloor.tripsPerSecond) pathFloor = f;
     }
     const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
     bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", "(goal >= 0.5)");
-    std::printf("%-48s p50 %8.1f us  baseline %8.1f us  ratio %6.3f (goal <= 2)\n", name.c_str(),
-                messenger.p50Us, baseline.p50Us,
-                baseline.p50Us > 0 ? messenger.p50Us / baseline.p50Us : 0);
-    std::printf("%-48s p99 %8.1f us  baseline %8.1f us  ratio %6.3f (goal <= 2)\n", name.c_str(),
-                messenger.p99Us, baseline.p99Us,
-                baseline.p99Us > 0 ? messenger.p99Us / baseline.p99Us : 0);
+    PrintLatencies(name, messenger, baseline, "(goal <= 2)");
+    const std::string overFloor = name + " over its path";
+    bench::Report(overFloor, messenger.tripsPerSecond, pathFloor.tripsPerSecond, "trips", "(the messenger's own work)");
+    PrintLatencies(overFloor, messenger, pathFloor, "(the messenger's own work)");
     std::fflush(stdout);
   }
   for (auto& client : clients) client->Send("exit");

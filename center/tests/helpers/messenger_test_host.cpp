@@ -15,7 +15,8 @@
 // builds (then rebuilds) the center's monitor model over n made-up displays, the first one named
 // and placed as this desktop's first monitor, and publishes it as the center does.
 // "ControlCenter" answers code 12 with the configuration program's pending request, set by
-// "context <hex of the packed reply>" -> "contextset".
+// "context <hex of the packed reply>" -> "contextset". "bare" -> "bare <window>" and "echo" ->
+// "echo <window>" start the messenger benchmark's baseline windows (bench_windows.h).
 #include <windows.h>
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 
 #include "center/core/monitor_data.h"
 #include "center/messenger/messenger_server.h"
+#include "center/tests/helpers/bench_windows.h"
 #include "center/tests/helpers/rule_publisher.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/display/global_monitor_center.h"
@@ -355,39 +357,6 @@ class WindowOpHandler : public MessageHandler {
   }
 };
 
-LRESULT CALLBACK BareWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_COPYDATA) return 1;
-  return ::DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-HWND g_bare = nullptr;
-HANDLE g_bareReady = nullptr;
-
-DWORD WINAPI BareThread(void*) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &BareWndProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"cadrelle_test_bare_window";
-  ::RegisterClassW(&wc);
-  g_bare = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE,
-                             nullptr, wc.hInstance, nullptr);
-  ::SetEvent(g_bareReady);
-  MSG msg;
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-  return 0;
-}
-
-// A window on its own thread that only acknowledges WM_COPYDATA: the baseline of the
-// benchmark.
-HWND StartBareWindow() {
-  if (g_bare) return g_bare;
-  g_bareReady = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  HANDLE thread = ::CreateThread(nullptr, 0, &BareThread, nullptr, 0, nullptr);
-  if (thread) ::CloseHandle(thread);
-  ::WaitForSingleObject(g_bareReady, 5000);
-  return g_bare;
-}
-
 // The center's handler window, as the hook library's application looks for it.
 HWND g_handler = nullptr;
 HWND StartHandlerWindow() {
@@ -536,7 +505,9 @@ int main() {
     } else if (verb == "monitortable") {
       Emit(DescribeMonitorTable());
     } else if (verb == "bare") {
-      Emit("bare " + testing::HexHandle(StartBareWindow()));
+      Emit("bare " + testing::HexHandle(testing::StartBareWindow()));
+    } else if (verb == "echo") {
+      Emit("echo " + testing::HexHandle(testing::StartEchoWindow()));
     } else if (verb == "close") {
       server.SayGoodbye(true);
       server.PostFinalToKeptClients();

@@ -11,6 +11,7 @@
 
 #include "hookengine/messenger/event_log_client.h"
 #include "hookengine/messenger/messenger_client.h"
+#include "hookengine/tests/helpers/bare_requester.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
@@ -89,38 +90,45 @@ void ReportTimes(const std::string& label, std::vector<double>& times, double to
   Emit(text);
 }
 
-void BenchMessenger(MessengerClient& client, int count) {
-  auto sender = std::make_shared<TimingSender>();
+// Times count round trips one after another and reports them under the label; a trip that
+// fails ends the run with "benchfailed".
+template <class Trip>
+void TimeTrips(const std::string& label, int count, Trip trip) {
   std::vector<double> times;
   times.reserve(count);
   const double start = Now();
   for (int i = 0; i < count; ++i) {
     const double t0 = Now();
-    client.SendMessage(std::string_view("Bench"), 1, std::string_view("x"), 0, sender);
-    if (::WaitForSingleObject(sender->done_, 5000) != WAIT_OBJECT_0 || sender->failed_) {
+    if (!trip()) {
       Emit("benchfailed");
       return;
     }
     times.push_back(Now() - t0);
   }
-  ReportTimes("benchresult", times, Now() - start);
+  ReportTimes(label, times, Now() - start);
 }
 
+void BenchMessenger(MessengerClient& client, int count) {
+  auto sender = std::make_shared<TimingSender>();
+  TimeTrips("benchresult", count, [&] {
+    client.SendMessage(std::string_view("Bench"), 1, std::string_view("x"), 0, sender);
+    return ::WaitForSingleObject(sender->done_, 5000) == WAIT_OBJECT_0 && !sender->failed_;
+  });
+}
+
+// The same request frame as the messenger's, sent straight to a window that only answers it.
+std::string BenchFrame() { return PackRequest(1, PackRequestBody("Bench", 1, "x", ::GetCurrentProcessId())); }
+
 void BenchBare(HWND target, int count) {
-  // The same request frame, sent straight to a window that only answers it.
-  const std::string frame = PackRequest(1, PackRequestBody("Bench", 1, "x", ::GetCurrentProcessId()));
-  std::vector<double> times;
-  times.reserve(count);
-  const double start = Now();
-  for (int i = 0; i < count; ++i) {
-    const double t0 = Now();
-    if (!SendCopyData(target, 0, kCopyDataRequest, frame, 5000)) {
-      Emit("benchfailed");
-      return;
-    }
-    times.push_back(Now() - t0);
-  }
-  ReportTimes("bareresult", times, Now() - start);
+  const std::string frame = BenchFrame();
+  TimeTrips("bareresult", count, [&] { return SendCopyData(target, 0, kCopyDataRequest, frame, 5000); });
+}
+
+// The messenger's path without the messenger (bare_requester.h): the floor of its round trip.
+void BenchFloor(HWND echo, int count) {
+  static testing::BareRequester requester;
+  const std::string frame = BenchFrame();
+  TimeTrips("floorresult", count, [&] { return requester.RoundTrip(echo, frame); });
 }
 
 }  // namespace
@@ -185,6 +193,8 @@ int main() {
       BenchMessenger(*client, std::stoi(words[1]));
     } else if (verb == "benchbare" && words.size() >= 3) {
       BenchBare(testing::ParseHandle(words[1]), std::stoi(words[2]));
+    } else if (verb == "benchfloor" && words.size() >= 3) {
+      BenchFloor(testing::ParseHandle(words[1]), std::stoi(words[2]));
     } else if (verb == "resume") {
       client->ResumeClientThread();
       Emit("resumed");

@@ -1,0 +1,74 @@
+#include "hookengine/tests/helpers/bare_requester.h"
+
+#include "support/messenger/wire_format.h"
+
+namespace cadrelle::testing {
+
+namespace {
+constexpr wchar_t kClassName[] = L"cadrelle_test_bare_requester";
+}
+
+BareRequester::BareRequester()
+    : ready_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)), done_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {
+  thread_ = ::CreateThread(nullptr, 0, &BareRequester::Run, this, 0, nullptr);
+  if (thread_) ::WaitForSingleObject(ready_, 5000);
+}
+
+BareRequester::~BareRequester() {
+  if (window_) ::PostMessageW(window_, WM_QUIT, 0, 0);
+  if (thread_) {
+    ::WaitForSingleObject(thread_, 5000);
+    ::CloseHandle(thread_);
+  }
+  ::CloseHandle(done_);
+  ::CloseHandle(ready_);
+}
+
+DWORD WINAPI BareRequester::Run(void* param) {
+  auto* self = static_cast<BareRequester*>(param);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &BareRequester::WndProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = kClassName;
+  ::RegisterClassW(&wc);
+  HWND wnd = ::CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+  if (wnd) ::SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  self->window_ = wnd;
+  ::SetEvent(self->ready_);
+  MSG msg;
+  while (wnd && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+  if (wnd) ::DestroyWindow(wnd);
+  return 0;
+}
+
+LRESULT CALLBACK BareRequester::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<BareRequester*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (!self) return ::DefWindowProcW(wnd, msg, wParam, lParam);
+  if (msg == messenger::kDeliverMessage) {
+    if (!messenger::SendCopyData(self->target_, reinterpret_cast<WPARAM>(wnd), messenger::kCopyDataRequest,
+                                 *self->frame_, 5000)) {
+      self->failed_ = true;
+      ::SetEvent(self->done_);
+    }
+    return 0;
+  }
+  if (msg == WM_COPYDATA) {
+    const std::string bytes = messenger::CopyDataBytes(lParam);
+    ::ReplyMessage(1);
+    if (!messenger::ReadReply(bytes)) self->failed_ = true;
+    ::SetEvent(self->done_);
+    return 1;
+  }
+  return ::DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+bool BareRequester::RoundTrip(HWND echo, const std::string& frame) {
+  if (!window_) return false;
+  target_ = echo;
+  frame_ = &frame;
+  failed_ = false;
+  if (!::PostMessageW(window_, messenger::kDeliverMessage, 0, messenger::kCopyDataRequest)) return false;
+  return ::WaitForSingleObject(done_, 5000) == WAIT_OBJECT_0 && !failed_;
+}
+
+}  // namespace cadrelle::testing
