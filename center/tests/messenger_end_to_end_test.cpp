@@ -209,6 +209,19 @@ TEST_F(MessengerEndToEnd, ClientEndsWithItsCenterAndRestartsWithANewOne) {
   EXPECT_TRUE(client->WaitFor("unloading").has_value());
 }
 
+TEST_F(MessengerEndToEnd, AClientThatWatchesItsCentersProcessEndsWithItAtOnce) {
+  // A client that starts while the center runs waits on the center's process and sees its end
+  // at once; only a client without the process looks for the server window, every 5 s.
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  ASSERT_EQ(Str(client->Ask("watch", "watch ")), "watch 1");
+  host->Kill();
+  EXPECT_TRUE(client->WaitFor("unregistered 0", 3000).has_value()) << client->Transcript();
+  EXPECT_TRUE(client->WaitFor("unloading").has_value());
+  EXPECT_TRUE(WaitForState(*client, "-1 active 0"));
+}
+
 TEST_F(MessengerEndToEnd, SuspendedCenterRefusesRegistrationUntilResumed) {
   auto host = StartHost();
   auto client = StartClient();

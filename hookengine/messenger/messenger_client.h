@@ -92,6 +92,9 @@ class MessengerClient : public MessageSender,
   bool IsServerWindowAlive(ServerInstance instance) const noexcept;
   HWND GetServerWnd(ServerInstance instance) const noexcept;
   bool IsActive() const noexcept { return active_.load(); }
+  // True while the client's thread waits on the center's process (it sees the center's end
+  // at once) rather than checking the server window on a timer.
+  bool WatchesServerProcess() const noexcept { return hasProcessHandle_.load(); }
 
   // Internal operations used by the client thread, its window and the hook procedures.
   HWND GetClientWnd() const noexcept { return clientWnd_.load(); }

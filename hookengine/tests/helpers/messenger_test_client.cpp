@@ -163,6 +163,8 @@ int main() {
       Emit("state " + std::to_string(client->GetState()) + " active " +
            std::to_string(client->IsActive() ? 1 : 0) + " pending " +
            std::to_string(client->PendingCount()));
+    } else if (verb == "watch") {
+      Emit(std::string("watch ") + (client->WatchesServerProcess() ? "1" : "0"));
     } else if (verb == "wnd") {
       Emit("wnd " + testing::HexHandle(client->GetClientWnd()));
     } else if (verb == "restart") {
