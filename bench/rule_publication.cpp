@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "bench/rule_model.h"
 #include "center/publication/rules_publisher.h"
 #include "model/rules/rule_root.h"
+#include "model/rules/window_rules.h"
 #include "support/publication/packaged_objects.h"
 #include "support/tests/helpers/rule_xml.h"
 
@@ -90,6 +92,33 @@ std::pair<std::size_t, std::size_t> MemoryOverRepublications(const std::string& 
   return {first, last};
 }
 
+// Where a run's time goes, the best of a few runs each: the rule texts (built first, as
+// ApplyRules would), the rest of ApplyRules (the actions and triggers detached and freed: with
+// the texts built, what is left), sizing and packing the mapping. The freeing is the floor of
+// this design: the center builds the generic tree for every rule and lets it go after.
+void ReportPhases(const std::string& document) {
+  double best[4] = {1e300, 1e300, 1e300, 1e300};
+  for (long run = 0; run < bench::Scaled(8, 1); ++run) {
+    Loaded loaded = Load(document);
+    double t[5];
+    t[0] = bench::Seconds();
+    RefPtr<IBOMCollection> rules = loaded.root->FindByPath("window_rules")->GetContent();
+    for (int i = 0; i < rules->Count(); ++i)
+      if (auto rule = rules->GetItemI(i).Query<TWindowRule>(); rule && rule->IsEnabled()) rule->BuildParamText();
+    t[1] = bench::Seconds();
+    loaded.root->ApplyRules();
+    t[2] = bench::Seconds();
+    std::string mapping(PackedMappingSize(*loaded.records), '\0');
+    t[3] = bench::Seconds();
+    PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr);
+    t[4] = bench::Seconds();
+    for (int k = 0; k < 4; ++k) best[k] = std::min(best[k], t[k + 1] - t[k]);
+    loaded.app.Query<IBOMObjectSlave>()->Detach();
+  }
+  std::printf("  of a run: texts %.1f ms, freeing the actions and triggers %.1f ms, sizing %.1f ms, packing %.1f ms\n",
+              best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3);
+}
+
 }  // namespace
 }  // namespace cadrelle
 
@@ -132,6 +161,7 @@ int main() {
     std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule; goal: 2437 or fewer); copying is %.0f times as fast\n",
                 count, mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
     std::printf("  %.1f ms a run (goal for 1,000 rules: <= 20 ms)\n", t[0] * 1e3);
+    if (count == largest) ReportPhases(document);
   }
   const int republications = static_cast<int>(bench::Scaled(100, 3));
   const auto [first, last] = MemoryOverRepublications(Document(largest), republications);
