@@ -7,7 +7,6 @@
 
 #include "extension/captionbuttons/caption_button_agent.h"
 #include "extension/captionbuttons/draw_icon_tinted.h"
-#include "extension/captionbuttons/icon_manager_pool.h"
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
 #include "support/windows/window_dpi.h"
@@ -193,12 +192,10 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
       }
     }
     if (IsValid(image)) {
-      RefPtr<TIconManagerPool> pool = CurrentIconManagerPool();
       const SIZE source{image->Width, image->Height};
       const SIZE dest{::MulDiv(image->Width, ncDpi, 96), ::MulDiv(image->Height, ncDpi, 96)};
-      if (pool)
-        DrawIconTinted(*pool, paint, b, image->GetGlyph(iiMain), source, dest, scheme.Buttons[index].Background,
-                       scheme.Buttons[index].Foreground);
+      DrawIconTinted(paint, b, image->GetGlyph(iiMain), source, dest, scheme.Buttons[index].Background,
+                     scheme.Buttons[index].Foreground);
     }
   } else {
     TBackgroundIconIndex choice = bgiMain;

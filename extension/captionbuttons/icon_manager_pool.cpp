@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "support/gdiplus/gdiplus_api.h"
 #include "support/text/brace_lists.h"
 #include "support/text/packed_values.h"
 #include "support/windows/window_dpi.h"
@@ -12,13 +11,9 @@ namespace {
 
 using Lock = win::CriticalSectionLock;
 
-// The unit's pool variable. At module finalisation a pool still held here may not stop GDI+
-// (that would run inside DllMain): it gives up its session instead.
+// The unit's pool variable.
 class PoolSlot {
  public:
-  ~PoolSlot() {
-    if (pool_) pool_->AbandonGdiPlus();
-  }
   RefPtr<TIconManagerPool> Get() {
     Lock lock(lock_);
     return pool_;
@@ -72,7 +67,6 @@ TIconManagerPool::~TIconManagerPool() {
     } catch (...) {
     }
   }
-  ShutdownGdiPlus();
 }
 
 std::vector<RefPtr<ISkinChangeSubscriber>> TIconManagerPool::SubscribersCopy() {
@@ -108,7 +102,6 @@ void TIconManagerPool::SetIconManagerParamsString(const std::string& paramsStrin
   UnpackAnsiPairs(paramsString, pairs);
   std::vector<std::string> changed;
   std::vector<std::string> gone;
-  bool desaturated = false;
   {
     Lock lock(lock_);
     std::vector<bool> processed(sets_.size(), false);
@@ -126,7 +119,6 @@ void TIconManagerPool::SetIconManagerParamsString(const std::string& paramsStrin
       RefPtr<TIconManager> set = MakeRef<TIconManager>(name);
       set->SetIconList(iconList, centerDpi, systemDpi_);
       if (imagesFromSkins_) set->TakeUnusableImagesFromSkin();
-      desaturated = desaturated || set->DesaturatedIcons();
       if (index < sets_.size()) {
         sets_[index] = set;
       } else {
@@ -141,7 +133,6 @@ void TIconManagerPool::SetIconManagerParamsString(const std::string& paramsStrin
       sets_.erase(sets_.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
-  if (desaturated) StartupGdiPlus();
   for (const std::string& name : changed) NotifySkinChanged(name);
   for (const std::string& name : gone) NotifySkinChanged(name);
 }
@@ -174,59 +165,6 @@ void TIconManagerPool::Unsubscribe(const ISkinChangeSubscriber* subscriber) {
       break;
     }
   }
-}
-
-// ---- GDI+ ---------------------------------------------------------------------------------
-
-void TIconManagerPool::StartupGdiPlus() {
-  int expected = 0;
-  if (!started_.compare_exchange_strong(expected, 1)) return;
-  Lock lock(gdiplusLock_);
-  auto session = std::make_unique<gdiplus::GdiplusSession>();
-  if (!session->ok()) {
-    started_ = 0;
-    return;
-  }
-  // A shut-down that came in meanwhile wins.
-  if (started_.load() != 1) return;
-  session_ = std::move(session);
-  ready_ = true;
-}
-
-void TIconManagerPool::ShutdownGdiPlus() {
-  // New drawings are refused before the wait, so none can start between the wait and the end.
-  refusing_ = true;
-  while (usage_.load() > 0) ::Sleep(1);
-  int expected = 1;
-  if (started_.compare_exchange_strong(expected, 0)) {
-    Lock lock(gdiplusLock_);
-    ready_ = false;
-    session_.reset();
-  }
-  refusing_ = false;
-}
-
-bool TIconManagerPool::IsGdiplusAvailable() const noexcept {
-  return ready_.load() && !refusing_.load();
-}
-
-bool TIconManagerPool::AcquireGdiPlus() noexcept {
-  usage_.fetch_add(1);
-  if (refusing_.load() || !ready_.load()) {
-    usage_.fetch_sub(1);
-    return false;
-  }
-  return true;
-}
-
-void TIconManagerPool::ReleaseGdiPlus() noexcept { usage_.fetch_sub(1); }
-
-void TIconManagerPool::AbandonGdiPlus() noexcept {
-  refusing_ = true;
-  Lock lock(gdiplusLock_);
-  ready_ = false;
-  (void)session_.release();  // deliberately kept: GDI+ may not be stopped inside DllMain
-  started_ = 0;
 }
 
 // ---- the process's pool ------------------------------------------------------------------

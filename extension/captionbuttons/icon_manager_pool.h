@@ -1,16 +1,13 @@
 #pragma once
 // The process-wide pool of caption-button icon sets (TIconManagerPool): one set per skin name,
 // renewed from the skin text the rule dispatcher reads from the published rules, subscribers
-// (the caption-button triggers) told of every set that changed or went, and GDI+ started for
-// the process while a set asks for desaturated icons (drawn tinted, DrawIconTinted).
+// (the caption-button triggers) told of every set that changed or went.
 //
 // The pool is used from the hooked windows' threads and from the dispatcher: its sets and
 // subscribers are guarded by a lock, and a set that a trigger or a drawing holds (RefPtr)
 // stays alive after a publication dropped or replaced it. Subscribers are told outside the
-// lock. Tinted drawings count themselves (AcquireGdiPlus / ReleaseGdiPlus); shutting GDI+ down
-// refuses new drawings first, then waits for the running ones.
-#include <atomic>
-#include <memory>
+// lock. A set's desaturated icons are drawn tinted with plain GDI (DrawIconTinted): nothing is
+// started in the hooked program for them.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +16,6 @@
 #include "hookengine/dispatcher/icon_pool.h"
 #include "support/objects/ref_ptr.h"
 #include "support/win/critical_section.h"
-
-namespace cadrelle::gdiplus {
-class GdiplusSession;
-}
 
 namespace cadrelle::hook {
 
@@ -58,18 +51,6 @@ class TIconManagerPool : public RefCounted<IIconPoolControl> {
   void Unsubscribe(const ISkinChangeSubscriber* subscriber);
   std::vector<std::string> SkinNames();
 
-  void StartupGdiPlus();
-  void ShutdownGdiPlus() override;
-  bool IsGdiplusAvailable() const noexcept;
-  // Counts a drawing; false (nothing counted) when GDI+ is not running or shutting down.
-  bool AcquireGdiPlus() noexcept;
-  void ReleaseGdiPlus() noexcept;
-  int GdiplusUsage() const noexcept { return usage_.load(); }
-
-  // At module finalisation (inside DllMain): the pool may not stop GDI+ any more; its session
-  // is left to the process's end.
-  void AbandonGdiPlus() noexcept;
-
   // The system DPI the glow is scaled to (tests set another).
   void SetSystemDpiForTests(int dpi) noexcept { systemDpi_ = dpi; }
 
@@ -81,13 +62,6 @@ class TIconManagerPool : public RefCounted<IIconPoolControl> {
   std::vector<RefPtr<ISkinChangeSubscriber>> subscribers_;
   int systemDpi_ = 0;
   bool imagesFromSkins_;
-
-  win::CriticalSection gdiplusLock_;
-  std::unique_ptr<gdiplus::GdiplusSession> session_;
-  std::atomic<int> started_{0};
-  std::atomic<bool> ready_{false};  // the session runs
-  std::atomic<bool> refusing_{false};
-  std::atomic<int> usage_{0};
 };
 
 // The process's current pool (the one the dispatcher made), or none.

@@ -1,21 +1,19 @@
 // The caption-button icon sets of a hooked process: publication into the pool, subscribers,
-// background lookups with their fallbacks, GDI+ start and stop around tinted drawings, the
-// tinted drawing on its pixels, and mutated skin texts.
+// background lookups with their fallbacks, the tinted drawing on its pixels, and mutated skin
+// texts.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "extension/captionbuttons/draw_icon_tinted.h"
 #include "extension/captionbuttons/icon_manager.h"
 #include "extension/captionbuttons/icon_manager_pool.h"
-#include "support/gdiplus/gdiplus_api.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 
@@ -176,7 +174,7 @@ win::Icon SolidIcon(int size, std::uint32_t argb) {
 // A 32-bit top-down DIB selected into a memory DC.
 class Surface {
  public:
-  Surface(int width, int height) : width_(width) {
+  Surface(int width, int height) : width_(width), height_(height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -194,13 +192,19 @@ class Surface {
     ::DeleteDC(dc_);
   }
   HDC dc() const { return dc_; }
-  std::uint32_t At(int x, int y) const {
+  std::uint32_t At(int x, int y) const { return Argb(x, y) & 0x00FFFFFF; }
+  std::uint32_t Argb(int x, int y) const {
     ::GdiFlush();
-    return bits_[y * width_ + x] & 0x00FFFFFF;
+    return bits_[y * width_ + x];
+  }
+  void Fill(std::uint32_t argb) {
+    ::GdiFlush();
+    for (int i = 0; i < width_ * height_; ++i) bits_[i] = argb;
   }
 
  private:
   int width_;
+  int height_;
   HDC dc_;
   HBITMAP bitmap_;
   HGDIOBJ old_;
@@ -209,19 +213,13 @@ class Surface {
 
 int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
+int ChannelOff(std::uint32_t value, int expected, int shift) { return std::abs(Channel(value, shift) - expected); }
+
 TEST(DrawIconTinted, ScalesTheIconsColoursByTheTintOverTheBackground) {
-  const RefPtr<TIconManagerPool> pool = MakeRef<TIconManagerPool>();
   const win::Icon icon = SolidIcon(16, 0xFFFFC080);
   Surface surface(40, 30);
   const RECT rect{4, 2, 36, 28};
-  // Without GDI+ running nothing is drawn.
-  EXPECT_FALSE(DrawIconTinted(*pool, surface.dc(), rect, icon.get(), {16, 16}, {16, 16}, 0xFF0000FF, 0xFF808080));
-  EXPECT_EQ(surface.At(20, 15), 0u);
-
-  pool->SetIconManagerParamsString(Skins({{"Grey", IconList({{"skin_options", "desaturated_icons"}})}}), 96);
-  ASSERT_TRUE(pool->IsGdiplusAvailable());
-  ASSERT_TRUE(DrawIconTinted(*pool, surface.dc(), rect, icon.get(), {16, 16}, {16, 16}, 0xFF0000FF, 0xFF808040));
-  EXPECT_EQ(pool->GdiplusUsage(), 0);
+  ASSERT_TRUE(DrawIconTinted(surface.dc(), rect, icon.get(), {16, 16}, {16, 16}, 0xFF0000FF, 0xFF808040));
   // The icon lands centred in the rectangle: (12, 7) .. (28, 23); around it the background.
   const std::uint32_t inside = surface.At(20, 15);
   EXPECT_NEAR(Channel(inside, 16), 0xFF * 0x80 / 0xFF, 3);
@@ -231,56 +229,59 @@ TEST(DrawIconTinted, ScalesTheIconsColoursByTheTintOverTheBackground) {
   EXPECT_LE(Channel(background, 16), 2);
   EXPECT_GE(Channel(background, 0), 0xFC);
   EXPECT_EQ(surface.At(1, 1), 0u);  // outside the rectangle
+  EXPECT_EQ(surface.At(37, 15), 0u);
 }
 
-// A drawing that stops inside GDI+ until the test lets it go.
-std::atomic<bool> g_drawing{false};
-HANDLE g_release = nullptr;
-decltype(gdiplus::GdiplusFlatApi::GdipDrawImageRectRectI) g_realDraw = nullptr;
-
-gdiplus::Status WINAPI HeldDraw(gdiplus::GpGraphics* graphics, gdiplus::GpImage* image, INT x, INT y, INT w, INT h,
-                                INT sx, INT sy, INT sw, INT sh, gdiplus::Unit_ unit,
-                                const gdiplus::GpImageAttributes* attributes, gdiplus::DrawImageAbort abort,
-                                void* data) {
-  g_drawing = true;
-  ::WaitForSingleObject(g_release, INFINITE);
-  return g_realDraw(graphics, image, x, y, w, h, sx, sy, sw, sh, unit, attributes, abort, data);
+// What the title bar shows: the background colour (its alpha kept within 1 .. 254) over the
+// frame, and where the glyph lies the tinted glyph over that by the glyph's own coverage; a
+// glyph drawn larger than its icon covers the larger square, centred.
+TEST(DrawIconTinted, ComposesTheGlyphsCoverageOverTheBackgroundOverTheFrame) {
+  struct Case {
+    const char* name;
+    std::uint32_t iconArgb;    // straight colour of a 16 x 16 icon
+    int destSize;
+    std::uint32_t background;  // 0xAARRGGBB
+    std::uint32_t frame;       // the surface before
+    std::uint32_t glyph;       // 0xRRGGBB inside the glyph's square
+    std::uint32_t beside;      // 0xRRGGBB outside it
+  };
+  const Case cases[] = {
+      {"opaque glyph, opaque background", 0xFFFFFFFF, 16, 0xFF000000, 0xFF00FF00, 0x808040, 0x000100},
+      {"half-covering glyph, clear background", 0x80FFFFFF, 16, 0x00000000, 0xFF0000FF, 0x40409F, 0x0000FE},
+      {"half-transparent background", 0xFFFFFFFF, 16, 0x80FF0000, 0xFF0000FF, 0x808040, 0x80007F},
+      {"glyph drawn at 150 %", 0xFFFFFFFF, 24, 0xFF000000, 0xFF000000, 0x808040, 0x000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const win::Icon icon = SolidIcon(16, c.iconArgb);
+    Surface surface(40, 40);
+    surface.Fill(c.frame);
+    ASSERT_TRUE(DrawIconTinted(surface.dc(), RECT{0, 0, 40, 40}, icon.get(), {16, 16}, {c.destSize, c.destSize},
+                               c.background, 0xFF808040));
+    const int edge = (40 - c.destSize) / 2;
+    for (const POINT at : {POINT{20, 20}, POINT{edge + 1, 20}, POINT{20, edge + c.destSize - 2}})
+      for (int shift : {16, 8, 0})
+        EXPECT_LE(ChannelOff(surface.At(at.x, at.y), Channel(c.glyph, shift), shift), 3) << at.x << "," << at.y;
+    for (const POINT at : {POINT{2, 2}, POINT{edge - 1, 20}, POINT{20, edge + c.destSize}})
+      for (int shift : {16, 8, 0})
+        EXPECT_LE(ChannelOff(surface.At(at.x, at.y), Channel(c.beside, shift), shift), 3) << at.x << "," << at.y;
+  }
 }
 
-TEST(IconManagerPool, ShutDownRefusesNewDrawingsAndWaitsForTheRunningOne) {
-  const RefPtr<TIconManagerPool> pool = MakeRef<TIconManagerPool>();
-  pool->StartupGdiPlus();
-  ASSERT_TRUE(pool->IsGdiplusAvailable());
-  win::Handle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  g_release = release.get();
-  gdiplus::ScopedGdiplusFunction held(&gdiplus::GdiplusFlatApi::GdipDrawImageRectRectI, &HeldDraw);
-  g_realDraw = held.original();
-  const win::Icon icon = SolidIcon(16, 0xFF00FF00);
-  Surface surface(16, 16);
-  std::atomic<bool> drawn{false};
-  std::thread drawing([&] {
-    drawn = DrawIconTinted(*pool, surface.dc(), RECT{0, 0, 16, 16}, icon.get(), {16, 16}, {16, 16}, 0xFF000000,
-                           0xFFFFFFFF);
-  });
-  while (!g_drawing) ::SwitchToThread();
-  std::atomic<bool> stopped{false};
-  std::thread stopping([&] {
-    pool->ShutdownGdiPlus();
-    stopped = true;
-  });
-  // The shut-down refuses new drawings before it waits for the running one.
-  while (pool->IsGdiplusAvailable()) ::SwitchToThread();
-  EXPECT_FALSE(pool->AcquireGdiPlus());
-  EXPECT_EQ(pool->GdiplusUsage(), 1);
-  EXPECT_FALSE(stopped);
-  ::SetEvent(release.get());
-  drawing.join();
-  stopping.join();
-  EXPECT_TRUE(drawn);
-  EXPECT_TRUE(stopped);
-  EXPECT_FALSE(pool->IsGdiplusAvailable());
-  EXPECT_FALSE(pool->AcquireGdiPlus());
-  g_drawing = false;
+// A layered window's bitmap starts clear: the drawing leaves premultiplied colour and its
+// coverage in the alpha channel, so UpdateLayeredWindow shows it as the frame would.
+TEST(DrawIconTinted, LeavesPremultipliedColourAndCoverageInALayeredBitmap) {
+  const win::Icon icon = SolidIcon(16, 0xFFFFFFFF);
+  Surface surface(20, 20);
+  surface.Fill(0);
+  ASSERT_TRUE(DrawIconTinted(surface.dc(), RECT{0, 0, 20, 20}, icon.get(), {16, 16}, {16, 16}, 0x80FF0000, 0xFF808040));
+  const std::uint32_t glyph = surface.Argb(10, 10), background = surface.Argb(1, 1);
+  EXPECT_EQ(glyph >> 24, 0xFFu);
+  EXPECT_LE(ChannelOff(glyph, 0x80, 16), 2);
+  EXPECT_LE(ChannelOff(glyph, 0x40, 0), 2);
+  EXPECT_NEAR(static_cast<int>(background >> 24), 0x80, 1);
+  EXPECT_LE(ChannelOff(background, 0x80, 16), 1);  // 0xFF red at half coverage
+  EXPECT_EQ(background & 0xFFFF, 0u);
 }
 
 TEST(IconManagerPool, MutatedSkinTextsNeverCrash) {

@@ -13,8 +13,6 @@ class IIconPoolControl : public virtual IUnknownLike {
  public:
   // The published skin text (skin name -> icon list pairs) and the center's logical DPI.
   virtual void SetIconManagerParamsString(const std::string& paramsString, int centerDpi) = 0;
-  // Refuses new tinted drawings, waits for running ones, then stops GDI+. Never from DllMain.
-  virtual void ShutdownGdiPlus() = 0;
 };
 
 struct IconPoolFactory {

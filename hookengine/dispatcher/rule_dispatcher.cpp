@@ -91,10 +91,9 @@ void TRuleDispatcher::EnsureIconPool() {
   needUpdateSkin_ = true;
 }
 
-void TRuleDispatcher::ReleaseIconPool(bool stopGdiplus) {
+void TRuleDispatcher::ReleaseIconPool() {
   RefPtr<IIconPoolControl> pool = std::move(iconPool_);
   if (!pool) return;
-  if (stopGdiplus) pool->ShutdownGdiPlus();
   WithdrawIconPool(pool.get());
 }
 
@@ -192,7 +191,7 @@ void TRuleDispatcher::Done() {
   // The compiled patterns went with the rules mapping above.
   UnloadPcreLibrary();
   CloseServiceMapping();
-  ReleaseIconPool(true);
+  ReleaseIconPool();
   TAbstractPlugin::Done();
 }
 
@@ -273,7 +272,7 @@ void TRuleDispatcher::OnMessageFromServer(std::int32_t commandCode, const std::s
       if (hookList_) hookList_->Clear();
       // Before Windows 7 a console program's console belongs to another process: its pool is
       // left alone.
-      if (iconPool_ && (OSFlags().IsWin7OrGreater || !::GetConsoleWindow())) ReleaseIconPool(true);
+      if (iconPool_ && (OSFlags().IsWin7OrGreater || !::GetConsoleWindow())) ReleaseIconPool();
       break;
     default:
       break;

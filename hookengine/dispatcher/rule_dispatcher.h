@@ -121,8 +121,8 @@ class TRuleDispatcher : public TAbstractPlugin,
   // A pool for the caption buttons when the process has none (at start, or after the library
   // dropped its work and a center came back).
   void EnsureIconPool();
-  // The icon pool is no longer the process's; with stopGdiplus its GDI+ use ends first.
-  void ReleaseIconPool(bool stopGdiplus);
+  // The icon pool is no longer the process's.
+  void ReleaseIconPool();
   // The skin text of the rules goes to the pool through the first extender whose caption-button
   // trigger ("CaptionButtons") accepts its window (attachedOnly: is attached to it), once per
   // publication: HandSkinToPool before an extender attaches, UpdateSkin after a republication.

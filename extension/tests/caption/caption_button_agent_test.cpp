@@ -565,6 +565,8 @@ TEST_F(CaptionButtonAgent, ASkinOfDesaturatedIconsDrawsTheGlyphTintedInTheScheme
   RECT painted = button;
   ::InflateRect(&painted, -1, 0);
   EXPECT_EQ(now.ChangedOutside(before_, painted), 0);
+  // Drawn with plain GDI: a hooked program does not load a drawing library for its buttons.
+  EXPECT_EQ(::GetModuleHandleW(L"gdiplus.dll"), nullptr);
 }
 
 // ---- gestures -------------------------------------------------------------------------------
