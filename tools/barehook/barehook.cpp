@@ -1,8 +1,9 @@
 // The baselines of the hook benchmarks: the same two exports and global hooks as the hook
 // library, with procedures that do nothing but pass the call on. Built with
-// BARE_THREAD_HOOKS (barethreadhook.dll) the message hook also gives each thread the two
-// call-window-procedure hooks, which pass every call on too: the floor of what thread hooks
-// cost under this system.
+// BARE_THREAD_HOOKS (barethreadhook.dll) the message hook and the shell hook also give each
+// thread the two call-window-procedure hooks on their first call in it, as the library hooks a
+// thread, and these pass every call on too: the floor of what thread hooks cost under this
+// system (a window created before the thread's first message already pays for them).
 #include <windows.h>
 
 namespace {
@@ -51,7 +52,11 @@ extern "C" LONG WINAPI InstallMainHooks() {
 #else
   g_message = ::SetWindowsHookExW(WH_GETMESSAGE, &PassOn, g_module, 0);
 #endif
+#if defined(BARE_THREAD_HOOKS)
+  g_shell = ::SetWindowsHookExW(WH_SHELL, &HookThreadAndPassOn, g_module, 0);
+#else
   g_shell = ::SetWindowsHookExW(WH_SHELL, &PassOn, g_module, 0);
+#endif
   return g_message || g_shell ? -1 : 0;
 }
 
