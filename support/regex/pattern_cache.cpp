@@ -1,8 +1,30 @@
 #include "support/regex/pattern_cache.h"
 
+#include <cstring>
+
 #include "support/regex/pcre_library.h"
 
 namespace cadrelle {
+
+namespace {
+
+// Text equality a word at a time: the C runtime's memcmp compares byte by byte under Wine,
+// which on the rule matcher's path costs a fifth of what a cache hit adds to the match.
+bool SameText(std::string_view a, std::string_view b) noexcept {
+  if (a.size() != b.size()) return false;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) return false;
+  }
+  for (; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 RegexPatternCache::~RegexPatternCache() { Clear(); }
 
@@ -24,7 +46,7 @@ const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern, std::uint32
     Forget();
     generation_ = generation;
   }
-  if (next_ < entries_.size() && entries_[next_].pattern == pattern) return entries_[next_++].regex;
+  if (next_ < entries_.size() && SameText(entries_[next_].pattern, pattern)) return entries_[next_++].regex;
   if (const auto it = index_.find(pattern); it != index_.end()) {
     next_ = it->second + 1;
     return entries_[it->second].regex;

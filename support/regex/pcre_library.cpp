@@ -23,7 +23,9 @@ struct LoaderState {
   std::wstring loadedPath;
   PcreFolderProvider provider = nullptr;
   HMODULE module = nullptr;
-  std::uint32_t generation = 1;
+  // Written under the lock only; read without it by PcreLibraryGeneration, which every match
+  // asks (a holder of the lock sees the value no unload can change meanwhile).
+  std::atomic<std::uint32_t> generation{1};
 };
 
 LoaderState& State() {
@@ -135,7 +137,7 @@ HMODULE LoadPcreLibrary() noexcept {
 }
 
 bool PcreAvailableWhileLocked(std::uint32_t& generation) noexcept {
-  generation = State().generation;
+  generation = State().generation.load(std::memory_order_relaxed);
   return LoadPcreLibraryLocked() != nullptr;
 }
 
@@ -176,8 +178,7 @@ std::wstring PcreLibraryPath() {
 }
 
 std::uint32_t PcreLibraryGeneration() noexcept {
-  PcreLockScope lock;
-  return State().generation;
+  return State().generation.load(std::memory_order_acquire);
 }
 
 TPcreH PcreCompile(const char* pattern, int options, const char** errorText, int* errorOffset,
