@@ -265,6 +265,41 @@ TEST_F(UIWindowPlaces, AControlThatTakesTheFocusWhileTheWindowOpensHasItOnceTheW
   EXPECT_TRUE(w->HasParam("ActiveControl"));
 }
 
+// The UI contexts' focus part: "main_control/..." names the control below the main control; a
+// control that cannot take the focus yet (its page not shown) takes it once it is realized; and
+// the form gives the focus back to its control whenever it is activated again.
+TEST_F(UIWindowPlaces, TheActiveControlOfAContextTakesTheFocusWhenItCanAndKeepsItOverActivations) {
+  LoadApp();
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Foreground(Form(*w)));
+  const auto windowOf = [&](const char* path) {
+    return dynamic_cast<widgets::WinWidget*>(w->FindControl(path)->GetControl())->HandleIfExists();
+  };
+  const HWND probe = windowOf("panel/probe");
+  const HWND focusProbe = windowOf("panel/focus_probe");
+  w->AddParam("MainControlName", Value(std::string("panel")), 0);
+  w->SetParam("ActiveControl", Value(std::string("main_control/probe")));
+  EXPECT_EQ(::GetFocus(), probe);
+
+  // Not shown yet: the focus stays; realized, the control takes it.
+  RefPtr<IUIControl> later = w->FindControl("panel/focus_probe");
+  later->Unrealize();
+  w->SetParam("ActiveControl", Value(std::string("main_control/focus_probe")));
+  EXPECT_EQ(::GetFocus(), probe);
+  later->Realize();
+  EXPECT_EQ(::GetFocus(), focusProbe);
+
+  // Another window activated and the form again: the focus comes back to the control.
+  const HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 80, nullptr,
+                                       nullptr, nullptr, nullptr);
+  ASSERT_TRUE(Foreground(other));
+  ASSERT_TRUE(Foreground(Form(*w)));
+  Fence();
+  EXPECT_EQ(::GetFocus(), focusProbe);
+  ::DestroyWindow(other);
+}
+
 TEST_F(UIWindowPlaces, AnAlignedFormDoesNotStartTheMoveLoop) {
   LoadApp();
   RefPtr<TUIWindow> w = OpenMain();
