@@ -47,6 +47,17 @@ std::string EdgeRules(const std::string& demoRules) {
 
 class DemoConfigEdges : public DemoEndToEnd {
  protected:
+  // A case that made the rules file read-only and stopped early leaves it writable again, for
+  // the next case and the next run, whose set-up writes it anew.
+  void SetUp() override {
+    ::SetFileAttributesW((DemoRoot() + L"config\\WindowRules.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+    DemoEndToEnd::SetUp();
+  }
+  void TearDown() override {
+    ::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_NORMAL);
+    DemoEndToEnd::TearDown();
+  }
+
   std::wstring RulesFile() const { return config_ + L"WindowRules.ini"; }
 
   void StartWithEdgeRules(bool withDemoProgram = true) {
@@ -194,7 +205,6 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   EXPECT_TRUE(::IsWindowVisible(window));
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(apply) != FALSE; })) << "Apply went off with the change unsaved";
   EXPECT_TRUE(MinimizeTurns(true)) << "the center dropped its rules";
-  ::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 bool IsGroupBox(const Shown& shown) {
