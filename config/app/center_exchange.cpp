@@ -94,7 +94,11 @@ void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
     default:
       break;
   }
-  if (window && (code & kBringToFrontFlag)) {
+  if (!window) return;
+  // What the request made is a change of the window: its Apply shows so at once, not at the
+  // next periodic refresh (up to two seconds while the program was in the background).
+  UpdateCommands();
+  if (code & kBringToFrontFlag) {
     window->RestoreIfMinimized();
     window->BringToFront();
   }

@@ -859,7 +859,7 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
     const Shown* ok = WithText(buttons, L"OK");
     const Shown* apply = WithText(buttons, L"Apply");
     ASSERT_TRUE(ok && apply);
-    RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+    // As the window shows, without waiting for the program's periodic refresh.
     EXPECT_EQ(::IsWindowEnabled(apply->window) != FALSE, c.changed);
     ::SendMessageW(ok->window, BM_CLICK, 0, 0);
     EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
