@@ -38,6 +38,8 @@ class TBOMObject : public TAbstractObject,
   std::string GetName() override { return name_; }
   std::string GetPath() override;
   std::string GetTypeName() override { return typeName_; }
+  // The same without a copy, for walks that test the type of every node they pass.
+  const std::string& TypeNameRef() const noexcept { return typeName_; }
   RefPtr<IBOMObject> FindByPath(std::string_view path) override;
   void NotifyChange(std::string_view path, IBOMObject* source, std::string_view senderName,
                     IBOMObject* sender, const Value& value) override;

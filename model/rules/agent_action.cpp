@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/objectmodel/bom_object.h"
 #include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
 #include "model/rules/model_consts.h"
@@ -15,6 +16,11 @@ bool IsRuleType(std::string_view type) {
   return SameNameNoCase(type, kWindowRuleType) || SameNameNoCase(type, kDefaultWindowRuleType);
 }
 
+bool IsRuleNode(IBOMObject& node) {
+  if (const auto* bom = InterfaceCast<TBOMObject>(&node)) return IsRuleType(bom->TypeNameRef());
+  return IsRuleType(node.GetTypeName());
+}
+
 }  // namespace
 
 RefPtr<IBOMObject> FindAgentAction(IBOMObject* agent) {
@@ -24,7 +30,7 @@ RefPtr<IBOMObject> FindAgentAction(IBOMObject* agent) {
       agent->FindParam("action_name", nameValue) ? ParamText(*agent, "action_name") : "-undefined-";
   if (name.empty() || name == "-undefined-") return nullptr;
   RefPtr<IBOMObject> node(agent);
-  while (node && !IsRuleType(node->GetTypeName())) {
+  while (node && !IsRuleNode(*node)) {
     auto slave = node.Query<IBOMObjectSlave>();
     node = slave ? RefPtr<IBOMObject>(slave->GetOwner()) : nullptr;
   }

@@ -13,10 +13,10 @@ namespace cadrelle {
 
 namespace {
 
-// Held as one text with ";" around every name; a name is excluded when ";" + name + ";"
-// occurs in it (with case).
-constexpr std::string_view kExcludedNames =
-    ";Changed;Enabled;OwnStorageFileName;OwnStorageCryptKey;native_element;item_index;processed;";
+// The names never written as pairs of triggers and agents, compared with case.
+constexpr std::string_view kExcludedNames[] = {"Changed",        "Enabled",    "OwnStorageFileName",
+                                               "OwnStorageCryptKey", "native_element", "item_index",
+                                               "processed"};
 
 bool IsBlankOrControl(char c) noexcept { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -48,7 +48,8 @@ bool BracesBalance(std::string_view text) noexcept {
 
 FreeTextForm FreeTextFormOf(std::string_view value) noexcept {
   if (value.empty()) return FreeTextForm::AsItIs;
-  const bool cuts = value.find_first_of("\\={}") != std::string_view::npos;
+  bool cuts = false;
+  for (const char c : value) cuts = cuts || c == '\\' || c == '=' || c == '{' || c == '}';
   const bool trimmed = IsBlankOrControl(value.front()) || IsBlankOrControl(value.back());
   if (!cuts && !trimmed) return FreeTextForm::AsItIs;
   return BracesBalance(value) && BraceDepth(value) < kMaxFreeTextNesting ? FreeTextForm::InBraces
@@ -72,14 +73,8 @@ bool AppendFreeTextPair(std::string& text, std::string_view key, std::string_vie
 }
 
 bool IsExcludedParamName(std::string_view name) noexcept {
-  if (name.empty() || name.find(';') != std::string_view::npos) return false;
-  const std::size_t at = kExcludedNames.find(name);
-  // Every occurrence must be checked: a short name can be part of a longer one.
-  for (std::size_t pos = at; pos != std::string_view::npos; pos = kExcludedNames.find(name, pos + 1)) {
-    if (pos > 0 && kExcludedNames[pos - 1] == ';' && pos + name.size() < kExcludedNames.size() &&
-        kExcludedNames[pos + name.size()] == ';')
-      return true;
-  }
+  for (const std::string_view excluded : kExcludedNames)
+    if (excluded == name) return true;
   return false;
 }
 

@@ -449,6 +449,17 @@ TEST(RuleParamTexts, UserMadeMouseClicksAndHotKeysJoinTheirTriggers) {
   EXPECT_EQ(Value(Agents(ObjectParams(text, "trigger", "HotKeys"))[0], "hotkey"), "Alt+88");
 }
 
+// Exactly the seven names, with case: a part or a longer name, another case, a name holding
+// the list's separator, and no name are written.
+TEST(RuleParamTexts, ExcludedParamNames) {
+  for (const char* name : {"Changed", "Enabled", "OwnStorageFileName", "OwnStorageCryptKey", "native_element",
+                           "item_index", "processed"})
+    EXPECT_TRUE(IsExcludedParamName(name)) << name;
+  for (const char* name : {"", "Enable", "Enabled2", "enabled", "CHANGED", "item", "index", "Changed;Enabled",
+                           ";Changed;", "processed;", "OwnStorage", "native_element "})
+    EXPECT_FALSE(IsExcludedParamName(name)) << name;
+}
+
 TEST(RuleParamTexts, FreeTextsNeverCutTheirPairOrAddPairs) {
   struct Case {
     const char* value;
