@@ -5,51 +5,16 @@
 
 namespace cadrelle {
 
-namespace packed {
-
-std::size_t HeaderSize(PackedKind kind) noexcept {
-  switch (kind) {
-    case PackedKind::End:
-      return kEndRecordSize;
-    case PackedKind::RuleList:
-      return kListHeaderSize;
-    case PackedKind::Rule:
-    case PackedKind::DefaultRule:
-    case PackedKind::Exclusion:
-      return kRuleHeaderSize;
-    case PackedKind::CaptionCriterion:
-      return kCaptionCriterionHeaderSize;
-    case PackedKind::FileCriterion:
-    case PackedKind::ClassCriterion:
-      return kCriterionHeaderSize;
-    default:
-      return 0;
-  }
-}
-
-}  // namespace packed
-
 namespace {
 
 constexpr std::size_t kMaxInt32 = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
-
-std::int32_t ReadInt32(const std::uint8_t* at) noexcept {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
-  return static_cast<std::int32_t>(value);
-}
-
-// a + b <= limit without overflow.
-bool FitsWithin(std::size_t a, std::size_t b, std::size_t limit) noexcept {
-  return a <= limit && b <= limit - a;
-}
 
 }  // namespace
 
 // ------------------------------------------------------------------------------- writing
 
 std::optional<std::size_t> PackCursor::Claim(std::size_t count) noexcept {
-  if (failed_ || !FitsWithin(position_, count, size_)) {
+  if (failed_ || !packed::FitsWithin(position_, count, size_)) {
     failed_ = true;
     return std::nullopt;
   }
@@ -60,7 +25,7 @@ std::optional<std::size_t> PackCursor::Claim(std::size_t count) noexcept {
 }
 
 void PackCursor::WriteInt32(std::size_t offset, std::int32_t value) noexcept {
-  if (failed_ || !FitsWithin(offset, 4, position_)) {
+  if (failed_ || !packed::FitsWithin(offset, 4, position_)) {
     failed_ = true;
     return;
   }
@@ -69,7 +34,7 @@ void PackCursor::WriteInt32(std::size_t offset, std::int32_t value) noexcept {
 }
 
 void PackCursor::WriteBytes(std::size_t offset, std::string_view bytes) noexcept {
-  if (failed_ || !FitsWithin(offset, bytes.size(), position_)) {
+  if (failed_ || !packed::FitsWithin(offset, bytes.size(), position_)) {
     failed_ = true;
     return;
   }
@@ -124,52 +89,11 @@ void PackEndRecord(PackCursor& cursor) noexcept {
 std::optional<PackedTreeView> PackedTreeView::OfMapping(const void* data,
                                                         std::size_t available) noexcept {
   if (!data || available < packed::kFirstRecord + packed::kEndRecordSize) return std::nullopt;
-  const std::int32_t size = ReadInt32(static_cast<const std::uint8_t*>(data));
+  const std::int32_t size = packed::ReadInt32(static_cast<const std::uint8_t*>(data));
   if (size < static_cast<std::int32_t>(packed::kFirstRecord + packed::kEndRecordSize) ||
       static_cast<std::size_t>(size) > available)
     return std::nullopt;
   return PackedTreeView(data, static_cast<std::size_t>(size));
-}
-
-std::optional<std::int32_t> PackedTreeView::Int32At(std::size_t offset) const noexcept {
-  if (!data_ || !FitsWithin(offset, 4, size_)) return std::nullopt;
-  return ReadInt32(data_ + offset);
-}
-
-std::optional<PackedRecord> PackedTreeView::RecordAt(std::size_t offset) const noexcept {
-  if (!data_ || !FitsWithin(offset, packed::kEndRecordSize, size_)) return std::nullopt;
-  PackedRecord record;
-  record.offset = offset;
-  record.kind = ReadInt32(data_ + offset + packed::kKindField);
-  const std::int32_t own = ReadInt32(data_ + offset + packed::kOwnSizeField);
-  const std::int32_t total = ReadInt32(data_ + offset + packed::kTotalSizeField);
-  if (own < static_cast<std::int32_t>(packed::kEndRecordSize) || total < own) return std::nullopt;
-  record.ownSize = static_cast<std::size_t>(own);
-  record.totalSize = static_cast<std::size_t>(total);
-  if (record.ownSize < packed::HeaderSize(record.Kind())) return std::nullopt;
-  if (!FitsWithin(offset, record.totalSize, size_)) return std::nullopt;
-  return record;
-}
-
-std::optional<std::int32_t> PackedTreeView::Field(const PackedRecord& record,
-                                                  std::size_t field) const noexcept {
-  if (!FitsWithin(field, 4, record.ownSize)) return std::nullopt;
-  return Int32At(record.offset + field);
-}
-
-std::optional<std::string_view> PackedTreeView::String(const PackedRecord& record,
-                                                       std::size_t field) const noexcept {
-  const std::optional<std::int32_t> at = Field(record, field);
-  if (!at || *at <= 0) return std::nullopt;
-  const auto start = static_cast<std::size_t>(*at);
-  if (!FitsWithin(start, 4, record.ownSize)) return std::nullopt;
-  const std::int32_t length = ReadInt32(data_ + record.offset + start);
-  // The length, the bytes and the zero byte after them.
-  if (length < 0 || !FitsWithin(start + 4, static_cast<std::size_t>(length) + 1, record.ownSize))
-    return std::nullopt;
-  const auto* text = reinterpret_cast<const char*>(data_ + record.offset + start + 4);
-  if (text[length] != '\0') return std::nullopt;
-  return std::string_view(text, static_cast<std::size_t>(length));
 }
 
 std::optional<std::wstring> PackedTreeView::WideString(const PackedRecord& record,
@@ -177,26 +101,14 @@ std::optional<std::wstring> PackedTreeView::WideString(const PackedRecord& recor
   const std::optional<std::int32_t> at = Field(record, field);
   if (!at || *at <= 0) return std::nullopt;
   const auto start = static_cast<std::size_t>(*at);
-  if (!FitsWithin(start, 4, record.ownSize)) return std::nullopt;
-  const std::int32_t count = ReadInt32(data_ + record.offset + start);
+  if (!packed::FitsWithin(start, 4, record.ownSize)) return std::nullopt;
+  const std::int32_t count = packed::ReadInt32(data_ + record.offset + start);
   if (count < 0 || static_cast<std::size_t>(count) > (record.ownSize - start - 4) / 2) return std::nullopt;
   std::wstring text(static_cast<std::size_t>(count), L'\0');
   const std::uint8_t* chars = data_ + record.offset + start + 4;
   for (std::size_t i = 0; i < text.size(); ++i)
     text[i] = static_cast<wchar_t>(chars[2 * i] | (chars[2 * i + 1] << 8));
   return text;
-}
-
-std::optional<PackedRecord> PackedTreeView::FirstChild(const PackedRecord& record) const noexcept {
-  if (record.ownSize >= record.totalSize) return std::nullopt;
-  std::optional<PackedRecord> child = RecordAt(record.offset + record.ownSize);
-  // A child reaching past its parent is not one.
-  if (child && child->totalSize > record.totalSize - record.ownSize) return std::nullopt;
-  return child;
-}
-
-std::optional<PackedRecord> PackedTreeView::NextSibling(const PackedRecord& record) const noexcept {
-  return RecordAt(record.offset + record.totalSize);
 }
 
 std::optional<PackedRecord> FindPackedRecord(const PackedTreeView& tree, std::size_t first,

@@ -66,7 +66,37 @@ inline constexpr std::size_t kFolderFlagField = 12;
 inline constexpr std::size_t kFolderTextField = 16;  // wide string: int32 character count, UTF-16
 
 // The header size of a kind this center writes; 0 for others.
-std::size_t HeaderSize(PackedKind kind) noexcept;
+inline std::size_t HeaderSize(PackedKind kind) noexcept {
+  switch (kind) {
+    case PackedKind::End:
+      return kEndRecordSize;
+    case PackedKind::RuleList:
+      return kListHeaderSize;
+    case PackedKind::Rule:
+    case PackedKind::DefaultRule:
+    case PackedKind::Exclusion:
+      return kRuleHeaderSize;
+    case PackedKind::CaptionCriterion:
+      return kCaptionCriterionHeaderSize;
+    case PackedKind::FileCriterion:
+    case PackedKind::ClassCriterion:
+      return kCriterionHeaderSize;
+    default:
+      return 0;
+  }
+}
+
+// The readers' arithmetic, shared by the tree view's inline accessors and the writer.
+// An unaligned little-endian int32.
+inline std::int32_t ReadInt32(const std::uint8_t* at) noexcept {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | at[i];
+  return static_cast<std::int32_t>(value);
+}
+// a + b <= limit without overflow.
+inline bool FitsWithin(std::size_t a, std::size_t b, std::size_t limit) noexcept {
+  return a <= limit && b <= limit - a;
+}
 
 }  // namespace packed
 
@@ -159,6 +189,61 @@ class PackedTreeView {
   const std::uint8_t* data_;
   std::size_t size_;
 };
+
+// The accessors the rule matcher calls for every record of every window it offers: inline, so
+// that a walk costs its checks and not a call each.
+inline std::optional<std::int32_t> PackedTreeView::Int32At(std::size_t offset) const noexcept {
+  if (!data_ || !packed::FitsWithin(offset, 4, size_)) return std::nullopt;
+  return packed::ReadInt32(data_ + offset);
+}
+
+inline std::optional<PackedRecord> PackedTreeView::RecordAt(std::size_t offset) const noexcept {
+  if (!data_ || !packed::FitsWithin(offset, packed::kEndRecordSize, size_)) return std::nullopt;
+  PackedRecord record;
+  record.offset = offset;
+  record.kind = packed::ReadInt32(data_ + offset + packed::kKindField);
+  const std::int32_t own = packed::ReadInt32(data_ + offset + packed::kOwnSizeField);
+  const std::int32_t total = packed::ReadInt32(data_ + offset + packed::kTotalSizeField);
+  if (own < static_cast<std::int32_t>(packed::kEndRecordSize) || total < own) return std::nullopt;
+  record.ownSize = static_cast<std::size_t>(own);
+  record.totalSize = static_cast<std::size_t>(total);
+  if (record.ownSize < packed::HeaderSize(record.Kind())) return std::nullopt;
+  if (!packed::FitsWithin(offset, record.totalSize, size_)) return std::nullopt;
+  return record;
+}
+
+inline std::optional<std::int32_t> PackedTreeView::Field(const PackedRecord& record,
+                                                         std::size_t field) const noexcept {
+  if (!packed::FitsWithin(field, 4, record.ownSize)) return std::nullopt;
+  return Int32At(record.offset + field);
+}
+
+inline std::optional<std::string_view> PackedTreeView::String(const PackedRecord& record,
+                                                              std::size_t field) const noexcept {
+  const std::optional<std::int32_t> at = Field(record, field);
+  if (!at || *at <= 0) return std::nullopt;
+  const auto start = static_cast<std::size_t>(*at);
+  if (!packed::FitsWithin(start, 4, record.ownSize)) return std::nullopt;
+  const std::int32_t length = packed::ReadInt32(data_ + record.offset + start);
+  // The length, the bytes and the zero byte after them.
+  if (length < 0 || !packed::FitsWithin(start + 4, static_cast<std::size_t>(length) + 1, record.ownSize))
+    return std::nullopt;
+  const auto* text = reinterpret_cast<const char*>(data_ + record.offset + start + 4);
+  if (text[length] != '\0') return std::nullopt;
+  return std::string_view(text, static_cast<std::size_t>(length));
+}
+
+inline std::optional<PackedRecord> PackedTreeView::FirstChild(const PackedRecord& record) const noexcept {
+  if (record.ownSize >= record.totalSize) return std::nullopt;
+  std::optional<PackedRecord> child = RecordAt(record.offset + record.ownSize);
+  // A child reaching past its parent is not one.
+  if (child && child->totalSize > record.totalSize - record.ownSize) return std::nullopt;
+  return child;
+}
+
+inline std::optional<PackedRecord> PackedTreeView::NextSibling(const PackedRecord& record) const noexcept {
+  return RecordAt(record.offset + record.totalSize);
+}
 
 // Walks the siblings from the record at first by TotalSize until an end record: the first of
 // the wanted kind, or nullopt (also when a record on the way is not valid).
