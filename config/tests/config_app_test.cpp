@@ -628,6 +628,29 @@ TEST_F(ConfigApp, ARuleRequestOpensTheMatchingRuleOrMakesOneNamedAfterTheCaption
   EXPECT_EQ(rules->GetItemCount(), count);
 }
 
+// The rule that applies to a window is the enabled match that goes first in rule order (the
+// heavier criteria), wherever it stands in the list; an exclusion starts from the first
+// enabled match in list order. A switched-off rule is passed over.
+TEST_F(ConfigApp, RequestsTakeTheEnabledMatchFirstInRuleOrderOrForAnExclusionInTheList) {
+  namespace xml = cadrelle::testing::rulexml;
+  std::string off = xml::Rule("Off", xml::Class("ViewerClass") + xml::File("C:\\Tools\\Viewer.exe") + xml::Caption("Viewer", 0));
+  off.insert(std::string("<window_rule ").size(), "Enabled=\"0\" ");
+  WriteFileText(folder_ + L"WindowRules.ini",
+                xml::Bl(off + xml::Rule("Broad", xml::Class("ViewerClass")) +
+                        xml::Rule("Narrow", xml::Class("ViewerClass") + xml::Caption("Viewer", 0))));
+  TCBApp& app = Load();
+  ASSERT_TRUE(app.FindByPath("/BL/window_rules/Narrow"));
+  ASSERT_FALSE(app.FindByPath("/BL/window_rules/Off")->GetParamDef("Enabled", Value(true)).ToBool());
+  const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Viewer.exe", "ViewerClass", "Viewer"};
+  app.CenterReply(kFetchContextCommand, Reply(2, window, ""));
+  EXPECT_EQ(Root().log, std::vector<std::string>{"open single_settings_window "});
+  EXPECT_TRUE(Root().FindWindow("single_settings_window_Narrow"));
+  app.CenterReply(kFetchContextCommand, Reply(4, window, ""));
+  EXPECT_TRUE(app.FindByPath("/BL/DefaultWindowRule/conditions/Broad"));
+  EXPECT_FALSE(app.FindByPath("/BL/window_rules/Broad")->GetParamDef("Enabled", Value(true)).ToBool());
+  EXPECT_TRUE(app.FindByPath("/BL/window_rules/Narrow")->GetParamDef("Enabled", Value(false)).ToBool());
+}
+
 TEST_F(ConfigApp, ARepeatedRequestWhileTheNewRuleIsUnappliedAddsItOnce) {
   TCBApp& app = Load();
   // The window of an earlier request, whose rule is not in the tree yet (a real window edits a
