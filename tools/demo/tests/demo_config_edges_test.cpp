@@ -436,6 +436,19 @@ TEST_F(DemoConfigEdges, EachContextOfTheCenterOpensTheMainWindowAtItsPageWithIts
     std::string focused;
     EXPECT_TRUE(WaitUntil([&] { return (focused = FocusedControl(window)) == c.focused; }, 10s))
         << "focused: " << focused;
+    // A list's selected row (the rule or exclusion the context chose) is in view.
+    for (const Shown& list : ChildrenOf(window, L"SysListView32")) {
+      const auto ask = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+        DWORD_PTR result = 0;
+        ::SendMessageTimeoutW(list.window, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+        return static_cast<int>(result);
+      };
+      const int selected = ask(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+      const int top = ask(LVM_GETTOPINDEX, 0, 0);
+      if (selected >= 0)
+        EXPECT_TRUE(selected >= top && selected < top + ask(LVM_GETCOUNTPERPAGE, 0, 0))
+            << "row " << selected << " is out of view (rows " << top << " on)";
+    }
     if (HasFailure()) KeepScreenshot(std::string("context_") + c.what);
     EndConfigPrograms();
     ASSERT_TRUE(ProcessIdsOf(ConfigProgram()).empty()) << "the program did not end";

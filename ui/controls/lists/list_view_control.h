@@ -59,6 +59,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   void BindUIElement(IUIElement* previous) override;
   void ScaleForDpi(int newPpi, int oldPpi) override;
   std::string GetOwnContext() override;
+  void ControlResized(widgets::Widget& sender) override;
 
  private:
   friend class ListRowsUpdate;
@@ -116,6 +117,9 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   bool filling_ = false;
   int rowsUpdate_ = 0;
   bool settingUp_ = false;
+  // The selected row was chosen while the list had no room to show it (a page a UI context
+  // chose, laid out afterwards): it is scrolled into view once the list has its size.
+  bool showSelectionWhenSized_ = false;
   bool enterTaken_ = false;  // the last Enter pressed ran a short cut
   // Row objects by their widget data, each held counted until its row goes (LVN_DELETEITEM):
   // an element's listener list does not count them.

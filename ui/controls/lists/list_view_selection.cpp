@@ -113,6 +113,18 @@ void TUIListViewControl::SelectRow(TUILVItem* row) {
   widget->SetRowSelected(index, true);
   widget->MakeRowVisible(index);
   widget->SetFocusedRow(index, true);
+  RECT client{};
+  const RECT place = widget->RowRect(index, LVIR_BOUNDS);
+  if (HWND window = widget->HandleIfExists()) ::GetClientRect(window, &client);
+  showSelectionWhenSized_ = place.bottom > client.bottom || place.top < client.top;
+}
+
+void TUIListViewControl::ControlResized(widgets::Widget& sender) {
+  TUIControl::ControlResized(sender);
+  widgets::ListView* widget = GetListWidget();
+  if (!showSelectionWhenSized_ || !widget || widget->ClientHeight() <= 0) return;
+  showSelectionWhenSized_ = false;
+  if (const int focused = widget->FocusedRow(); focused >= 0) widget->MakeRowVisible(focused);
 }
 
 void TUIListViewControl::SelectByName(const std::string& name) {
