@@ -4,12 +4,16 @@
 // themselves) is a control of its kind there; every path inside the document finds what it
 // names; and the program builds every control whose kind it has registered.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
+#include <cwchar>
+#include <initializer_list>
+#include <utility>
 #include <functional>
 #include <iterator>
 #include <filesystem>
@@ -57,6 +61,9 @@ using namespace cadrelle::testing::layout;
 constexpr wchar_t kUIPath[] = L"res:iniresource/UI.ini";
 constexpr wchar_t kTemplatesPath[] = L"res:iniresource/UI_Templates.ini";
 constexpr char kMainWindow[] = "main_wnd";
+constexpr char kRuleDetailsWindow[] = "rule_details_window";
+constexpr char kExclusionDetailsWindow[] = "exclusion_details_window";
+constexpr char kCopyRuleWindow[] = "copy_rule_window";
 
 const UIDocument& Document() {
   static const UIDocument document(kUIPath, kTemplatesPath, kMainWindow);
@@ -105,6 +112,10 @@ TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
   const std::string rules = "main_control/main_oneof/window_rules_detail_panel/rules_list";
   const std::string exclusions = "main_control/main_oneof/excluded_windows_detail_panel/excluded_windows_list";
   const std::string rulePage = "window_oneof/main_panel/window_rule_detail_panel/detailed_panel/window_rule_panel";
+  const std::string exclusion =
+      "main_control/main_oneof/excluded_windows_detail_panel/excluded_window_bottom_panel/excluded_window_rule_panel/"
+      "name_criterions_wrapper";
+  const std::string copySettings = rules + "/commands/CopyRuleSettings";
   const Named names[] = {
       // The application object points the rule's window at a rule or an exclusion.
       {kRuleWindowName, kRulePanelConverterPath, "uielement_request"},
@@ -138,6 +149,26 @@ TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
       {kMainWindow, "main_control/main_oneof/window_rules_detail_panel/rules_toolbar", "toolbar"},
       {kMainWindow, exclusions + "/commands/AddListItem", "uicontrolcommand"},
       {kMainWindow, exclusions + "/commands/DeleteListItem", "uicontrolcommand"},
+      // A rule takes over another's settings: the rule model enables the selector by its name,
+      // its window command opens the chooser and its copy runs in the list.
+      {kMainWindow, copySettings, "uiselectorcommand"},
+      {kMainWindow, copySettings + "/commands/OpenCopyWindow", "uirunuiwindowcommand"},
+      {kMainWindow, copySettings + "/commands/CopyRuleSettings", "uiremoteelementcommand"},
+      {kMainWindow, "main_control/main_oneof/window_rules_detail_panel/rules_toolbar/CopyRuleSettings", "toolitemcommand"},
+      {kCopyRuleWindow, "main_panel/rules_list", "listview"},
+      {kCopyRuleWindow, "main_panel/rules_list/readers/UIElement/converter", "advanced_access"},
+      {kCopyRuleWindow, "commands/Apply", "uiwindowapplycommand"},
+      {kCopyRuleWindow, "bottom_table/buttons_table/okbutton", "commandbutton"},
+      // The details of a rule and of an exclusion, and what opens them.
+      {kRuleWindowName, rulePage + "/commands/RuleDetails", "uirunuiwindowcommand"},
+      {kRuleWindowName, rulePage + "/details_button", "commandbutton"},
+      {kMainWindow, exclusion + "/commands/ExclusionDetails", "uirunuiwindowcommand"},
+      {kMainWindow, exclusion + "/details_button", "commandbutton"},
+      {kRuleDetailsWindow, "details_panel/criterions/find_window", "findwindow"},
+      {kRuleDetailsWindow, "details_panel/description", "memo"},
+      {kRuleDetailsWindow, "commands/AppSave", "uiwindowapplycommand"},
+      {kExclusionDetailsWindow, "details_panel/criterions/select_window_button", "commandbutton"},
+      {kExclusionDetailsWindow, "details_panel/author", "edit"},
       // Picking a window: the crosshair and the list of windows, for rules and exclusions.
       {kRuleWindowName, rulePage + "/criterions/find_window", "findwindow"},
       {kRuleWindowName, rulePage + "/criterions/select_window_button", "commandbutton"},
@@ -162,6 +193,47 @@ TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
   // "main_control" is that container itself, not a copy of its name elsewhere.
   EXPECT_TRUE(SameElement(Document().Resolve(kMainWindow, "main_control").Element(),
                           Document().Resolve(kMainWindow, "window_oneof/main_window_container").Element()));
+  // The copy runs in the rule list (which hands it to the selected rule), and the chooser
+  // opens on the list's element, named from the list control.
+  const DocumentPath copy = Document().Resolve(kMainWindow, copySettings + "/commands/CopyRuleSettings");
+  ASSERT_TRUE(copy);
+  DocumentPath selector = copy;
+  selector.chain.resize(copy.chain.size() - 2);
+  EXPECT_TRUE(SameElement(Document().Resolve(selector, Document().ParamOf(copy.Element(), "ObjectName")).Element(),
+                          Document().Resolve(kMainWindow, rules).Element()));
+  const DocumentPath open = Document().Resolve(kMainWindow, copySettings + "/commands/OpenCopyWindow");
+  ASSERT_TRUE(open);
+  const std::string element = Document().ParamOf(open.Element(), "UIElementName");
+  const std::string::size_type control = element.rfind("/uielement");
+  ASSERT_NE(control, std::string::npos) << element;
+  EXPECT_TRUE(SameElement(Document().Resolve(open, element.substr(0, control)).Element(),
+                          Document().Resolve(kMainWindow, rules).Element()));
+}
+
+// Every window of the document is opened by something: the program's code by its name (the
+// main window, a rule's window, the center's contexts), or a window command of the document.
+// And every window command names a window.
+TEST(UIDocuments, EveryWindowIsOpenedAndEveryWindowCommandNamesAWindow) {
+  std::set<std::string> opened = {Document().ParamOf(Document().Root(), "MainWindowName"), kRuleWindowName};
+  for (const wchar_t* context : {center::kMainWindowContext, center::kQuickSetupContext})
+    opened.insert(DescriptorValue(Narrow(context), "MainWindowName"));
+  int commands = 0;
+  Document().ForEachElement([&](const DocumentPath& path) {
+    if (path.Element()->GetName() != "command" || !SameNameNoCase(Kind(path), "uirunuiwindowcommand")) return;
+    ++commands;
+    const std::string window = Document().ParamOf(path.Element(), "ControlName");
+    EXPECT_EQ(Kind(Document().Definition(window)), "window") << Where(path) << " opens \"" << window << "\"";
+    opened.insert(window);
+  });
+  EXPECT_GE(commands, 3);
+  std::set<std::string> windows;
+  for (int i = 0; i < Document().Root()->GetChildCount("control"); ++i) {
+    RefPtr<IHierStorage> definition = Document().Root()->GetChild("control", i);
+    if (Document().TypeOf(definition.get()) == "window") windows.insert(ElementName(definition.get()));
+  }
+  for (const char* name : {kMainWindow, kRuleWindowName, kRuleDetailsWindow, kExclusionDetailsWindow, kCopyRuleWindow})
+    EXPECT_EQ(windows.count(name), 1u) << name;
+  for (const std::string& window : windows) EXPECT_EQ(opened.count(window), 1u) << window << " is opened by nothing";
 }
 
 TEST(UIDocuments, WindowCommandsHaveTheirKeysAndTheCloseQueryAppliesOnYes) {
@@ -171,7 +243,7 @@ TEST(UIDocuments, WindowCommandsHaveTheirKeysAndTheCloseQueryAppliesOnYes) {
   };
   const Key keys[] = {{"AppSave", "Ctrl+S"}, {"Undo", "Ctrl+Z"},      {"Redo", "Ctrl+Y"},
                       {"Back", "Alt+Left"},  {"Forward", "Alt+Right"}, {"Help", "F1"}};
-  for (const char* window : {kMainWindow, kRuleWindowName}) {
+  for (const char* window : {kMainWindow, kRuleWindowName, kRuleDetailsWindow, kExclusionDetailsWindow}) {
     for (const Key& key : keys) {
       SCOPED_TRACE(std::string(window) + " " + key.command);
       const DocumentPath command = Document().Resolve(window, std::string("commands/") + key.command);
@@ -425,16 +497,18 @@ TEST(UIDocuments, NoTwoSiblingsShareAName) {
 }
 
 // One rule as the program saves it: class, caption containing a text, minimized to the
-// notification area by the minimize button.
+// notification area by the minimize button, its icon there always shown, a description of the
+// user's; and a second rule of the template's settings.
 constexpr char kRuleDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <BL>
   <window_rules type="WINDOWRULES">
     <content>
-      <window_rule name="Notes" Enabled="-1">
+      <window_rule name="Notes" Enabled="-1" description="Notes of the day">
         <conditions><content><condition name="DefaultCondition" Enabled="-1"><criterions><content>
           <criterion name="WINDOWCLASSNAMECRITERION" type="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text="NotesClass"/>
           <criterion name="WINDOWCAPTIONCRITERION" type="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="Notes -" exact_search="0"/>
         </content></criterions></condition></content></conditions>
+        <actions><content><action name="AltMinimize" tray_icon_mode="permanent"/></content></actions>
         <triggers><content><trigger name="MinimizeMessage"><agents><content>
           <agent name="AltMinimize" Enabled="-1" minimize_mode="tray"/>
         </content></agents></trigger></content></triggers>
@@ -555,6 +629,29 @@ BOOL CALLBACK FindOwnShownWindow(HWND window, LPARAM data) {
   if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window)) return TRUE;
   *reinterpret_cast<HWND*>(data) = window;
   return FALSE;
+}
+
+BOOL CALLBACK FindOwnTitledWindow(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(data);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) || std::wcscmp(text, search->first) != 0)
+    return TRUE;
+  search->second = window;
+  return FALSE;
+}
+
+// The process's shown top-level window of that caption, once it shows.
+HWND ShownFormTitled(const wchar_t* caption) {
+  std::pair<const wchar_t*, HWND> search{caption, nullptr};
+  cadrelle::testing::PumpUntil([&] {
+    search.second = nullptr;
+    ::EnumWindows(&FindOwnTitledWindow, reinterpret_cast<LPARAM>(&search));
+    return search.second != nullptr;
+  });
+  return search.second;
 }
 
 // The process's one shown top-level window (the test opens one at a time).
@@ -871,6 +968,228 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
     }
   }
   ::DestroyWindow(stand);
+}
+
+// A control of a window whose text is the given one, once it shows (readers fill the
+// controls after the form is up).
+HWND ChildWithText(HWND form, const wchar_t* className, const std::wstring& text) {
+  HWND found = nullptr;
+  cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(form, className);
+    const Shown* match = WithText(shown, text);
+    found = match ? match->window : nullptr;
+    return found != nullptr;
+  });
+  return found;
+}
+
+// Replaces the edit's text as typing does (the edit marks itself modified; WM_SETTEXT would
+// not, and a memo takes only what the user changed).
+void TypeInto(HWND edit, const wchar_t* text) {
+  ::SendMessageW(edit, EM_SETSEL, 0, -1);
+  ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
+}
+
+HWND MultiLineEdit(HWND form) {
+  for (const Shown& edit : ChildrenOf(form, L"Edit"))
+    if (::GetWindowLongW(edit.window, GWL_STYLE) & ES_MULTILINE) return edit.window;
+  return nullptr;
+}
+
+// The list view's row whose first column reads the text; -1 when none does.
+int RowWithText(HWND list, const wchar_t* text) {
+  const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    wchar_t shown[128] = {};
+    LVITEMW item{};
+    item.pszText = shown;
+    item.cchTextMax = 128;
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    if (std::wcscmp(shown, text) == 0) return row;
+  }
+  return -1;
+}
+
+// The row alone selected and focused, as a click leaves it.
+void SelectRow(HWND list, int row) {
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
+}
+
+std::string FileText(const std::wstring& file) {
+  std::ifstream in(std::filesystem::path(file), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ParamOfPath(IBOMObject* from, const std::string& path, std::string_view param) {
+  RefPtr<IBOMObject> found = from ? from->FindByPath(path) : nullptr;
+  return found ? found->GetParamDef(param, Value(std::string())).ToAnsi() : std::string("(missing)");
+}
+
+// A rule's and an exclusion's details, each opened by the "Details..." button of the window
+// that shows the item: the window shows the item's values; Cancel leaves the item as it was,
+// OK puts the change into the window below, and that window's OK saves it.
+TEST_F(UIDocumentsInTheProgram, DetailsWindowsShowTheirItemAndApplyIntoTheWindowBelow) {
+  struct Case {
+    const char* what;
+    std::string item;               // below the tree's root
+    std::string context;            // shows the item in the rule's window
+    const wchar_t* ownerCaption;
+    const wchar_t* caption;
+    std::vector<std::wstring> shown;  // texts of edits the details show
+  };
+  const std::string exclusions = "BL/DefaultWindowRule/conditions";
+  const Case cases[] = {
+      {"a rule", "BL/window_rules/Notes", RuleWindowContext("Notes"), L"Window rule", L"Rule details",
+       {L"Notes", L"NotesClass", L"Notes -", L"Notes of the day"}},
+      {"an exclusion", exclusions + "/Popup Menu",
+       std::string("\\control={\\name=") + kRulePanelConverterPath + "\\context={\\params={\\UIElementName=" +
+           exclusions + "}}}\\control={\\name=" + kExclusionListPath +
+           "\\context={\\params={\\UIElementName=Popup Menu}}}",
+       L"Window rule", L"Excluded window details", {L"Popup Menu", L"#32768"}},
+  };
+  RefPtr<IBOMObject> app(app_.get());
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Root()->OpenWindowAlias(c.what, kRuleWindowName, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(),
+                                        nullptr, c.context));
+    RefPtr<IUIWindow> owner = Root()->FindWindow(std::string(kRuleWindowName) + "_" + c.what);
+    ASSERT_TRUE(owner);
+    RefPtr<IBOMObject> ownerEdit(owner->GetUIElement().get());
+    const HWND ownerForm = ShownFormTitled(c.ownerCaption);
+    ASSERT_TRUE(ownerForm);
+    const HWND details = ChildWithText(ownerForm, L"Button", L"&Details...");
+    ASSERT_TRUE(details) << "no details button";
+    const std::string before = FileText(file);
+
+    // Cancel: the change is dropped after the question.
+    ::SendMessageW(details, BM_CLICK, 0, 0);
+    HWND form = ShownFormTitled(c.caption);
+    ASSERT_TRUE(form);
+    for (const std::wstring& text : c.shown)
+      EXPECT_TRUE(ChildWithText(form, L"Edit", text)) << WideToAnsi(text) << " not shown";
+    RECT place{};
+    ::GetWindowRect(form, &place);
+    ASSERT_TRUE(cadrelle::testing::SettledScreen(place));
+    KeepScreenshot(c.caption == std::wstring(L"Rule details") ? "rule_details_window" : "exclusion_details_window");
+    ExpectButtonRow(form);
+    const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    for (const Shown& a : edits) {
+      for (const Shown& b : edits) {
+        if (a.window != b.window) {
+          EXPECT_FALSE(Overlap(a.place, b.place)) << WideToAnsi(a.text) << " / " << WideToAnsi(b.text);
+        }
+      }
+    }
+    HWND memo = MultiLineEdit(form);
+    ASSERT_TRUE(memo) << "no description";
+    TypeInto(memo, L"Dropped");
+    {
+      // A dialog's Cancel drops its edit without a question (one would come before the close).
+      cadrelle::testing::DialogAnswerer asked([](HWND box) { ::PostMessageW(box, WM_COMMAND, IDNO, 0); });
+      ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Cancel left the details open";
+      EXPECT_EQ(asked.answered, 0);
+    }
+    EXPECT_NE(ParamOfPath(ownerEdit.get(), c.item, "description"), "Dropped");
+
+    // OK: the change reaches the edit of the window below, and only its OK saves it.
+    ::SendMessageW(details, BM_CLICK, 0, 0);
+    form = ShownFormTitled(c.caption);
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(ChildWithText(form, L"Edit", c.shown.front()));
+    memo = MultiLineEdit(form);
+    ASSERT_TRUE(memo);
+    TypeInto(memo, L"Kept by OK");
+    ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the details open";
+    EXPECT_EQ(ParamOfPath(ownerEdit.get(), c.item, "description"), "Kept by OK");
+    EXPECT_NE(ParamOfPath(app.get(), "/" + c.item, "description"), "Kept by OK") << "saved past the window below";
+    EXPECT_EQ(FileText(file), before);
+    RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+    ::SendMessageW(ChildWithText(ownerForm, L"Button", L"OK"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(ownerForm); }));
+    EXPECT_EQ(ParamOfPath(app.get(), "/" + c.item, "description"), "Kept by OK");
+    EXPECT_NE(FileText(file).find("Kept by OK"), std::string::npos) << "OK did not save";
+    EXPECT_EQ(FileText(file).find("Dropped"), std::string::npos);
+  }
+}
+
+// The rule list's "copy settings from": the chooser lists every rule but the selected one;
+// Cancel copies nothing, OK copies the chosen rule's actions into the edit of the list's
+// window, which its Apply saves.
+TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelectedRuleTakesOver) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  // The list of rules with its tool bar, shown in a window of its own (the panel the rules
+  // name for themselves).
+  const std::string rulesPanel = std::string("\\control={\\name=") + kRulePanelConverterPath +
+                                 "\\context={\\params={\\UIElementName=BL/window_rules}}}";
+  RefPtr<IUIWindow> listWindow = root->OpenWindowAlias("rules", kRuleWindowName, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(),
+                                                 nullptr, rulesPanel);
+  ASSERT_TRUE(listWindow);
+  const HWND listForm = ShownFormTitled(L"Window rule");
+  ASSERT_TRUE(listForm);
+  RefPtr<IBOMObject> list;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    list = RefPtr<IBOMObject>(listWindow.get())->FindByPath("window_oneof/main_panel/window_rules_detail_panel/rules_list");
+    return list != nullptr;
+  }));
+  // "Other" selected in the list, as a click selects it.
+  HWND listRows = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(listForm, L"SysListView32");
+    listRows = shown.size() == 1 ? shown.front().window : nullptr;
+    return listRows != nullptr;
+  }));
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::SendMessageW(listRows, LVM_GETITEMCOUNT, 0, 0) == 2; }));
+  SelectRow(listRows, RowWithText(listRows, L"Other"));
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ParamOfPath(list.get(), ".", "UIElementName") == "Other"; }));
+  RefPtr<IUICommand> copy = list->FindByPath("commands/CopyRuleSettings").Query<IUICommand>();
+  ASSERT_TRUE(copy);
+  copy->Update();
+  EXPECT_TRUE(copy->GetEnabled());
+  RefPtr<IBOMObject> listEdit(listWindow->GetUIElement().get());
+  RefPtr<IBOMObject> app(app_.get());
+  const std::string trayMode = "window_rules/Other/actions/AltMinimize";
+  ASSERT_EQ(ParamOfPath(listEdit->FindByPath("BL").get(), trayMode, "tray_icon_mode"), "toggle");
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const std::string before = FileText(file);
+
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    copy->Execute();
+    const HWND form = ShownFormTitled(L"Copy settings from another rule");
+    ASSERT_TRUE(form);
+    const std::vector<Shown> lists = ChildrenOf(form, L"SysListView32");
+    ASSERT_EQ(lists.size(), 1u);
+    const HWND rows = lists.front().window;
+    // Every rule but the one that takes the settings.
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) == 1; }))
+        << ::SendMessageW(rows, LVM_GETITEMCOUNT, 0, 0) << " rows";
+    EXPECT_EQ(RowWithText(rows, L"Notes"), 0);
+    if (!ok) {
+      RECT place{};
+      ::GetWindowRect(form, &place);
+      ASSERT_TRUE(cadrelle::testing::SettledScreen(place));
+      KeepScreenshot("copy_rule_window");
+      ExpectButtonRow(form, {L"OK", L"Cancel"});
+    }
+    SelectRow(rows, 0);
+    ::SendMessageW(ChildWithText(form, L"Button", ok ? L"OK" : L"Cancel"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the chooser stayed open";
+    EXPECT_EQ(ParamOfPath(listEdit->FindByPath("BL").get(), trayMode, "tray_icon_mode"), ok ? "permanent" : "toggle");
+  }
+  EXPECT_EQ(ParamOfPath(app.get(), "/BL/" + trayMode, "tray_icon_mode"), "toggle") << "copied past the list's window";
+  EXPECT_EQ(FileText(file), before) << "the chooser saved";
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(listForm, L"Button", L"Apply"), BM_CLICK, 0, 0);
+  EXPECT_EQ(ParamOfPath(app.get(), "/BL/" + trayMode, "tray_icon_mode"), "permanent");
+  EXPECT_NE(FileText(file), before) << "Apply did not save the copy";
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ bool AddRuleInItsWindow(IBOMObject& rules, const std::string& name) {
   return true;
 }
 
+// The rule as the sender edits it: a window's edit hands its commands to the rule with the
+// rule's shadow (a transaction over it, possibly over another) as sender; else the rule itself.
+RefPtr<IBOMObject> EditedRule(TWindowRule& rule, IUIElement* sender) {
+  IUIElement* self = &rule;
+  RefPtr<IUIElement> step(sender);
+  for (int depth = 0; step && step.get() != self && depth < 16; ++depth) {
+    const RefPtr<IUISingleSourceProxy> shadow = step.Query<IUISingleSourceProxy>();
+    if (!shadow) break;
+    step = shadow->GetSource();
+    if (step.get() == self) return RefPtr<IBOMObject>(sender);
+  }
+  return RefPtr<IBOMObject>(&rule);
+}
+
 }  // namespace
 
 void SetWindowIconDescriber(WindowIconDescriber describer) noexcept { g_iconDescriber = describer; }
@@ -189,7 +203,10 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     if (source.empty() || source == GetName()) return;
     const bool isDefault = SameNameNoCase(GetTypeName(), kDefaultWindowRuleType);
     const std::string path = isDefault ? "../window_rules/" + source : "../" + source;
-    CopyRuleSettings(this, FindByPath(path).get());
+    // Both rules as the sender's edit holds them, so that the window's Cancel takes the copy
+    // back and only its apply saves it.
+    const RefPtr<IBOMObject> target = EditedRule(*this, sender);
+    CopyRuleSettings(target.get(), target->FindByPath(path).get());
     command->SetHandled(-1);
   }
 }

@@ -8,6 +8,7 @@
 #include "model/rules/copy_settings.h"
 #include "model/rules/model_consts.h"
 #include "model/tests/model_test_support.h"
+#include "ui/core/transaction/ui_transaction.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/picked_windows.h"
 
@@ -104,6 +105,29 @@ TEST_F(ConfigRuleCommands, CopyRuleSettingsNamesItsSource) {
   // The default rule copies from the rules list.
   EXPECT_EQ(Run(defaultRule_.get(), defaultRule_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Other"))}})->GetHandled(), -1);
   EXPECT_NE(defaultRule_->FindByPath("actions/SendMinimizeMessage"), nullptr);
+}
+
+// A window's edit hands the command to the rule with the rule's shadow as sender: the copy is
+// made inside the edit (taken back by the window's Cancel), and reaches the rules when applied.
+TEST_F(ConfigRuleCommands, CopyRuleSettingsThroughAWindowsEditCopiesInsideTheEdit) {
+  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+  auto other = tree_.rules->FindByPath("Other").Query<TWindowRule>();
+  auto actions = other->AddNewChild("bomuielement", "actions");
+  AddTo(actions.get(), Element("AltMinimize", {{"tray_icon_mode", "permanent"}}));
+  other->AddNewChild("bomuielement", "triggers");
+  RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "window_rules").Query<IUITransaction>();
+  ASSERT_TRUE(edit);
+  edit->AttachSource(tree_.rules.get());
+  RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+  RefPtr<IUIElement> shadow = edit->FindElement("Target");
+  ASSERT_TRUE(shadow);
+  const auto trayMode = [](IBOMObject* rule) { return rule->FindByPath("actions/AltMinimize")->GetParamDef("tray_icon_mode", Value()).ToAnsi(); };
+
+  EXPECT_EQ(Run(shadow.get(), shadow.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Other"))}})->GetHandled(), -1);
+  EXPECT_EQ(trayMode(shadow.get()), "permanent");
+  EXPECT_EQ(trayMode(target_.get()), "toggle") << "copied past the edit";
+  edit->Commit();
+  EXPECT_EQ(trayMode(target_.get()), "permanent");
 }
 
 TEST_F(ConfigRuleCommands, RuleListOffersCopyingOnlyForRules) {

@@ -180,10 +180,14 @@ void TUIControl::DetachChildren() {
 RefPtr<IBOMObject> TUIControl::FindChild(std::string_view name) {
   if (RefPtr<IBOMObject> found = TUIElement::FindChild(name)) return found;
   if (name == "uielement") return uiElement_ ? RefPtr<IBOMObject>(uiElement_.get()) : nullptr;
-  if (name == "uiwindow" || name == "root_uielement") {
+  if (name == "uiwindow" || name == "root_uielement" || name == "uiresult") {
     RefPtr<IUIWindow> window = GetWindow();
     if (!window) return nullptr;
     if (name == "uiwindow") return RefPtr<IBOMObject>(window.get());
+    if (name == "uiresult") {
+      RefPtr<IUIElement> result = window->FindElement(name);
+      return result ? RefPtr<IBOMObject>(result.get()) : nullptr;
+    }
     RefPtr<IUIElement> element = window->GetUIElement();
     return element ? RefPtr<IBOMObject>(element.get()) : nullptr;
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -75,30 +76,33 @@ inline int CaptionPixels(RECT area) {
   return drawn;
 }
 
-// OK, Cancel and Apply in one row at the bottom right of the window's client area, apart and
-// inside it, each with its caption drawn.
-inline void ExpectButtonRow(HWND form) {
+// The buttons (OK, Cancel and Apply unless given; a chooser has OK and Cancel) in one row, in
+// that order, at the bottom right of the window's client area, apart and inside it, each with
+// its caption drawn.
+inline void ExpectButtonRow(HWND form, std::initializer_list<const wchar_t*> texts = {L"OK", L"Cancel", L"Apply"}) {
   RECT client{};
   ::GetClientRect(form, &client);
   ::MapWindowPoints(form, nullptr, reinterpret_cast<POINT*>(&client), 2);
   const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
-  const Shown* ok = WithText(buttons, L"OK");
-  const Shown* cancel = WithText(buttons, L"Cancel");
-  const Shown* apply = WithText(buttons, L"Apply");
-  std::string texts;
-  for (const Shown& b : buttons) texts += " \"" + WideToAnsi(b.text) + "\"";
-  ASSERT_TRUE(ok && cancel && apply) << "buttons:" << texts;
-  EXPECT_EQ(ok->place.top, cancel->place.top);
-  EXPECT_EQ(cancel->place.top, apply->place.top);
-  EXPECT_LT(ok->place.right, cancel->place.left);
-  EXPECT_LT(cancel->place.right, apply->place.left);
-  for (const Shown* button : {ok, cancel, apply}) {
+  std::string shown;
+  for (const Shown& b : buttons) shown += " \"" + WideToAnsi(b.text) + "\"";
+  std::vector<const Shown*> row;
+  for (const wchar_t* text : texts) {
+    row.push_back(WithText(buttons, text));
+    ASSERT_TRUE(row.back()) << WideToAnsi(text) << " missing; buttons:" << shown;
+  }
+  for (std::size_t i = 1; i < row.size(); ++i) {
+    EXPECT_EQ(row[i - 1]->place.top, row[i]->place.top) << WideToAnsi(row[i]->text);
+    EXPECT_LT(row[i - 1]->place.right, row[i]->place.left) << WideToAnsi(row[i]->text);
+  }
+  for (const Shown* button : row) {
     EXPECT_TRUE(Inside(button->place, client)) << WideToAnsi(button->text);
     EXPECT_GT(CaptionPixels(button->place), 20) << WideToAnsi(button->text) << " shows no caption";
   }
-  // At the bottom right: nearer the right and bottom edges than the button's own size.
-  EXPECT_LT(client.right - apply->place.right, apply->place.right - apply->place.left);
-  EXPECT_LT(client.bottom - apply->place.bottom, apply->place.bottom - apply->place.top);
+  // At the bottom right: nearer the right and bottom edges than the last button's own size.
+  const RECT& last = row.back()->place;
+  EXPECT_LT(client.right - last.right, last.right - last.left);
+  EXPECT_LT(client.bottom - last.bottom, last.bottom - last.top);
 }
 
 }  // namespace cadrelle::testing::layout

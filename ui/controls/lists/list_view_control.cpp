@@ -187,9 +187,13 @@ void TUIListViewControl::DestroyControl() {
 }
 
 void TUIListViewControl::BindUIElement(IUIElement* previous) {
-  TUIControl::BindUIElement(previous);
-  if (list_) list_->RemoveListListener(this);
   RefPtr<IUIElement> element = GetUIElement();
+  TUIControl::BindUIElement(previous);
+  // The readers just rebound can hand the list another element at once (one that feeds the
+  // converter of the element's own reader): that nested binding has taken its list already,
+  // and going on here would let go of it (a filtered view nobody hears releases its source).
+  if (GetUIElement() != element) return;
+  if (list_) list_->RemoveListListener(this);
   list_ = element ? element->FindList("") : nullptr;
   if (list_) list_->AddListListener(this);
   Fill();

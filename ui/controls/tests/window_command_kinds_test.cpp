@@ -57,6 +57,33 @@ TEST_F(WindowCommandKinds, RunUIWindowOpensWithItsCommandAsCallerAndTheSelectorW
   EXPECT_EQ(TCloseQueryCommand::Runs(), 1);
 }
 
+// The caller handed in for the result is a step of paths from the window and from each of its
+// controls, as their dataflows name it (a chooser's list writes its choice there).
+TEST_F(WindowCommandKinds, TheResultElementIsReachedByPathFromTheWindowsControls) {
+  LoadApp(L"res:iniresource/config.ini", false);
+  ASSERT_TRUE(app->IsLoaded());
+  RefPtr<TBOMObject> holder = AddHolder("holder");
+  RefPtr<IUICommand> open = Add(holder.get(),
+                                "uirunuiwindowcommand{ControlName=rule_window\\UIElementName=/BL/window_rules/"
+                                "Notepad\\SourceRuleName=Calc}",
+                                "Open");
+  app->Attach(nullptr);
+  ui()->SetTerminateWhenEmpty(false);
+  open->Execute();
+  RefPtr<TUIWindow> w = window("rule_window");
+  ASSERT_TRUE(w);
+  RefPtr<IUIElement> caller = w->FindElement("uiresult");
+  ASSERT_TRUE(caller);
+  const RefPtr<IBOMObject> expected(caller.get());
+  for (const char* path : {"uiresult", "panel/uiresult"}) {
+    SCOPED_TRACE(path);
+    RefPtr<IBOMObject> found = w->FindByPath(path);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found.get(), expected.get());
+    EXPECT_EQ(ParamText(found.get(), "SourceRuleName", ""), "Calc");
+  }
+}
+
 TEST_F(WindowCommandKinds, SetVisualContextOpensANamedWindowOnTheRootFirst) {
   LoadApp(L"res:iniresource/config.ini", false);
   ASSERT_TRUE(app->IsLoaded());

@@ -169,7 +169,6 @@ void TUIWindow::ParamChanged(std::string_view name, const Value& oldValue, const
 
 RefPtr<IUIElement> TUIWindow::FindElement(std::string_view path) {
   if (RefPtr<IUIElement> found = TUIControl::FindElement(path)) return found;
-  if (path == "uiresult") return resultElement_;
   if (path == "main_control") {
     const std::string target = ParamText(this, "MainControlName", "");
     if (target.empty()) return nullptr;
@@ -179,7 +178,10 @@ RefPtr<IUIElement> TUIWindow::FindElement(std::string_view path) {
   return nullptr;
 }
 
+// "uiresult" is a step of paths too, so the dataflows of the window's controls reach the
+// element the opener handed in for the result (a chooser writes its choice there).
 RefPtr<IBOMObject> TUIWindow::FindChild(std::string_view name) {
+  if (name == "uiresult") return resultElement_ ? RefPtr<IBOMObject>(resultElement_.get()) : nullptr;
   if (RefPtr<IBOMObject> found = TUIControl::FindChild(name)) return found;
   if (name != "main_control") return nullptr;
   const std::string target = ParamText(this, "MainControlName", "");

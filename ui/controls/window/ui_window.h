@@ -46,7 +46,8 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   RefPtr<IUIElement> GetUndoRedoEngine() override;
   RefPtr<IUIElement> FindElement(std::string_view path) override;
   // "main_control" also as the first step of a path ("main_control/main_oneof/..." in the UI
-  // contexts the center sends): the control that MainControlName names.
+  // contexts the center sends): the control that MainControlName names; "uiresult" the element
+  // the opener handed in for the result.
   RefPtr<IBOMObject> FindChild(std::string_view name) override;
   std::string GetPath() override;
   bool HasParam(std::string_view name) override;

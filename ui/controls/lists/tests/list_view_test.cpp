@@ -26,6 +26,32 @@ TEST_F(ListRows, FillShowsEveryRuleWithItsCellsAndSelectsTheFirst) {
   EXPECT_EQ(Widget().ItemText(2, 0), L"Echo");
 }
 
+// A reader that starts with the list's element can hand the list another element at once (a
+// chooser's filter fed from its window's caller): the list shows that one, and keeps hearing it.
+TEST_F(ListRows, AnElementHandedOverWhileTheListBindsIsTheOneShown) {
+  RefPtr<IBOMObject> filtered = CreateBOMObject("bomuiadvancedcontentaccessor", "rules");
+  ASSERT_TRUE(filtered);
+  filtered->SetParam("ParamName", Value(std::string("name")));
+  filtered->SetParam("ValueToCheck", Value(std::string("alpha")));
+  filtered.Query<IUISingleSourceProxy>()->AttachSource(tree.rules.get());
+  // Beside the rules, as the converter that makes it puts it.
+  filtered.Query<IBOMObjectSlave>()->Attach(tree.rules->GetOwner().get());
+  RefPtr<TUIElement> first = TAbstractObject::Create<TUIElement>();
+  first->SetName("first");
+  first->AddParam("Replacement", Value::Interface(RefPtr<IUnknownLike>(filtered.get())), 0);
+  boundElement = RefPtr<IUIElement>(first.get());
+  beforeAttach = [&] {
+    AddFlow(list.get(), "readers", "reader{SourceObject=uielement\\SourceParam=Replacement\\TargetParam=UIElement}");
+  };
+  Open("ColumnClick=0");
+  EXPECT_EQ(list->GetUIElement().get(), filtered.Query<IUIElement>().get());
+  EXPECT_TRUE(filtered.Query<IUISingleSourceProxy>()->IsSourceAttached());
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Delta", L"Echo", L"charlie", L"Bravo"}));
+  // Still heard: a rule added to the rules comes as a row.
+  tree.rules->AddItem(MakeRule("Foxtrot", "quebec").get());
+  EXPECT_EQ(Column(0).size(), 5u);
+}
+
 TEST_F(ListRows, AddedAndDeletedRulesComeAndGoWithTheirRowObjects) {
   Open("ColumnClick=0");
   RefPtr<TUILVItem> watched(list->RowObject(RowOf(L"charlie")));
