@@ -165,10 +165,10 @@ TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
       {kMainWindow, exclusion + "/commands/ExclusionDetails", "uirunuiwindowcommand"},
       {kMainWindow, exclusion + "/details_button", "commandbutton"},
       {kRuleDetailsWindow, "details_panel/criterions/find_window", "findwindow"},
-      {kRuleDetailsWindow, "details_panel/description", "memo"},
+      {kRuleDetailsWindow, "details_panel/notes/description", "memo"},
       {kRuleDetailsWindow, "commands/AppSave", "uiwindowapplycommand"},
       {kExclusionDetailsWindow, "details_panel/criterions/select_window_button", "commandbutton"},
-      {kExclusionDetailsWindow, "details_panel/author", "edit"},
+      {kExclusionDetailsWindow, "details_panel/notes/author", "edit"},
       // Picking a window: the crosshair and the list of windows, for rules and exclusions.
       {kRuleWindowName, rulePage + "/criterions/find_window", "findwindow"},
       {kRuleWindowName, rulePage + "/criterions/select_window_button", "commandbutton"},
@@ -464,7 +464,7 @@ TEST(UIDocuments, ContentItemsCarryTheirCollectionsTag) {
     }
   };
   for (int i = 0; i < Document().Root()->GetChildCount("control"); ++i) check(Document().Root()->GetChild("control", i).get());
-  for (const char* name : {"model_window", "window_buttons", "criterions_editor", "hotkey_item_editor", "mouse_item_editor"})
+  for (const char* name : {"model_window", "window_buttons", "criterions_editor", "hotkey_item_editor", "mouse_item_editor", "item_notes_editor"})
     if (RefPtr<IHierStorage> base = Document().Template(name)) check(base.get());
   EXPECT_GT(items, 300);
 }
@@ -990,6 +990,20 @@ void TypeInto(HWND edit, const wchar_t* text) {
   ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
+// An edit is drawn where it stands: its inside shows mostly the window colour of edits (a
+// control clipped away by a container without room shows what lies behind it instead).
+void ExpectEditDrawn(const Shown& edit) {
+  RECT inside = edit.place;
+  ::InflateRect(&inside, -3, -3);
+  const DWORD window = ::GetSysColor(COLOR_WINDOW);
+  const DWORD windowRgb = (GetRValue(window) << 16) | (GetGValue(window) << 8) | GetBValue(window);
+  const std::vector<DWORD> pixels = cadrelle::testing::CaptureScreen(inside);
+  int painted = 0;
+  for (DWORD p : pixels)
+    if (p == windowRgb) ++painted;
+  EXPECT_GT(painted * 2, static_cast<int>(pixels.size())) << "\"" << WideToAnsi(edit.text) << "\" is not drawn";
+}
+
 HWND MultiLineEdit(HWND form) {
   for (const Shown& edit : ChildrenOf(form, L"Edit"))
     if (::GetWindowLongW(edit.window, GWL_STYLE) & ES_MULTILINE) return edit.window;
@@ -1078,6 +1092,7 @@ TEST_F(UIDocumentsInTheProgram, DetailsWindowsShowTheirItemAndApplyIntoTheWindow
     KeepScreenshot(c.caption == std::wstring(L"Rule details") ? "rule_details_window" : "exclusion_details_window");
     ExpectButtonRow(form);
     const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    for (const Shown& edit : edits) ExpectEditDrawn(edit);
     for (const Shown& a : edits) {
       for (const Shown& b : edits) {
         if (a.window != b.window) {
