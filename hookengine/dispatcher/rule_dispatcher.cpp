@@ -21,6 +21,7 @@
 #include "hookengine/messenger/event_log_client.h"
 #include "hookengine/rules/program_folder.h"
 #include "hookengine/threads/thread_hook_list.h"
+#include "support/os/console_support.h"
 #include "support/os/host_switches.h"
 #include "support/os/version_flags.h"
 #include "support/os/product_names.h"
@@ -609,6 +610,7 @@ struct WindowCollection {
   TRuleDispatcher* dispatcher;
   DWORD processId;
   HWND console;
+  bool observers;
   THandles windows;
   std::unordered_set<HWND> extended;
 
@@ -634,8 +636,11 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM param) {
 
 BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
   auto& collection = *reinterpret_cast<WindowCollection*>(param);
+  // Observer windows exist only where the console helper runs (before Windows 7, with the
+  // observer atom): elsewhere the class of every window on the desktop is not read, which
+  // costs two calls into the window system per window and program on every publication.
   wchar_t buffer[64];
-  if (std::wstring_view(ReadClassName(window, buffer)) == kConsoleObserverClass) {
+  if (collection.observers && std::wstring_view(ReadClassName(window, buffer)) == kConsoleObserverClass) {
     ::PostMessageW(window, WM_NULL, 0, 0);
     return TRUE;
   }
@@ -646,12 +651,23 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
 }  // namespace
 
 void TRuleDispatcher::RecheckAllWindows() {
-  WindowCollection collection{this, ::GetCurrentProcessId(), RecordedConsoleWindow(), {}, {}};
+  WindowCollection collection{this, ::GetCurrentProcessId(), RecordedConsoleWindow(), ConsoleObserverAtom() != 0, {}, {}};
   ::EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&collection));
   // Extended windows the enumeration did not reach (message-only windows, say).
   for (HWND window : GetExtendedWindowsList())
     if (!collection.extended.count(window)) collection.Consider(window);
-  for (HWND window : collection.windows) Guarded([&] { RecheckWindowRule(window, false); });
+  // Each window of this process is checked on its own thread: read there, its caption is a
+  // call of its own procedure instead of a message sent across threads and waited for, a
+  // release and an offer that follow need no further notice, and the process's windows are
+  // checked side by side. The console window of another process is checked from here.
+  for (HWND window : collection.windows) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == collection.processId &&
+        ::PostMessageW(window, Messages().ServiceMessage, service::RecheckRule, service::kRecheckIfChanged))
+      continue;
+    Guarded([&] { RecheckWindowRule(window, false); });
+  }
 }
 
 void TRuleDispatcher::Deactivate() {

@@ -188,7 +188,7 @@ bool HandleQueuedServiceCommand(const MSG& message) {
       // A thread whose windows were open before the first rules gets its hooks here, so that
       // the offer that follows reaches its call-window-procedure hook.
       HookCurrentThread();
-      if (window) hook->RecheckWindowRule(window, true);
+      if (window) hook->RecheckWindowRule(window, message.lParam != service::kRecheckIfChanged);
       return true;
     }
     default:

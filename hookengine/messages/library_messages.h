@@ -50,6 +50,9 @@ inline constexpr WPARAM ExtenderAttached = 1, OfferWindow = 2, ReleaseWindow = 3
     RecomputeColourScheme = 49, RefreshFrameColours = 55, ShowPendingMenu = 58,
     RefreshTaskbarButton = 59, ReturnThunk = 65, RemoveWinEventHooks = 66, RecheckRule = 67;
 inline constexpr LRESULT kExtendedAnswer = 42;
+// lParam of RecheckRule: release and offer the window only when its rule changed (any other
+// value: also when it did not).
+inline constexpr LPARAM kRecheckIfChanged = 1;
 }  // namespace service
 
 // Handshake wParam values.

@@ -165,18 +165,24 @@ TEST_F(DetectionInAHookedProgram, EveryWindowIsReportedOnceAndCaptionChangesThre
 }
 
 TEST_F(DetectionInAHookedProgram, ARepublishedRuleReleasesItsWindows) {
-  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect") + Rule("Gone", "CadrelleGone"), kDisabledDefaultRule)));
+  const std::string same = Rule("Same", "CadrelleSame");
+  ASSERT_NO_FATAL_FAILURE(
+      Run(Bl(Rule("Target", "CadrelleDetect") + Rule("Gone", "CadrelleGone") + same, kDisabledDefaultRule)));
   const DWORD pid = target_.Pid();
   const std::string kept = target_.Window("CadrelleDetectKept", "Kept");
   const std::string gone = target_.Window("CadrelleGoneWindow", "Gone");
+  const std::string unchanged = target_.Window("CadrelleSameWindow", "Same");
   EXPECT_EQ(Outcome(center_.Event(1, kept), pid), "2 Target");
   EXPECT_EQ(Outcome(center_.Event(1, gone), pid), "2 Gone");
+  EXPECT_EQ(Outcome(center_.Event(1, unchanged), pid), "2 Same");
   const std::string keptProps = target_.Props(kept);
+  const std::string unchangedProps = target_.Props(unchanged);
   EXPECT_NE(keptProps.find("valid=1"), std::string::npos);
   EXPECT_NE(target_.Props(gone).find("valid=1"), std::string::npos);
 
-  // The rule of one window changed (its text names the rule), the other's vanished.
-  ASSERT_TRUE(center_.Publish(Bl(Rule("Retarget", "CadrelleDetect"), kDisabledDefaultRule)));
+  // The rule of one window changed (its text names the rule), the other's vanished; the third
+  // window's rule is the same and the window keeps it (it is not released and offered again).
+  ASSERT_TRUE(center_.Publish(Bl(Rule("Retarget", "CadrelleDetect") + same, kDisabledDefaultRule)));
   center_.SendTo(pid, "plugins/RuleDispatcher", 2);
   EXPECT_EQ(Outcome(center_.Event(1, kept), pid), "2 Retarget") << center_.process.Transcript();
   // A command after the re-check, then a round through the window's thread: the re-check's
@@ -189,6 +195,10 @@ TEST_F(DetectionInAHookedProgram, ARepublishedRuleReleasesItsWindows) {
   EXPECT_NE(newProps.find("valid=1"), std::string::npos);
   EXPECT_NE(newProps, keptProps);
   EXPECT_EQ(center_.Events(1, gone), 1);
+  EXPECT_EQ(target_.Props(unchanged), unchangedProps);
+  // Everything the target reported before reached the center before the fence's event.
+  ASSERT_TRUE(center_.Event(1, target_.Window("CadrelleDetectFence", "Fence"))) << center_.process.Transcript();
+  EXPECT_EQ(center_.Events(1, unchanged), 1);
 }
 
 TEST_F(DetectionInAHookedProgram, DeactivationLastsUntilTheNextRegistrationAndDroppedWorkLeavesNoThreadHook) {
