@@ -3,13 +3,16 @@
 // templates. Baseline, measured in the same run: copying as many bytes as the mapping holds
 // (what handing the rules over costs at the very least). Also printed: the mapping's size, and
 // the process's memory over 100 republications of the 1,000 rules through the center's
-// publisher (each a reload: a fresh tree applied, packed into a new mapping, the old one closed).
+// publisher (each a reload: the old tree let go, a fresh one applied, packed into a new mapping,
+// the old mapping closed).
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/harness.h"
@@ -53,11 +56,28 @@ Loaded Load(const std::string& document) {
   return loaded;
 }
 
-std::size_t PrivateBytes() {
+// The process's private bytes, and what its heaps have committed (the heaps' regions, walked).
+struct Memory {
+  std::size_t privateBytes = 0;
+  std::size_t heapBytes = 0;
+};
+
+Memory MeasureMemory() {
+  Memory memory;
   PROCESS_MEMORY_COUNTERS c{};
   c.cb = sizeof c;
   ::GetProcessMemoryInfo(::GetCurrentProcess(), &c, sizeof c);
-  return c.PagefileUsage ? c.PagefileUsage : c.WorkingSetSize;
+  memory.privateBytes = c.PagefileUsage ? c.PagefileUsage : c.WorkingSetSize;
+  std::vector<HANDLE> heaps(::GetProcessHeaps(0, nullptr) + 8);
+  heaps.resize(std::min<std::size_t>(heaps.size(), ::GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data())));
+  for (HANDLE heap : heaps) {
+    if (!::HeapLock(heap)) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heap, &entry))
+      if (entry.wFlags & PROCESS_HEAP_REGION) memory.heapBytes += entry.Region.dwCommittedSize;
+    ::HeapUnlock(heap);
+  }
+  return memory;
 }
 
 std::wstring OwnFolder() {
@@ -67,29 +87,30 @@ std::wstring OwnFolder() {
   return folder.substr(0, folder.find_last_of(L'\\') + 1);
 }
 
-// Private bytes after the first republication and after the last; 0s when a publication
-// failed. The first publication is not the mark: a reload holds the old tree while the new
-// one loads, so the heap's high-water mark is set by the first republication.
-std::pair<std::size_t, std::size_t> MemoryOverRepublications(const std::string& document, int republications) {
+// The memory after the first republication and after the last; nothing when a publication
+// failed. Each republication is a reload as the center makes it (TCCApp::ReloadConfiguration):
+// the rule root in force is detached and let go, the document's rules are loaded, attached and
+// applied, and the publisher makes the new mapping and closes the one before.
+std::optional<std::pair<Memory, Memory>> MemoryOverRepublications(const std::string& document, int republications) {
   center::RulesPublisher publisher({OwnFolder(), 96, nullptr, {}});
   Loaded current;  // the configuration in force, as the center holds it
   auto publish = [&] {
-    Loaded loaded = Load(document);
-    loaded.root->ApplyRules();
-    std::string error;
-    const bool published = publisher.Publish(*loaded.records, true, false, {}, &error);
-    if (!published) std::printf("rule_publication: a publication failed: %s\n", error.c_str());
     if (current.app) current.app.Query<IBOMObjectSlave>()->Detach();
-    current = std::move(loaded);
+    current = Loaded{};
+    current = Load(document);
+    current.root->ApplyRules();
+    std::string error;
+    const bool published = publisher.Publish(*current.records, true, false, {}, &error);
+    if (!published) std::printf("rule_publication: a publication failed: %s\n", error.c_str());
     return published;
   };
-  if (!publisher.HasServiceView() || !publish() || !publish()) return {0, 0};
-  const std::size_t first = PrivateBytes();
+  if (!publisher.HasServiceView() || !publish() || !publish()) return std::nullopt;
+  const Memory first = MeasureMemory();
   for (int i = 1; i < republications; ++i)
-    if (!publish()) return {0, 0};
-  const std::size_t last = PrivateBytes();
+    if (!publish()) return std::nullopt;
+  const Memory last = MeasureMemory();
   current.app.Query<IBOMObjectSlave>()->Detach();
-  return {first, last};
+  return std::make_pair(first, last);
 }
 
 // Where a run's time goes, the best of a few runs each: the rule texts (built first, as
@@ -164,14 +185,18 @@ int main() {
     if (count == largest) ReportPhases(document);
   }
   const int republications = static_cast<int>(bench::Scaled(100, 3));
-  const auto [first, last] = MemoryOverRepublications(Document(largest), republications);
-  if (first == 0) {
+  const auto memory = MemoryOverRepublications(Document(largest), republications);
+  if (!memory) {
     status = 4;
   } else {
-    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n",
-                ("memory after " + std::to_string(republications) + " republications").c_str(),
-                static_cast<double>(last) / (1024.0 * 1024.0), static_cast<double>(first) / (1024.0 * 1024.0),
-                static_cast<double>(last) / static_cast<double>(first));
+    const auto& [first, last] = *memory;
+    const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+    const auto ratio = [](std::size_t a, std::size_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0; };
+    const std::string label = "memory after " + std::to_string(republications) + " republications";
+    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n", label.c_str(),
+                mib(last.privateBytes), mib(first.privateBytes), ratio(last.privateBytes, first.privateBytes));
+    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n", "  of it committed by the heaps",
+                mib(last.heapBytes), mib(first.heapBytes), ratio(last.heapBytes, first.heapBytes));
   }
   ReleaseTemplateSet();
   return bench::ExitCode(status);
