@@ -513,11 +513,33 @@ void TRuleDispatcher::OnClose(const RefPtr<IWindowExtender>& extender, int unreg
       if (extenders_.GetItemByIndex(i).get() == extender.get()) window = extenders_.WindowAt(i);
   }
   if (!window) Guarded([&] { window = extender->GetWnd(); });
+  if (unregKind == kUnregRecheckAndOffer && ReplaceWindowRule(extender, window)) return;
   registry_.SetUnbinding(window, true);
   const bool registered = registry_.Contains(window);
   TakeDown(extender, true);
   if (registered) UnregisterWindow(window, unregKind);
   registry_.SetUnbinding(window, false);
+}
+
+// A window whose rule changed is registered and matched again, and its new rule reported to
+// the center, while the old extender still serves it; then the old extender is taken down
+// and the new one made. The center hears of the change a take-down earlier than through the
+// plain release and offer, whose end result this is.
+bool TRuleDispatcher::ReplaceWindowRule(const RefPtr<IWindowExtender>& extender, HWND window) {
+  if (!active_ || !window || !::IsWindow(window) || !registry_.Contains(window)) return false;
+  if (::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId()) return false;
+  registry_.Remove(window);
+  waiting_.Remove(window);
+  RemoveRuleProperties(window);
+  RegisterWindow(window, TExtensionReason::erDefault);
+  // A window that went meanwhile took its extender with it.
+  if (GetWindowExtender(window) == extender) {
+    registry_.SetUnbinding(window, true);
+    TakeDown(extender, true);
+    registry_.SetUnbinding(window, false);
+  }
+  if (waiting_.Has(window)) CheckVisibleWindow(window, true);
+  return true;
 }
 
 void TRuleDispatcher::UnregisterWindow(HWND window, int unregKind) {

@@ -110,6 +110,9 @@ class TRuleDispatcher : public TAbstractPlugin,
   // Removes the extender from the collection and, under its exclusive access, detaches,
   // unbinds and ends it (also when one of the steps fails).
   void TakeDown(const RefPtr<IWindowExtender>& extender, bool detach);
+  // The release and offer of a window whose rule changed, on the window's thread: false when
+  // it cannot be done here (the plain release and offer follow).
+  bool ReplaceWindowRule(const RefPtr<IWindowExtender>& extender, HWND window);
   void RemoveDeadExtenders();
   void PurgeCaptionLists();
   void RecheckAllWindows();

@@ -325,6 +325,26 @@ TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleGoesTheCaptionLooksAsWithoutIt
   (void)window;
 }
 
+// A republication that changes the window's rule: the old extender lets the window go and one
+// extender of the new rule takes it, its buttons in the caption.
+TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleChangesTheNewRulesButtonsTakeTheCaption) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
+  ASSERT_TRUE(window);
+  const std::optional<RECT> red = target_.Painted("red");
+  ASSERT_TRUE(red) << target_.process.Transcript();
+  ASSERT_TRUE(ShowsColour(*red, kRed));
+
+  ASSERT_TRUE(center_.Publish(kButtonsClass, ButtonsRule("Probe", "new")));
+  center_.Reload(target_.process.Pid());
+  const std::optional<RECT> renewed = target_.Painted("newred");
+  ASSERT_TRUE(renewed) << target_.process.Transcript();
+  EXPECT_TRUE(ShowsColour(*renewed, kRed)) << Describe(*renewed);
+  target_.process.Ask("fence", "fenced");
+  EXPECT_EQ(target_.process.Count("probe attach A"), 2) << target_.process.Transcript();
+  EXPECT_EQ(target_.process.Count("probe detach A"), 1) << target_.process.Transcript();
+}
+
 TEST_F(CaptionButtonsInAHookedProgram, AClientPressInTheCaptionStripReachesTheButtonAsACaptionPress) {
   ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
   const HWND window = target_.Window(kButtonsClass, "Own caption", kPlace, " owncaption");
