@@ -16,6 +16,10 @@ TBOMParam& TParamsArray::Add(std::string_view name, Value value, uint8_t flags) 
   return items_.back();
 }
 
+void TParamsArray::Fit() {
+  if (items_.capacity() > items_.size()) items_.shrink_to_fit();
+}
+
 int TParamsArray::IndexOf(std::string_view name) const noexcept {
   for (std::size_t i = 0; i < items_.size(); ++i)
     if (SameNameNoCase(items_[i].Name, name)) return static_cast<int>(i);

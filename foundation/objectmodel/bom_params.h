@@ -27,7 +27,7 @@ struct TBOMParam {
   uint8_t Flags = 0;
 };
 
-// Records are handed out as pointers into the array; an Add or Delete invalidates them.
+// Records are handed out as pointers into the array; an Add, Delete or Fit invalidates them.
 class TParamsArray {
  public:
   // Appends a record without looking for an existing param of that name.
@@ -52,12 +52,14 @@ class TParamsArray {
   // Removes the param found as FindByKey finds it; the last record takes its place.
   void Delete(const Value& key);
   void Clear() noexcept;
+  // Gives back the records allocated beyond the count.
+  void Fit();
 
   int GetCount() const noexcept { return static_cast<int>(items_.size()); }
   // Name and value at a position; false outside 0..Count-1.
   bool GetAt(int position, std::string& name, Value& value) const;
   const TBOMParam& operator[](int position) const { return items_[position]; }
-  // Records allocated; grows 4 at a time, shrinks only by Clear.
+  // Records allocated; grows 4 at a time, shrinks only by Fit and Clear.
   std::size_t Capacity() const noexcept { return items_.capacity(); }
 
  private:

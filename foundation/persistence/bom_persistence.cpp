@@ -128,6 +128,9 @@ void TBOMObject::Load(IHierStorage* storage) {
   LoadChildren(storage);
   LoadContent(storage);
   AfterLoad(storage);
+  // The node is whole: the room its params grew for (four records at a time) goes back; a
+  // thousand loaded rules held almost twice the param records they used.
+  params_.Fit();
 }
 
 void TBOMObject::LoadOwnStorage(std::string_view text) {

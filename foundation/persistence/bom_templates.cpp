@@ -62,7 +62,10 @@ void TBOMObject::ApplyTemplateContent(IBOMObject* derived) {
 
 RefPtr<IBOMObject> TBOMObject::CreateDerived(std::string_view prefix) {
   RefPtr<IBOMObject> object = CreateBOMObject(typeName_, std::string(prefix) + name_);
-  if (object) ApplyTemplateTo(object.get());
+  if (!object) return object;
+  ApplyTemplateTo(object.get());
+  // A copy made whole from its template, like a loaded node, keeps no spare param records.
+  if (auto* node = InterfaceCast<TBOMObject>(object.get())) node->params_.Fit();
   return object;
 }
 

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/lock/file_access_mutex.h"
 #include "foundation/messages/declarations.h"
@@ -234,6 +236,35 @@ TEST_F(Persistence, TemplatesGiveStructureAndSavesKeepOnlyTheDifference) {
   EXPECT_EQ(again->FindByPath("conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*.txt");
   EXPECT_TRUE(again->FindByPath("t1"));
   EXPECT_TRUE(again->FindByPath("t2"));
+}
+
+// A loaded node and a copy made from a template keep exactly their params (a thousand loaded
+// rules held almost twice the param records they used), and still take more afterwards.
+TEST_F(Persistence, LoadedAndDerivedNodesKeepNoSpareParamRecords) {
+  auto library = LoadTemplates(R"(
+      <object name="Wide" A="1" B="2" C="3" D="4" E="5">
+        <conditions type="object"><object name="c1" Text="*" Kind="1" Mode="2"/></conditions>
+      </object>)");
+  auto loaded = LoadFromText("object", R"(<object name="R" template="Wide" F="6" G="7" H="8">
+      <conditions><object name="c1" Text="x"/></conditions>
+      <content><object name="own" X="1" Y="2" Z="3"/></content></object>)");
+  auto derived = FindTemplate("Wide")->CreateDerived("copy of ");
+  ASSERT_TRUE(loaded && derived);
+  std::vector<std::string> spare;
+  std::function<void(IBOMObject&)> check = [&](IBOMObject& node) {
+    if (const auto* bom = InterfaceCast<TBOMObject>(&node); bom && bom->Params().Capacity() != static_cast<std::size_t>(bom->Params().GetCount()))
+      spare.push_back(node.GetPath() + " " + std::to_string(bom->Params().Capacity()) + "/" + std::to_string(bom->Params().GetCount()));
+    for (const RefPtr<IBOMCollection>& list : {node.GetChildren(), node.GetContent()})
+      for (int i = 0; list && i < list->Count(); ++i) check(*list->GetItemI(i));
+  };
+  check(*loaded);
+  check(*derived);
+  EXPECT_EQ(spare, std::vector<std::string>{});
+  EXPECT_EQ(loaded->GetParamDef("G", Value()).ToAnsi(), "7");
+  EXPECT_EQ(loaded->FindByPath("conditions/c1")->GetParamDef("Mode", Value()).ToAnsi(), "2");
+  loaded->AddParam("Later", Value("8"), kParamPersistable);
+  EXPECT_EQ(loaded->GetParamDef("Later", Value()).ToAnsi(), "8");
+  EXPECT_EQ(derived->GetParamDef("E", Value()).ToAnsi(), "5");
 }
 
 TEST_F(Persistence, StoredTemplateIsNamedAgainWhenSaved) {
