@@ -199,12 +199,13 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   HWND boxOk = ShownChild(error, L"Button", L"OK");
   ASSERT_TRUE(boxOk);
   ASSERT_TRUE(ClickFor(Middle(boxOk), [&] { return !::IsWindow(error) || !::IsWindowVisible(error); }));
-  // Nothing written, the window still modified (Apply stays enabled through the program's
-  // periodic refresh), and the center keeps the rule it publishes: the tray minimize.
+  // Nothing written, the window still open with its change (Apply stays enabled through the
+  // program's periodic refresh), and the center, told nothing, keeps the rule it publishes.
   EXPECT_EQ(ReadFile(RulesFile()), saved);
   EXPECT_TRUE(::IsWindowVisible(window));
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(apply) != FALSE; })) << "Apply went off with the change unsaved";
-  EXPECT_TRUE(MinimizeTurns(true)) << "the center dropped its rules";
+  item = WindowItemParams(demo.window);
+  EXPECT_TRUE(item && (*item)["window_rule_name"] == "Cadrelle OTHERS") << Describe(item);
 }
 
 bool IsGroupBox(const Shown& shown) {
