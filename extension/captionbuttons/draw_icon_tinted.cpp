@@ -124,13 +124,7 @@ bool DrawIconTinted(HDC dc, const RECT& rect, HICON icon, SIZE sourceSize, SIZE 
   const Premultiplied glyph = Resized(source, destSize);
 
   // The rectangle's pixels are read, composed and written back in one 32-bit bitmap.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = TopDown32(width, height);
   void* bits = nullptr;
   const win::Bitmap canvas(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   const win::MemoryDc canvasDc(::CreateCompatibleDC(dc));

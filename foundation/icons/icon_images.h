@@ -43,6 +43,8 @@ HICON IconFromColourKey(const Pixels32& pixels, COLORREF transparent);
 HICON InvertIconColors(HICON icon);
 HICON GrayscaleIcon(HICON icon);
 
+// The header of a top-down 32-bit DIB of that size.
+BITMAPINFO TopDown32(int width, int height);
 bool ReadPixels32(HBITMAP bitmap, Pixels32& pixels);
 // A top-down 32-bit DIB section holding the pixels; null on failure.
 HBITMAP CreateDib32(const Pixels32& pixels);
