@@ -4,11 +4,13 @@
 // Goal: with a rule attached to the main window, within 1.2 times the start under pass-on
 // thread hooks; the library without a center and with a center but no rules are set against
 // the bare global hook.
-//   bench_program_start.exe [--quick] [--program <path> <main window class>]
-// The program is testwindow.exe unless named (Wine's own wordpad.exe or notepad.exe, say).
+//   bench_program_start.exe [--quick] [--rounds <n>] [--program <path> <main window class>]
+// The program is testwindow.exe unless named (Wine's own wordpad.exe or notepad.exe, say); 7
+// rounds unless named (a busy machine needs more for a median that holds still).
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,14 +33,21 @@ constexpr DWORD kAnswerLimitMs = 30;
 struct Program {
   std::wstring path;
   std::wstring windowClass;
+  int rounds = 7;
 };
 
 Program ProgramFromCommandLine() {
   Program program{cadrelle::testing::ProgramFolder() + L"testwindow.exe", L"CadrelleTestWindow"};
   int argc = 0;
   LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  for (int i = 1; argv && i + 2 < argc; ++i)
-    if (std::wstring(argv[i]) == L"--program") program = {argv[i + 1], argv[i + 2]};
+  for (int i = 1; argv && i < argc; ++i) {
+    const std::wstring arg = argv[i];
+    if (arg == L"--program" && i + 2 < argc) {
+      program.path = argv[i + 1];
+      program.windowClass = argv[i + 2];
+    }
+    if (arg == L"--rounds" && i + 1 < argc) program.rounds = std::clamp(_wtoi(argv[i + 1]), 1, 99);
+  }
   ::LocalFree(argv);
   return program;
 }
@@ -125,7 +134,7 @@ int main() {
     times[condition].push_back(seconds);
     return true;
   };
-  if (!cadrelle::bench::MeasureAlternating("program_start", cadrelle::bench::Quick() ? 1 : 7, center, measure))
+  if (!cadrelle::bench::MeasureAlternating("program_start", cadrelle::bench::Quick() ? 1 : program.rounds, center, measure))
     return 1;
   std::printf("program: %s\n", cadrelle::WideToAnsi(program.path).c_str());
   const auto median = [&](HookCondition c) { return Median(times[c]); };
