@@ -153,7 +153,9 @@ class RuleWalk {
     switch (kind) {
       case PackedKind::CaptionCriterion: {
         const std::int32_t mode = Field(criterion, packed::kCaptionModeField);
-        matches = !broken_ && CaptionTextMatches(info_.WindowCaption, *text, mode, regexes_);
+        if (broken_) break;
+        matches = mode == kCaptionRegex ? Regexes().Matches(*text, info_.WindowCaption)
+                                        : CaptionTextMatches(info_.WindowCaption, *text, mode, regexes_);
         break;
       }
       case PackedKind::FileCriterion:
@@ -164,6 +166,13 @@ class RuleWalk {
         break;
     }
     return matches ? CriterionResult::Match : CriterionResult::NoMatch;
+  }
+
+  // One entry of the regex library's lock for all regular expressions of the walk, taken at
+  // the first one.
+  RegexPatternCache::Session& Regexes() {
+    if (!regexSession_) regexSession_.emplace(regexes_);
+    return *regexSession_;
   }
 
   // The window's path upper-cased once for all file criteria of the walk.
@@ -201,6 +210,7 @@ class RuleWalk {
   std::size_t records_ = 0;
   bool broken_ = false;
   std::optional<std::string> upperFileName_;
+  std::optional<RegexPatternCache::Session> regexSession_;
 };
 
 }  // namespace

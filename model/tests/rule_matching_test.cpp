@@ -3,11 +3,13 @@
 // the tree the center packs. Also what the matcher does with records the center never writes,
 // and that no damage to a packed tree crashes or hangs it.
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -24,6 +26,7 @@
 #include "support/publication/packed_rule_tree.h"
 #include "support/regex/pattern_cache.h"
 #include "support/text/crc32.h"
+#include "support/windows/window_matching.h"
 #endif
 
 namespace cadrelle {
@@ -423,6 +426,142 @@ TEST(RuleMatching, DamagedTreesNeverCrashOrHangTheMatcher) {
   // Both kinds of damage occurred: some trees stay usable, most are refused.
   EXPECT_GT(accepted, 100);
   EXPECT_GT(refused, 1000);
+}
+
+
+// What the matcher answered before its searches went a word at a time and its regular
+// expressions under one lock entry a window, read off the same packed tree: string_view's find
+// and ==, the shell's PathMatchSpecA, each pattern compiled once and asked with IsMatch.
+class PlainEvaluation {
+ public:
+  explicit PlainEvaluation(const Packed& packed) : packed_(packed) {}
+
+  std::string Outcome(const TWindowInfo& window) {
+    const std::string upperPath = UpperCaseAnsi(window.FileName);
+    for (const PackedRecord& rule : packed_.Rules()) {
+      int counted = 0;
+      bool failed = false;
+      for (const PackedRecord& criterion : packed_.Children(rule, packed::kRuleCriterionCountField)) {
+        const std::string_view text = packed_.view->String(criterion, packed::kCriterionTextField).value_or("");
+        if (text.empty()) continue;
+        if (!Matches(criterion, text, window, upperPath)) {
+          failed = true;
+          break;
+        }
+        ++counted;
+      }
+      if (failed || (counted == 0 && rule.Kind() != PackedKind::DefaultRule)) continue;
+      const std::string name(packed_.view->String(rule, packed::kRuleNameField).value_or(""));
+      if (rule.Kind() == PackedKind::Exclusion) return "excluded " + name;
+      return rule.Kind() == PackedKind::DefaultRule ? "default" : "rule " + name;
+    }
+    return "none";
+  }
+
+ private:
+  bool Matches(const PackedRecord& criterion, std::string_view text, const TWindowInfo& window,
+               const std::string& upperPath) {
+    switch (criterion.Kind()) {
+      case PackedKind::CaptionCriterion:
+        switch (packed_.view->Field(criterion, packed::kCaptionModeField).value_or(1)) {
+          case 0:
+            return window.WindowCaption.find(text) != std::string::npos;
+          case -1:
+            return window.WindowCaption == text;
+          case -2:
+            return Regex(text) && Regex(text)->IsMatch(window.WindowCaption);
+          default:
+            return false;
+        }
+      case PackedKind::FileCriterion:
+        return upperPath.find(text) != std::string::npos ||
+               ::PathMatchSpecA(upperPath.c_str(), std::string(text).c_str()) != FALSE;
+      case PackedKind::ClassCriterion:
+        return window.WindowClass.find(text) != std::string::npos || AfxClassNamesEqual(window.WindowClass, text);
+      default:
+        return false;
+    }
+  }
+
+  const IRegexPtr& Regex(std::string_view pattern) {
+    const auto [it, added] = regexes_.try_emplace(std::string(pattern));
+    if (added) {
+      try {
+        it->second = NewRegex(pattern);
+      } catch (const ERegexException&) {
+      }
+    }
+    return it->second;
+  }
+
+  const Packed& packed_;
+  std::map<std::string, IRegexPtr, std::less<>> regexes_;
+};
+
+TEST(RuleMatching, GeneratedRulesAndWindowsGetTheRuleOfAPlainEvaluation) {
+  std::mt19937 random(62);
+  auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  const std::vector<std::string> words = {"Report", "Draft", "Notepad", "Edit", "Tool", "Final", "x", "12", "-", "a"};
+  const std::vector<std::string> regexes = {"^Report \\d+$", "Draft|Final", "^(Tool|Edit) .*x$", "([", "[a-z]+pad",
+                                            "^$", "Re.ort", "\\d\\d", "^x", "(a|b)+$", "Tool\\s+Tool"};
+  const std::vector<std::string> files = {"*\\TOOL1\\*.EXE", "TOOL2", "*.EXE;*.COM", "*\\?OTEPAD.EXE", "*.*",
+                                          " *\\EDIT*", "*\\notepad.exe", "\\X.EXE", "*TOOL*\\*", "APPS\\", "*.BAT"};
+  const std::vector<std::string> classes = {"Edit", "Afx:400000:8:10011:0:0", "Notepad", "Afx:1:2", "Rich", "ed"};
+  auto caption = [&] {
+    std::string text = pick(words);
+    for (int n = static_cast<int>(random() % 3); n > 0; --n) text += (random() % 2 ? " " : "") + pick(words);
+    return text;
+  };
+  auto criterion = [&]() -> std::string {
+    switch (random() % 6) {
+      case 0:
+        return Caption(caption(), 0);
+      case 1:
+        return Caption(caption(), -1);
+      case 2:
+        return Caption(pick(regexes), -2);
+      case 3:
+        return File(pick(files));
+      case 4:
+        return Class(pick(classes));
+      default:
+        return Caption(pick(regexes), -2) + File(pick(files));
+    }
+  };
+  // Every rule also names a class, so that windows of other classes reach the default rule.
+  std::vector<std::string> ruleClasses = classes;
+  for (int i = 0; i < 30; ++i) ruleClasses.push_back("Class" + std::to_string(i));
+  std::string rules;
+  for (int i = 0; i < 1000; ++i) rules += Rule("Rule " + std::to_string(i), Class(pick(ruleClasses)) + criterion());
+  testing::CenterRulesApp center(Bl(rules));  // with the default rule and its exclusions
+  Packed packed(center);
+  ASSERT_TRUE(packed.view && hook::CheckPublishedTree(*packed.view));
+  ASSERT_GT(packed.Rules().size(), 1000u);
+
+  const std::vector<std::string> folders = {"TOOL1", "TOOL2", "APPS", "W\xC4RK", "tool1"};
+  const std::vector<std::string> programs = {"NOTEPAD", "EDIT", "X", "tool1", "N\xD6TEPAD"};
+  std::vector<std::string> windowClasses = {"Edit", "Notepad", "Afx:400000:8:10003:6:0",
+                                            "Afx:400000:b:10011:0:0", "RichEdit20A", "Afx:1:2:3", "Other"};
+  for (int i = 0; i < 40; ++i) windowClasses.push_back("Class" + std::to_string(i));
+  PlainEvaluation plain(packed);
+  RegexPatternCache cache;
+  std::map<std::string, int> outcomes;
+  for (int i = 0; i < 10000; ++i) {
+    std::string path = "C:\\" + pick(folders) + "\\" + pick(programs) + (random() % 4 ? ".EXE" : ".COM");
+    if (random() % 10 == 0) path = "\\X.EXE";  // a path without folder
+    std::string text = random() % 20 ? caption() : "";
+    if (random() % 10 == 0) text += " \xE4";
+    const TWindowInfo window = Window(path, pick(windowClasses), text);
+    const std::string expected = plain.Outcome(window);
+    ++outcomes[expected];
+    ASSERT_EQ(HookOutcome(*packed.view, window, cache), expected)
+        << "window " << i << ": " << window.FileName << " / " << window.WindowClass << " / " << window.WindowCaption;
+  }
+  // The windows must spread over many rules, the default rule and its exclusions, or the
+  // comparison proves little.
+  EXPECT_GT(outcomes.size(), 100u);
+  EXPECT_TRUE(outcomes.contains("default"));
+  EXPECT_TRUE(outcomes.contains("excluded All unnamed windows (empty caption)"));
 }
 
 #endif

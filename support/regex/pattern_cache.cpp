@@ -1,30 +1,10 @@
 #include "support/regex/pattern_cache.h"
 
-#include <cstring>
-
 #include "support/regex/pcre_library.h"
+#include "support/regex/regex_impl.h"
+#include "support/text/byte_search.h"
 
 namespace cadrelle {
-
-namespace {
-
-// Text equality a word at a time: the C runtime's memcmp compares byte by byte under Wine,
-// which on the rule matcher's path costs a fifth of what a cache hit adds to the match.
-bool SameText(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  std::size_t i = 0;
-  for (; i + sizeof(std::uint64_t) <= a.size(); i += sizeof(std::uint64_t)) {
-    std::uint64_t x, y;
-    std::memcpy(&x, a.data() + i, sizeof x);
-    std::memcpy(&y, b.data() + i, sizeof y);
-    if (x != y) return false;
-  }
-  for (; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
-}  // namespace
 
 RegexPatternCache::~RegexPatternCache() { Clear(); }
 
@@ -41,20 +21,22 @@ void RegexPatternCache::Forget() noexcept {
   next_ = 0;
 }
 
-const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
+const std::shared_ptr<const TRegex>& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
   if (generation != generation_) {
     Forget();
     generation_ = generation;
   }
-  if (next_ < entries_.size() && SameText(entries_[next_].pattern, pattern)) return entries_[next_++].regex;
+  if (next_ < entries_.size() && SameBytes(entries_[next_].pattern, pattern)) return entries_[next_++].regex;
   if (const auto it = index_.find(pattern); it != index_.end()) {
     next_ = it->second + 1;
     return entries_[it->second].regex;
   }
   if (entries_.size() >= kMaxPatterns) Forget();
-  IRegexPtr regex;
+  std::shared_ptr<const TRegex> regex;
   try {
-    regex = NewRegex(pattern);
+    // NewRegex's pattern (no options, locale "C"), as the class that searches under a lock
+    // held already.
+    regex = std::static_pointer_cast<const TRegex>(NewRegex(pattern));
   } catch (const ERegexException&) {
     regex = nullptr;  // remembered: it will not compile next time either
   }
@@ -69,17 +51,21 @@ const IRegexPtr& RegexPatternCache::Lookup(std::string_view pattern, std::uint32
   return entry.regex;
 }
 
-bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
-  // One lock for the whole question: every match of every window comes through here.
-  PcreLockScope lock;
+RegexPatternCache::Session::Session(RegexPatternCache& cache) noexcept
+    : cache_(cache), available_(PcreAvailableWhileLocked(generation_)) {}
+
+bool RegexPatternCache::Session::Matches(std::string_view pattern, std::string_view subject) noexcept {
+  if (!available_) return false;
   try {
-    std::uint32_t generation = 0;
-    if (!PcreAvailableWhileLocked(generation)) return false;
-    const IRegexPtr& regex = Lookup(pattern, generation);
-    return regex && regex->IsMatch(subject);
+    const std::shared_ptr<const TRegex>& regex = cache_.Lookup(pattern, generation_);
+    return regex && regex->IsMatchWhileLocked(subject);
   } catch (...) {
     return false;
   }
+}
+
+bool RegexPatternCache::Matches(std::string_view pattern, std::string_view subject) noexcept {
+  return Session(*this).Matches(pattern, subject);
 }
 
 bool RegexPatternCache::Compiles(std::string_view pattern) noexcept {

@@ -6,13 +6,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "support/regex/pcre_library.h"
 #include "support/regex/regex.h"
 
 namespace cadrelle {
+
+class TRegex;
 
 class RegexPatternCache {
  public:
@@ -28,6 +32,24 @@ class RegexPatternCache {
   // match or recursion limit) is "no match"; nothing is thrown. Runs under the library lock,
   // so the library cannot be unloaded meanwhile.
   bool Matches(std::string_view pattern, std::string_view subject) noexcept;
+  // Questions asked under one entry of the library lock, for as long as it lives: the rule
+  // matcher asks for every caption pattern of one window through one. Other threads of the
+  // process wait for the library meanwhile, so it lives no longer than that one window.
+  class Session {
+   public:
+    explicit Session(RegexPatternCache& cache) noexcept;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // As RegexPatternCache::Matches.
+    bool Matches(std::string_view pattern, std::string_view subject) noexcept;
+
+   private:
+    PcreLockScope lock_;
+    RegexPatternCache& cache_;
+    std::uint32_t generation_ = 0;
+    bool available_ = false;
+  };
+
   // True when the library is available and the pattern compiles (compiled once, as above).
   bool Compiles(std::string_view pattern) noexcept;
   void Clear() noexcept;
@@ -36,14 +58,14 @@ class RegexPatternCache {
  private:
   struct Entry {
     std::string pattern;
-    IRegexPtr regex;  // null when the pattern does not compile
+    std::shared_ptr<const TRegex> regex;  // null when the pattern does not compile
   };
   // Bounds the cache if a caller passes patterns that are not from the rules.
   static constexpr std::size_t kMaxPatterns = 4096;
 
   // The cached pattern, compiled on first use; null when it does not compile. Called under
   // the library lock with the library of that generation available; may throw.
-  const IRegexPtr& Lookup(std::string_view pattern, std::uint32_t generation);
+  const std::shared_ptr<const TRegex>& Lookup(std::string_view pattern, std::uint32_t generation);
   void Forget() noexcept;
 
   std::uint32_t publication_ = 0;

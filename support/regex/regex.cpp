@@ -168,8 +168,13 @@ TRegCompileOptions TRegex::GetOptions() const {
 
 int TRegex::Exec(std::string_view input, std::int32_t start, TRegMatchOptions options,
                  int* offsets, int offsetCount) const {
-  const int length = SubjectLength(input.size());
   PcreLockScope lock;
+  return ExecWhileLocked(input, start, options, offsets, offsetCount);
+}
+
+int TRegex::ExecWhileLocked(std::string_view input, std::int32_t start, TRegMatchOptions options,
+                            int* offsets, int offsetCount) const {
+  const int length = SubjectLength(input.size());
   // A pattern of a library that was unloaded matches nothing.
   if (FGeneration != PcreLibraryGeneration()) return PCRE_ERROR_NOMATCH;
   pcre_extra extra;
@@ -178,13 +183,24 @@ int TRegex::Exec(std::string_view input, std::int32_t start, TRegMatchOptions op
                   offsetCount);
 }
 
-bool TRegex::IsMatch(std::string_view input, std::int32_t start, TRegMatchOptions options) const {
-  if (start < 0 || static_cast<std::size_t>(start) > input.size()) return false;
-  // No offsets are needed to learn whether there is a match: nothing to allocate.
-  const int rc = Exec(input, start, options, nullptr, 0);
+namespace {
+
+bool MatchedOrRaise(int rc) {
   if (rc >= 0) return true;
   if (rc != PCRE_ERROR_NOMATCH) RaisePcreError(rc);
   return false;
+}
+
+}  // namespace
+
+bool TRegex::IsMatch(std::string_view input, std::int32_t start, TRegMatchOptions options) const {
+  if (start < 0 || static_cast<std::size_t>(start) > input.size()) return false;
+  // No offsets are needed to learn whether there is a match: nothing to allocate.
+  return MatchedOrRaise(Exec(input, start, options, nullptr, 0));
+}
+
+bool TRegex::IsMatchWhileLocked(std::string_view input) const {
+  return MatchedOrRaise(ExecWhileLocked(input, 0, {}, nullptr, 0));
 }
 
 std::shared_ptr<TRegexMatch> TRegex::MatchShared(const SharedSubject& subject, std::int32_t start,

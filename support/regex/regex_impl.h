@@ -55,6 +55,10 @@ class TRegex final : public IRegex {
     return FNames->GetMappingAt(index);
   }
 
+  // IsMatch (from the start, no options) for a caller that holds the library lock: a run of
+  // searches pays for one lock entry instead of one each.
+  bool IsMatchWhileLocked(std::string_view input) const;
+
   // True when the compiler's study data is used for matching.
   bool IsStudied() const { return FRegExtra != nullptr; }
 
@@ -67,6 +71,8 @@ class TRegex final : public IRegex {
   void Walk(const SharedSubject& subject, TRegMatchOptions options, Fn&& onMatch) const;
   int Exec(std::string_view input, std::int32_t start, TRegMatchOptions options, int* offsets,
            int offsetCount) const;
+  int ExecWhileLocked(std::string_view input, std::int32_t start, TRegMatchOptions options, int* offsets,
+                      int offsetCount) const;
   void Release() noexcept;
   // Compiles the DFA matcher's code; call under the library lock.
   void EnsureDfaCode() const;

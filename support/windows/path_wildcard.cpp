@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "support/text/byte_search.h"
+
 namespace cadrelle {
 
 namespace {
@@ -9,14 +11,7 @@ namespace {
 constexpr std::string_view kEverything = "*.*";
 
 std::string_view UpToNul(std::string_view text) {
-  return text.substr(0, text.find('\0'));
-}
-
-bool AllSevenBit(std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) > 127) return false;
-  }
-  return true;
+  return text.substr(0, FindByte(text, '\0'));
 }
 
 char Fold(char c) {

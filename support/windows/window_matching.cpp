@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/regex/pattern_cache.h"
+#include "support/text/byte_search.h"
 #include "support/windows/path_wildcard.h"
 #include "support/text/brace_lists.h"
 
@@ -33,9 +34,9 @@ bool CaptionTextMatches(std::string_view caption, std::string_view pattern, int 
   if (pattern.empty()) return false;
   switch (mode) {
     case kCaptionContains:
-      return caption.find(pattern) != std::string_view::npos;
+      return ContainsBytes(caption, pattern);
     case kCaptionExact:
-      return caption == pattern;
+      return SameBytes(caption, pattern);
     case kCaptionRegex:
       return regexes.Matches(pattern, caption);
     default:
@@ -54,7 +55,7 @@ bool FileNameTextMatches(std::string_view fileName, std::string_view pattern) {
 
 bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view pattern) {
   if (pattern.empty()) return false;
-  if (upperFileName.find(pattern) != std::string_view::npos) return true;
+  if (ContainsBytes(upperFileName, pattern)) return true;
   if (const auto answer = AsciiPathWildcardMatch(upperFileName, pattern)) return *answer;
   try {
     // Both texts need their terminators; short ones (all real paths) stay on the stack.
@@ -84,8 +85,7 @@ bool UpperFileNameTextMatches(std::string_view upperFileName, std::string_view p
 
 bool ClassNameTextMatches(std::string_view windowClass, std::string_view pattern) {
   if (pattern.empty()) return false;
-  return windowClass.find(pattern) != std::string_view::npos ||
-         AfxClassNamesEqual(windowClass, pattern);
+  return ContainsBytes(windowClass, pattern) || AfxClassNamesEqual(windowClass, pattern);
 }
 
 }  // namespace cadrelle
