@@ -1,6 +1,7 @@
 #include "ui/widgets/edit_box.h"
 
 #include "support/win/scoped_dc.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle::widgets {
 
@@ -166,17 +167,19 @@ LRESULT EditBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::OffsetRect(&client, -frame.left, -frame.top);
         win::WindowDc dc(window, true);
         RECT strip{client.left - IconStripWidth(), client.top, client.left, client.bottom};
-        const HBRUSH brush = ::CreateSolidBrush(ColorToRGB(Color() == clDefault ? clWindow : Color()));
-        ::FillRect(dc.get(), &strip, brush);
-        ::DeleteObject(brush);
+        const win::Brush brush(::CreateSolidBrush(ColorToRGB(Color() == clDefault ? clWindow : Color())));
+        ::FillRect(dc.get(), &strip, brush.get());
         const int size = ::GetSystemMetrics(SM_CXSMICON);
         ::DrawIconEx(dc.get(), strip.left + 2, client.top, icon_.get(), size, size, 0, nullptr, DI_NORMAL);
       }
       return result;
     }
     default:
-      return WinWidget::WndProc(message, wParam, lParam);
+      break;
   }
+  // Messages the cases above leave (a timer the widget did not ask for is the edit's own, for
+  // scrolling while a selection is dragged) go on to the control.
+  return WinWidget::WndProc(message, wParam, lParam);
 }
 
 bool EditBox::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

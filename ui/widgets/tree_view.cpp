@@ -1,6 +1,7 @@
 #include "ui/widgets/tree_view.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace cadrelle::widgets {
@@ -265,7 +266,9 @@ HTREEITEM TreeView::HitTest(POINT point, UINT* flags) {
 
 RECT TreeView::ItemRect(HTREEITEM item, bool textOnly) {
   RECT rect{};
-  *reinterpret_cast<HTREEITEM*>(&rect) = item;
+  // The message takes the item in the rectangle's first bytes.
+  static_assert(sizeof(item) <= sizeof(rect));
+  std::memcpy(&rect, &item, sizeof(item));
   if (!item || !HandleIfExists() ||
       !::SendMessageW(HandleIfExists(), TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&rect)))
     return RECT{};

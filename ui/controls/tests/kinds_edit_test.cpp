@@ -50,10 +50,12 @@ TEST_F(KindsEdit, EachModeLetsItsCharactersThrough) {
   RefPtr<TStandInWindow> window = MakeWindow();
   int index = 0;
   std::vector<RefPtr<TUIControl>> edits;
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     edits.push_back(AddControl(window.get(), std::string("edit{Left=10\\Top=") + std::to_string(10 + 25 * index) +
                                                  "\\Width=150\\" + c.mode + "}",
-                               "e" + std::to_string(index++)));
+                               "e" + std::to_string(index)));
+    ++index;
+  }
   AttachRoot(window.get());
   window->Realize();
   for (std::size_t i = 0; i < std::size(cases); ++i) {
