@@ -17,6 +17,7 @@
 #include "config/app/config_app.h"
 #include "config/tests/config_program_fixture.h"
 #include "config/tests/file_text.h"
+#include "support/tests/helpers/key_input.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/encoding.h"
@@ -245,6 +246,94 @@ TEST_F(CenterRequests, ASecondStartRestoresTheRunningProgramsWindowAndEnds) {
   EXPECT_EQ(ConfigurationProcess(), process);
   EXPECT_EQ(CountInLog("TCBApp;App;Started"), 1) << "the second start built a tree of its own";
   ::DestroyWindow(front);
+}
+
+// The focused control of the window's thread (another process's), null while none.
+HWND FocusOf(HWND form) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(form, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// Shown before in reading order: wholly above, or in the same row and to the left.
+bool ReadsBefore(HWND a, HWND b) {
+  RECT ra{}, rb{};
+  ::GetWindowRect(a, &ra);
+  ::GetWindowRect(b, &rb);
+  if (ra.bottom <= rb.top) return true;
+  const bool sameRow = ra.top < rb.bottom && rb.top < ra.bottom;
+  return sameRow && ra.left < rb.left;
+}
+
+// The rule's window the center asked for opens with the rule's name focused and its text
+// selected, so what the user types renames the rule; Tab walks the controls as they are shown,
+// top to bottom and left to right, with OK, Cancel and Apply last; Enter in the focused name
+// is OK and Esc in an unchanged window is Cancel.
+TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
+  const std::string window = requester_.Ask("window Focus_Test", "window ").value_or("").substr(7);
+  ASSERT_FALSE(window.empty());
+  Request(6, window);
+  ASSERT_FALSE(HasFatalFailure());
+  const HWND form = RuleWindow();
+  ASSERT_TRUE(form) << "no rule's window of the program";
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs));
+  HWND name = nullptr;
+  EXPECT_TRUE(cadrelle::testing::PumpUntil(
+      [&] {
+        name = FocusOf(form);
+        return name && ClassOf(name) == L"Edit" && ControlText(name) == L"Focus_Test";
+      },
+      kStartMs))
+      << "focused: " << WideToUtf8(ClassOf(FocusOf(form))) << " \"" << WideToUtf8(ControlText(FocusOf(form))) << "\"";
+  ASSERT_TRUE(name);
+
+  std::vector<HWND> walk = {name};
+  for (int i = 0; i < 100; ++i) {
+    cadrelle::testing::TypeKeys({VK_TAB});
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return FocusOf(form) != walk.back(); }, kStartMs))
+        << "Tab stays on " << WideToUtf8(ClassOf(walk.back())) << " \"" << WideToUtf8(ControlText(walk.back())) << "\"";
+    if (FocusOf(form) == name) break;
+    walk.push_back(FocusOf(form));
+  }
+  ASSERT_EQ(FocusOf(form), name) << "Tab does not come round to the name";
+  std::string order;
+  for (HWND stop : walk) order += " " + WideToUtf8(ClassOf(stop)) + ":\"" + WideToUtf8(ControlText(stop)) + "\"";
+  ASSERT_GE(walk.size(), 5u) << order;
+  const std::vector<std::wstring> lastRow = {L"OK", L"Cancel", L"Apply"};
+  for (std::size_t i = 0; i < lastRow.size(); ++i)
+    EXPECT_EQ(ControlText(walk[walk.size() - lastRow.size() + i]), lastRow[i]) << order;
+  for (std::size_t i = 1; i < walk.size(); ++i)
+    EXPECT_TRUE(ReadsBefore(walk[i - 1], walk[i])) << "stop " << i << " of" << order;
+
+  // Tab came back to the name with its text selected: typing replaces it, Enter is OK.
+  const std::string before = ReadFileText(config_ + L"WindowRules.ini");
+  cadrelle::testing::TypeText(L"Typed name");
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ControlText(name) == L"Typed name"; }, kStartMs))
+      << "\"" << WideToUtf8(ControlText(name)) << "\"";
+  cadrelle::testing::TypeKeys({VK_RETURN});
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); }, kStartMs)) << "Enter did not close";
+  EXPECT_TRUE(cadrelle::testing::PumpUntil(
+      [&] { return ReadFileText(config_ + L"WindowRules.ini").find("<window_rule name=\"Typed name\"") != std::string::npos; },
+      kStartMs))
+      << "Enter applied nothing\n" << before;
+
+  // Asked again, the window shows the rule unchanged: Esc in the focused name closes it.
+  Request(6, window);
+  ASSERT_FALSE(HasFatalFailure());
+  const HWND again = RuleWindow();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil(
+      [&] { return ::GetForegroundWindow() == again && ControlText(FocusOf(again)) == L"Typed name"; }, kStartMs))
+      << "focused: \"" << WideToUtf8(ControlText(FocusOf(again))) << "\"";
+  cadrelle::testing::TypeKeys({VK_ESCAPE});
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(again); }, kStartMs)) << "Esc did not close";
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ LRESULT TFindWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (picking_) CancelPicking();
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS;
+      // Esc belongs to a pick under way; otherwise Tab, Enter and Esc are the dialog's.
+      return picking_ ? DLGC_WANTALLKEYS : 0;
     case WM_KEYDOWN:
       if (wParam == VK_ESCAPE && picking_) {
         CancelPicking();

@@ -3,6 +3,7 @@
 #include "support/geometry/rects.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/window/first_focus.h"
+#include "ui/controls/window/tab_order.h"
 #include "ui/widgets/error_report.h"
 #include "ui/widgets/modal/scale_control_tree.h"
 
@@ -118,6 +119,7 @@ void TUIMainForm::FocusControl(HWND control) {
   }
   deferredFocus_ = nullptr;
   if (!control || !::IsWindow(control)) return;
+  focusByDefault_ = false;
   focusOnActivate_ = control;
   ::SetFocus(control);
 }
@@ -129,10 +131,34 @@ HWND TUIMainForm::LiveFocusOnActivate() const {
                                                                                                           : nullptr;
 }
 
+void TUIMainForm::FocusFirstTabStop() {
+  const HWND form = HandleIfExists();
+  ArrangeTabOrder(form);
+  const HWND first = FirstTabStop(form);
+  focusByDefault_ = true;
+  if (!first || first == focusOnActivate_) return;
+  focusOnActivate_ = first;
+  // As Tab leaves it: an edit's text selected, so that typing replaces it.
+  if (::SendMessageW(first, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) ::SendMessageW(first, EM_SETSEL, 0, -1);
+}
+
+bool TUIMainForm::FocusStillByDefault() const {
+  if (!focusByDefault_) return false;
+  const HWND focus = ::GetFocus();
+  return !focus || focus == focusOnActivate_ || focus == HandleIfExists() || !::IsChild(HandleIfExists(), focus);
+}
+
+void TUIMainForm::ControlsAdded() {
+  if (firstFocusPosted_ || !FocusStillByDefault()) return;
+  if (const HWND form = HandleIfExists(); form && ::PostMessageW(form, kFirstFocusMessage, 0, 0)) firstFocusPosted_ = true;
+}
+
 bool TUIMainForm::Activated(bool minimized) {
   if (!activatedOnce_) {
     activatedOnce_ = true;
     if (!LiveFocusOnActivate()) focusOnActivate_ = FirstActivationFocus(HandleIfExists());
+    // Nothing chosen: typing goes to the first control in the order Tab walks, not nowhere.
+    if (!LiveFocusOnActivate()) FocusFirstTabStop();
   }
   const HWND focus = LiveFocusOnActivate();
   if (!focus || minimized) return false;
@@ -208,7 +234,10 @@ LRESULT TUIMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (LOWORD(wParam) == WA_INACTIVE) {
         // The control the user left comes back with the next activation.
         const HWND focus = ::GetFocus();
-        if (focus && ::IsChild(HandleIfExists(), focus)) focusOnActivate_ = focus;
+        if (focus && ::IsChild(HandleIfExists(), focus)) {
+          if (focus != focusOnActivate_) focusByDefault_ = false;
+          focusOnActivate_ = focus;
+        }
         break;
       }
       OnActivate(*this);
@@ -220,6 +249,14 @@ LRESULT TUIMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       OnThemeChanged(*this);
       return result;
     }
+    case kFirstFocusMessage:
+      firstFocusPosted_ = false;
+      if (FocusStillByDefault()) {
+        const HWND before = focusOnActivate_;
+        FocusFirstTabStop();
+        if (focusOnActivate_ != before && ::GetActiveWindow() == HandleIfExists()) ::SetFocus(focusOnActivate_);
+      }
+      return 0;
     case kAsyncRefreshMessage:
       // A token the queue does not hold (another process's post, a stale one) does nothing.
       widgets::Guarded("element refresh", [&] { refreshes_.Deliver(lParam); });

@@ -22,6 +22,8 @@ class TUIMainForm : public widgets::TBaseModalForm {
  public:
   // Posted to the form with a refresh token in lParam (AsyncRefreshQueue).
   static constexpr UINT kAsyncRefreshMessage = 0x844D;
+  // Posted to itself: controls came after the form chose its first focus.
+  static constexpr UINT kFirstFocusMessage = WM_APP + 0x44E;
 
   explicit TUIMainForm(HWND parentWindow);
 
@@ -50,6 +52,10 @@ class TUIMainForm : public widgets::TBaseModalForm {
   // the focus again whenever the form is activated, until another control has it.
   void FocusControl(HWND control);
   bool BeingShown() const noexcept { return beingShown_; }
+  // Controls were realized: while the focus is still where the form put it by default (the
+  // first control in tab order, none chosen), the form looks again once they are laid out,
+  // since a page shown late (a rule's panel) comes before the button row.
+  void ControlsAdded();
   bool InDpiChange() const noexcept { return inDpiChange_; }
 
   // Queues the refresh and posts its token; false when there is no window to post to.
@@ -73,10 +79,14 @@ class TUIMainForm : public widgets::TBaseModalForm {
   // Activation: the form itself would take the focus (the system's default).
   bool Activated(bool minimized);
   HWND LiveFocusOnActivate() const;
+  void FocusFirstTabStop();
+  bool FocusStillByDefault() const;
 
   HWND deferredFocus_ = nullptr;
   HWND focusOnActivate_ = nullptr;
   bool activatedOnce_ = false;
+  bool focusByDefault_ = false;
+  bool firstFocusPosted_ = false;
   AsyncRefreshQueue refreshes_;
 };
 

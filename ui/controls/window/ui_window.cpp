@@ -10,6 +10,7 @@
 #include "support/windows/window_owners.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/window/main_form.h"
+#include "ui/controls/window/tab_order.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/transaction/transaction_interfaces.h"
 #include "ui/core/undo/undo_interfaces.h"
@@ -345,7 +346,9 @@ void TUIWindow::InstallFormEvents(TUIMainForm& form) {
   });
   // A form brought forward by another program holds the focus itself, with no control of it
   // active: its own commands' keys (Ctrl+S for the apply) still reach the window.
-  form.SetShortcutHandler([this](const MSG& message) {
+  form.SetShortcutHandler([this, &form](const MSG& message) {
+    // Controls come and go and move (pages, lists of criteria): Tab follows where they are now.
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) ArrangeTabOrder(form.HandleIfExists());
     RefPtr<IUIControl> active = GetActiveUIControl();
     return active ? active->HandleShortcut(message) : HandleShortcut(message);
   });
@@ -403,6 +406,7 @@ void TUIWindow::SetActiveControl(IUIControl* control) {
 }
 
 void TUIWindow::ControlRealized() {
+  if (TUIMainForm* form = MainForm()) form->ControlsAdded();
   if (pendingActiveControl_.empty()) return;
   RefPtr<IUIControl> control = FindControl(pendingActiveControl_);
   if (!ui_window::FocusableWidget(control.get())) return;
