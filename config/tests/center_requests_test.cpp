@@ -313,6 +313,8 @@ TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
     EXPECT_TRUE(ReadsBefore(walk[i - 1], walk[i])) << "stop " << i << " of" << order;
 
   // Tab came back to the name with its text selected: typing replaces it, Enter is OK.
+  const win::Handle program{::OpenProcess(SYNCHRONIZE, FALSE, ConfigurationProcess())};
+  ASSERT_TRUE(program);
   const std::string before = ReadFileText(config_ + L"WindowRules.ini");
   cadrelle::testing::TypeText(L"Typed name");
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ControlText(name) == L"Typed name"; }, kStartMs))
@@ -324,7 +326,9 @@ TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
       kStartMs))
       << "Enter applied nothing\n" << before;
 
-  // Asked again, the window shows the rule unchanged: Esc in the focused name closes it.
+  // The program ends with its last window; asked again, the center starts it anew, and the
+  // window shows the rule unchanged: Esc in the focused name closes it.
+  ASSERT_EQ(::WaitForSingleObject(program.get(), kStartMs), WAIT_OBJECT_0) << "the program stays after its window";
   Request(6, window);
   ASSERT_FALSE(HasFatalFailure());
   const HWND again = RuleWindow();
