@@ -215,6 +215,22 @@ std::wstring TWindowRule::GetMultiSelectionName() {
   return GetLanguageString(L"WRL_MultiSelectionName", L"");
 }
 
+RefPtr<IUIElement> TWindowRules::AddItem(IUIElement* item) {
+  RefPtr<IUIElement> added = TModelBaseObject::AddItem(item);
+  NumberRules(*this, true);
+  return added;
+}
+
+void TWindowRules::DeleteItem(IUIElement* item) {
+  TModelBaseObject::DeleteItem(item);
+  NumberRules(*this, true);
+}
+
+void TWindowRules::MoveItem(IUIElement* item, IUIElement* placeItem) {
+  TModelBaseObject::MoveItem(item, placeItem);
+  NumberRules(*this, true);
+}
+
 void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0 || command->GetName() != "AddListItem" ||
       !command->HasParam("AutoOpenWindow")) {
@@ -283,8 +299,35 @@ void TWindowRules::Initialize() {
 }
 
 void TWindowRules::AfterAttach() {
-  if constexpr (!kConfigModel) NumberAndSortRules(*this);
+  if constexpr (kConfigModel)
+    NumberRules(*this, false);
+  else
+    NumberAndSortRules(*this);
   TModelBaseObject::AfterAttach();
+}
+
+void NumberRules(IBOMObject& rules, bool notify) {
+  RefPtr<IBOMCollection> items = rules.GetContent();
+  if (!items) return;
+  for (int i = 0; i < items->Count(); ++i) {
+    RefPtr<IBOMObject> rule = items->GetItemI(i);
+    if (!rule) continue;
+    if (!rule->HasParam(kItemIndexParam)) {
+      // Added without notice: a rule that gets its first number this way is told through
+      // SetParam below, from an index no place has.
+      rule->AddParam(kItemIndexParam, Value(int32_t{notify ? -1 : i}), 0);
+      if (!notify) continue;
+    }
+    Value current;
+    rule->FindParam(kItemIndexParam, current);
+    bool same = false;
+    try {
+      same = current.ToInt32() == i;
+    } catch (...) {
+    }
+    // Through SetParam, so that a list that shows the rules by item_index sorts again.
+    if (!same) rule->SetParam(kItemIndexParam, Value(int32_t{i}));
+  }
 }
 
 void NumberAndSortRules(IBOMObject& rules) {

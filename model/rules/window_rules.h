@@ -98,11 +98,17 @@ class TWindowRules : public TModelBaseObject {
   std::wstring GetMultiSelectionName() override;
   // The name three times, the third followed by the criteria texts of "DefaultCondition".
   void GetSearchableItemInfo(IUIList* list, int index, TSearchableItemInfo& info) override;
+  // The rule list shows the rules by item_index: after every addition, deletion or move the
+  // rules are numbered by their places again (NumberRules).
+  RefPtr<IUIElement> AddItem(IUIElement* item) override;
+  void DeleteItem(IUIElement* item) override;
+  void MoveItem(IUIElement* item, IUIElement* placeItem) override;
 #endif
 
  protected:
   void Initialize() override;
-  // The center numbers the rules in load order (item_index) and sorts them into rule order.
+  // The center numbers the rules in load order (item_index) and sorts them into rule order;
+  // the configuration program only numbers them (NumberRules).
   void AfterAttach() override;
 
  private:
@@ -142,5 +148,11 @@ void RuleSearchInfo(IUIList* list, int index, std::string_view criteriaPath,
 
 // Sets item_index of every rule of the list to its position and sorts the list into rule order.
 void NumberAndSortRules(IBOMObject& rules);
+// Sets item_index of every rule of the list to its position, where it differs, as a param that
+// is never saved (the document's order is the list's; the center numbers the rules again as it
+// loads them). With notify, every rule whose number changes or comes is told (SetParam), so
+// that a list showing the rules by item_index sorts again; without, a rule that has no number
+// gets it silently (as the list attaches: numbering changes nothing the user made).
+void NumberRules(IBOMObject& rules, bool notify);
 
 }  // namespace cadrelle

@@ -258,6 +258,35 @@ TEST_F(ConfigRuleCommands, SearchTextsCarryTheCriteria) {
   EXPECT_EQ(info.Texts[2], L"Target X  ");
 }
 
+// The rule list shows the rules by item_index, which is never saved: the list numbers its rules
+// by their places as it attaches and after every addition, deletion and move, so a rule moved
+// up shows up there.
+TEST_F(ConfigRuleCommands, TheRuleListNumbersItsRulesByTheirPlaces) {
+  const auto order = [&] {
+    std::string text;
+    RefPtr<IBOMCollection> items = tree_.rules->GetContent();
+    for (int i = 0; i < items->Count(); ++i) {
+      Value index;
+      items->GetItemI(i)->FindParam(kItemIndexParam, index);
+      text += (text.empty() ? "" : " ") + items->GetItemI(i)->GetName() + "=" + index.ToAnsi();
+    }
+    return text;
+  };
+  EXPECT_EQ(order(), "Target=0 Other=1");
+  EXPECT_EQ(target_->GetParamFlags(kItemIndexParam) & kParamPersistable, 0);
+
+  RefPtr<IUIElement> other = tree_.rules->FindElement("Other");
+  EXPECT_EQ(Run(tree_.rules.get(), other.get(), "MoveUpListItem")->GetHandled(), -1);
+  EXPECT_EQ(order(), "Other=0 Target=1");
+  EXPECT_EQ(Run(tree_.rules.get(), other.get(), "MoveDownListItem")->GetHandled(), -1);
+  EXPECT_EQ(order(), "Target=0 Other=1");
+
+  tree_.rules->AddItem(RefPtr<IBOMObject>(testing::MakeRule("Third", {.windowClass = "Z"})).Query<IUIElement>().get());
+  EXPECT_EQ(order(), "Target=0 Other=1 Third=2");
+  tree_.rules->DeleteItem(target_.get());
+  EXPECT_EQ(order(), "Other=0 Third=1");
+}
+
 }  // namespace
 }  // namespace cadrelle
 

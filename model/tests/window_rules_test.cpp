@@ -182,7 +182,7 @@ TEST_F(RuleModel, CriteriaWithoutTextOrUsablePatternCountAsAbsentInBothBuilds) {
   EXPECT_EQ(rule->GetWeight(), 4);
 }
 
-TEST_F(RuleModel, AttachingNormalisesFileCriteriaAndInTheCenterOrdersTheRules) {
+TEST_F(RuleModel, AttachingNormalisesFileCriteriaNumbersTheRulesAndInTheCenterOrdersThem) {
   std::vector<RefPtr<TWindowRule>> rules = {
       MakeRule("file", {.fileName = "  x:\\some folder\\app.exe "}),
       MakeRule("caption", {.caption = "Untitled", .captionMode = -1}),
@@ -196,16 +196,15 @@ TEST_F(RuleModel, AttachingNormalisesFileCriteriaAndInTheCenterOrdersTheRules) {
   std::vector<std::string> order;
   RefPtr<IBOMCollection> items = tree.rules->GetContent();
   for (int i = 0; i < items->Count(); ++i) order.push_back(items->GetItemI(i)->GetName());
-  if (kConfigModel) {
+  // Only the center sorts; both builds number the rules by the load order, overwriting stored
+  // numbers (the configuration program's rule list shows the rules by them).
+  if (kConfigModel)
     EXPECT_EQ(order, (std::vector<std::string>{"file", "caption", "class"}));
-    EXPECT_EQ(rules[2]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 77);
-  } else {
+  else
     EXPECT_EQ(order, (std::vector<std::string>{"caption", "class", "file"}));
-    // Positions are those of the load order, overwriting stored ones.
-    EXPECT_EQ(rules[0]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 0);
-    EXPECT_EQ(rules[1]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 1);
-    EXPECT_EQ(rules[2]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 2);
-  }
+  EXPECT_EQ(rules[0]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 0);
+  EXPECT_EQ(rules[1]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 1);
+  EXPECT_EQ(rules[2]->GetParamDef(kItemIndexParam, Value()).ToInt32(), 2);
 }
 
 TEST_F(RuleModel, DamagedParamsNeverThrow) {
