@@ -73,18 +73,6 @@ HWND ButtonOf(HWND form, const std::wstring& caption) {
   return nullptr;
 }
 
-// Ctrl and the key, pressed and released in one input, as a user types the shortcut.
-void PressCtrl(WORD key) {
-  INPUT inputs[4] = {};
-  const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_KEYBOARD;
-    inputs[i].ki.wVk = keys[i];
-    inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-  }
-  ::SendInput(4, inputs, sizeof(INPUT));
-}
-
 class CenterRequests : public ConfigProgramWithCenter {
  protected:
   CenterRequests() { desktop_ = cadrelle::testing::kTestDesktopName; }
@@ -133,7 +121,7 @@ class CenterRequests : public ConfigProgramWithCenter {
     ::SetForegroundWindow(form);
     ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs))
         << "the rule's window does not come to the front";
-    PressCtrl('S');
+    cadrelle::testing::TypeWithControl('S');
     ASSERT_TRUE(cadrelle::testing::PumpUntil(
         [&] { return ReadFileText(config_ + L"WindowRules.ini") != before; }, kStartMs))
         << "Ctrl+S saved nothing";

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard input as the user gives it, through the system's input queue (SendInput) to the
 // thread with the focus: virtual keys pressed and released one after another, and text typed
-// character by character (each character its own key events).
+// character by character (each character its own key events), and a shortcut with Ctrl.
 #include <windows.h>
 
 #include <initializer_list>
@@ -34,6 +34,18 @@ inline void TypeText(std::wstring_view text) {
       inputs.push_back(input);
     }
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// Ctrl and the key, pressed and released in one input, as a user types the shortcut.
+inline void TypeWithControl(WORD key) {
+  INPUT inputs[4] = {};
+  const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    inputs[i].type = INPUT_KEYBOARD;
+    inputs[i].ki.wVk = keys[i];
+    inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+  }
+  ::SendInput(4, inputs, sizeof(INPUT));
 }
 
 }  // namespace cadrelle::testing

@@ -291,9 +291,9 @@ inline bool ClickFor(POINT point, const std::function<bool()>& effect) {
   return Click(point) && WaitUntil(effect);
 }
 
-// The middle of the window's minimize button, by asking the window what lies under each point
-// of its caption; {-1, -1} when it has none.
-inline POINT MinimizeButton(HWND window) {
+// The middle of the window's caption button of the hit-test code (HTMINBUTTON, HTCLOSE), by
+// asking the window what lies under each point of its caption; {-1, -1} when it has none.
+inline POINT CaptionButton(HWND window, LRESULT code) {
   RECT frame{};
   ::GetWindowRect(window, &frame);
   for (LONG y = frame.top + 1; y < frame.top + 48 && y < frame.bottom; ++y) {
@@ -301,7 +301,7 @@ inline POINT MinimizeButton(HWND window) {
     for (LONG x = frame.right - 1; x > frame.left; --x) {
       DWORD_PTR hit = 0;
       if (!::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit)) return {-1, -1};
-      if (hit == HTMINBUTTON) {
+      if (static_cast<LRESULT>(hit) == code) {
         if (last < 0) last = x;
         first = x;
       } else if (last >= 0) {
@@ -315,13 +315,15 @@ inline POINT MinimizeButton(HWND window) {
         DWORD_PTR hit = 0;
         ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM((first + last) / 2, bottom + 1), SMTO_ABORTIFHUNG,
                               2000, &hit);
-        if (hit != HTMINBUTTON) break;
+        if (static_cast<LRESULT>(hit) != code) break;
       }
       return {(first + last) / 2, (y + bottom) / 2};
     }
   }
   return {-1, -1};
 }
+
+inline POINT MinimizeButton(HWND window) { return CaptionButton(window, HTMINBUTTON); }
 
 // ---- the center's window registry, through its test query ------------------------------------
 
@@ -952,40 +954,54 @@ class DemoEndToEnd : public ::testing::Test {
     return window;
   }
 
-  // What the demo window's minimize button does now: hide the window behind an icon (true; a
-  // click on the icon brings it back), or minimize it (false; restored). Nothing when the
-  // click had no effect.
-  std::optional<bool> MinimizeGoesToTray() {
-    const DemoProgram& demo = demos_.front();
-    ::SetForegroundWindow(demo.window);
+  // Brings a window to the front before its minimize button is clicked.
+  using BringToFront = std::function<bool(HWND)>;
+  static bool SetForeground(HWND window) {
+    ::SetForegroundWindow(window);
+    return true;
+  }
+
+  // What the window's minimize button does now: hide the window behind an icon (true; a click
+  // on the icon brings it back), or minimize it (false; restored). Nothing when the click had
+  // no effect.
+  std::optional<bool> MinimizeGoesToTray(HWND window, const BringToFront& front) {
+    if (!front(window)) return std::nullopt;
     POINT button{-1, -1};
     if (!WaitUntil([&] {
-          button = MinimizeButton(demo.window);
-          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == demo.window;
+          button = MinimizeButton(window);
+          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == window;
         }))
       return std::nullopt;
-    if (!ClickFor(button, [&] { return !::IsWindowVisible(demo.window) || ::IsIconic(demo.window); })) return std::nullopt;
-    const bool tray = !::IsWindowVisible(demo.window);
+    // Given once more when the first click had no effect (see ClickFor), but only while the
+    // window is still there: a click that came late must not reach what lies under it.
+    const auto minimized = [&] { return !::IsWindowVisible(window) || ::IsIconic(window); };
+    Click(button);
+    if (!WaitUntil(minimized, std::chrono::seconds(3)) &&
+        ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == window && !minimized())
+      Click(button);
+    if (!WaitUntil(minimized)) return std::nullopt;
+    const bool tray = !::IsWindowVisible(window);
     if (tray) {
       testing::ColourFound icon;
       if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
         return std::nullopt;
-      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(demo.window) != FALSE; });
+      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(window) != FALSE; });
     } else {
-      ::ShowWindow(demo.window, SW_RESTORE);
+      ::ShowWindow(window, SW_RESTORE);
     }
     return tray;
   }
 
   // The center publishes a saved rule anew and the window takes it: the minimize button
-  // turns to hiding the window behind an icon, or to minimizing it.
-  bool MinimizeTurns(bool toTray) {
+  // turns to hiding the window behind an icon, or to minimizing it. By default the demo window.
+  bool MinimizeTurns(bool toTray, HWND window, const BringToFront& front) {
     std::optional<bool> tray;
     return WaitUntil([&] {
-      tray = MinimizeGoesToTray();
+      tray = MinimizeGoesToTray(window, front);
       return tray.has_value() && *tray == toTray;
     });
   }
+  bool MinimizeTurns(bool toTray) { return MinimizeTurns(toTray, demos_.front().window, &SetForeground); }
 
   std::wstring ProgramLibrary(int bits) const {
     return program_ + (bits == 64 ? kHookLibrary64FileName : kHookLibrary32FileName);
@@ -998,34 +1014,61 @@ class DemoEndToEnd : public ::testing::Test {
   static inline std::vector<std::string> saved_;
 };
 
-// The texts and rows of another process's list view, through memory of that process (the
-// messages carry pointers that only the list's own process can follow).
-class RemoteListView {
+// Another process's control whose messages carry pointers that only the control's own process
+// can follow: they point into a buffer of that process's memory, written and read from here.
+class RemoteControl {
  public:
-  explicit RemoteListView(HWND list) : list_(list) {
+  RemoteControl(HWND control, SIZE_T bytes) : control_(control) {
     DWORD pid = 0;
-    ::GetWindowThreadProcessId(list, &pid);
+    ::GetWindowThreadProcessId(control, &pid);
     process_.reset(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
-    if (process_) memory_ = ::VirtualAllocEx(process_.get(), nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (process_) memory_ = ::VirtualAllocEx(process_.get(), nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   }
-  RemoteListView(const RemoteListView&) = delete;
-  RemoteListView& operator=(const RemoteListView&) = delete;
-  ~RemoteListView() {
+  RemoteControl(const RemoteControl&) = delete;
+  RemoteControl& operator=(const RemoteControl&) = delete;
+  ~RemoteControl() {
     if (memory_) ::VirtualFreeEx(process_.get(), memory_, 0, MEM_RELEASE);
   }
   bool Valid() const { return memory_ != nullptr; }
+
+ protected:
+  // The buffer's address at the offset, as the control's process sees it.
+  void* At(SIZE_T offset) const { return static_cast<char*>(memory_) + offset; }
+  template <class T>
+  bool Put(const T& value) {
+    return memory_ && ::WriteProcessMemory(process_.get(), memory_, &value, sizeof value, nullptr);
+  }
+  bool Read(SIZE_T offset, void* into, SIZE_T bytes) const {
+    return memory_ && ::ReadProcessMemory(process_.get(), At(offset), into, bytes, nullptr);
+  }
+  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutW(control_, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    return static_cast<LRESULT>(result);
+  }
+  LPARAM Buffer() const { return reinterpret_cast<LPARAM>(memory_); }
+  HWND Control() const { return control_; }
+
+ private:
+  HWND control_;
+  win::Handle process_;
+  void* memory_ = nullptr;
+};
+
+// The texts and rows of another process's list view.
+class RemoteListView : public RemoteControl {
+ public:
+  explicit RemoteListView(HWND list) : RemoteControl(list, kBytes) {}
   int Count() const { return static_cast<int>(Send(LVM_GETITEMCOUNT, 0, 0)); }
   std::wstring Text(int row, int column) {
     LVITEMW item{};
     item.iSubItem = column;
     item.cchTextMax = kTextChars;
-    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory_) + sizeof(LVITEMW));
+    item.pszText = static_cast<wchar_t*>(At(sizeof(LVITEMW)));
     if (!Put(item)) return L"<unreadable>";
-    Send(LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(memory_));
+    Send(LVM_GETITEMTEXTW, row, Buffer());
     wchar_t text[kTextChars + 1] = {};
-    if (!::ReadProcessMemory(process_.get(), static_cast<char*>(memory_) + sizeof(LVITEMW), text,
-                             kTextChars * sizeof(wchar_t), nullptr))
-      return L"<unreadable>";
+    if (!Read(sizeof(LVITEMW), text, kTextChars * sizeof(wchar_t))) return L"<unreadable>";
     return text;
   }
   // The row's rectangle in screen coordinates.
@@ -1033,9 +1076,9 @@ class RemoteListView {
     RECT rect{};
     rect.left = LVIR_BOUNDS;
     if (!Put(rect)) return {};
-    Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(memory_));
-    ::ReadProcessMemory(process_.get(), memory_, &rect, sizeof rect, nullptr);
-    ::MapWindowPoints(list_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    Send(LVM_GETITEMRECT, row, Buffer());
+    Read(0, &rect, sizeof rect);
+    ::MapWindowPoints(Control(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   }
   int Columns() const {
@@ -1048,19 +1091,6 @@ class RemoteListView {
  private:
   static constexpr int kTextChars = 1024;
   static constexpr SIZE_T kBytes = sizeof(LVITEMW) + (kTextChars + 1) * sizeof(wchar_t);
-  template <class T>
-  bool Put(const T& value) {
-    return memory_ && ::WriteProcessMemory(process_.get(), memory_, &value, sizeof value, nullptr);
-  }
-  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(list_, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
-    return static_cast<LRESULT>(result);
-  }
-
-  HWND list_;
-  win::Handle process_;
-  void* memory_ = nullptr;
 };
 
 inline std::wstring TextOf(HWND window) {

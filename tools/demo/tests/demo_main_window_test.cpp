@@ -33,69 +33,26 @@ namespace {
 using namespace demotest;
 
 constexpr wchar_t kSubjectCaption[] = L"Cadrelle subject window";
-constexpr wchar_t kMainWindowCaption[] = L"Cadrelle Configuration";
-// A rule's window opened for a new rule of the list (resources/iniresource/default.lng).
-constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
 constexpr wchar_t kCaptionCriterion[] = L"Window ca&ption";
 constexpr wchar_t kTrayMinimizeBox[] = L"The minimize button minimizes to the notification area (&tray)";
 constexpr wchar_t kTrayIconBox[] = L"Show the icon in the notification area";
 constexpr wchar_t kCenterSettingsKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
 
-// ---- keys -------------------------------------------------------------------------------------
-
-// The text typed as characters (the keyboard's layout plays no part).
-void TypeText(const std::wstring& text) {
-  std::vector<INPUT> inputs;
-  for (wchar_t c : text)
-    for (DWORD flags : {DWORD{KEYEVENTF_UNICODE}, DWORD{KEYEVENTF_UNICODE | KEYEVENTF_KEYUP}}) {
-      INPUT input{};
-      input.type = INPUT_KEYBOARD;
-      input.ki.wScan = c;
-      input.ki.dwFlags = flags;
-      inputs.push_back(input);
-    }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// The key with Ctrl held down.
-void TypeWithControl(WORD key) {
-  INPUT inputs[4]{};
-  const WORD keys[4] = {VK_CONTROL, key, key, VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_KEYBOARD;
-    inputs[i].ki.wVk = keys[i];
-    inputs[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-  }
-  ::SendInput(4, inputs, sizeof(INPUT));
-}
-
 // ---- another process's tree view ---------------------------------------------------------------
 
-// The nodes of another process's tree view, through memory of that process (the messages carry
-// pointers that only the tree's own process can follow).
-class RemoteTreeView {
+// The nodes of another process's tree view.
+class RemoteTreeView : public RemoteControl {
  public:
-  explicit RemoteTreeView(HWND tree) : tree_(tree) {
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(tree, &pid);
-    process_.reset(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid));
-    if (process_) memory_ = ::VirtualAllocEx(process_.get(), nullptr, kBytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-  }
-  RemoteTreeView(const RemoteTreeView&) = delete;
-  RemoteTreeView& operator=(const RemoteTreeView&) = delete;
-  ~RemoteTreeView() {
-    if (memory_) ::VirtualFreeEx(process_.get(), memory_, 0, MEM_RELEASE);
-  }
+  explicit RemoteTreeView(HWND tree) : RemoteControl(tree, kBytes) {}
 
   // The shown node of that text, depth first; null when there is none.
   HTREEITEM Find(const std::wstring& text) { return Find(Next(nullptr, TVGN_ROOT), text); }
   // The node's text in screen coordinates.
   RECT Rect(HTREEITEM node) {
     RECT rect{};
-    if (!memory_ || !::WriteProcessMemory(process_.get(), memory_, &node, sizeof node, nullptr)) return rect;
-    if (!Send(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(memory_))) return rect;
-    ::ReadProcessMemory(process_.get(), memory_, &rect, sizeof rect, nullptr);
-    ::MapWindowPoints(tree_, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    if (!Put(node) || !Send(TVM_GETITEMRECT, TRUE, Buffer())) return rect;
+    Read(0, &rect, sizeof rect);
+    ::MapWindowPoints(Control(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
     return rect;
   }
   bool Selected(HTREEITEM node) const {
@@ -114,11 +71,10 @@ class RemoteTreeView {
     item.mask = TVIF_TEXT;
     item.hItem = node;
     item.cchTextMax = kTextChars;
-    item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(memory_) + sizeof(TVITEMW));
-    if (!memory_ || !::WriteProcessMemory(process_.get(), memory_, &item, sizeof item, nullptr)) return {};
-    if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(memory_))) return {};
+    item.pszText = static_cast<wchar_t*>(At(sizeof(TVITEMW)));
+    if (!Put(item) || !Send(TVM_GETITEMW, 0, Buffer())) return {};
     wchar_t text[kTextChars + 1] = {};
-    ::ReadProcessMemory(process_.get(), item.pszText, text, kTextChars * sizeof(wchar_t), nullptr);
+    Read(sizeof(TVITEMW), text, kTextChars * sizeof(wchar_t));
     return text;
   }
   HTREEITEM Find(HTREEITEM first, const std::wstring& text) {
@@ -128,15 +84,6 @@ class RemoteTreeView {
     }
     return nullptr;
   }
-  LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) const {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(tree_, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
-    return static_cast<LRESULT>(result);
-  }
-
-  HWND tree_;
-  win::Handle process_;
-  void* memory_ = nullptr;
 };
 
 // ---- the windows' controls ---------------------------------------------------------------------
@@ -177,11 +124,6 @@ HWND BarBelow(HWND bar) {
   return below;
 }
 
-bool HasFocus(HWND control) {
-  GUITHREADINFO info{sizeof(info)};
-  return ::GetGUIThreadInfo(::GetWindowThreadProcessId(control, nullptr), &info) && info.hwndFocus == control;
-}
-
 // The row of the list whose first column reads the text; -1 when none does.
 int RowOf(RemoteListView& list, const std::wstring& text) {
   for (int row = 0; row < list.Count(); ++row)
@@ -199,29 +141,6 @@ bool RowSelected(HWND list, int row) {
   DWORD_PTR state = 0;
   return ::SendMessageTimeoutW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED, SMTO_NORMAL, 5000, &state) &&
          (state & LVIS_SELECTED) != 0;
-}
-
-// The middle of the window's caption button that answers the hit code (HTCLOSE, say), by
-// asking the window what lies under each point of its caption; {-1, -1} when it has none.
-POINT CaptionButton(HWND window, LRESULT code) {
-  RECT frame{};
-  ::GetWindowRect(window, &frame);
-  for (LONG y = frame.top + 1; y < frame.top + 48 && y < frame.bottom; ++y) {
-    LONG first = -1, last = -1;
-    for (LONG x = frame.right - 1; x > frame.left; --x) {
-      DWORD_PTR hit = 0;
-      if (!::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 2000, &hit))
-        return {-1, -1};
-      if (static_cast<LRESULT>(hit) == code) {
-        if (last < 0) last = x;
-        first = x;
-      } else if (last >= 0) {
-        break;
-      }
-    }
-    if (last >= 0) return {(first + last) / 2, y + ::GetSystemMetrics(SM_CYSIZE) / 2 - 1};
-  }
-  return {-1, -1};
 }
 
 struct ProcessDialog {
@@ -293,45 +212,9 @@ class MainWindowEndToEnd : public DemoEndToEnd {
     })) << "the subject's registry item: " << Describe(item);
   }
 
-  // What the subject's minimize button does: true when it hides the window behind an icon of
-  // the notification area (the icon clicked brings it back), false when it minimizes the window
-  // as the system does (restored again); nullopt when the click had neither effect.
-  std::optional<bool> MinimizeGoesToTray() {
-    const HWND window = Subject();
-    if (!Activate(window)) return std::nullopt;
-    POINT button{-1, -1};
-    if (!WaitUntil([&] {
-          button = MinimizeButton(window);
-          return button.x >= 0 && ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == window;
-        }))
-      return std::nullopt;
-    // Given once more when the first click had no effect (docs/demo.md), but only while the
-    // subject is still there: the main window lies under it.
-    const auto minimized = [&] { return !::IsWindowVisible(window) || ::IsIconic(window); };
-    Click(button);
-    if (!WaitUntil(minimized, std::chrono::milliseconds(3000)) &&
-        ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == window && !minimized())
-      Click(button);
-    if (!WaitUntil(minimized)) return std::nullopt;
-    const bool tray = !::IsWindowVisible(window);
-    if (tray) {
-      testing::ColourFound icon;
-      if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
-        return std::nullopt;
-      ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(window) != FALSE; });
-    } else {
-      ::ShowWindow(window, SW_RESTORE);
-    }
-    return tray;
-  }
-  // The center publishes the saved rules anew and the subject takes them: what its minimize
-  // button does follows.
-  bool MinimizeTurns(bool toTray) {
-    std::optional<bool> tray;
-    return WaitUntil([&] {
-      tray = MinimizeGoesToTray();
-      return tray.has_value() && *tray == toTray;
-    });
+  // What the subject's minimize button does once the center published the saved rules anew.
+  bool SubjectMinimizes(bool toTray) {
+    return MinimizeTurns(toTray, Subject(), [this](HWND window) { return Activate(window); });
   }
 
   // Whether the subject shows the rule's caption buttons (the default skin's glyphs of the
@@ -377,7 +260,7 @@ class MainWindowEndToEnd : public DemoEndToEnd {
 
   // A click on the control that gives it the focus, its window brought to the front first.
   bool Focus(HWND control) {
-    return Activate(::GetAncestor(control, GA_ROOT)) && ClickFor(Middle(control), [&] { return HasFocus(control); });
+    return Activate(::GetAncestor(control, GA_ROOT)) && ClickFor(Middle(control), [&] { return Focused(control); });
   }
 
   // A click on a check box until it shows the state.
@@ -484,7 +367,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
   ASSERT_FALSE(HasFatalFailure());
   // The default rule gives every window its caption buttons; its minimize stays the system's.
   ASSERT_TRUE(SubjectShowsButtons(true)) << "the default rule's buttons are missing";
-  ASSERT_TRUE(MinimizeTurns(false)) << "the default rule hides the subject behind an icon";
+  ASSERT_TRUE(SubjectMinimizes(false)) << "the default rule hides the subject behind an icon";
 
   const HWND mainWindow = OpenMainWindow();
   ASSERT_TRUE(mainWindow) << "the configuration program showed no main window";
@@ -530,7 +413,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
   ASSERT_FALSE(HasFatalFailure());
   ExpectRule("Window rule 1");
   EXPECT_TRUE(SubjectShowsButtons(true)) << "the added rule's buttons are missing";
-  EXPECT_TRUE(MinimizeTurns(true)) << "the added rule does not hide the subject behind an icon";
+  EXPECT_TRUE(SubjectMinimizes(true)) << "the added rule does not hide the subject behind an icon";
 
   // A second rule of equal weight without the tray minimize: the first rule in the list's order
   // still wins; moved above it (Ctrl+Up) and applied, the second one takes the subject.
@@ -550,7 +433,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     const RECT row = rows.RowRect(second);
     ASSERT_TRUE(ClickFor(POINT{row.left + 40, (row.top + row.bottom) / 2}, [&] { return RowSelected(list, second); }))
         << "the second rule cannot be selected";
-    TypeWithControl(VK_UP);
+    testing::TypeWithControl(VK_UP);
     ASSERT_TRUE(WaitUntil([&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); }))
         << "Ctrl+Up did not move the rule up:" << Rows(rows);
     KeepScreenshot("main_window_moved");
@@ -561,7 +444,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     const std::string saved = Rules();
     EXPECT_LT(saved.find("\"Window rule 2\""), saved.find("\"Window rule 1\"")) << saved;
     ExpectRule("Window rule 2");
-    EXPECT_TRUE(MinimizeTurns(false)) << "the rule moved up does not take the subject";
+    EXPECT_TRUE(SubjectMinimizes(false)) << "the rule moved up does not take the subject";
   }
 
   // The center's icon switched off in the options and applied: the icon goes.
