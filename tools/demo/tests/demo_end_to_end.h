@@ -221,6 +221,14 @@ inline RECT TaskbarRect() {
   return area;
 }
 
+// The notification area's part of the taskbar: its six slots from the right edge (SM_CXSMICON
+// + 4 pixels each), right of any window's taskbar button, which shows the window's icon too.
+inline RECT NotificationAreaRect() {
+  RECT area = TaskbarRect();
+  area.left = std::max(area.left, area.right - 6 * (::GetSystemMetrics(SM_CXSMICON) + 4));
+  return area;
+}
+
 // The icons of the notification area: the slots, from the taskbar's right edge, that show more
 // than one colour (an empty slot is the taskbar's plain face).
 inline int IconSlots() {
@@ -983,7 +991,9 @@ class DemoEndToEnd : public ::testing::Test {
     const bool tray = !::IsWindowVisible(window);
     if (tray) {
       testing::ColourFound icon;
-      if (!WaitUntil([&] { return OneIconOf(icon = testing::FindColour(TaskbarRect(), testwindow::kIconFill)); }))
+      if (!WaitUntil([&] {
+            return OneIconOf(icon = testing::FindColour(NotificationAreaRect(), testwindow::kIconFill));
+          }))
         return std::nullopt;
       ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(window) != FALSE; });
     } else {

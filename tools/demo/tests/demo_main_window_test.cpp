@@ -430,9 +430,15 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
       return second >= 0 && RowOf(rows, L"Window rule 1") < second;
     })) << Rows(rows);
     ExpectRule("Window rule 1");
-    const RECT row = rows.RowRect(second);
-    ASSERT_TRUE(ClickFor(POINT{row.left + 40, (row.top + row.bottom) / 2}, [&] { return RowSelected(list, second); }))
-        << "the second rule cannot be selected";
+    // The first rule chosen, then the second: each click changes the selection, so the list's
+    // current rule follows the clicks (once, after a rule came from its window, Ctrl+Up moved
+    // the rule chosen before although the new one showed selected).
+    for (const int chosen : {RowOf(rows, L"Window rule 1"), second}) {
+      const RECT row = rows.RowRect(chosen);
+      ASSERT_TRUE(ClickFor(POINT{row.left + 40, (row.top + row.bottom) / 2}, [&] {
+        return RowSelected(list, chosen) && !RowSelected(list, chosen == second ? second - 1 : second);
+      })) << "row " << chosen << " cannot be selected";
+    }
     testing::TypeWithControl(VK_UP);
     ASSERT_TRUE(WaitUntil([&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); }))
         << "Ctrl+Up did not move the rule up:" << Rows(rows);
