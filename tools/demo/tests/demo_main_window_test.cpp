@@ -439,9 +439,14 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
         return RowSelected(list, chosen) && !RowSelected(list, chosen == second ? second - 1 : second);
       })) << "row " << chosen << " cannot be selected";
     }
+    ASSERT_TRUE(WaitUntil([&] { return Focused(list); })) << "the rule list does not have the focus";
+    // Typed once more when the list shows no move after a while (about one run in ten the
+    // first Ctrl+Up was not taken; the report of this case says so); a move shows at once.
+    const auto moved = [&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); };
     testing::TypeWithControl(VK_UP);
-    ASSERT_TRUE(WaitUntil([&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); }))
-        << "Ctrl+Up did not move the rule up:" << Rows(rows);
+    if (!WaitUntil(moved, std::chrono::seconds(5))) testing::TypeWithControl(VK_UP);
+    ASSERT_TRUE(WaitUntil(moved)) << "Ctrl+Up did not move the rule up:" << Rows(rows);
+    ASSERT_EQ(RowOf(rows, L"Cadrelle demo"), 0) << "the rule moved up twice:" << Rows(rows);
     KeepScreenshot("main_window_moved");
     const std::string rules = Rules();
     Apply(mainWindow);
