@@ -52,8 +52,8 @@ std::optional<bool> AsciiPathWildcardMatch(std::string_view path, std::string_vi
   std::size_t i = 0;
   while (i < masks.size()) {
     while (i < masks.size() && masks[i] == ' ') ++i;
-    std::size_t end = masks.find(';', i);
-    if (end == std::string_view::npos) end = masks.size();
+    const std::size_t separator = FindByte(masks.substr(i), ';');
+    const std::size_t end = separator == std::string_view::npos ? masks.size() : i + separator;
     if (MaskMatches(path, masks.substr(i, end - i))) return true;
     i = end < masks.size() ? end + 1 : end;
   }
