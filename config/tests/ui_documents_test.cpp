@@ -26,6 +26,7 @@
 #include "center/plugins/log_ui_context.h"
 #include "config/app/config_app.h"
 #include "config/app/run_routine.h"
+#include "config/tests/file_text.h"
 #include "config/tests/helpers/ui_document.h"
 #include "config/tests/helpers/window_layout.h"
 #include "foundation/app/application_base.h"
@@ -54,6 +55,7 @@ namespace {
 using testing::ContextSettings;
 using testing::DocumentPath;
 using testing::ElementName;
+using testing::ReadFileText;
 using testing::SameElement;
 using testing::UIDocument;
 using namespace cadrelle::testing::layout;
@@ -779,13 +781,10 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
 }
 
 // A rules file that cannot be written: Apply says so, the file keeps what it held, and the
-// change stays unsaved, so Apply stays enabled for another try.
+// change stays unsaved, so Apply stays enabled for another try and closing still asks.
 TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannotBeWritten) {
   const std::wstring file = folder_ + L"WindowRules.ini";
-  const std::string before = [&] {
-    std::ifstream in(std::filesystem::path(file), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }();
+  const std::string before = ReadFileText(file);
   ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
   ErrorBoxes().clear();
   RefPtr<IBOMObject> app(app_.get());
@@ -809,8 +808,7 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(apply->window) != FALSE; }));
   ::SendMessageW(apply->window, BM_CLICK, 0, 0);
   ASSERT_EQ(ErrorBoxes().size(), 1u) << "the failed save is not reported";
-  std::ifstream in(std::filesystem::path(file), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), before);
+  EXPECT_EQ(ReadFileText(file), before);
   RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
   ASSERT_TRUE(agent);
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "the window's change did not reach the rules";
@@ -818,6 +816,37 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
   EXPECT_TRUE(::IsWindowEnabled(apply->window)) << "Apply went off with the change unsaved";
   EXPECT_TRUE(::IsWindow(form));
+
+  // The caption's close asks while the change is unsaved: Cancel stays; Yes tries the save
+  // again and stays when it fails; once the file can be written, Yes saves and closes.
+  HWND question = nullptr;
+  int answer = IDCANCEL;
+  cadrelle::testing::DialogAnswerer answerer([&](HWND box) {
+    question = box;
+    ::PostMessageW(box, WM_COMMAND, answer, 0);
+  });
+  // The question's box runs inside the close: once it is gone and the pump has the thread
+  // again, the close has decided.
+  const auto closeAnswered = [&](int times) {
+    ::PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return cadrelle::testing::PumpUntil([&] { return answerer.answered == times; }) &&
+           cadrelle::testing::PumpUntil([&] { return !::IsWindow(question); });
+  };
+  ASSERT_TRUE(closeAnswered(1)) << "closing with the change unsaved asked nothing";
+  EXPECT_TRUE(::IsWindow(form) && ::IsWindowVisible(form)) << "Cancel closed the window";
+  answer = IDYES;
+  ErrorBoxes().clear();
+  ASSERT_TRUE(closeAnswered(2));
+  EXPECT_EQ(ErrorBoxes().size(), 1u) << "the save that Yes tried is not reported";
+  EXPECT_TRUE(::IsWindow(form) && ::IsWindowVisible(form)) << "Yes closed the window though the save failed";
+  EXPECT_EQ(ReadFileText(file), before);
+  ASSERT_TRUE(::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL));
+  ErrorBoxes().clear();
+  ::PostMessageW(form, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Yes left the window open";
+  EXPECT_EQ(answerer.answered, 3);
+  EXPECT_TRUE(ErrorBoxes().empty());
+  EXPECT_NE(ReadFileText(file), before) << "Yes did not save the change";
 }
 
 // Closing a window that holds changes asks first: Cancel keeps the window and its change,

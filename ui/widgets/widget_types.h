@@ -27,6 +27,7 @@ struct SizeConstraints {
 inline constexpr int mrNone = 0;
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
+inline constexpr int mrYes = 6;
 
 // What owns a widget and is found from it (the model control). The widget holds it as a plain
 // pointer: the owner outlives its widget and clears the pointer before it lets the widget go.

@@ -261,14 +261,31 @@ RefPtr<IUICommand> TUIWindow::WindowCommand(std::string_view name) {
   return found ? found.Query<IUICommand>() : nullptr;
 }
 
+// An apply hands the edit over before it saves: when the save then fails, the edit no longer
+// holds the change, but the change is still unsaved and the window's apply stays on for another
+// try. Closing asks as long as that apply is on, so the change is not lost with the window.
+bool TUIWindow::HoldsUnsavedChange() {
+  if (element_ && element_->IsModified()) return true;
+  RefPtr<IBOMCollection> commands = Commands() && !Commands()->IsContentEmpty() ? Commands()->GetContent() : nullptr;
+  for (int i = 0; commands && i < commands->Count(); ++i) {
+    RefPtr<IUICommand> command = commands->GetItemI(i).Query<IUICommand>();
+    if (!command || !SameNameNoCase(command->GetTypeName(), "uiwindowapplycommand")) continue;
+    command->Update();
+    if (command->GetEnabled()) return true;
+  }
+  return false;
+}
+
 bool TUIWindow::CloseQuery() {
-  if (silentClose_ || !element_ || !element_->IsModified()) return true;
+  if (silentClose_ || !element_ || !HoldsUnsavedChange()) return true;
   RefPtr<IUICommand> query = WindowCommand(ParamText(this, "CloseQueryCommand", kUndefinedName));
   if (!query) return true;
   query->Execute();
   if (query->GetHandled() != -1) return true;
   const int result = ParamInt(query.get(), "ModalResult", widgets::mrCancel);
   if (result == widgets::mrOk) Apply();
+  // Yes saves: a save that failed has said so, and the window stays with the change it holds.
+  if (result == widgets::mrYes && HoldsUnsavedChange()) return false;
   return result != widgets::mrCancel;
 }
 

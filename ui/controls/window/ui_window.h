@@ -90,6 +90,7 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   RefPtr<IUICommand> WindowCommand(std::string_view name);
   void FormShown();
   void FormHidden();
+  bool HoldsUnsavedChange();
   bool CloseQuery();
   void FormClosed();
   void FormDestroyed();
