@@ -263,8 +263,12 @@ class MainWindowEndToEnd : public DemoEndToEnd {
     return Activate(::GetAncestor(control, GA_ROOT)) && ClickFor(Middle(control), [&] { return Focused(control); });
   }
 
-  // A click on a check box until it shows the state.
-  static bool SwitchTo(HWND box, bool on) { return ClickFor(Middle(box), [&] { return Checked(box) == on; }); }
+  // A click on a check box until it shows the state. A box already in that state is not
+  // clicked: the click is handled after the first look at the box, which would still see the
+  // old state, and the click would switch it away unseen.
+  static bool SwitchTo(HWND box, bool on) {
+    return Checked(box) == on || ClickFor(Middle(box), [&] { return Checked(box) == on; });
+  }
 
   // The check box of the criterion and the edit beside it: the box switched on, the text typed
   // into the empty edit.
@@ -326,10 +330,6 @@ class MainWindowEndToEnd : public DemoEndToEnd {
     TypeCriterion(window, kCaptionCriterion, kSubjectCaption);
     HWND tray = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (tray = ShownChild(window, L"Button", kTrayMinimizeBox)) != nullptr; }));
-    // A new rule's window shows the tray minimize off while the rule it saves has it on (as
-    // the report of this case says): the box is switched on and back, so that the rule
-    // without it really is without it.
-    if (!trayMinimize) ASSERT_TRUE(SwitchTo(tray, true)) << "the tray check box did not switch";
     ASSERT_TRUE(SwitchTo(tray, trayMinimize)) << "the tray check box did not switch";
     HWND ok = ShownChild(window, L"Button", L"OK");
     ASSERT_TRUE(ok);
