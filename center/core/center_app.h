@@ -54,7 +54,7 @@ class TCCApp : public TUIApplication,
                public CenterHandlerHost {
  public:
   // --- ICCApplication ---
-  void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) override;
+  void OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) override;
   void AddWindowMessageListener(RefPtr<ICCWindowMessageListener> listener) override;
   void RemoveWindowMessageListener(const ICCWindowMessageListener* listener) override;
   bool IsRunning() override { return running_.load(); }

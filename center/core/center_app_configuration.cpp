@@ -23,10 +23,10 @@ constexpr UINT kConfigCommandTimeoutMs = 500;
 
 }  // namespace
 
-void TCCApp::OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) {
+void TCCApp::OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) {
   {
     std::lock_guard<std::mutex> lock(pendingLock_);
-    pendingContext_ = PackValues({static_cast<std::int32_t>(context), WideToAnsi(value), WideToAnsi(parameter)});
+    pendingContext_ = PackValues({static_cast<std::int32_t>(context), value, WideToAnsi(parameter)});
   }
   RunConfigurationProgram(context, parameter.empty() ? std::wstring() : L"-ui_context \"" + parameter + L"\"");
 }

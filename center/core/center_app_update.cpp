@@ -17,7 +17,7 @@ UpdateCheckSettings CenterCheck(TCCApp& app, bool automatic, HWND owner) {
   if (automatic) settings.onFailed = [hold] { hold->StartUpdateRetryTimer(); };
   // The check dialog's "Settings": the configuration program at the update options, the
   // automatic check's switch focused.
-  settings.onSettings = [hold] { hold->OpenConfiguration(kOpenMainWindowContext, L"", kUpdateOptionsContext); };
+  settings.onSettings = [hold] { hold->OpenConfiguration(kOpenMainWindowContext, "", kUpdateOptionsContext); };
   settings.onPending = [hold](const std::wstring& version, const std::wstring& setupPath) {
     SetPendingUpdate(PendingUpdateInfo{version, setupPath});
     hold->StartNewVersionBalloonTimer();

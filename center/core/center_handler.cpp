@@ -156,7 +156,7 @@ void CenterHandler::OnCommand(WPARAM command) {
         host_.Resume();
       break;
     case kCommandQuickSetup:
-      host_.OpenConfiguration(kOpenMainWindowContext, L"", kQuickSetupContext);
+      host_.OpenConfiguration(kOpenMainWindowContext, "", kQuickSetupContext);
       break;
     case kCommandHelp:
       host_.ShowHelp(L"");
@@ -183,7 +183,7 @@ void CenterHandler::OnCommand(WPARAM command) {
   }
 }
 
-void CenterHandler::OpenMainWindow() { host_.OpenConfiguration(kOpenMainWindowContext, L"", kMainWindowContext); }
+void CenterHandler::OpenMainWindow() { host_.OpenConfiguration(kOpenMainWindowContext, "", kMainWindowContext); }
 
 void CenterHandler::OnTimer(UINT_PTR id) {
   switch (id) {

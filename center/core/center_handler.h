@@ -42,7 +42,7 @@ class CenterHandlerHost {
   virtual void Close() = 0;
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
-  virtual void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) = 0;
+  virtual void OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) = 0;
 
   // The menu manager plug-in; null when it is missing (then the center shows no menus).
   virtual RefPtr<ICCMenuManager> GetMenuManager() = 0;

@@ -35,8 +35,11 @@ class ICCApplication : public virtual IUnknownLike {
  public:
   static constexpr std::string_view kIID = "{6A8581F0-69C0-4E6C-9845-499D6485142D}";
   // Keeps the context (code, value, parameter) for the configuration program to fetch and
-  // starts it (or wakes the running one) with "-ui_context" and the parameter.
-  virtual void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) = 0;
+  // starts it (or wakes the running one) with "-ui_context" and the parameter. The value is
+  // bytes (a window record as the hooked program packed it, with binary lengths and a handle)
+  // and reaches the program as they are: a round trip through wide text would change bytes
+  // above 127 under a double-byte code page.
+  virtual void OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) = 0;
   virtual void AddWindowMessageListener(RefPtr<ICCWindowMessageListener> listener) = 0;
   virtual void RemoveWindowMessageListener(const ICCWindowMessageListener* listener) = 0;
   // Serving (started and not suspended).

@@ -304,7 +304,7 @@ void TLogConsoleWindowPlugin::RowMenuCommand(int command) { RowCommand(command);
 
 void TLogConsoleWindowPlugin::RowDoubleClicked(const std::wstring& thirdColumnText, const TEvent& event) {
   if (const RefPtr<ICCApplication> application = Application())
-    application->OpenConfiguration(kOpenRuleContext, std::wstring(), LogEventUIContext(event.RuleKind, thirdColumnText));
+    application->OpenConfiguration(kOpenRuleContext, std::string(), LogEventUIContext(event.RuleKind, thirdColumnText));
 }
 
 void TLogConsoleWindowPlugin::DialogWindowChanged(HWND dialog) {
@@ -413,7 +413,7 @@ void TLogConsoleWindowPlugin::OpenRuleSettings(int command) {
   if (!application || !event) return;
   const TWindowInfo info = LogEventWindowInfo(command, *event);
   const int flag = command == kLogModifyRule ? 2 : command == kLogCreateRule ? 1 : 4;
-  application->OpenConfiguration(kConfigurationContext | flag, AnsiToWide(PackWindowInfo(info)), kConfigurationParameter);
+  application->OpenConfiguration(kConfigurationContext | flag, PackWindowInfo(info), kConfigurationParameter);
   Log(command == kLogModifyRule ? "ModifySpecific" : command == kLogCreateRule ? "CreateSpecific" : "CreateExclusion",
       {"LogItemContextMenu", WindowInfoToParamText(info)});
 }

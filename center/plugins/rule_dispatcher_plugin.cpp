@@ -14,7 +14,6 @@
 #include "model/rules/model_message_box.h"
 #include "support/os/product_names.h"
 #include "support/os/version_flags.h"
-#include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/win/scoped_dc.h"
 #include "support/windows/window_info.h"
@@ -270,7 +269,7 @@ void TRuleDispatcherPlugin::OpenConfigurationContext(std::int32_t code, const st
   const RefPtr<ICCApplication> application = Application();
   if (!application) return;
   const int flag = code == kRuleRequestNew ? 1 : code == kRuleRequestModify ? 2 : 4;
-  application->OpenConfiguration(kConfigurationContext | flag, AnsiToWide(data), kConfigurationParameter);
+  application->OpenConfiguration(kConfigurationContext | flag, data, kConfigurationParameter);
 }
 
 void TRuleDispatcherPlugin::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {

@@ -493,7 +493,7 @@ class TInProcessApp : public TUIApplication, public virtual ICCMenuOwner, public
   void Close() override { calls.push_back("close"); }
   void Suspend() override {}
   void Resume() override {}
-  void OpenConfiguration(int, const std::wstring&, const std::wstring&) override {}
+  void OpenConfiguration(int, const std::string&, const std::wstring&) override {}
   int UpdateCheckIntervalDays() override { return intervalDays; }
   void AutomaticUpdateCheck() override { calls.push_back("update check"); }
 

@@ -80,10 +80,10 @@ void TPluginTestApp::DetachTree() {
   if (IsAttached()) TBOMObject::Detach();
 }
 
-void TPluginTestApp::OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) {
+void TPluginTestApp::OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) {
   char code[16];
   std::snprintf(code, sizeof code, "%08X", static_cast<unsigned>(context));
-  const std::string line = std::string(code) + " " + AnsiBytesToHex(WideToAnsi(value)) + " " + WideToAnsi(parameter);
+  const std::string line = std::string(code) + " " + AnsiBytesToHex(value) + " " + WideToAnsi(parameter);
   openedConfigurations.push_back(line);
   if (onOpenConfiguration) onOpenConfiguration(line);
 }

@@ -51,7 +51,7 @@ class TPluginTestApp : public TBOMObject,
   void DetachTree();
 
   // --- ICCApplication ---
-  void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) override;
+  void OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) override;
   void AddWindowMessageListener(RefPtr<ICCWindowMessageListener> listener) override;
   void RemoveWindowMessageListener(const ICCWindowMessageListener* listener) override;
   bool IsRunning() override { return running_.load(); }

@@ -561,7 +561,9 @@ TEST_F(Plugins, RuleEventsAndBroadcastCodesOfStrangersChangeNothing) {
 TEST_F(Plugins, RequestsForARuleOpenTheConfigurationWithTheirContext) {
   const RefPtr<TRuleDispatcherPlugin> dispatcher = Dispatcher();
   win::Window window = MakeWindow();
-  const std::string record = PackValues({PackedHandle(window.get()), "F", "C", "T"});
+  // Bytes above 127 where a double-byte code page would read lead bytes without their trail
+  // (a length of 129, the caption's own): the program gets them as they came.
+  const std::string record = PackValues({PackedHandle(window.get()), std::string(129, 'F'), "C", "T\x81\xFF\xE9\x82"});
   // About another process's window, or from a sender not verified: nothing opens.
   EXPECT_EQ(Notify(*dispatcher, kRuleRequestNew, PackValues({PackedHandle(::GetDesktopWindow()), "F", "C", "T"})),
             kNotifyRefused);

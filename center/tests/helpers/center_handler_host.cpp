@@ -116,8 +116,8 @@ class THandlerHostApp : public TUIApplication, public virtual ICCMenuOwner, publ
   }
   void Suspend() override { Emit("call suspend"); }
   void Resume() override { Emit("call resume"); }
-  void OpenConfiguration(int context, const std::wstring& value, const std::wstring& parameter) override {
-    Emit("call open " + std::to_string(context) + " " + (value.empty() ? "-" : WideToUtf8(value)) + " " +
+  void OpenConfiguration(int context, const std::string& value, const std::wstring& parameter) override {
+    Emit("call open " + std::to_string(context) + " " + (value.empty() ? "-" : value) + " " +
          WideToUtf8(parameter));
   }
   void ShowHelp(const std::wstring& topic) override {
