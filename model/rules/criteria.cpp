@@ -5,6 +5,7 @@
 #include "foundation/base/shell_routines.h"
 #include "foundation/base/window_routines.h"
 #include "foundation/objectmodel/object_names.h"
+#include "model/rules/edited_node.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/model_routines.h"
 #include "model/rules/param_values.h"
@@ -72,14 +73,15 @@ void TCriterion::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   TEnabledItem::ExecuteCommand(command, sender);
   if (!command) return;
   const std::string name = command->GetName();
+  const RefPtr<IBOMObject> edited = EditedNode(*this, sender);
   if (name == "UpdateCriterions") {
     const PickedWindowParam picked = PickedWindowOf(command);
     if (picked.gone) return;  // the window went before the command ran: the text stays
-    SetParam("criterion_text", Value(picked.info ? TextFromWindow(*picked.info) : std::string()));
+    edited->SetParam("criterion_text", Value(picked.info ? TextFromWindow(*picked.info) : std::string()));
   } else if (name == "StoreContext") {
-    command->AddParam(GetTypeName(), Value(CriterionText()), 0);
+    command->AddParam(GetTypeName(), Value(ParamText(*edited, "criterion_text")), 0);
   } else if (name == "RestoreContext") {
-    SetParam("criterion_text", Value(ParamText(*command, GetTypeName())));
+    edited->SetParam("criterion_text", Value(ParamText(*command, GetTypeName())));
   }
 }
 
@@ -258,12 +260,17 @@ void TCriterions::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     }
     command->SetHandled(another ? -1 : -2);
   } else if (name == "UpdateCriterions" || name == "StoreContext" || name == "RestoreContext") {
+    // Each criterion as the sender's edit holds it (a shadow made on demand), so that it is
+    // changed there.
+    const RefPtr<IBOMObject> edited = EditedNode(*this, sender);
     RefPtr<IBOMCollection> items = GetContent();
     std::wstring hint;
     for (int i = 0; items && i < items->Count(); ++i) {
-      RefPtr<IUIElement> criterion = items->QueryItem<IUIElement>(i);
+      RefPtr<IBOMObject> item = items->GetItemI(i);
+      RefPtr<IUIElement> criterion =
+          item ? edited->FindByPath(item->GetName()).Query<IUIElement>() : nullptr;
       if (!criterion) continue;
-      criterion->ExecuteCommand(command, this);
+      criterion->ExecuteCommand(command, criterion.get());
       if (!hint.empty()) hint += L"\r\n";
       hint += GetLanguageString(AnsiToWide(ParamText(*criterion, "Caption")), L"") + L": " +
               AnsiToWide(ParamText(*criterion, "criterion_text"));

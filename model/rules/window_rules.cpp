@@ -7,6 +7,7 @@
 #include "foundation/icons/window_icon_description.h"
 #include "foundation/objectmodel/object_names.h"
 #include "model/rules/copy_settings.h"
+#include "model/rules/edited_node.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
 #include "model/rules/rule_search_index.h"
@@ -156,20 +157,6 @@ bool AddRuleInItsWindow(IBOMObject& rules, const std::string& name) {
   return true;
 }
 
-// The rule as the sender edits it: a window's edit hands its commands to the rule with the
-// rule's shadow (a transaction over it, possibly over another) as sender; else the rule itself.
-RefPtr<IBOMObject> EditedRule(TWindowRule& rule, IUIElement* sender) {
-  IUIElement* self = &rule;
-  RefPtr<IUIElement> step(sender);
-  for (int depth = 0; step && step.get() != self && depth < 16; ++depth) {
-    const RefPtr<IUISingleSourceProxy> shadow = step.Query<IUISingleSourceProxy>();
-    if (!shadow) break;
-    step = shadow->GetSource();
-    if (step.get() == self) return RefPtr<IBOMObject>(sender);
-  }
-  return RefPtr<IBOMObject>(&rule);
-}
-
 }  // namespace
 
 void SetWindowIconDescriber(WindowIconDescriber describer) noexcept { g_iconDescriber = describer; }
@@ -178,9 +165,11 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   TEnabledItem::ExecuteCommand(command, sender);
   if (!command) return;
   const std::string name = command->GetName();
+  // The commands that change the rule change it as the sender's edit holds it.
   if (name == "UpdateCriterions" || name == "StoreContext" || name == "RestoreContext") {
-    if (RefPtr<IUIElement> criteria = FindElement(kRuleCriterionsPath))
-      criteria->ExecuteCommand(command, this);
+    const RefPtr<IBOMObject> target = EditedNode(*this, sender);
+    if (RefPtr<IUIElement> criteria = target->FindByPath(kRuleCriterionsPath).Query<IUIElement>())
+      criteria->ExecuteCommand(command, criteria.get());
     if (name == "UpdateCriterions") {
       const PickedWindowParam picked = PickedWindowOf(command);
       if (picked.gone) return;  // the window went before the command ran: the icon stays
@@ -188,24 +177,26 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
           picked.info && g_iconDescriber ? g_iconDescriber(picked.info->Wnd) : std::string();
       if (icon.empty())
         if (RefPtr<IBOMObject> ui = FindByPath("/UI")) icon = ParamText(*ui, "EmptyRuleIcon");
-      if (HasParam("IconValue"))
-        SetParam("IconValue", Value(icon));
+      if (target->HasParam("IconValue"))
+        target->SetParam("IconValue", Value(icon));
       else
-        AddParam("IconValue", Value(icon), kParamPersistable);
+        target->AddParam("IconValue", Value(icon), kParamPersistable);
     }
   } else if (name == "EditListItem") {
     command->SetHandled(OpenRuleWindow(*this, GetName()) ? -1 : -2);
   } else if (name == "RestoreToDefault" || name == "OnCreate") {
-    CopyRuleSettings(this, FindByPath(kDefaultWindowRulePath).get());
+    // The default rule as the same edit holds it, when the edit reaches it.
+    const RefPtr<IBOMObject> target = EditedNode(*this, sender);
+    RefPtr<IBOMObject> source = target->FindByPath(kDefaultWindowRulePath);
+    if (!source) source = FindByPath(kDefaultWindowRulePath);
+    CopyRuleSettings(target.get(), source.get());
     command->SetHandled(-1);
   } else if (name == "CopyRuleSettings") {
     const std::string source = ParamText(*command, "SourceRuleName");
     if (source.empty() || source == GetName()) return;
     const bool isDefault = SameNameNoCase(GetTypeName(), kDefaultWindowRuleType);
     const std::string path = isDefault ? "../window_rules/" + source : "../" + source;
-    // Both rules as the sender's edit holds them, so that the window's Cancel takes the copy
-    // back and only its apply saves it.
-    const RefPtr<IBOMObject> target = EditedRule(*this, sender);
+    const RefPtr<IBOMObject> target = EditedNode(*this, sender);
     CopyRuleSettings(target.get(), target->FindByPath(path).get());
     command->SetHandled(-1);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "model/rules/copy_settings.h"
@@ -128,6 +129,52 @@ TEST_F(ConfigRuleCommands, CopyRuleSettingsThroughAWindowsEditCopiesInsideTheEdi
   EXPECT_EQ(trayMode(target_.get()), "toggle") << "copied past the edit";
   edit->Commit();
   EXPECT_EQ(trayMode(target_.get()), "permanent");
+}
+
+// Every rule command that changes a rule, handed over by a window's edit (the rule's shadow or
+// its criteria list's shadow as sender, as the picker and the lists send them), changes the
+// rule inside the edit only; the edit's commit carries the change to the rules.
+TEST_F(ConfigRuleCommands, RuleCommandsThroughAWindowsEditChangeOnlyTheEdit) {
+  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+  const PublishedWindow picked(TWindowInfo{nullptr, "notepad.exe", "Notepad", "Untitled - Notepad"});
+  const auto actionCount = [](IBOMObject* rule) { return rule->FindByPath("actions")->GetContent()->Count(); };
+  const auto classText = [](IBOMObject* rule) {
+    return ParamText(*rule->FindByPath(std::string(kRuleCriterionsPath) + "/" + std::string(kClassCriterionType)),
+                     "criterion_text");
+  };
+  const struct {
+    const char* command;
+    bool toCriteria;  // sent to the criteria list's shadow instead of the rule's
+    std::initializer_list<std::pair<const char*, Value>> params;
+    std::function<bool(IBOMObject*)> changed;
+  } cases[] = {
+      {"RestoreToDefault", false, {}, [&](IBOMObject* rule) { return actionCount(rule) == 2 && !rule->FindByPath("actions/Own"); }},
+      {"OnCreate", false, {}, [&](IBOMObject* rule) { return actionCount(rule) == 2 && !rule->FindByPath("actions/Own"); }},
+      {"UpdateCriterions", false, {{"WindowHandle", Value::Int64(picked.Token())}},
+       [&](IBOMObject* rule) { return classText(rule) == "Notepad" && rule->HasParam("IconValue"); }},
+      {"UpdateCriterions", true, {{"WindowHandle", Value::Int64(picked.Token())}},
+       [&](IBOMObject* rule) { return classText(rule) == "Notepad"; }},
+      {"RestoreContext", true, {{kClassCriterionType.data(), Value(std::string("Restored"))}},
+       [&](IBOMObject* rule) { return classText(rule) == "Restored"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.command) + (c.toCriteria ? " on the criteria" : " on the rule"));
+    SetUp();
+    RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "window_rules").Query<IUITransaction>();
+    ASSERT_TRUE(edit);
+    edit->AttachSource(tree_.rules.get());
+    RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+    RefPtr<IUIElement> shadow = edit->FindElement("Target");
+    ASSERT_TRUE(shadow);
+    RefPtr<IUIElement> receiver = c.toCriteria ? shadow->FindElement(std::string(kRuleCriterionsPath)) : shadow;
+    ASSERT_TRUE(receiver);
+    Run(receiver.get(), receiver.get(), c.command, c.params);
+    EXPECT_TRUE(c.changed(shadow.get())) << "not changed in the edit";
+    EXPECT_FALSE(c.changed(target_.get())) << "changed past the edit";
+    EXPECT_EQ(classText(target_.get()), "X");
+    edit->Commit();
+    EXPECT_TRUE(c.changed(target_.get())) << "the commit did not carry it";
+  }
 }
 
 TEST_F(ConfigRuleCommands, RuleListOffersCopyingOnlyForRules) {

@@ -74,6 +74,11 @@ void TUIFindWindowControl::ParamChanged(std::string_view name, const Value& oldV
   }
 }
 
+void TUIFindWindowControl::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  const RefPtr<IUIElement> element = sender ? nullptr : GetUIElement();
+  TUIControl::ExecuteCommand(command, sender ? sender : element.get());
+}
+
 void TUIFindWindowControl::RunFirstCommand() {
   RefPtr<IBOMCollection> commands = Commands() && !Commands()->IsContentEmpty() ? Commands()->GetContent() : nullptr;
   RefPtr<IUICommand> command = commands && commands->Count() > 0 ? commands->GetItemI(0).Query<IUICommand>() : nullptr;
@@ -157,7 +162,9 @@ void TUIFindWindowControl::RunContextCommand(const char* name) {
   RefPtr<IUIElement> element = GetUIElement();
   if (!element || !contextCommand_) return;
   if (RefPtr<IBOMObjectSlave> node = contextCommand_.Query<IBOMObjectSlave>()) node->SetName(name);
-  element->ExecuteCommand(contextCommand_.get(), this);
+  // The element as sender: when it is a window's edit of a model node, the node keeps what it
+  // needs there, and restores it there.
+  element->ExecuteCommand(contextCommand_.get(), element.get());
 }
 
 void TUIFindWindowControl::HideProgramWindows() {

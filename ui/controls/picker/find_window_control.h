@@ -32,6 +32,10 @@ class TUIFindWindowControl : public TUIControl {
   HWND HintHandle() const noexcept { return hint_.Handle(); }
   const std::wstring& HintText() const noexcept { return hintText_; }
 
+  // The control's commands reach the bound element with the element as sender when they name
+  // none, so that a window's edit of a model node is changed there and not the node behind it.
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+
  protected:
   void Initialize() override;
   void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override;
