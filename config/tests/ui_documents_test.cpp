@@ -1236,5 +1236,56 @@ TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelec
   EXPECT_NE(FileText(file), before) << "Apply did not save the copy";
 }
 
+// Every window shows its commands' true states as it first shows, before any periodic refresh:
+// a window opened without a change (the main window, a rule's window, a details window over
+// it) has Apply off; one its opener changes right after opening it (a new rule's window) has
+// Apply on once the messages already posted are handled, before anything is drawn.
+TEST_F(UIDocumentsInTheProgram, EveryWindowShowsItsCommandsTrueStatesAsItFirstShows) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  RefPtr<IBOMObject> app(app_.get());
+  const auto applyEnabled = [](HWND form) {
+    const HWND apply = ChildWithText(form, L"Button", L"Apply");
+    EXPECT_TRUE(apply) << "no Apply";
+    return apply && ::IsWindowEnabled(apply);
+  };
+  const auto closeAll = [&] {
+    for (const auto& window : OpenWindows(*root)) window->Close(true);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return OpenWindows(*root).empty(); }));
+  };
+
+  root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
+  HWND form = ShownFormTitled(L"Cadrelle Configuration");
+  ASSERT_TRUE(form);
+  EXPECT_FALSE(applyEnabled(form)) << "main window";
+  closeAll();
+
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND ruleForm = ShownFormTitled(L"Notes");
+  ASSERT_TRUE(ruleForm);
+  EXPECT_FALSE(applyEnabled(ruleForm)) << "rule window";
+  const HWND details = ChildWithText(ruleForm, L"Button", L"&Details...");
+  ASSERT_TRUE(details);
+  ::SendMessageW(details, BM_CLICK, 0, 0);
+  form = ShownFormTitled(L"Rule details");
+  ASSERT_TRUE(form);
+  EXPECT_FALSE(applyEnabled(form)) << "details window";
+  closeAll();
+
+  RefPtr<IUICommand> add = CreateBOMObject("bomuicommand", "AddListItem").Query<IUICommand>();
+  ASSERT_TRUE(add);
+  add->AddParam("AutoOpenWindow", Value(true), 0);
+  RefPtr<IUIElement> rules = app->FindByPath("/BL/window_rules").Query<IUIElement>();
+  ASSERT_TRUE(rules);
+  rules->ExecuteCommand(add.get(), rules.get());
+  EXPECT_EQ(add->GetHandled(), -1);
+  form = ShownForm();
+  ASSERT_TRUE(form);
+  cadrelle::testing::PumpPosted();
+  EXPECT_TRUE(applyEnabled(form)) << "new rule's window";
+}
+
 }  // namespace
 }  // namespace cadrelle::config

@@ -117,6 +117,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   bool filling_ = false;
   int rowsUpdate_ = 0;
   bool settingUp_ = false;
+  bool headerSorting_ = false;  // a header click sets the column and direction, then sorts once
   // The selected row was chosen while the list had no room to show it (a page a UI context
   // chose, laid out afterwards): it is scrolled into view once the list has its size.
   bool showSelectionWhenSized_ = false;

@@ -11,6 +11,7 @@
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/controls/lists/list_rows_update.h"
 #include "ui/controls/lists/list_view_control.h"
+#include "ui/core/element/element_scopes.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/list_view.h"
 
@@ -84,11 +85,14 @@ void TUIListViewControl::SortRows() {
 void TUIListViewControl::HeaderClicked(int column) {
   if (!ParamBool(this, "ColumnClick", false)) return;
   RefPtr<IUIListView> keep(this);
-  if (column == ParamInt(this, "ColumnToSort", 0)) {
-    SetParam("SortDirection", Value::Int32(-SortDirection()));
-  } else {
-    SetParam("ColumnToSort", Value::Int32(column));
-    SetParam("SortDirection", Value::Int32(1));
+  {
+    const FlagScope once(headerSorting_);
+    if (column == ParamInt(this, "ColumnToSort", 0)) {
+      SetParam("SortDirection", Value::Int32(-SortDirection()));
+    } else {
+      SetParam("ColumnToSort", Value::Int32(column));
+      SetParam("SortDirection", Value::Int32(1));
+    }
   }
   SortRows();
 }

@@ -32,7 +32,7 @@ void TUIListViewControl::ParamChanged(std::string_view name, const Value& oldVal
   else if (IsOptionParam(name)) ApplyOptions();
   else if (name == "Enabled" || name == "ParentEnabled") ApplyEnabledLook();
   else if (name == "ColumnToSort" || name == "SortDirection") {
-    if (!settingUp_ && ParamBool(this, "ColumnClick", false)) SortRows();
+    if (!settingUp_ && !headerSorting_ && ParamBool(this, "ColumnClick", false)) SortRows();
   } else if (name == "UIElementName") {
     if (!settingUp_) SelectByName(ParamText(this, "UIElementName", kUndefinedName));
   } else if (name == "VisibleItems") Fill();

@@ -21,6 +21,7 @@
 #include "ui/controls/picker/find_window_control.h"
 #include "ui/controls/tests/control_fixture.h"
 #include "ui/controls/tests/picked_window_recorder.h"
+#include "ui/core/transaction/ui_transaction.h"
 #include "ui/widgets/find_window_widget.h"
 
 namespace cadrelle::controltest {
@@ -98,7 +99,8 @@ class FindWindowControl : public ControlTest {
     picker_ = AddControl<TUIFindWindowControl>(window_.get(), "findwindow{Left=40\\Top=40\\Width=32\\Height=32}",
                                                "picker");
     picker_->SetParam("hide_when_targeting", Value::Bool(hide));
-    picker_->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(rule_.get())));
+    picker_->SetParam("UIElement", bound_ ? Value::Interface(RefPtr<IUnknownLike>(bound_.get()))
+                                          : Value::Interface(RefPtr<IUnknownLike>(rule_.get())));
     RefPtr<IBOMObject> command = AddCommandNode(picker_.get(), "uicontrolcommand{ShowHint=-1\\WindowHandle=0}", "UpdateCriterions");
     auto readers = RefPtr<IBOMObject>(command).Query<TBOMObject>()->AddNewChild("readers", "readers").Query<TBOMObject>();
     readers->AddContentItem(
@@ -112,8 +114,11 @@ class FindWindowControl : public ControlTest {
     return *picker_;
   }
 
-  std::string Criterion(std::string_view type) {
-    return ParamText(rule_->FindByPath(std::string(kRuleCriterionsPath) + "/" + std::string(type)).get(),
+  // The criterion as the crosshair's element holds it (a window's edit when bound to one).
+  std::string Criterion(std::string_view type) { return CriterionOf(bound_ ? static_cast<IBOMObject*>(bound_.get()) : rule_.get(), type); }
+
+  static std::string CriterionOf(IBOMObject* rule, std::string_view type) {
+    return ParamText(rule->FindByPath(std::string(kRuleCriterionsPath) + "/" + std::string(type)).get(),
                      "criterion_text", "?");
   }
 
@@ -159,6 +164,7 @@ class FindWindowControl : public ControlTest {
   static inline HWND targetWindow_ = nullptr;
   RefPtr<TBOMObject> root_;
   RefPtr<TWindowRule> rule_;
+  RefPtr<IUIElement> bound_;  // a window's edit of the rule, when the crosshair is bound to one
   RefPtr<TStandInWindow> window_;
   RefPtr<TUIFindWindowControl> picker_;
   RefPtr<PickedWindowRecorder> recorder_;
@@ -219,6 +225,44 @@ TEST_F(FindWindowControl, EscapeTheRightButtonOrALostCaptureRestoreTheCriteria) 
     CheckEnded();
     DetachRoot(window_.get());
   }
+}
+
+// Bound to a window's edit of the rule, the crosshair changes the rule there only: a cancelled
+// drag takes the edit back to what it held, a released one leaves the rule itself as it was
+// until the edit is applied.
+TEST_F(FindWindowControl, BoundToAWindowsEditTheDragChangesOnlyTheEdit) {
+  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+  RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "Rule").Query<IUITransaction>();
+  ASSERT_TRUE(edit);
+  edit->AttachSource(rule_.get());
+  RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+  bound_ = RefPtr<IUIElement>(edit.get());
+  const auto ruleKeptItsCriteria = [&] {
+    EXPECT_EQ(CriterionOf(rule_.get(), kClassCriterionType), "OldClass");
+    EXPECT_EQ(CriterionOf(rule_.get(), kCaptionCriterionType), "Old caption");
+  };
+
+  TUIFindWindowControl& cancelled = Open(true);
+  DragOntoTarget();
+  ruleKeptItsCriteria();
+  widgets::test::SendKey(VK_ESCAPE);
+  ASSERT_TRUE(PumpUntil([&] { return !cancelled.Targeting(); }));
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  EXPECT_EQ(Criterion(kCaptionCriterionType), "Old caption");
+  ruleKeptItsCriteria();
+  CheckEnded();
+  DetachRoot(window_.get());
+
+  TUIFindWindowControl& released = Open(true);
+  DragOntoTarget();
+  MouseButton(MOUSEEVENTF_LEFTUP);
+  ASSERT_TRUE(PumpUntil([&] { return !released.Targeting(); }));
+  CheckTargetDescribed();
+  ruleKeptItsCriteria();
+  edit->Commit();
+  EXPECT_EQ(CriterionOf(rule_.get(), kCaptionCriterionType), kTargetCaption);
+  EXPECT_EQ(CriterionOf(rule_.get(), kClassCriterionType), "CadrelleTestWindow");
+  bound_.reset();
 }
 
 // Without hiding, the program's window stays where the cursor passes and is never offered;

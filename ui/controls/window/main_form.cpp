@@ -175,6 +175,11 @@ bool TUIMainForm::PostRefresh(IUIElement* element, const std::string& name, cons
   return false;
 }
 
+bool TUIMainForm::PostCommandsRefresh() {
+  const HWND window = HandleIfExists();
+  return window && ::PostMessageW(window, kCommandsRefreshMessage, 0, 0);
+}
+
 void TUIMainForm::VisibleChanged() {
   if (!Visible()) {
     TBaseModalForm::VisibleChanged();
@@ -260,6 +265,14 @@ LRESULT TUIMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case kAsyncRefreshMessage:
       // A token the queue does not hold (another process's post, a stale one) does nothing.
       widgets::Guarded("element refresh", [&] { refreshes_.Deliver(lParam); });
+      return 0;
+    case kCommandsRefreshMessage:
+      widgets::Guarded("commands refresh", [&] {
+        if (auto* window = dynamic_cast<TUIControl*>(Owner())) {
+          const RefPtr<IBOMObject> keep(window);
+          window->UpdateCommands();
+        }
+      });
       return 0;
     default:
       break;

@@ -24,6 +24,8 @@ class TUIMainForm : public widgets::TBaseModalForm {
   static constexpr UINT kAsyncRefreshMessage = 0x844D;
   // Posted to itself: controls came after the form chose its first focus.
   static constexpr UINT kFirstFocusMessage = WM_APP + 0x44E;
+  // Posted to the form for one refresh of its window's commands' states.
+  static constexpr UINT kCommandsRefreshMessage = WM_APP + 0x44F;
 
   explicit TUIMainForm(HWND parentWindow);
 
@@ -61,6 +63,9 @@ class TUIMainForm : public widgets::TBaseModalForm {
   // Queues the refresh and posts its token; false when there is no window to post to.
   bool PostRefresh(IUIElement* element, const std::string& name, const Value& value);
   const AsyncRefreshQueue& Refreshes() const noexcept { return refreshes_; }
+  // Refreshes the states of the window's commands once the messages posted before are
+  // handled, ahead of the form's drawing; false when there is no window to post to.
+  bool PostCommandsRefresh();
 
  protected:
   void CreateParams(WindowParams& params) override;

@@ -224,6 +224,9 @@ void TUIWindow::Open(IUIElement* element, IUIElement* resultElement, const std::
   try {
     SetParam("UIElement", element_ ? Value::Interface(RefPtr<IUnknownLike>(element_.get())) : Value());
     if (RefPtr<IBOMObject> root = FindByPath("/")) root->SetParam("NewWindowReady", Value::Bool(true));
+    // The form shows its commands' true states from the start (Apply off in a window that
+    // changed nothing yet), not those of the program's next periodic refresh.
+    UpdateCommands();
   } catch (...) {
     opening_ = false;
     if (engine) engine->Unlock();
@@ -232,8 +235,14 @@ void TUIWindow::Open(IUIElement* element, IUIElement* resultElement, const std::
   opening_ = false;
   if (engine) engine->Unlock();
   if (!form) return;
-  if (IsModal()) form->ShowModal();
-  else form->Show();
+  if (IsModal()) {
+    form->ShowModal();
+    return;
+  }
+  form->Show();
+  // What the opener changes right after opening (a new rule made in the window's edit) shows
+  // as the form is first drawn.
+  form->PostCommandsRefresh();
 }
 
 void TUIWindow::Apply() {

@@ -219,8 +219,29 @@ TEST_F(ListCheckBoxes, ADisabledListShowsTheDisabledImagesAndWritesNothing) {
 
 using ListSorting = ListTest;
 
+// The sorts the list window is asked for (LVM_SORTITEMS), counted on its way in.
+struct SortCounter {
+  static inline int sorts = 0;
+  static inline WNDPROC next = nullptr;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LVM_SORTITEMS) ++sorts;
+    return ::CallWindowProcW(next, window, message, wParam, lParam);
+  }
+  explicit SortCounter(HWND window) : window_(window) {
+    sorts = 0;
+    next = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~SortCounter() {
+    if (::IsWindow(window_)) ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+  }
+  HWND window_;
+};
+
+// Each click sorts once: the column and direction it sets do not sort on their own first.
 TEST_F(ListSorting, HeaderClicksReverseTheColumnAndAnotherColumnSortsAscending) {
   Open();
+  const SortCounter counter(ListWindow());
   const std::vector<std::wstring> ascending{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"};
   const std::vector<std::wstring> descending(ascending.rbegin(), ascending.rend());
   // ColumnClick sorts at the fill.
@@ -239,6 +260,8 @@ TEST_F(ListSorting, HeaderClicksReverseTheColumnAndAnotherColumnSortsAscending) 
     ASSERT_TRUE(PumpUntil([&] { return Column(0) == step.names; })) << step.column << " " << step.direction;
     EXPECT_EQ(ParamInt(list.get(), "ColumnToSort", -1), step.column);
     EXPECT_EQ(ParamInt(list.get(), "SortDirection", 0), step.direction);
+    EXPECT_EQ(SortCounter::sorts, 1) << step.column << " " << step.direction;
+    SortCounter::sorts = 0;
   }
 }
 
