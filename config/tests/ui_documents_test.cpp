@@ -43,6 +43,7 @@
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/windows/picked_windows.h"
 #include "support/windows/window_info.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/ui_control_interfaces.h"
@@ -173,6 +174,7 @@ TEST(UIDocuments, NamesOtherCodeReliesOnAreControlsAndCommandsOfTheirKind) {
       {kExclusionDetailsWindow, "details_panel/notes/author", "edit"},
       // Picking a window: the crosshair and the list of windows, for rules and exclusions.
       {kRuleWindowName, rulePage + "/criterions/find_window", "findwindow"},
+      {kRuleWindowName, rulePage + "/criterions/find_window/commands/UpdateCriterions", "uicontrolcommand"},
       {kRuleWindowName, rulePage + "/criterions/select_window_button", "commandbutton"},
       {kRuleWindowName, rulePage + "/criterions/commands/SelectWindow", "uiselectwindowcommand"},
       {kRuleWindowName, rulePage + "/item_name", "edit"},
@@ -1234,6 +1236,33 @@ TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelec
   ::SendMessageW(ChildWithText(listForm, L"Button", L"Apply"), BM_CLICK, 0, 0);
   EXPECT_EQ(ParamOfPath(app.get(), "/BL/" + trayMode, "tray_icon_mode"), "permanent");
   EXPECT_NE(FileText(file), before) << "Apply did not save the copy";
+}
+
+// The crosshair of a rule's window fills the rule's criteria in the window's edit with each
+// window it points at: the rule itself keeps its criteria until the window applies.
+TEST_F(UIDocumentsInTheProgram, TheCrosshairFillsTheCriteriaInsideTheRulesWindow) {
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  ASSERT_TRUE(ShownFormTitled(L"Notes"));
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Notes");
+  ASSERT_TRUE(window);
+  const std::string page = "window_oneof/main_panel/window_rule_detail_panel/detailed_panel/window_rule_panel";
+  RefPtr<IBOMObject> picker;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    picker = RefPtr<IBOMObject>(window.get())->FindByPath(page + "/criterions/find_window");
+    return picker && picker->GetParamDef("UIElement", Value()).Query<IUIElement>() != nullptr;
+  }));
+  const std::string criterion = "/BL/window_rules/Notes/conditions/DefaultCondition/criterions/WINDOWCLASSNAMECRITERION";
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  {
+    // As the crosshair reports a window: its record, published for the change.
+    const PublishedWindow pointed(TWindowInfo{nullptr, "pointed.exe", "PointedClass", "Pointed"});
+    picker->SetParam("WindowHandle", Value::Int64(pointed.Token()));
+  }
+  EXPECT_EQ(ParamOfPath(edit.get(), criterion.substr(1), "criterion_text"), "PointedClass");
+  EXPECT_EQ(ParamOfPath(app.get(), criterion, "criterion_text"), "NotesClass") << "filled past the window's edit";
 }
 
 // Every window shows its commands' true states as it first shows, before any periodic refresh:
