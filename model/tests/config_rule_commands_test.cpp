@@ -70,6 +70,16 @@ class ConfigRuleCommands : public ::testing::Test {
     return command;
   }
 
+  // A window's edit of the rules, as a transactioned window makes it.
+  RefPtr<IUITransaction> EditOfRules() {
+    if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+    RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "window_rules").Query<IUITransaction>();
+    if (!edit) return nullptr;
+    edit->AttachSource(tree_.rules.get());
+    RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+    return edit;
+  }
+
   RefPtr<TWindowRule> defaultRule_, target_;
   testing::RulesTree tree_;
 };
@@ -111,15 +121,12 @@ TEST_F(ConfigRuleCommands, CopyRuleSettingsNamesItsSource) {
 // A window's edit hands the command to the rule with the rule's shadow as sender: the copy is
 // made inside the edit (taken back by the window's Cancel), and reaches the rules when applied.
 TEST_F(ConfigRuleCommands, CopyRuleSettingsThroughAWindowsEditCopiesInsideTheEdit) {
-  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
   auto other = tree_.rules->FindByPath("Other").Query<TWindowRule>();
   auto actions = other->AddNewChild("bomuielement", "actions");
   AddTo(actions.get(), Element("AltMinimize", {{"tray_icon_mode", "permanent"}}));
   other->AddNewChild("bomuielement", "triggers");
-  RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "window_rules").Query<IUITransaction>();
+  RefPtr<IUITransaction> edit = EditOfRules();
   ASSERT_TRUE(edit);
-  edit->AttachSource(tree_.rules.get());
-  RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
   RefPtr<IUIElement> shadow = edit->FindElement("Target");
   ASSERT_TRUE(shadow);
   const auto trayMode = [](IBOMObject* rule) { return rule->FindByPath("actions/AltMinimize")->GetParamDef("tray_icon_mode", Value()).ToAnsi(); };
@@ -135,7 +142,6 @@ TEST_F(ConfigRuleCommands, CopyRuleSettingsThroughAWindowsEditCopiesInsideTheEdi
 // its criteria list's shadow as sender, as the picker and the lists send them), changes the
 // rule inside the edit only; the edit's commit carries the change to the rules.
 TEST_F(ConfigRuleCommands, RuleCommandsThroughAWindowsEditChangeOnlyTheEdit) {
-  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
   const PublishedWindow picked(TWindowInfo{nullptr, "notepad.exe", "Notepad", "Untitled - Notepad"});
   const auto actionCount = [](IBOMObject* rule) { return rule->FindByPath("actions")->GetContent()->Count(); };
   const auto classText = [](IBOMObject* rule) {
@@ -160,10 +166,8 @@ TEST_F(ConfigRuleCommands, RuleCommandsThroughAWindowsEditChangeOnlyTheEdit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.command) + (c.toCriteria ? " on the criteria" : " on the rule"));
     SetUp();
-    RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "window_rules").Query<IUITransaction>();
+    RefPtr<IUITransaction> edit = EditOfRules();
     ASSERT_TRUE(edit);
-    edit->AttachSource(tree_.rules.get());
-    RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
     RefPtr<IUIElement> shadow = edit->FindElement("Target");
     ASSERT_TRUE(shadow);
     RefPtr<IUIElement> receiver = c.toCriteria ? shadow->FindElement(std::string(kRuleCriterionsPath)) : shadow;
