@@ -141,7 +141,9 @@ void TEdgeIcon::SetIcon(HICON icon) {
 void TEdgeIcon::Init(const RefPtr<IIconOwner>& owner) {
   OpenTheme();
   TMinimizedIcon::Init(owner);
-  if (owner_) SetIcon(useLargeIcon_ ? owner_->GetLargeIcon() : owner_->GetIcon());
+  // The base took the small icon already: every copy of an icon costs the window system a
+  // round of requests while the window's rule is applied.
+  if (owner_ && useLargeIcon_) SetIcon(owner_->GetLargeIcon());
 }
 
 // --- Theme ---

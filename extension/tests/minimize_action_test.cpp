@@ -384,6 +384,45 @@ TEST(EdgeIconSettings, TheIconSizeFollowsTheLargeIconSettingAndTopmostReadsBack)
   EXPECT_FALSE(icon->KeepIconOnTop());
 }
 
+// An owner whose small and large icons differ in size and who counts the copies it hands out.
+class CountingOwner : public QuietOwner {
+ public:
+  HICON GetIcon() override { return Copy(SM_CXSMICON); }
+  HICON GetLargeIcon() override { return Copy(SM_CXICON); }
+  int copies = 0;
+
+ private:
+  HICON Copy(int metric) {
+    ++copies;
+    const int size = ::GetSystemMetrics(metric);
+    return static_cast<HICON>(::CopyImage(::LoadIconW(nullptr, IDI_APPLICATION), IMAGE_ICON, size, size, 0));
+  }
+};
+
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !::GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  ::GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  if (info.hbmMask) ::DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// The icon it starts with follows the large-icon setting; the small one is not copied twice.
+TEST(EdgeIconSettings, InitTakesTheIconTheSettingChoosesAndCopiesTheSmallOneOnce) {
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "large" : "small");
+    const RefPtr<TEdgeIcon> icon = MakeRef<TEdgeIcon>();
+    icon->SetUseLargeIcon(large);
+    const RefPtr<CountingOwner> owner = MakeRef<CountingOwner>();
+    icon->Init(owner);
+    EXPECT_EQ(IconWidth(icon->Icon()), ::GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON));
+    EXPECT_EQ(owner->copies, large ? 2 : 1);
+    icon->Done();
+  }
+}
+
 // What a thread's COM set-up is after an edge icon came and went on it, and whether the icon
 // window took drops meanwhile.
 struct OleOutcome {
