@@ -144,6 +144,7 @@ void TEAAltMinimizeAction::DetachWindow() {
   customIconLarge_.reset();
   windowIcon_.reset();
   windowIconLarge_.reset();
+  windowIconLargeLoaded_ = false;
   SaveParamsToRegistry();
   FreeIconMenu();
   TMessageHandlerAction::DetachWindow();
@@ -168,16 +169,25 @@ void TEAAltMinimizeAction::StoreMainWndRect() {
   mainWndRect_ = rect;
 }
 
+// The large icon serves only a screen-edge icon of the large size: it is copied from the
+// window when first asked for, so that an attachment (ten programs at once on a rule change)
+// does not pay for an icon that most rules never show.
 void TEAAltMinimizeAction::LoadWindowIcons() {
   const HWND window = Window();
   windowIcon_.reset(window ? GetWindowSmallIcon(window) : nullptr);
-  windowIconLarge_.reset(window ? GetWindowLargeIcon(window, true) : nullptr);
+  windowIconLarge_.reset();
+  windowIconLargeLoaded_ = false;
 }
 
 HICON TEAAltMinimizeAction::GetIcon() { return CopyOf(useCustomIcon_ && customIcon_ ? customIcon_ : windowIcon_); }
 
 HICON TEAAltMinimizeAction::GetLargeIcon() {
-  return CopyOf(useCustomIcon_ && customIconLarge_ ? customIconLarge_ : windowIconLarge_);
+  if (useCustomIcon_ && customIconLarge_) return CopyOf(customIconLarge_);
+  if (!windowIconLargeLoaded_) {
+    if (const HWND window = Window()) windowIconLarge_.reset(GetWindowLargeIcon(window, true));
+    windowIconLargeLoaded_ = true;
+  }
+  return CopyOf(windowIconLarge_);
 }
 
 void TEAAltMinimizeAction::ReadIconPosition() {

@@ -112,6 +112,7 @@ class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
   bool skipRestoration_ = false;
   win::Icon windowIcon_;
   win::Icon windowIconLarge_;
+  bool windowIconLargeLoaded_ = false;  // windowIconLarge_ was copied since the last load
   bool useCustomIcon_ = false;
   std::string customIconStr_;
   std::string customIconLargeStr_;

@@ -423,6 +423,52 @@ TEST(EdgeIconSettings, InitTakesTheIconTheSettingChoosesAndCopiesTheSmallOneOnce
   }
 }
 
+// A window that counts the times it is asked for its large icon.
+int g_largeIconAsks = 0;
+LRESULT CALLBACK CountingIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETICON && wParam == ICON_BIG) ++g_largeIconAsks;
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HICON StockIconOfSize(int metric) {
+  const int size = ::GetSystemMetrics(metric);
+  return static_cast<HICON>(::CopyImage(::LoadIconW(nullptr, IDI_APPLICATION), IMAGE_ICON, size, size, 0));
+}
+
+// Attaching copies the window's small icon only; the large one is copied from the window when
+// first asked for, and again after the window changed its icon.
+TEST_F(MinimizeAction, TheLargeIconIsTakenFromTheWindowWhenFirstAskedFor) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &CountingIconProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"CadrelleIconCountingWindow";
+  ::RegisterClassW(&wc);
+  win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"Icons", WS_OVERLAPPEDWINDOW, 60, 60, 200, 150, nullptr,
+                                       nullptr, wc.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  win::Icon small(StockIconOfSize(SM_CXSMICON)), large(StockIconOfSize(SM_CXICON));
+  ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  ::SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+  g_largeIconAsks = 0;
+  TEAAltMinimizeAction* action = Extend("", window.get());
+  ASSERT_TRUE(action);
+  ASSERT_TRUE(action->IsAttached());
+  EXPECT_EQ(g_largeIconAsks, 0);
+  win::Icon smallCopy(action->GetIcon());
+  EXPECT_EQ(IconWidth(smallCopy.get()), ::GetSystemMetrics(SM_CXSMICON));
+  for (int round = 1; round <= 2; ++round) {
+    win::Icon copy(action->GetLargeIcon());
+    EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(SM_CXICON));
+    EXPECT_EQ(g_largeIconAsks, 1) << round;
+  }
+  win::Icon other(StockIconOfSize(SM_CXICON));
+  ::SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(other.get()));
+  win::Icon copy(action->GetLargeIcon());
+  EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(SM_CXICON));
+  EXPECT_EQ(g_largeIconAsks, 2);
+  Release();
+}
+
 // What a thread's COM set-up is after an edge icon came and went on it, and whether the icon
 // window took drops meanwhile.
 struct OleOutcome {
