@@ -56,14 +56,26 @@ LRESULT CALLBACK NotingProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-win::Window MakeWindow(const wchar_t* className, bool visible, bool enabled) {
+// A class of the test's own, registered on first use.
+void RegisterOwnClass(const wchar_t* className, WNDPROC proc) {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = &NotingProc;
+  wc.lpfnWndProc = proc;
   wc.hInstance = ::GetModuleHandleW(nullptr);
   wc.lpszClassName = className;
   ::RegisterClassW(&wc);
+}
+
+// An overlapped window of such a class.
+win::Window OwnClassWindow(const wchar_t* className, WNDPROC proc, const wchar_t* caption) {
+  RegisterOwnClass(className, proc);
+  return win::Window(::CreateWindowExW(0, className, caption, WS_OVERLAPPEDWINDOW, 80, 80, 200, 150, nullptr, nullptr,
+                                       ::GetModuleHandleW(nullptr), nullptr));
+}
+
+win::Window MakeWindow(const wchar_t* className, bool visible, bool enabled) {
+  RegisterOwnClass(className, &NotingProc);
   win::Window window(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, className, L"", WS_POPUP, 0, 0, 10, 10,
-                                       nullptr, nullptr, wc.hInstance, nullptr));
+                                       nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
   if (visible) ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
   ::EnableWindow(window.get(), enabled);
   return window;
@@ -216,15 +228,9 @@ LRESULT CALLBACK ShowsOnDisplayChange(HWND window, UINT message, WPARAM wParam, 
 }
 
 TEST_F(MinimizeAction, AHiddenWindowCannotShowItselfWhileItHandlesADisplayChange) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &ShowsOnDisplayChange;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"CadrelleShowsOnDisplayChange";
-  ::RegisterClassW(&wc);
   for (const ShowsItself way : {ShowsItself::ByShowWindow, ShowsItself::BySetWindowPos}) {
     const char* name = way == ShowsItself::ByShowWindow ? "ShowWindow" : "SetWindowPos";
-    win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"Display", WS_OVERLAPPEDWINDOW, 80, 80, 200, 150, nullptr,
-                                         nullptr, wc.hInstance, nullptr));
+    win::Window window = OwnClassWindow(L"CadrelleShowsOnDisplayChange", &ShowsOnDisplayChange, L"Display");
     ASSERT_TRUE(window);
     ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
     TEAAltMinimizeAction* action = Extend("\\tray_icon_mode=nothing", window.get());
@@ -335,13 +341,7 @@ TEST_F(MinimizeAction, TheScreenEdgeIconsPlaceAndTransparencyStayWithTheRule) {
 }
 
 TEST_F(MinimizeAction, AnExcelGridNeverGetsTheAction) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"EXCEL7";
-  ::RegisterClassW(&wc);
-  win::Window grid(::CreateWindowExW(0, L"EXCEL7", L"", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
-                                     wc.hInstance, nullptr));
+  win::Window grid = OwnClassWindow(L"EXCEL7", ::DefWindowProcW, L"");
   TEAAltMinimizeAction* action = Extend("", grid.get());
   ASSERT_TRUE(action);
   EXPECT_FALSE(action->IsAttached());
@@ -438,13 +438,7 @@ HICON StockIconOfSize(int metric) {
 // Attaching copies the window's small icon only; the large one is copied from the window when
 // first asked for, and again after the window changed its icon.
 TEST_F(MinimizeAction, TheLargeIconIsTakenFromTheWindowWhenFirstAskedFor) {
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = &CountingIconProc;
-  wc.hInstance = ::GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"CadrelleIconCountingWindow";
-  ::RegisterClassW(&wc);
-  win::Window window(::CreateWindowExW(0, wc.lpszClassName, L"Icons", WS_OVERLAPPEDWINDOW, 60, 60, 200, 150, nullptr,
-                                       nullptr, wc.hInstance, nullptr));
+  win::Window window = OwnClassWindow(L"CadrelleIconCountingWindow", &CountingIconProc, L"Icons");
   ASSERT_TRUE(window);
   win::Icon small(StockIconOfSize(SM_CXSMICON)), large(StockIconOfSize(SM_CXICON));
   ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
