@@ -7,7 +7,6 @@
 #include <shobjidl.h>
 #include <servprov.h>
 
-#include "support/text/encoding.h"
 #include "support/win/com_ptr.h"
 #include "support/win/com_values.h"
 #include "support/win/unique_handle.h"
@@ -90,15 +89,15 @@ bool RunAtMediumIntegrity(const std::wstring& fileName, const std::wstring& para
                                              sizeof(label) + ::GetLengthSid(medium));
   ::FreeSid(medium);
   if (!lowered) return false;
-  std::string commandLine = "\"" + WideToAnsi(fileName) + "\" " + WideToAnsi(parameters);
-  const std::string directory = WideToAnsi(folder);
-  STARTUPINFOA startup{};
+  // Wide throughout: a program or settings folder named outside the ANSI code page must start.
+  std::wstring commandLine = L"\"" + fileName + L"\" " + parameters;
+  STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessAsUserA(token.get(), nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                              directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+  if (!::CreateProcessAsUserW(token.get(), nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                              folder.empty() ? nullptr : folder.c_str(), &startup, &process))
     return false;
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);

@@ -180,16 +180,21 @@ TEST(WindowIcon, MirroredIconsAreNewIcons) {
   EXPECT_EQ(MirrorIcon(nullptr, true), nullptr);
 }
 
-// Wine's shell has no desktop browser to hand the start to: the lowered token starts it.
+// Wine's shell has no desktop browser to hand the start to: the lowered token starts it, in a
+// folder whose name the ANSI code page cannot spell.
 TEST(RunUnelevated, StartsTheProgramInItsFolder) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("cadrelle-unelevated-" + std::to_string(::GetCurrentProcessId()));
+      std::filesystem::temp_directory_path() /
+      (L"cadrelle-unelevated-\u03A9\u4E2D-" + std::to_wstring(::GetCurrentProcessId()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   wchar_t system[MAX_PATH] = {};
   ::GetSystemDirectoryW(system, MAX_PATH);
   const std::wstring cmd = std::wstring(system) + L"\\cmd.exe";
   ASSERT_TRUE(RunUnelevated(cmd, L"/c echo started> marker.txt", folder.wstring()));
+  testing::PumpUntil([&] { return std::filesystem::exists(folder / "marker.txt"); });
+  std::filesystem::remove(folder / "marker.txt");
+  ASSERT_TRUE(RunAtMediumIntegrity(cmd, L"/c echo started> marker.txt", folder.wstring()));
   testing::PumpUntil([&] { return std::filesystem::exists(folder / "marker.txt"); });
   EXPECT_TRUE(std::filesystem::exists(folder / "marker.txt"));
   EXPECT_FALSE(RunAtMediumIntegrity(folder.wstring() + L"\\no-such-program.exe", L"", folder.wstring()));
