@@ -782,8 +782,9 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "OK did not apply";
 }
 
-// A rules file that cannot be written: Apply says so, the file keeps what it held, and the
-// change stays unsaved, so Apply stays enabled for another try and closing still asks.
+// A rules file that cannot be written: Apply and OK say so, the file keeps what it held, and
+// the change stays unsaved, so the window stays open, Apply stays enabled for another try and
+// closing still asks; once the file can be written, OK saves and closes.
 TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannotBeWritten) {
   const std::wstring file = folder_ + L"WindowRules.ini";
   const std::string before = ReadFileText(file);
@@ -819,6 +820,34 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   EXPECT_TRUE(::IsWindowEnabled(apply->window)) << "Apply went off with the change unsaved";
   EXPECT_TRUE(::IsWindow(form));
 
+  // OK saves, then closes: its save fails again and says so once, and the window stays open
+  // with the change, where closing would lose it. Everything the click posted is handled
+  // before the window is looked at.
+  const Shown* ok = WithText(buttons, L"OK");
+  ASSERT_TRUE(ok);
+  ErrorBoxes().clear();
+  ::SendMessageW(ok->window, BM_CLICK, 0, 0);
+  cadrelle::testing::PumpPosted();
+  EXPECT_EQ(ErrorBoxes().size(), 1u) << "the save OK tried is not reported";
+  EXPECT_TRUE(::IsWindow(form) && ::IsWindowVisible(form)) << "OK closed the window though its save failed";
+  EXPECT_EQ(ReadFileText(file), before);
+  EXPECT_TRUE(::IsWindowEnabled(apply->window)) << "Apply went off with the change unsaved";
+  // A modal window over it hands its change to it and saves nothing: its OK closes it, and the
+  // window below keeps the change.
+  const Shown* detailsButton = WithText(buttons, L"&Details...");
+  ASSERT_TRUE(detailsButton);
+  ::SendMessageW(detailsButton->window, BM_CLICK, 0, 0);
+  const HWND details = ShownFormTitled(L"Rule details");
+  ASSERT_TRUE(details);
+  const std::vector<Shown> detailsButtons = ChildrenOf(details, L"Button");
+  const Shown* detailsOk = WithText(detailsButtons, L"OK");
+  ASSERT_TRUE(detailsOk);
+  ::SendMessageW(detailsOk->window, BM_CLICK, 0, 0);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(details); })) << "OK left the modal window open";
+  EXPECT_EQ(ErrorBoxes().size(), 1u) << "the modal window's OK tried to save";
+  EXPECT_TRUE(::IsWindow(form) && ::IsWindowVisible(form));
+  EXPECT_EQ(ReadFileText(file), before);
+
   // The caption's close asks while the change is unsaved: Cancel stays; Yes tries the save
   // again and stays when it fails; once the file can be written, Yes saves and closes.
   HWND question = nullptr;
@@ -848,7 +877,28 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Yes left the window open";
   EXPECT_EQ(answerer.answered, 3);
   EXPECT_TRUE(ErrorBoxes().empty());
-  EXPECT_NE(ReadFileText(file), before) << "Yes did not save the change";
+  const std::string saved = ReadFileText(file);
+  EXPECT_NE(saved, before) << "Yes did not save the change";
+
+  // Once the file can be written, OK saves and closes, asking nothing.
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND again = ShownForm();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> shown = ChildrenOf(again, L"Button");
+    const Shown* box = WithText(shown, tray);
+    check = box ? box->window : nullptr;
+    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
+  }));
+  ::SendMessageW(check, BM_CLICK, 0, 0);
+  const std::vector<Shown> againButtons = ChildrenOf(again, L"Button");
+  const Shown* okAgain = WithText(againButtons, L"OK");
+  ASSERT_TRUE(okAgain);
+  ::SendMessageW(okAgain->window, BM_CLICK, 0, 0);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(again); })) << "OK left the window open";
+  EXPECT_TRUE(ErrorBoxes().empty());
+  EXPECT_EQ(answerer.answered, 3) << "OK asked before it closed";
+  EXPECT_NE(ReadFileText(file), saved) << "OK did not save the change";
 }
 
 // Closing a window that holds changes asks first: Cancel keeps the window and its change,

@@ -91,6 +91,8 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   void FormShown();
   void FormHidden();
   bool HoldsUnsavedChange();
+  // A close command with "UnlessUnsaved" leaves the window open while it holds a change.
+  bool KeepsUnsavedChange(IUICommand& command);
   bool CloseQuery();
   void FormClosed();
   void FormDestroyed();

@@ -43,13 +43,20 @@ void TUIWindow::UpdateCommand(IUICommand* command, IUIElement* sender) {
   }
 }
 
+// A close that follows an apply (OK: apply, then close without asking) waits for the apply's
+// save: when the save failed (its error box said why), the window stays open with the change
+// it holds, where closing would lose it.
+bool TUIWindow::KeepsUnsavedChange(IUICommand& command) {
+  return command.HasParam("UnlessUnsaved") && HoldsUnsavedChange();
+}
+
 void TUIWindow::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (command && IsType(command, "uiwindowapplycommand")) Apply();
   TUIControl::ExecuteCommand(command, sender);
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
   if (IsType(command, "uiwindowclosecommand")) {
-    Close(command->HasParam("SilentClose"));
+    if (!KeepsUnsavedChange(*command)) Close(command->HasParam("SilentClose"));
     command->SetHandled(-1);
   } else if (name == "DesktopChanged") {
     if (TUIMainForm* form = MainForm(); form && form->OnNoMonitor()) form->CenterOver(parentWindow_);
