@@ -13,6 +13,7 @@
 #include "center/plugins/log_ui_context.h"
 #include "config/tests/helpers/window_layout.h"
 #include "tools/demo/tests/demo_end_to_end.h"
+#include "tools/demo/tests/published_rules.h"
 
 namespace cadrelle {
 namespace {
@@ -121,8 +122,9 @@ HWND TopEditWithText(HWND window, const std::wstring& text) {
 
 // The rule's name edit refuses another rule's name (in any case) and no name with a tip at the
 // edit while the user types on, and saves nothing of them: OK saves the name the user ended on.
-// Then the rules file made read-only: Apply says the save failed, the window keeps its change
-// (Apply stays enabled) and the center keeps publishing the rules it had.
+// Then the rules file made read-only: Apply and OK say the save failed, the window keeps its
+// change (Apply stays enabled) and the center keeps publishing the rules it had; closing asks
+// and Cancel stays; with the file writable again Yes saves, and the center reloads.
 TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAndTheCenterAlone) {
   StartWithEdgeRules();
   ASSERT_FALSE(HasFailure());
@@ -168,6 +170,8 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
     item = WindowItemParams(demo.window);
     return item && (*item)["window_rule_name"] == "Cadrelle OTHERS";
   })) << "the center did not publish the renamed rule: " << Describe(item);
+  const std::uint32_t rulesId = PublishedRulesId();
+  ASSERT_NE(rulesId, 0u) << "no rules published";
 
   // The rules file read-only: Apply reports the failed save in a box.
   ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
@@ -196,9 +200,11 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   EXPECT_NE(ControlText(errorText).find(L"WindowRules.ini"), std::wstring::npos)
       << "the box does not name the file: " << WideToUtf8(ControlText(errorText));
   KeepScreenshot("rules_file_read_only");
-  HWND boxOk = ShownChild(error, L"Button", L"OK");
-  ASSERT_TRUE(boxOk);
-  ASSERT_TRUE(ClickFor(Middle(boxOk), [&] { return !::IsWindow(error) || !::IsWindowVisible(error); }));
+  const auto dismiss = [&](HWND shown) {
+    HWND boxOk = ShownChild(shown, L"Button", L"OK");
+    return boxOk && ClickFor(Middle(boxOk), [&] { return !::IsWindow(shown) || !::IsWindowVisible(shown); });
+  };
+  ASSERT_TRUE(dismiss(error)) << "the error box does not go";
   // Nothing written, the window still open with its change (Apply stays enabled through the
   // program's periodic refresh), and the center, told nothing, keeps the rule it publishes.
   EXPECT_EQ(ReadFile(RulesFile()), saved);
@@ -206,6 +212,58 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   EXPECT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(apply) != FALSE; })) << "Apply went off with the change unsaved";
   item = WindowItemParams(demo.window);
   EXPECT_TRUE(item && (*item)["window_rule_name"] == "Cadrelle OTHERS") << Describe(item);
+  std::printf("read-only: Apply reported the failed save, the window keeps its change\n");
+
+  // OK saves before it closes: the save fails again and says so, and the window stays open
+  // with its change (closing it would end the program and lose the change).
+  ok = ShownChild(window, L"Button", L"OK");
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(ClickFor(Middle(ok), [&] { return (error = ShownWindowOf(pid, L"Error")) != nullptr; }))
+      << "OK did not report the failed save";
+  ASSERT_TRUE(dismiss(error)) << "the error box does not go";
+  // The box came inside OK, after its save and before its close: a message sent to the window
+  // now is handled once OK is done, so by then the window would have been closed.
+  DWORD_PTR answered = 0;
+  ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answered);
+  EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << "OK closed the window though its save failed";
+  EXPECT_EQ(ReadFile(RulesFile()), saved);
+  std::printf("read-only: OK reported the failed save, the window stays\n");
+
+  // Closing through the caption asks while the change is unsaved; Cancel keeps the window.
+  const auto closeAsks = [&]() -> HWND {
+    HWND question = nullptr;
+    POINT close{-1, -1};
+    if (!WaitUntil([&] { return (close = CaptionButton(window, HTCLOSE)).x >= 0; })) return nullptr;
+    ClickFor(close, [&] { return (question = MessageBoxOf(pid)) != nullptr; });
+    return question;
+  };
+  HWND question = closeAsks();
+  ASSERT_TRUE(question) << "closing with the change unsaved asks nothing";
+  KeepScreenshot("rules_file_read_only_close_question");
+  HWND cancel = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (cancel = ::GetDlgItem(question, IDCANCEL)) && ::IsWindowVisible(cancel); }));
+  ASSERT_TRUE(ClickFor(Middle(cancel), [&] { return !::IsWindow(question); })) << "Cancel left the question open";
+  EXPECT_TRUE(::IsWindow(window) && ::IsWindowVisible(window)) << "Cancel closed the window";
+  EXPECT_FALSE(Checked(box)) << "Cancel dropped the change";
+  EXPECT_EQ(ReadFile(RulesFile()), saved);
+  std::printf("read-only: closing asked, Cancel kept the window\n");
+
+  // The file writable again: closing asks again (Cancel kept the change), Yes saves, the window
+  // closes with the program and the center publishes the saved rules (the next id: the failed
+  // saves told it nothing).
+  ASSERT_TRUE(::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_NORMAL));
+  question = closeAsks();
+  ASSERT_TRUE(question) << "the window did not keep its change after Cancel";
+  HWND yes = ::GetDlgItem(question, IDYES);
+  ASSERT_TRUE(yes);
+  ASSERT_TRUE(ClickFor(Middle(yes), [&] { return !::IsWindow(window); })) << "Yes left the window open";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFile(RulesFile()) != saved; })) << "Yes did not save the change";
+  std::uint32_t published = 0;
+  EXPECT_TRUE(WaitUntil([&] { return (published = PublishedRulesId()) != rulesId; })) << "the center did not reload";
+  EXPECT_EQ(published, rulesId + 1) << "the center published more than once since the rename";
+  EXPECT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
+  std::printf("writable again: Yes saved and closed, the center published rules %u after %u\n",
+              static_cast<unsigned>(published), static_cast<unsigned>(rulesId));
 }
 
 bool IsGroupBox(const Shown& shown) {

@@ -567,6 +567,29 @@ inline HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
   return search.found;
 }
 
+struct ProcessDialog {
+  DWORD pid;
+  HWND found = nullptr;
+};
+
+inline BOOL CALLBACK FindProcessDialog(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<ProcessDialog*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (pid != search.pid || std::wstring_view(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
+  search.found = window;
+  return FALSE;
+}
+
+// The process's shown message box; null when none shows.
+inline HWND MessageBoxOf(DWORD pid) {
+  ProcessDialog search{pid};
+  ::EnumWindows(&FindProcessDialog, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // The window's shown child window of that class and text (a button, a check box).
 inline HWND ShownChild(HWND parent, const wchar_t* className, const std::wstring& text) {
   WindowSearch search{0, className, text};

@@ -44,6 +44,7 @@
 #include "support/win/unique_handle.h"
 #include "tools/demo/demo_setup.h"
 #include "tools/demo/tests/demo_desktop.h"
+#include "tools/demo/tests/published_rules.h"
 
 namespace cadrelle {
 namespace {
@@ -69,7 +70,7 @@ std::string ReadFile(const std::wstring& path) {
 
 using testing::QueryWindowParam;
 
-std::uint32_t PublishedRulesId() { return hook::ReadServiceMapping().value_or(ServiceMappingValues{}).rulesId; }
+using demotest::PublishedRulesId;
 
 // What the center holds of the system: its handles, threads and private bytes.
 struct Holdings {

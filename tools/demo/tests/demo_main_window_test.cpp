@@ -143,29 +143,6 @@ bool RowSelected(HWND list, int row) {
          (state & LVIS_SELECTED) != 0;
 }
 
-struct ProcessDialog {
-  DWORD pid;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK FindProcessDialog(HWND window, LPARAM param) {
-  auto& search = *reinterpret_cast<ProcessDialog*>(param);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  if (pid != search.pid || std::wstring_view(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-// The process's shown message box; null when none shows.
-HWND MessageBoxOf(DWORD pid) {
-  ProcessDialog search{pid};
-  ::EnumWindows(&FindProcessDialog, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
 // ---- the fixture --------------------------------------------------------------------------------
 
 class MainWindowEndToEnd : public DemoEndToEnd {
