@@ -49,7 +49,14 @@ void PointWindowAt(IUIWindow* window, std::string_view path, const std::string& 
 }  // namespace
 
 void TCBApp::RequestCenterCommand() {
-  if (messenger_) messenger_->SendMessage("ControlCenter", kFetchContextCommand, "", 0, replySink_);
+  if (!messenger_ || !messenger_->IsActive()) return;
+  // Counted before the send: a send that fails reports so before it returns.
+  ++repliesOutstanding_;
+  messenger_->SendMessage("ControlCenter", kFetchContextCommand, "", 0, replySink_);
+}
+
+void TCBApp::ReplyArrived() noexcept {
+  if (repliesOutstanding_ > 0) --repliesOutstanding_;
 }
 
 void TCBApp::RequestCenterCommandOnce() {
@@ -95,6 +102,7 @@ void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
       break;
   }
   if (!window) return;
+  ++requestWindows_;
   // What the request made is a change of the window: its Apply shows so at once, not at the
   // next periodic refresh (up to two seconds while the program was in the background).
   UpdateCommands();

@@ -55,9 +55,13 @@ class TCBApp::ReplySink : public messenger::MessageSender {
   explicit ReplySink(TCBApp* app) : app_(app) {}
   void Drop() noexcept { app_ = nullptr; }
   void OnMessageProcessed(std::int32_t commandCode, std::uintptr_t, const std::string& result) override {
-    if (app_) widgets::Guarded("CenterReply", [&] { app_->CenterReply(commandCode, result); });
+    if (!app_) return;
+    app_->ReplyArrived();
+    widgets::Guarded("CenterReply", [&] { app_->CenterReply(commandCode, result); });
   }
-  void OnSendMessageFailed(std::int32_t, std::uintptr_t) override {}
+  void OnSendMessageFailed(std::int32_t, std::uintptr_t) override {
+    if (app_) app_->ReplyArrived();
+  }
 
  private:
   TCBApp* app_;
@@ -83,6 +87,8 @@ void TCBApp::Initialize() {
   TUIApplication::Initialize();
   ::GetSystemTimeAsFileTime(&startTime_);
   firstWindowPending_ = true;
+  repliesOutstanding_ = 0;
+  endAsked_ = false;
   AddParam("NewWindowReady", Value(false), 0);
   AddParam("MonitorList", Value(std::string()), 0);
   AddParam("RequestDelayedCommand", Value(false), 0);
@@ -189,7 +195,9 @@ void TCBApp::Run() {
       ChangeWindowMessageFilterExDyn(HandlerWindow(), delayed, MSGFLT_ALLOW, nullptr);
   }
   const RefPtr<IUI> ui = ui_;
+  requestWindows_ = 0;
   ui->Run(WideToAnsi(StartUIContext()));
+  while (TookLateRequest()) widgets::RunMessageLoop();
 }
 
 void TCBApp::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {

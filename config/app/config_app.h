@@ -34,6 +34,9 @@ inline constexpr UINT_PTR kMonitorRefreshTimer = 132;  // 500 ms after a work-ar
 inline constexpr UINT_PTR kCommandStateTimer = 100;    // refreshes the commands' enabled state
 inline constexpr UINT kActiveCommandStateInterval = 100;
 inline constexpr UINT kIdleCommandStateInterval = 2000;
+// How long a program whose last window closed waits for the center's answers to the requests
+// it asked before it ends.
+inline constexpr DWORD kLateReplyWaitMs = 5000;
 
 // WM_COPYDATA command texts longer than this are dropped: the center's texts are a path, a
 // command name and a short argument.
@@ -96,6 +99,11 @@ class TCBApp : public TUIApplication {
   class ReplySink;
 
   void HandleDelayedCommand(WPARAM command, LPARAM show);
+  // After the loop ended: whether a request the center handed over meanwhile opened a window,
+  // so that the program runs on instead of ending (late_requests.cpp).
+  bool TookLateRequest();
+  void AwaitCenterReplies(DWORD limitMs);
+  void ReplyArrived() noexcept;
   void HandleLookChange(HWND window, hook::WindowMessage& message);
   void HandleCopyData(HWND window, hook::WindowMessage& message);
   void HandleTimer(HWND window, UINT_PTR id);
@@ -113,6 +121,12 @@ class TCBApp : public TUIApplication {
   std::shared_ptr<ReplySink> replySink_;
   FILETIME startTime_{};
   bool firstWindowPending_ = true;
+  // Requests to the center not answered yet.
+  int repliesOutstanding_ = 0;
+  // "unload" ended the loop: nothing that came meanwhile keeps the program.
+  bool endAsked_ = false;
+  // Windows the center's requests opened or brought up since the loop last began.
+  int requestWindows_ = 0;
   UINT timerInterval_ = 0;
 };
 

@@ -64,6 +64,7 @@ void TCBApp::HandleDelayedCommand(WPARAM command, LPARAM show) {
     });
     if (front) front->BringToFront();
   }
+  if (command == 3) endAsked_ = true;
   if (command != 0) RequestCenterCommand();
   if (command == 3 && ui_) ui_->Terminate();
 }

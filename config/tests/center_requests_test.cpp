@@ -17,6 +17,7 @@
 #include "config/app/config_app.h"
 #include "config/tests/config_program_fixture.h"
 #include "config/tests/file_text.h"
+#include "foundation/lock/file_access_mutex.h"
 #include "support/tests/helpers/key_input.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/virtual_desktop.h"
@@ -326,6 +327,54 @@ TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
       << "focused: \"" << WideToUtf8(ControlText(FocusOf(again))) << "\"";
   cadrelle::testing::TypeKeys({VK_ESCAPE});
   EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(again); }, kStartMs)) << "Esc did not close";
+}
+
+// The user asks for a rule's window just as the program closes its last one. The request must
+// not go with the program: the window opens and stays, and applies. The program is held inside
+// the close by the lock of its event log, where it notes the window's close before the window
+// leaves the program and the loop ends with it; the center hands the request over meanwhile.
+TEST_F(CenterRequests, ARequestAsTheLastWindowClosesOpensItsWindowInARunningProgram) {
+  const std::string closing = requester_.Ask("window Closing", "window ").value_or("").substr(7);
+  const std::string asked = requester_.Ask("window Asked", "window ").value_or("").substr(7);
+  ASSERT_FALSE(closing.empty());
+  ASSERT_FALSE(asked.empty());
+  Request(6, closing);
+  ASSERT_FALSE(HasFatalFailure());
+  const HWND form = RuleWindow();
+  ASSERT_TRUE(form) << "no rule's window of the program";
+  // Saved first: Esc then closes the window without a question.
+  ApplyByKeys(form);
+  ASSERT_FALSE(HasFatalFailure());
+  const HWND handler = ::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle);
+  ASSERT_TRUE(handler);
+  {
+    TFileAccessMutex logLock(config_ + L"ConfigEvents.log");
+    ASSERT_TRUE(logLock.IsValid());
+    cadrelle::testing::TypeKeys({VK_ESCAPE});
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindowVisible(form); }, kStartMs))
+        << "Esc did not close";
+    // At the lock the program answers nothing more.
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(cadrelle::testing::PumpUntil(
+        [&] { return !::SendMessageTimeoutW(handler, WM_NULL, 0, 0, SMTO_BLOCK, 500, &answer); }, kStartMs))
+        << "the program never waited for its log";
+    // A new rule for the window (the saved rule would take it: both are the requester's).
+    Request(5, asked);
+    ASSERT_FALSE(HasFatalFailure());
+  }
+  const HWND again = RuleWindow();
+  ASSERT_TRUE(again) << "the request was lost as the program ended";
+  EXPECT_TRUE(cadrelle::testing::PumpUntil(
+      [&] {
+        const std::vector<HWND> edits = ShownChildren(again, L"Edit");
+        return std::any_of(edits.begin(), edits.end(), [](HWND edit) { return ControlText(edit) == L"Asked"; });
+      },
+      kStartMs))
+      << "edits:" << EditTexts(again);
+  // The window stays with a program that serves it: what it holds applies.
+  ApplyByKeys(again);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(ReadFileText(config_ + L"WindowRules.ini").find("<window_rule name=\"Asked\""), std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "config/tests/file_text.h"
 #include "config/tests/stand_in_ui.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/single_instance.h"
 #include "foundation/backup/configuration_backup.h"
 #include "hookengine/rules/mapping_wrapper.h"
 #include "support/publication/service_mapping.h"
@@ -258,6 +259,36 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
   ::PostMessageW(::FindWindowW(kCenterHandlerClassName, L"Cadrelle"), center::kTrayIconMessage, 0, WM_LBUTTONUP);
   ASSERT_TRUE(WaitForReport("open main_wnd")) << ReadFileText(config_ + L"StandInUI.log");
   EXPECT_EQ(CountReports("run "), 1);
+}
+
+// The program's loop ended with no window left and the program has not ended yet: a rule
+// request the center hands over at that moment opens its window in that program, which runs on
+// and serves the next request too. The stand-in holds the pass between the loop's end and the
+// application object's.
+TEST_F(ConfigProgramWithCenter, ARequestHandedOverAsTheLoopEndsOpensItsWindowAndTheProgramRunsOn) {
+  const std::string late = requester_.Ask("window Late", "window ").value_or("").substr(7);
+  ASSERT_FALSE(late.empty());
+  // A program without a window, as a rule request's start leaves it when the center has none.
+  auto host = StartHost(L"-ui_context \"\\MainWindowName=-undefined-\"");
+  ASSERT_TRUE(host->WaitFor("run 1 ").has_value()) << host->Transcript();
+  const win::Handle fence{::CreateEventW(nullptr, TRUE, FALSE, testing::kStandInEndFence)};
+  ASSERT_TRUE(fence);
+  PostToHost(*host, testing::kStandInEnd);
+  ASSERT_TRUE(host->WaitFor("loop-ended 1").has_value()) << host->Transcript();
+  // A new rule for the window: the center hands it to the program, which holds the guard yet.
+  ASSERT_TRUE(requester_.Ask("rule 5 " + late, "reply ").has_value()) << requester_.Transcript();
+  ::SetEvent(fence.get());
+  ASSERT_TRUE(host->WaitFor("open single_settings_window_Late").has_value())
+      << "the request went with the program\n" << host->Transcript();
+  SingleAppInstance guard(messenger::kConfigInstanceName);
+  EXPECT_TRUE(guard.IsAnotherInstanceRunning());
+  EXPECT_EQ(guard.LastRecord().ownerProcessId, ::GetProcessId(host->Process())) << "the guard went with the end";
+  // Still the program of the session: the next request reaches it and finds the window.
+  ASSERT_TRUE(requester_.Ask("rule 6 " + late, "reply ").has_value()) << requester_.Transcript();
+  EXPECT_TRUE(host->WaitFor("found single_settings_window_Late").has_value())
+      << host->Transcript() << ReadFileText(config_ + L"ConfigEvents.log") << ReadFileText(config_ + L"StandInUI.log");
+  EXPECT_EQ(::WaitForSingleObject(host->Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(host->Count("run "), 1);
 }
 
 struct VisibleWindows {

@@ -139,6 +139,10 @@ void TStandInUIRoot::Run(const std::string& startContext) {
   g_running = nullptr;
   if (control) ::DestroyWindow(control);
   Report("loop-ended " + std::to_string(g_pass));
+  if (const HANDLE fence = ::OpenEventW(SYNCHRONIZE, FALSE, kStandInEndFence)) {
+    ::WaitForSingleObject(fence, 60000);
+    ::CloseHandle(fence);
+  }
 }
 
 RefPtr<IUIWindow> TStandInUIRoot::FindWindow(std::string_view path) {

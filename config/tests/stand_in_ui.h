@@ -29,6 +29,9 @@ inline constexpr UINT kStandInApply = WM_APP + 3;
 inline constexpr ULONG_PTR kStandInRestoreData = 0x52535452;
 // Set after every line the stand-in reports.
 inline constexpr wchar_t kStandInReportEvent[] = L"Local\\CadrelleStandInReport";
+// While a test holds this event unset, a pass whose loop ended waits for it after reporting
+// so ("loop-ended"), before the application object goes on to its end.
+inline constexpr wchar_t kStandInEndFence[] = L"Local\\CadrelleStandInEndFence";
 
 class TStandInModelWindow : public TUIControl, public virtual IUIWindow {
  public:

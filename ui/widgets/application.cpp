@@ -113,6 +113,18 @@ void Application::Run() {
   }
 }
 
+void RunMessageLoop() {
+  if (Application* application = Application::Current()) {
+    application->Run();
+    return;
+  }
+  MSG message;
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
+  }
+}
+
 std::wstring Application::CurrentHelpFile() const {
   if (const Form* active = application::FormOf(::GetActiveWindow()); active && !active->HelpFile().empty())
     return active->HelpFile();

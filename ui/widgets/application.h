@@ -75,4 +75,8 @@ class Application {
   std::wstring helpFile_;
 };
 
+// The thread's message loop until WM_QUIT: the widget application's when one is current, else a
+// plain one.
+void RunMessageLoop();
+
 }  // namespace cadrelle::widgets

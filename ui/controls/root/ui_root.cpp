@@ -134,15 +134,7 @@ void TUI::Run(const std::string& startContext) {
     if (RefPtr<IBOMObjectOwner> owner = GetOwner())
       if (auto app = owner.Query<IBOMObject>()) app->SetParam("RequestDelayedCommand", Value::Bool(true));
   if (terminating_) return;
-  if (widgets::Application* application = widgets::Application::Current()) {
-    application->Run();
-  } else {
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-  }
+  widgets::RunMessageLoop();
 }
 
 void TUI::Terminate() {
