@@ -1215,6 +1215,56 @@ TEST_F(UIDocumentsInTheProgram, DetailsWindowsShowTheirItemAndApplyIntoTheWindow
   }
 }
 
+// The exclusions' "Details..." with no exclusion selected: the button is off and the command
+// opens nothing (it opened a window on nothing); a row selected, it opens the exclusion.
+TEST_F(UIDocumentsInTheProgram, ExclusionDetailsAreOffWhileNoExclusionIsSelected) {
+  const std::string exclusions = "BL/DefaultWindowRule/conditions";
+  ASSERT_TRUE(Root()->OpenWindowAlias("exclusions", kRuleWindowName, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(),
+                                      nullptr,
+                                      std::string("\\control={\\name=") + kRulePanelConverterPath +
+                                          "\\context={\\params={\\UIElementName=" + exclusions + "}}}"));
+  RefPtr<IUIWindow> owner = Root()->FindWindow(std::string(kRuleWindowName) + "_exclusions");
+  ASSERT_TRUE(owner);
+  const HWND ownerForm = ShownFormTitled(L"Window rule");
+  ASSERT_TRUE(ownerForm);
+  const HWND details = ChildWithText(ownerForm, L"Button", L"&Details...");
+  ASSERT_TRUE(details) << "no details button";
+  RefPtr<IUICommand> command =
+      RefPtr<IBOMObject>(owner.get())
+          ->FindByPath("window_oneof/main_panel/excluded_windows_detail_panel/excluded_window_bottom_panel/"
+                       "excluded_window_rule_panel/name_criterions_wrapper/commands/ExclusionDetails")
+          .Query<IUICommand>();
+  ASSERT_TRUE(command);
+  // The list shows with its first row selected; the user takes the selection away (a click
+  // beside the rows, Ctrl and a click on the row).
+  const std::vector<Shown> lists = ChildrenOf(ownerForm, L"SysListView32");
+  ASSERT_EQ(lists.size(), 1u);
+  const HWND list = lists.front().window;
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  cadrelle::testing::PumpPosted();
+  EXPECT_FALSE(command->GetEnabled());
+  EXPECT_FALSE(::IsWindowEnabled(details)) << "Details... offered with nothing selected";
+  command->Execute();
+  cadrelle::testing::PumpPosted();
+  EXPECT_FALSE(Root()->FindWindow(kExclusionDetailsWindow)) << "a details window opened on nothing";
+
+  const int row = RowWithText(list, L"Popup Menu");
+  ASSERT_GE(row, 0);
+  SelectRow(list, row);
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(details) != FALSE; }))
+      << "Details... off with an exclusion selected";
+  ::SendMessageW(details, BM_CLICK, 0, 0);
+  const HWND form = ShownFormTitled(L"Excluded window details");
+  ASSERT_TRUE(form);
+  EXPECT_TRUE(ChildWithText(form, L"Edit", L"#32768"));
+  ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); }));
+}
+
 // The rule list's "copy settings from": the chooser lists every rule but the selected one;
 // Cancel copies nothing, OK copies the chosen rule's actions into the edit of the list's
 // window, which its Apply saves.

@@ -19,15 +19,28 @@ void TUIRunUIWindowCommand::Initialize() {
   SetParam("ControlName", Value(std::string(kUndefinedName)));
 }
 
+RefPtr<IUIElement> TUIRunUIWindowCommand::TargetElement(bool& missing) {
+  const std::string elementName = ParamText(this, "UIElementName", kUndefinedName);
+  RefPtr<IUIElement> element = NamesSomething(elementName) ? FindElement(elementName) : nullptr;
+  missing = NamesSomething(elementName) && !element;
+  return element;
+}
+
+bool TUIRunUIWindowCommand::CanAct() {
+  bool missing = false;
+  TargetElement(missing);
+  return !missing;
+}
+
 void TUIRunUIWindowCommand::Execute() {
   const RefPtr<IBOMObject> keep(this);
   TUICommand::Execute();
   RefPtr<IUI> ui = FindByPath("/UI").Query<IUI>();
   const std::string windowName = ParamText(this, "ControlName", kUndefinedName);
   if (!ui || !NamesSomething(windowName)) return;
-  RefPtr<IUIElement> element;
-  const std::string elementName = ParamText(this, "UIElementName", kUndefinedName);
-  if (NamesSomething(elementName)) element = FindElement(elementName);
+  bool missing = false;
+  RefPtr<IUIElement> element = TargetElement(missing);
+  if (missing) return;
   ui->OpenWindow(windowName, element.get(), this, ParamText(this, "Context", ""), CommandWindowHandle(this));
 }
 

@@ -11,11 +11,20 @@ namespace cadrelle {
 
 class TUIRunUIWindowCommand : public TUIElementCommand {
  public:
-  // The handled value stays 0: the window's result comes when it closes.
+  // The handled value stays 0: the window's result comes when it closes. Nothing opens while
+  // "UIElementName" names an element that is not there.
   void Execute() override;
 
  protected:
   void Initialize() override;
+  // A window for an element that is not there (the details of a list's selection while
+  // nothing is selected) would show nothing: the command is off until the element is.
+  bool CanAct() override;
+
+ private:
+  // The element the window opens on; null when "UIElementName" names none (the window then
+  // opens on nothing) and when the element it names is missing.
+  RefPtr<IUIElement> TargetElement(bool& missing);
 };
 
 class TUISetVisualContextCommand : public TUICommand {

@@ -103,5 +103,46 @@ TEST_F(WindowCommandKinds, SetVisualContextOpensANamedWindowOnTheRootFirst) {
   EXPECT_EQ(ParamText(w->FindByPath("panel").get(), "Hint", ""), "Shown");
 }
 
+// A window for an element that is not there would show nothing: the command is off and opens
+// nothing while its element is missing, and on again once the element is there.
+TEST_F(WindowCommandKinds, RunUIWindowIsOffWhileItsElementIsMissing) {
+  LoadApp(L"res:iniresource/config.ini", false);
+  ASSERT_TRUE(app->IsLoaded());
+  RefPtr<TBOMObject> holder = AddHolder("holder");
+  const struct {
+    const char* element;  // "UIElementName"; null for none
+    bool offered;
+  } cases[] = {
+      {"/BL/window_rules/Notepad", true},
+      {nullptr, true},  // no element named: the window opens on nothing, as asked
+      {"/BL/window_rules/Missing", false},
+      {"../../selected", false},
+  };
+  std::vector<RefPtr<IUICommand>> commands;
+  for (const auto& c : cases) {
+    std::string text = "uirunuiwindowcommand{ControlName=rule_window";
+    if (c.element) text += std::string("\\UIElementName=") + c.element;
+    commands.push_back(Add(holder.get(), text + "}", "Open" + std::to_string(commands.size())));
+  }
+  app->Attach(nullptr);
+  ui()->SetTerminateWhenEmpty(false);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    SCOPED_TRACE(cases[i].element ? cases[i].element : "(none)");
+    commands[i]->Update();
+    EXPECT_EQ(commands[i]->GetEnabled(), cases[i].offered);
+    commands[i]->Execute();
+    RefPtr<TUIWindow> w = window("rule_window");
+    EXPECT_EQ(w != nullptr, cases[i].offered) << "a window for a missing element opened";
+    if (w) {
+      w->Close(true);
+      ASSERT_TRUE(WaitUntilGone("rule_window"));
+    }
+  }
+  // The element comes: the command is on.
+  holder->AddNewChild("bomuielement", "selected");
+  commands.back()->Update();
+  EXPECT_TRUE(commands.back()->GetEnabled());
+}
+
 }  // namespace
 }  // namespace cadrelle::controltest

@@ -11,6 +11,7 @@ void TUIElementCommand::Initialize() {
   TUICommand::Initialize();
   typeName_ = "uicontrolcommand";
   bound_.Reset();
+  offByKind_ = false;
   boundElement_ = nullptr;
   AddParam("ControlName", Value(std::string()), kParamPersistable);
   AddParam("UIElement", Value(), 0);
@@ -51,8 +52,14 @@ void TUIElementCommand::Update() {
       ~Suspend() { flag = saved; }
     } suspend(sessionsActive_);
     TUICommand::Update();
+    // What the kind switched off it switches on again once it can act; the element decides
+    // after that.
+    const bool canAct = CanAct();
+    if (canAct && offByKind_) SetEnabled(true);
+    offByKind_ = !canAct;
     if (RefPtr<IUIElement> element = Receiver())
       element->UpdateCommand(this, GetSender().get());
+    if (!canAct) SetEnabled(false);
   }
   if (!sessionsActive_) return;
   if (GetEnabled() != wasEnabled) NotifySessions("Enabled", Value(wasEnabled));

@@ -29,10 +29,14 @@ class TUIElementCommand : public TUICommand {
   void BindElement(IUIElement* element);
   // The element that Update and Execute ask: the bound one unless a kind aims elsewhere.
   virtual RefPtr<IUIElement> Receiver() { return BoundElement(); }
+  // Whether the kind can act at all now; an update disables a command that cannot, whatever
+  // the element says.
+  virtual bool CanAct() { return true; }
 
  private:
   NodeLink bound_;
   IUIElement* boundElement_ = nullptr;  // the bound node as element, valid while bound_ lives
+  bool offByKind_ = false;              // the last update found that the kind could not act
 };
 
 }  // namespace cadrelle
