@@ -782,6 +782,36 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "OK did not apply";
 }
 
+// An Apply writes what the user changed: the display params the program's templates give the
+// default rule, its exclusions and every condition (icons, panels, empty notes) are no
+// difference, so nothing of the default rule reaches the file when it was not touched.
+TEST_F(UIDocumentsInTheProgram, AnApplyWritesNothingOfWhatTheUserDidNotChange) {
+  RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
+  ASSERT_TRUE(rule);
+  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+  const HWND form = ShownForm();
+  ASSERT_TRUE(form);
+  const std::vector<RefPtr<IUIWindow>> open = OpenWindows(*Root());
+  ASSERT_EQ(open.size(), 1u);
+  const RefPtr<IUIWindow> window = open.front();
+  RefPtr<IUIElement> edited = window->GetUIElement()->FindElement("BL/window_rules/Notes");
+  ASSERT_TRUE(edited);
+  edited->SetParam("description", Value(std::string("Changed by the test")));
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+  const Shown* ok = WithText(buttons, L"OK");
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(ok->window) != FALSE; }));
+  ::SendMessageW(ok->window, BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  const std::string text = ReadFileText(folder_ + L"WindowRules.ini");
+  EXPECT_NE(text.find("Changed by the test"), std::string::npos) << "OK did not save";
+  for (const char* spurious : {"DefaultWindowRule", "IconValue", "ControlToContextAssignment", "author=\"\"",
+                               "description=\"\""})
+    EXPECT_EQ(text.find(spurious), std::string::npos) << spurious << " written:\n" << text;
+}
+
 // A rules file that cannot be written: Apply and OK say so, the file keeps what it held, and
 // the change stays unsaved, so the window stays open, Apply stays enabled for another try and
 // closing still asks; once the file can be written, OK saves and closes.

@@ -114,6 +114,27 @@ bool SaveItemsDiff(IBOMCollection* items, IHierStorage* target, IBOMObject* temp
   return wrote;
 }
 
+// Where a node made anew takes its params from, first what wins: the node at the same path
+// below the structure template of its nearest owner that has one (a rule's structure gives its
+// lists and their items theirs), then the node's own structure template.
+std::vector<RefPtr<IBOMObject>> StructureCounterparts(TBOMObject& node) {
+  std::vector<RefPtr<IBOMObject>> found;
+  std::string path = node.GetName();
+  RefPtr<IBOMObject> step = RefPtr<IBOMObjectOwner>(node.GetOwner()).Query<IBOMObject>();
+  for (int depth = 0; step && depth < 32; ++depth) {
+    TBOMObject* owner = InterfaceCast<TBOMObject>(step.get());
+    if (!owner) break;
+    if (RefPtr<IBOMObject> structure = owner->GetStructureTemplate()) {
+      if (RefPtr<IBOMObject> counterpart = structure->FindByPath(path)) found.push_back(counterpart);
+      break;
+    }
+    path = owner->GetName() + "/" + path;
+    step = RefPtr<IBOMObjectOwner>(owner->GetOwner()).Query<IBOMObject>();
+  }
+  if (RefPtr<IBOMObject> own = node.GetStructureTemplate()) found.push_back(own);
+  return found;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------------------- loading
@@ -422,11 +443,25 @@ bool TBOMObject::SaveDiff(IHierStorage* storage, IBOMObject* templateObject) {
 bool TBOMObject::SaveParamsDiff(IHierStorage* storage, IBOMObject* templateObject) {
   bool wrote = false;
   RefPtr<IHierStorage> paramsElement;
+  std::vector<RefPtr<IBOMObject>> structures;
+  bool structureLooked = false;
   for (int i = 0; i < params_.GetCount(); ++i) {
     const TBOMParam& param = params_[i];
     if (!(param.Flags & kParamPersistable) || (param.Flags & kParamBuiltIn)) continue;
     Value inherited;
-    if (templateObject && templateObject->FindParam(param.Name, inherited)) {
+    // A param the template lacks is the structure's where that has it: a node made anew gets
+    // it from there (a template's copy of a node can be older than a structure that a later
+    // document added to), so the same value is no difference either.
+    bool found = templateObject && templateObject->FindParam(param.Name, inherited);
+    if (!found) {
+      if (!structureLooked) {
+        structures = StructureCounterparts(*this);
+        structureLooked = true;
+      }
+      for (const RefPtr<IBOMObject>& structure : structures)
+        if (!found && structure.get() != templateObject) found = structure->FindParam(param.Name, inherited);
+    }
+    if (found) {
       bool differs = true;
       try {
         differs = ValuesDiffer(inherited, param.Value);

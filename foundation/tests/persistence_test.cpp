@@ -60,6 +60,18 @@ class TTestRule : public TBOMObject {
   }
 };
 
+// A list of such nodes.
+class TTestRules : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "testrules";
+    elementTag_ = "rules";
+    contentItemType_ = "testrule";
+    contentItemTag_ = "rule";
+  }
+};
+
 void RegisterTestClasses() {
   EnsureObjectModelClasses();
   static std::once_flag once;
@@ -67,6 +79,7 @@ void RegisterTestClasses() {
     RegisterObjectClass(ClassRef<TTestControl>, "bomuicontrol");
     RegisterObjectClass(ClassRef<TTestPanel>, "testpanel");
     RegisterObjectClass(ClassRef<TTestRule>, "testrule");
+    RegisterObjectClass(ClassRef<TTestRules>, "testrules");
     RegisterObjectClass(ClassRef<TBOMObject>, "writers");
   });
 }
@@ -236,6 +249,55 @@ TEST_F(Persistence, TemplatesGiveStructureAndSavesKeepOnlyTheDifference) {
   EXPECT_EQ(again->FindByPath("conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*.txt");
   EXPECT_TRUE(again->FindByPath("t1"));
   EXPECT_TRUE(again->FindByPath("t2"));
+}
+
+// A template's copy of a node was made with the node's structure as it was then; what a later
+// document added to that structure (the configuration program's display params) is no
+// difference when the node still holds it: it is not written, and the node loads to it again.
+TEST_F(Persistence, WhatTheNodesOwnStructureGivesIsNoDifference) {
+  auto library = LoadTemplates(R"(
+      <object name="RuleTemplate" Caption="none"><conditions type="object"/></object>
+      <object name="Holder" type="testrules"><content><rule name="r"/></content></object>)");
+  auto structure = FindTemplate("RuleTemplate");
+  ASSERT_TRUE(structure && structure->FindByPath("conditions"));
+  structure->AddParam("Icon", Value("shown"), kParamPersistable | kParamAttribute);
+  structure->AddParam("Note", Value(""), kParamPersistable | kParamAttribute);
+  // A child takes its params from its owner's structure.
+  structure->FindByPath("conditions")->AddParam("Panel", Value("list"), kParamPersistable | kParamAttribute);
+  ASSERT_TRUE(FindTemplate("Holder") && FindTemplate("Holder")->FindByPath("r"));
+  ASSERT_FALSE(FindTemplate("Holder")->FindByPath("r")->HasParam("Icon"));
+
+  const struct {
+    const char* what;
+    const char* icon;  // null: left as the structure gives it
+    const char* note;
+    const char* panel;
+    std::vector<std::string> written, notWritten;
+  } cases[] = {
+      {"as the structure gives them", nullptr, nullptr, nullptr, {}, {"Icon", "Note", "Panel"}},
+      {"changed", "other", "mine", "own", {R"(Icon="other")", R"(Note="mine")", R"(Panel="own")"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto holder = LoadFromText("testrules", R"(<rules name="h" template="Holder"/>)");
+    holder.Query<IBOMObjectSlave>()->Attach(nullptr);  // owners are known to attached nodes
+    RefPtr<IBOMObject> rule = holder->FindByPath("r");
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->GetParamDef("Icon", Value()).ToAnsi(), "shown");
+    if (c.icon) rule->SetParam("Icon", Value(c.icon));
+    if (c.note) rule->SetParam("Note", Value(c.note));
+    ASSERT_TRUE(rule->FindByPath("conditions"));
+    EXPECT_EQ(rule->FindByPath("conditions")->GetParamDef("Panel", Value()).ToAnsi(), "list");
+    if (c.panel) rule->FindByPath("conditions")->SetParam("Panel", Value(c.panel));
+    const std::string saved = SavedText(holder.get());
+    for (const std::string& part : c.written) EXPECT_TRUE(Contains(saved, part)) << saved;
+    for (const std::string& part : c.notWritten) EXPECT_FALSE(Contains(saved, part)) << saved;
+    auto again = LoadFromText("testrules", saved);
+    ASSERT_TRUE(again->FindByPath("r"));
+    EXPECT_EQ(again->FindByPath("r")->GetParamDef("Icon", Value()).ToAnsi(), c.icon ? c.icon : "shown");
+    EXPECT_EQ(again->FindByPath("r")->GetParamDef("Note", Value()).ToAnsi(), c.note ? c.note : "");
+    EXPECT_EQ(again->FindByPath("r/conditions")->GetParamDef("Panel", Value()).ToAnsi(), c.panel ? c.panel : "list");
+  }
 }
 
 // A loaded node and a copy made from a template keep exactly their params (a thousand loaded
