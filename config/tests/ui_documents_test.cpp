@@ -517,7 +517,13 @@ constexpr char kRuleDocument[] = R"(<?xml version="1.0" encoding="UTF-8"?>
           <agent name="AltMinimize" Enabled="-1" minimize_mode="tray"/>
         </content></agents></trigger></content></triggers>
       </window_rule>
-      <window_rule name="Other" Enabled="-1"/>
+      <window_rule name="Other" Enabled="-1">
+        <triggers><content><trigger name="HotKeys"><agents><content>
+          <agent name="AltMinimize" item_index="0"/>
+          <agent name="SendMinimizeMessage" item_index="1"/>
+          <agent name="UserKey" type="HOTKEYSAGENT" Custom="" action_name="SendMinimizeMessage" item_index="2"/>
+        </content></agents></trigger></content></triggers>
+      </window_rule>
     </content>
   </window_rules>
 </BL>
@@ -1152,6 +1158,72 @@ std::string FileText(const std::wstring& file) {
 std::string ParamOfPath(IBOMObject* from, const std::string& path, std::string_view param) {
   RefPtr<IBOMObject> found = from ? from->FindByPath(path) : nullptr;
   return found ? found->GetParamDef(param, Value(std::string())).ToAnsi() : std::string("(missing)");
+}
+
+// The agents of a rule (here its hot keys) deleted and moved in the rule's window, as the
+// window's list hands the commands over (its edit's item as sender): Cancel leaves the rule
+// and the file as they were, OK saves both changes.
+TEST_F(UIDocumentsInTheProgram, AgentsDeletedAndMovedInARulesWindowAreSavedByOKOnly) {
+  RefPtr<IBOMObject> app(app_.get());
+  const std::string agents = "BL/window_rules/Other/triggers/HotKeys/agents";
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const std::string before = ReadFileText(file);
+  const auto indexOf = [&](IBOMObject* list, const char* name) {
+    RefPtr<IBOMObject> item = list ? list->FindByPath(name) : nullptr;
+    return item ? item->GetParamDef("item_index", Value(std::string("-"))).ToAnsi() : std::string("gone");
+  };
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Other").Query<IUIElement>();
+    ASSERT_TRUE(rule);
+    ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
+    const HWND form = ShownFormTitled(L"Other");
+    ASSERT_TRUE(form);
+    const std::vector<RefPtr<IUIWindow>> open = OpenWindows(*Root());
+    ASSERT_EQ(open.size(), 1u);
+    RefPtr<IUIElement> edited = open.front()->GetUIElement()->FindElement(agents);
+    ASSERT_TRUE(edited);
+    for (const auto& [command, item] : {std::pair{"DeleteListItem", "UserKey"}, std::pair{"MoveUpListItem", "SendMinimizeMessage"}}) {
+      RefPtr<IUIElement> sender = edited->FindElement(item);
+      ASSERT_TRUE(sender) << item;
+      RefPtr<IUICommand> update = CreateBOMObject("bomuicommand", command).Query<IUICommand>();
+      edited->UpdateCommand(update.get(), sender.get());
+      EXPECT_TRUE(update->GetEnabled()) << command << " not offered in the window";
+      RefPtr<IUICommand> run = ExecuteNamedCommand(edited.get(), sender.get(), command);
+      ASSERT_TRUE(run);
+      EXPECT_EQ(run->GetHandled(), -1) << command << " did nothing";
+    }
+    EXPECT_EQ(indexOf(edited.get(), "UserKey"), "gone");
+    EXPECT_EQ(indexOf(edited.get(), "SendMinimizeMessage"), "0");
+    EXPECT_EQ(indexOf(edited.get(), "AltMinimize"), "1");
+    RefPtr<IBOMObject> real = app->FindByPath("/" + agents);
+    EXPECT_EQ(indexOf(real.get(), "UserKey"), "2") << "changed before the window applied";
+    RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+    const HWND button = ChildWithText(form, L"Button", ok ? L"OK" : L"Cancel");
+    ASSERT_TRUE(button);
+    {
+      // Cancel of a window with changes asks first; No drops them.
+      cadrelle::testing::DialogAnswerer asked([](HWND box) { ::PostMessageW(box, WM_COMMAND, IDNO, 0); });
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(button) != FALSE; }));
+      ::SendMessageW(button, BM_CLICK, 0, 0);
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the window stayed";
+    }
+    const std::string text = ReadFileText(file);
+    if (!ok) {
+      EXPECT_EQ(text, before) << "Cancel saved";
+      EXPECT_EQ(indexOf(real.get(), "UserKey"), "2");
+      EXPECT_EQ(indexOf(real.get(), "SendMinimizeMessage"), "1");
+      continue;
+    }
+    EXPECT_EQ(indexOf(real.get(), "UserKey"), "gone");
+    EXPECT_EQ(indexOf(real.get(), "SendMinimizeMessage"), "0");
+    EXPECT_EQ(indexOf(real.get(), "AltMinimize"), "1");
+    EXPECT_EQ(text.find("UserKey"), std::string::npos) << "OK did not save the deletion:\n" << text;
+    const std::size_t moved = text.find("name=\"SendMinimizeMessage\"");
+    ASSERT_NE(moved, std::string::npos) << text;
+    EXPECT_NE(text.substr(moved, text.find('>', moved) - moved).find("item_index=\"0\""), std::string::npos)
+        << "OK did not save the move:\n" << text;
+  }
 }
 
 // A rule's and an exclusion's details, each opened by the "Details..." button of the window

@@ -1,5 +1,6 @@
 #include "model/rules/agents.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
 #include "model/rules/agent_action.h"
+#include "model/rules/edited_node.h"
 #include "model/rules/kind_names.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/param_values.h"
@@ -29,12 +31,27 @@ std::optional<int32_t> AgentIndex(IBOMObject& item) {
   }
 }
 
+// A store through the item's own setter when it has the param, so that an edit's copy of the
+// item takes the change (and its window's undo records it).
 void SetAgentIndex(IBOMObject& item, int32_t index) {
-  item.AddParam(kItemIndex, Value(index), kParamPersistable);
+  if (item.HasParam(kItemIndex))
+    item.SetParam(kItemIndex, Value(index));
+  else
+    item.AddParam(kItemIndex, Value(index), kParamPersistable);
 }
 
 std::vector<RefPtr<IBOMObject>> Items(IBOMObject& list) {
   std::vector<RefPtr<IBOMObject>> items;
+#if defined(CADRELLE_MODEL_CONFIG)
+  // Through the list's own view: a window's edit of a list shows its items once asked.
+  if (auto* view = dynamic_cast<IUIList*>(&list)) {
+    const int count = view->GetItemCount();
+    items.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i)
+      if (RefPtr<IUIElement> item = view->GetItem(Value(int32_t{i}))) items.emplace_back(item.get());
+    return items;
+  }
+#endif
   if (RefPtr<IBOMCollection> content = list.GetContent()) {
     const int count = content->Count();
     items.reserve(static_cast<std::size_t>(count));
@@ -106,18 +123,24 @@ void MoveAgentItem(IBOMObject& list, IBOMObject& item, IBOMObject& target) {
 
 void DeleteAgentItem(IBOMObject& list, IBOMObject& item) {
   const RefPtr<IBOMObject> keepAlive(&item);
-  RefPtr<IBOMCollection> content = list.GetContent();
-  if (!content) return;
-  const int position = content->IndexOf(item.GetName());
-  if (position < 0 || content->GetItemI(position).get() != &item) return;
+  const std::vector<RefPtr<IBOMObject>> items = Items(list);
+  const auto found = std::find_if(items.begin(), items.end(), [&](const RefPtr<IBOMObject>& i) { return i.get() == &item; });
+  if (found == items.end()) return;
   if (const std::optional<int32_t> deleted = AgentIndex(item)) {
-    for (auto& other : Items(list)) {
+    for (auto& other : items) {
       if (other.get() == &item) continue;
       const std::optional<int32_t> index = AgentIndex(*other);
       if (index && *index > *deleted) SetAgentIndex(*other, *index - 1);
     }
   }
-  RemoveItemAt(list, position);
+#if defined(CADRELLE_MODEL_CONFIG)
+  // As the list deletes (its listeners hear it, an edit logs it for its Apply).
+  if (auto* view = dynamic_cast<IUIList*>(&list)) {
+    view->DeleteItem(dynamic_cast<IUIElement*>(&item));
+    return;
+  }
+#endif
+  RemoveItemAt(list, static_cast<int>(found - items.begin()));
 }
 
 // -------------------------------------------------------------------------------- TAgent
@@ -204,24 +227,44 @@ void TAgents::MoveItem(IUIElement* item, IUIElement* placeItem) {
 
 std::string TAgents::GetNewItemBaseName() { return NewRandomHexId(); }
 
+RefPtr<IUIList> TAgents::EditedList(IUIElement* sender) {
+  if (!sender) return RefPtr<IUIList>(this);
+  // The sender is this list's edit, or an item of it.
+  if (RefPtr<IBOMObject> edited = EditedNode(*this, sender); edited.get() != static_cast<IBOMObject*>(this))
+    return edited.Query<IUIList>();
+  auto* slave = dynamic_cast<IBOMObjectSlave*>(sender);
+  RefPtr<IUIElement> owner = slave ? RefPtr<IBOMObjectOwner>(slave->GetOwner()).Query<IUIElement>() : nullptr;
+  if (owner && owner.get() != static_cast<IUIElement*>(this))
+    if (RefPtr<IBOMObject> edited = EditedNode(*this, owner.get()); edited.get() == static_cast<IBOMObject*>(owner.get()))
+      return edited.Query<IUIList>();
+  return RefPtr<IUIList>(this);
+}
+
+RefPtr<IUIList> TAgents::ListOfItem(IUIElement* sender) {
+  if (!sender) return nullptr;
+  RefPtr<IUIList> list = EditedList(sender);
+  if (!list || static_cast<IUIElement*>(list.get()) == sender) return nullptr;
+  RefPtr<IUIElement> item = list->GetItem(Value(sender->GetName()));
+  return item.get() == sender ? list : nullptr;
+}
+
 void TAgents::UpdateCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
-  RefPtr<IBOMCollection> content = GetContent();
-  const bool senderIsItem = sender && content &&
-                            content->GetItemByName(sender->GetName()).get() ==
-                                static_cast<IBOMObject*>(sender);
-  if (name == "MoveUpListItem" || name == "MoveDownListItem") {
-    const std::optional<int32_t> index = senderIsItem ? AgentIndex(*sender) : std::nullopt;
-    command->SetEnabled(index && (name == "MoveUpListItem" ? *index > 0
-                                                          : *index < content->Count() - 1));
-    command->SetHandled(-1);
-  } else if (name == "DeleteListItem") {
-    command->SetEnabled(senderIsItem && CanDeleteItem(*sender));
-    command->SetHandled(-1);
-  } else {
+  if (name != "MoveUpListItem" && name != "MoveDownListItem" && name != "DeleteListItem") {
     TModelBaseObject::UpdateCommand(command, sender);
+    return;
   }
+  const RefPtr<IBOMObject> keepAlive(this);
+  // The sender is an item of this list or of a window's edit of it, where the command works.
+  RefPtr<IUIList> list = ListOfItem(sender);
+  if (name == "DeleteListItem") {
+    command->SetEnabled(list && CanDeleteItem(*sender));
+  } else {
+    const std::optional<int32_t> index = list ? AgentIndex(*sender) : std::nullopt;
+    command->SetEnabled(index && (name == "MoveUpListItem" ? *index > 0 : *index < list->GetItemCount() - 1));
+  }
+  command->SetHandled(-1);
 }
 
 void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
@@ -237,45 +280,50 @@ void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     return;
   }
   const RefPtr<IBOMObject> keepAlive(this);
-  RefPtr<IBOMCollection> content = GetContent();
-  const bool senderIsItem = sender && content &&
-                            content->GetItemByName(sender->GetName()).get() ==
-                                static_cast<IBOMObject*>(sender);
+  const RefPtr<IUIElement> keepSender(sender);
+  if (name == "CreateNewElement") {
+    command->SetHandled(CreateNewElement(*command, *EditedList(sender)) ? -1 : -2);
+    return;
+  }
+  if (name == "CopyFromOptionsItem") {
+    command->SetHandled(CopyFromOptionsItem(*command, *EditedList(sender)) ? -1 : -2);
+    return;
+  }
+  // The item commands work where the sender is: in this list, or in a window's edit of it
+  // (its Cancel then takes the change back and its Apply saves it).
+  RefPtr<IUIList> list = ListOfItem(sender);
+  if (!list) return;
+  IBOMObject& items = *list;
   if (name == "DeleteListItem") {
-    if (!senderIsItem || !CanDeleteItem(*sender)) return;
-    DeleteAgentItem(*this, *sender);
+    if (!CanDeleteItem(*sender)) return;
+    DeleteAgentItem(items, *sender);
     command->SetHandled(-1);
-  } else if (name == "MoveUpListItem" || name == "MoveDownListItem") {
-    if (!senderIsItem) return;
-    const std::optional<int32_t> index = AgentIndex(*sender);
-    const int32_t count = content->Count();
-    const bool up = name == "MoveUpListItem";
-    if (!index || (up ? *index <= 0 : *index >= count - 1)) return;
-    for (int32_t wanted = up ? *index - 1 : *index + 1; up ? wanted >= 0 : wanted < count;
-         wanted += up ? -1 : 1) {
-      for (auto& other : Items(*this)) {
-        if (other.get() == static_cast<IBOMObject*>(sender) || AgentIndex(*other) != wanted ||
-            SkipsWhenMoving(*other))
-          continue;
-        MoveItem(sender, RefPtr<IBOMObject>(other).Query<IUIElement>().get());
-        command->SetHandled(-1);
-        return;
-      }
+    return;
+  }
+  const std::optional<int32_t> index = AgentIndex(*sender);
+  const int32_t count = list->GetItemCount();
+  const bool up = name == "MoveUpListItem";
+  if (!index || (up ? *index <= 0 : *index >= count - 1)) return;
+  const std::vector<RefPtr<IBOMObject>> others = Items(items);
+  for (int32_t wanted = up ? *index - 1 : *index + 1; up ? wanted >= 0 : wanted < count; wanted += up ? -1 : 1) {
+    for (const auto& other : others) {
+      if (other.get() == static_cast<IBOMObject*>(sender) || AgentIndex(*other) != wanted || SkipsWhenMoving(*other))
+        continue;
+      MoveAgentItem(items, *sender, *other);
+      command->SetHandled(-1);
+      return;
     }
-  } else if (name == "CreateNewElement") {
-    command->SetHandled(CreateNewElement(*command) ? -1 : -2);
-  } else {
-    command->SetHandled(CopyFromOptionsItem(*command) ? -1 : -2);
   }
 }
 
-void TAgents::AddCreatedItem(RefPtr<IBOMObject> item) {
-  if (RefPtr<IUIElement> element = item.Query<IUIElement>())
-    ExecuteNamedCommand(element.get(), nullptr, "OnCreate");
-  AddContentItem(item);
+void TAgents::AddCreatedItem(IUIList& list, RefPtr<IBOMObject> item) {
+  RefPtr<IUIElement> element = item.Query<IUIElement>();
+  if (!element) return;
+  ExecuteNamedCommand(element.get(), nullptr, "OnCreate");
+  list.AddItem(element.get());
 }
 
-bool TAgents::CreateNewElement(IUICommand& command) {
+bool TAgents::CreateNewElement(IUICommand& command, IUIList& list) {
   RefPtr<IBOMObject> source = FindTemplate(ParamText(command, "TemplatePath"));
   RefPtr<IBOMObject> item = source ? source->FindByPath(ParamText(command, "TemplateName")) : nullptr;
   if (!item) return false;
@@ -285,24 +333,22 @@ bool TAgents::CreateNewElement(IUICommand& command) {
   RefPtr<IBOMObject> created = CreateBOMObject(type, NewRandomHexId());
   if (!created) return false;
   created->AddParam("Custom", Value(""), kParamPersistable);
-  RefPtr<IBOMCollection> content = GetContent();
-  SetAgentIndex(*created, content ? content->Count() : 0);
+  SetAgentIndex(*created, list.GetItemCount());
   item->ApplyTemplateTo(created.get());
-  AddCreatedItem(created);
+  AddCreatedItem(list, created);
   return true;
 }
 
-bool TAgents::CopyFromOptionsItem(IUICommand& command) {
+bool TAgents::CopyFromOptionsItem(IUICommand& command, IUIList& list) {
   RefPtr<IBOMObject> options = FindByPath(ParamText(command, "ParamValue"));
   if (!options) return false;
-  for (RefPtr<IBOMCollection> content = GetContent(); content && content->Count() > 0;)
-    RemoveContentItem(Value(int32_t{content->Count() - 1}));
+  const std::vector<RefPtr<IBOMObject>> old = Items(list);
+  for (auto it = old.rbegin(); it != old.rend(); ++it) list.DeleteItem(RefPtr<IBOMObject>(*it).Query<IUIElement>().get());
   for (auto& option : Items(*options)) {
     RefPtr<IBOMObject> copy = option->CreateDerived("");
     if (!copy) continue;
-    RefPtr<IBOMCollection> content = GetContent();
-    SetAgentIndex(*copy, content ? content->Count() : 0);
-    AddCreatedItem(copy);
+    SetAgentIndex(*copy, list.GetItemCount());
+    AddCreatedItem(list, copy);
   }
   return true;
 }

@@ -52,7 +52,9 @@ class TAgents : public TModelBaseObject {
   std::string_view ModelClassName() const override { return "TAgents"; }
 #if defined(CADRELLE_MODEL_CONFIG)
   // "DeleteListItem", "MoveUpListItem", "MoveDownListItem", "CreateNewElement" and
-  // "CopyFromOptionsItem" on the list, the item being the sender; order is item_index.
+  // "CopyFromOptionsItem" on the list, the item being the sender; order is item_index. A
+  // sender from a window's edit of the list (its shadow, or its shadow's item) changes the
+  // edit, so the window's Cancel takes the change back and its Apply saves it.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
   // Moving is enabled by item_index, deleting by CanDeleteItem; the rest as any list.
   void UpdateCommand(IUICommand* command, IUIElement* sender) override;
@@ -71,11 +73,16 @@ class TAgents : public TModelBaseObject {
   virtual bool CanDeleteItem(IBOMObject& item) { return true; }
 
  private:
+  // The list a command works on: this list, or the window's edit of it that the sender is or
+  // whose item the sender is.
+  RefPtr<IUIList> EditedList(IUIElement* sender);
+  // That list when the sender is one of its items; null otherwise.
+  RefPtr<IUIList> ListOfItem(IUIElement* sender);
   // A user item from a template item (TemplatePath, TemplateName), numbered last.
-  bool CreateNewElement(IUICommand& command);
+  bool CreateNewElement(IUICommand& command, IUIList& list);
   // The list becomes a copy of the option list at ParamValue.
-  bool CopyFromOptionsItem(IUICommand& command);
-  void AddCreatedItem(RefPtr<IBOMObject> item);
+  bool CopyFromOptionsItem(IUICommand& command, IUIList& list);
+  void AddCreatedItem(IUIList& list, RefPtr<IBOMObject> item);
 #endif
 };
 

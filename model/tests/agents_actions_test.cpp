@@ -12,6 +12,9 @@
 #include "model/rules/triggers.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/objects/class_registry.h"
+#if defined(CADRELLE_MODEL_CONFIG)
+#include "ui/core/transaction/ui_transaction.h"
+#endif
 
 namespace cadrelle {
 namespace {
@@ -144,6 +147,73 @@ TEST(AgentList, ListCommandsMoveDeleteAndSkip) {
   AddItem(*skipping, MakeNode("SHOWDISABLEDBUTTONSAGENT", "M", {{"item_index", Value(int32_t{1})}}));
   EXPECT_EQ(run(*skipping, "MoveUpListItem", "B"), -1);
   EXPECT_EQ(Indexes(*skipping), "A=1 B=0 M=2");
+}
+#endif
+
+#if defined(CADRELLE_MODEL_CONFIG)
+// "name=index" for every item a list shows (an edit's shadows read through to their items).
+std::string ShownIndexes(IUIList& list) {
+  std::string text;
+  for (int i = 0; i < list.GetItemCount(); ++i) {
+    RefPtr<IUIElement> item = list.GetItem(Value(int32_t{i}));
+    if (!item) continue;
+    text += (text.empty() ? "" : " ") + item->GetName() + "=" +
+            (item->HasParam("item_index") ? Text(*item, "item_index") : "-");
+  }
+  return text;
+}
+
+// A window edits a rule through its edit (a shadow of the rule's lists and items) and hands the
+// list commands to the real list with the shadow item as sender: they change the edit only,
+// the edit's Apply (commit) carries the change to the list, and its Cancel (detach) drops it.
+TEST(AgentList, ListCommandsThroughAWindowsEditChangeOnlyTheEdit) {
+  EnsureRuleKinds();
+  if (!FindObjectClass("bomuitransaction")) RegisterTransactionClasses();
+  const struct {
+    const char* command;
+    const char* item;
+    bool offered;
+    const char* edited;  // the edit's items after the command; the list's after Apply
+  } cases[] = {
+      {"DeleteListItem", "B", true, "A=0 C=1"},
+      {"DeleteListItem", "A", false, "A=0 B=1 C=2"},  // a template button stays
+      {"MoveUpListItem", "C", true, "A=0 B=2 C=1"},
+      {"MoveDownListItem", "A", true, "A=1 B=0 C=2"},
+      {"MoveUpListItem", "A", false, "A=0 B=1 C=2"},
+  };
+  for (const auto& c : cases) {
+    for (const bool apply : {true, false}) {
+      SCOPED_TRACE(std::string(c.command) + " " + c.item + (apply ? ", applied" : ", cancelled"));
+      RefPtr<IBOMObject> list = ListWithIndexes(kCaptionButtonAgentsType, {"0", "1", "2"});
+      list->FindByPath("B")->AddParam("Custom", Value(""), kParamPersistable);
+      list.Query<IBOMObjectSlave>()->Attach(nullptr);
+      RefPtr<IUITransaction> edit = CreateBOMObject("bomuitransaction", "agents").Query<IUITransaction>();
+      ASSERT_TRUE(edit);
+      edit->AttachSource(list.Query<IUIElement>().get());
+      RefPtr<IUIElement>(edit.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
+      RefPtr<IUIList> shadowList = RefPtr<IUIElement>(edit.get()).Query<IUIList>();
+      RefPtr<IUIElement> shadow = shadowList->GetItem(Value(std::string(c.item)));
+      ASSERT_TRUE(shadow);
+      ASSERT_NE(shadow.get(), list->FindByPath(c.item).Query<IUIElement>().get());
+
+      RefPtr<IUICommand> update = CreateBOMObject("bomuicommand", c.command).Query<IUICommand>();
+      shadowList->UpdateCommand(update.get(), shadow.get());
+      EXPECT_EQ(update->GetHandled(), -1);
+      EXPECT_EQ(update->GetEnabled(), c.offered);
+      RefPtr<IUICommand> run = ExecuteNamedCommand(shadowList.get(), shadow.get(), c.command);
+      ASSERT_TRUE(run);
+      EXPECT_EQ(run->GetHandled(), c.offered ? -1 : 0);
+      EXPECT_EQ(ShownIndexes(*shadowList), c.edited) << "the edit";
+      EXPECT_EQ(Indexes(*list), "A=0 B=1 C=2") << "changed past the edit";
+      if (apply) {
+        edit->Commit();
+        EXPECT_EQ(Indexes(*list), c.edited) << "Apply did not carry it";
+      } else {
+        edit->DetachSource();
+        EXPECT_EQ(Indexes(*list), "A=0 B=1 C=2") << "Cancel kept it";
+      }
+    }
+  }
 }
 #endif
 
