@@ -664,6 +664,14 @@ HWND ShownFormTitled(const wchar_t* caption) {
   return search.second;
 }
 
+// The rule's own window, opened by the rule model's command as the rule list's Edit runs it,
+// once it shows (captioned with the rule's name).
+HWND OpenRuleWindow(IBOMObject& app, const std::string& name) {
+  RefPtr<IUIElement> rule = app.FindByPath("/BL/window_rules/" + name).Query<IUIElement>();
+  RefPtr<IUICommand> edit = rule ? ExecuteNamedCommand(rule.get(), nullptr, "EditListItem") : nullptr;
+  return edit && edit->GetHandled() == -1 ? ShownFormTitled(AnsiToWide(name).c_str()) : nullptr;
+}
+
 // The process's one shown top-level window (the test opens one at a time).
 HWND ShownForm() {
   HWND form = nullptr;
@@ -792,11 +800,7 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
 // default rule, its exclusions and every condition (icons, panels, empty notes) are no
 // difference, so nothing of the default rule reaches the file when it was not touched.
 TEST_F(UIDocumentsInTheProgram, AnApplyWritesNothingOfWhatTheUserDidNotChange) {
-  RefPtr<IBOMObject> app(app_.get());
-  RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
-  ASSERT_TRUE(rule);
-  ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
-  const HWND form = ShownForm();
+  const HWND form = OpenRuleWindow(*RefPtr<IBOMObject>(app_.get()), "Notes");
   ASSERT_TRUE(form);
   const std::vector<RefPtr<IUIWindow>> open = OpenWindows(*Root());
   ASSERT_EQ(open.size(), 1u);
@@ -1174,10 +1178,7 @@ TEST_F(UIDocumentsInTheProgram, AgentsDeletedAndMovedInARulesWindowAreSavedByOKO
   };
   for (const bool ok : {false, true}) {
     SCOPED_TRACE(ok ? "OK" : "Cancel");
-    RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Other").Query<IUIElement>();
-    ASSERT_TRUE(rule);
-    ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
-    const HWND form = ShownFormTitled(L"Other");
+    const HWND form = OpenRuleWindow(*app, "Other");
     ASSERT_TRUE(form);
     const std::vector<RefPtr<IUIWindow>> open = OpenWindows(*Root());
     ASSERT_EQ(open.size(), 1u);
