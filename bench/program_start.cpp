@@ -114,11 +114,20 @@ BOOL CALLBACK FindShownWindow(HWND window, LPARAM param) {
   return FALSE;
 }
 
-// One start of the program on the desktop (empty: this process's): seconds to responsive, 0
-// when it did not get there; worked: whether proof(pid, window) held while the program ran (the
-// library did its work there).
+// One start of a program: seconds to responsive (0 when it did not get there), whether the
+// library did its work there, and why it did not get there.
+struct Start {
+  double seconds = 0;
+  bool worked = false;
+  DWORD startError = 0;           // CreateProcess's error when the program did not start
+  DWORD exitCode = STILL_ACTIVE;  // when the program ended before it answered
+};
+
+// One start of the program on the desktop (empty: this process's); the library did its work
+// there when proof(pid, window) holds while the program runs.
 template <class Proof>
-double StartOnce(const Program& program, const std::wstring& desktop, Proof proof, bool& worked) {
+Start StartOnce(const Program& program, const std::wstring& desktop, Proof proof) {
+  Start result;
   STARTUPINFOW startup{sizeof(startup)};
   std::wstring desktopName = desktop;
   if (!desktopName.empty()) startup.lpDesktop = desktopName.data();
@@ -126,8 +135,10 @@ double StartOnce(const Program& program, const std::wstring& desktop, Proof proo
   std::wstring commandLine = L"\"" + program.path + L"\"";
   const double start = cadrelle::bench::Seconds();
   if (!::CreateProcessW(program.path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
-    return 0;
+                        &startup, &info)) {
+    result.startError = ::GetLastError();
+    return result;
+  }
   cadrelle::win::Handle process(info.hProcess), thread(info.hThread);
   WindowSearch search{info.dwProcessId, &program.windowClass, nullptr};
   double responsive = 0;
@@ -135,7 +146,13 @@ double StartOnce(const Program& program, const std::wstring& desktop, Proof proo
   while (!responsive && cadrelle::bench::Seconds() < deadline) {
     if (!search.found) {
       ::EnumWindows(&FindShownWindow, reinterpret_cast<LPARAM>(&search));
-      if (!search.found) ::Sleep(1);
+      if (search.found) continue;
+      // A program that ends before its window shows (one that finds no display, say) would
+      // otherwise be waited for until the deadline.
+      if (::WaitForSingleObject(process.get(), 1) == WAIT_OBJECT_0) {
+        ::GetExitCodeProcess(process.get(), &result.exitCode);
+        return result;
+      }
       continue;
     }
     const double asked = cadrelle::bench::Seconds();
@@ -147,19 +164,25 @@ double StartOnce(const Program& program, const std::wstring& desktop, Proof proo
   // A program that only answers sent messages never calls the message hook, which starts the
   // library's client: a posted message makes it (the watchdog would, after 10 s).
   if (search.found) ::PostMessageW(search.found, WM_NULL, 0, 0);
-  worked = responsive > 0 && proof(info.dwProcessId, search.found);
+  result.seconds = responsive;
+  result.worked = responsive > 0 && proof(info.dwProcessId, search.found);
   if (search.found) ::PostMessageW(search.found, WM_CLOSE, 0, 0);
   if (::WaitForSingleObject(process.get(), 5000) != WAIT_OBJECT_0) {
     ::TerminateProcess(process.get(), 9);
     ::WaitForSingleObject(process.get(), 5000);
   }
-  return responsive;
+  return result;
 }
 
-bool Report(const Program& program, const char* condition, double seconds, bool worked) {
-  if (worked) return true;
-  std::printf("program_start: %s under %s: %s\n", cadrelle::WideToAnsi(program.path).c_str(), condition,
-              seconds > 0 ? "the hook library did not work in the program" : "it never became responsive");
+bool Report(const Program& program, const char* condition, const Start& start) {
+  if (start.worked) return true;
+  std::printf("program_start: %s under %s: ", cadrelle::WideToAnsi(program.path).c_str(), condition);
+  if (start.startError)
+    std::printf("it did not start (error %lu)\n", start.startError);
+  else if (start.exitCode != STILL_ACTIVE)
+    std::printf("it ended (exit code %lu) before its window showed\n", start.exitCode);
+  else
+    std::printf("%s\n", start.seconds > 0 ? "the hook library did not work in the program" : "it never became responsive");
   return false;
 }
 
@@ -177,13 +200,12 @@ int RunUnderStandIn(const Options& options) {
   std::map<HookCondition, std::vector<double>> times;
   const auto measure = [&](HookCondition condition) {
     cadrelle::bench::GlobalHooks hooks(libraries.For(condition));
-    bool worked = false;
     const auto proof = [&](DWORD pid, HWND window) {
       return cadrelle::bench::LibraryWorked(condition, pid, window, false);
     };
-    const double seconds = hooks.On() ? StartOnce(program, L"", proof, worked) : 0;
-    if (!Report(program, ConditionName(condition), seconds, worked)) return false;
-    times[condition].push_back(seconds);
+    const Start started = hooks.On() ? StartOnce(program, L"", proof) : Start{};
+    if (!Report(program, ConditionName(condition), started)) return false;
+    times[condition].push_back(started.seconds);
     return true;
   };
   if (!cadrelle::bench::MeasureAlternating("program_start", cadrelle::bench::Quick() ? 1 : options.rounds, center,
@@ -227,9 +249,8 @@ int RunAsNewUser(const Options& options) {
   // Each program started once before the first measurement: the first start of a program in a
   // Wine session reads its files and fonts from the disk.
   for (const Program& program : options.programs) {
-    bool worked = false;
-    const double seconds = StartOnce(program, desktop, [](DWORD, HWND) { return true; }, worked);
-    if (!Report(program, "no system (the first start)", seconds, worked)) return 1;
+    if (!Report(program, "no system (the first start)", StartOnce(program, desktop, [](DWORD, HWND) { return true; })))
+      return 1;
   }
   std::map<std::pair<std::size_t, UserCondition>, std::vector<double>> times;
   const int rounds = cadrelle::bench::Quick() ? 1 : options.rounds;
@@ -242,15 +263,14 @@ int RunAsNewUser(const Options& options) {
       }
       for (std::size_t i = 0; i < options.programs.size(); ++i) {
         const Program& program = options.programs[i];
-        bool worked = false;
         const auto proof = [&](DWORD pid, HWND window) {
           return cadrelle::bench::UserLibraryWorked(condition, pid, window);
         };
-        const double seconds = StartOnce(program, desktop, proof, worked);
-        if (!Report(program, cadrelle::bench::UserConditionName(condition), seconds, worked)) return 1;
-        times[{i, condition}].push_back(seconds);
+        const Start started = StartOnce(program, desktop, proof);
+        if (!Report(program, cadrelle::bench::UserConditionName(condition), started)) return 1;
+        times[{i, condition}].push_back(started.seconds);
         std::printf("start %s %s %.1f ms\n", FileName(program.path).c_str(), UserConditionKey(condition),
-                    seconds * 1e3);
+                    started.seconds * 1e3);
         std::fflush(stdout);
       }
     }
