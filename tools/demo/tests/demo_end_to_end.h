@@ -38,6 +38,7 @@
 #include "support/os/child_process.h"
 #include "support/os/hook_library_files.h"
 #include "support/os/product_names.h"
+#include "support/os/version_flags.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/key_input.h"
@@ -870,7 +871,17 @@ class DemoEndToEnd : public ::testing::Test {
     ::ResetEvent(running.get());
     center_ = Start(program_ + demo::kCenterProgram,
                     demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-    return center_ && ::WaitForSingleObject(running.get(), 30000) == WAIT_OBJECT_0;
+    if (!center_ || ::WaitForSingleObject(running.get(), 30000) != WAIT_OBJECT_0) return false;
+    ExpectTreeBits(center_->Process(), "the center");
+    return true;
+  }
+
+  // Each tree's cases run that tree's center and configuration program (docs/demo.md): a
+  // 32-bit tree whose layout fell back to the 64-bit programs would pass its cases without
+  // ever running its own. A 32-bit program runs under WOW64 on the 64-bit system both trees
+  // run on.
+  static void ExpectTreeBits(HANDLE process, const char* what) {
+    EXPECT_EQ(IsWow64ProcessDyn(process) ? 32 : 64, CADRELLE_BITS) << what << " is not of the tree's bitness";
   }
 
   // The center's verb in a process of its own on the demo desktop; its exit code.
@@ -944,7 +955,11 @@ class DemoEndToEnd : public ::testing::Test {
   // The program's shown top-level window of that caption, while one program runs.
   HWND ConfigWindow(const std::wstring& caption) const {
     const std::vector<DWORD> programs = ProcessIdsOf(ConfigProgram());
-    return programs.size() == 1 ? ShownWindowOf(programs.front(), caption) : nullptr;
+    const HWND window = programs.size() == 1 ? ShownWindowOf(programs.front(), caption) : nullptr;
+    if (window)
+      if (const win::Handle program{::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, programs.front())})
+        ExpectTreeBits(program.get(), "the configuration program");
+    return window;
   }
 
   // The settings button of the demo window's rule shows its menu; its first item, "Modify

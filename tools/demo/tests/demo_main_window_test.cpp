@@ -215,6 +215,7 @@ class MainWindowEndToEnd : public DemoEndToEnd {
   HWND OpenMainWindow() {
     config_program_ = Start(program_ + demo::kConfigProgram, L"");
     if (!config_program_) return nullptr;
+    ExpectTreeBits(config_program_->Process(), "the configuration program");
     HWND window = nullptr;
     WaitUntil([&] { return (window = ShownWindowOf(config_program_->Pid(), kMainWindowCaption)) != nullptr; });
     return window;
