@@ -375,6 +375,11 @@ TEST_F(CenterRequests, ARequestAsTheLastWindowClosesOpensItsWindowInARunningProg
   ApplyByKeys(again);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_NE(ReadFileText(config_ + L"WindowRules.ini").find("<window_rule name=\"Asked\""), std::string::npos);
+  // The loop that ran on ends with its last window, as the first one did.
+  const win::Handle program{::OpenProcess(SYNCHRONIZE, FALSE, ConfigurationProcess())};
+  ASSERT_TRUE(program);
+  cadrelle::testing::TypeKeys({VK_ESCAPE});
+  EXPECT_EQ(::WaitForSingleObject(program.get(), kStartMs), WAIT_OBJECT_0) << "the program stays after its last window";
 }
 
 }  // namespace
