@@ -49,6 +49,7 @@
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/error_report.h"
+#include "ui/widgets/form.h"
 
 namespace cadrelle::config {
 namespace {
@@ -698,6 +699,19 @@ void KeepScreenshot(const char* step) {
   if (cadrelle::testing::SaveScreenshot(path)) std::printf("screenshot: %s\n", WideToAnsi(path).c_str());
 }
 
+// The rule's window's check box of the minimize to the tray, once it shows the state; null when
+// it never does.
+HWND TrayCheckBoxShowing(HWND form, LRESULT state) {
+  HWND check = nullptr;
+  const auto showing = [&] {
+    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
+    const Shown* box = WithText(shown, L"The minimize button minimizes to the notification area (&tray)");
+    check = box ? box->window : nullptr;
+    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == state;
+  };
+  return cadrelle::testing::PumpUntil(showing) ? check : nullptr;
+}
+
 TEST_F(UIDocumentsInTheProgram, TheMainWindowShowsItsNavigationLeftOfTheDetailsAndItsButtonsBelow) {
   RefPtr<IUI> root = Root();
   ASSERT_TRUE(root);
@@ -771,14 +785,8 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
   ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
   const HWND form = ShownForm();
   ASSERT_TRUE(form);
-  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
-  HWND check = nullptr;
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
-    const Shown* box = WithText(shown, tray);
-    check = box ? box->window : nullptr;
-    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }));
+  HWND check = TrayCheckBoxShowing(form, BST_CHECKED);
+  ASSERT_TRUE(check);
   ::SendMessageW(check, BM_CLICK, 0, 0);
   EXPECT_EQ(::SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
   RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
@@ -836,14 +844,8 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
   const HWND form = ShownForm();
   ASSERT_TRUE(form);
-  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
-  HWND check = nullptr;
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
-    const Shown* box = WithText(shown, tray);
-    check = box ? box->window : nullptr;
-    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }));
+  HWND check = TrayCheckBoxShowing(form, BST_CHECKED);
+  ASSERT_TRUE(check);
   ::SendMessageW(check, BM_CLICK, 0, 0);
   const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
   const Shown* apply = WithText(buttons, L"Apply");
@@ -924,12 +926,8 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowKeepsItsChangeWhenTheRulesFileCannot
   ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
   const HWND again = ShownForm();
   ASSERT_TRUE(again);
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    const std::vector<Shown> shown = ChildrenOf(again, L"Button");
-    const Shown* box = WithText(shown, tray);
-    check = box ? box->window : nullptr;
-    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_UNCHECKED;
-  }));
+  check = TrayCheckBoxShowing(again, BST_UNCHECKED);
+  ASSERT_TRUE(check);
   ::SendMessageW(check, BM_CLICK, 0, 0);
   const std::vector<Shown> againButtons = ChildrenOf(again, L"Button");
   const Shown* okAgain = WithText(againButtons, L"OK");
@@ -950,14 +948,8 @@ TEST_F(UIDocumentsInTheProgram, ClosingARulesWindowWithChangesAsksFirst) {
   ASSERT_TRUE(ExecuteNamedCommand(rule.get(), nullptr, "EditListItem"));
   const HWND form = ShownForm();
   ASSERT_TRUE(form);
-  const std::wstring tray = L"The minimize button minimizes to the notification area (&tray)";
-  HWND check = nullptr;
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    const std::vector<Shown> shown = ChildrenOf(form, L"Button");
-    const Shown* box = WithText(shown, tray);
-    check = box ? box->window : nullptr;
-    return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  }));
+  HWND check = TrayCheckBoxShowing(form, BST_CHECKED);
+  ASSERT_TRUE(check);
   ::SendMessageW(check, BM_CLICK, 0, 0);
   RefPtr<IBOMObject> agent = app->FindByPath("/BL/window_rules/Notes/triggers/MinimizeMessage/agents/AltMinimize");
   ASSERT_TRUE(agent);
@@ -1517,6 +1509,65 @@ TEST_F(UIDocumentsInTheProgram, EveryWindowShowsItsCommandsTrueStatesAsItFirstSh
   ASSERT_TRUE(form);
   cadrelle::testing::PumpPosted();
   EXPECT_TRUE(applyEnabled(form)) << "new rule's window";
+}
+
+// The rule list's Ins makes a new rule inside a window of its own: Cancel there (No to the
+// close question) takes it back, from the tree and from the list, and a later Apply of the main
+// window saves nothing of it; OK there saves it, and the list shows it.
+TEST_F(UIDocumentsInTheProgram, TheRuleListsNewRuleGoesWithCancelInItsWindow) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
+  const HWND mainForm = ShownFormTitled(L"Cadrelle Configuration");
+  ASSERT_TRUE(mainForm);
+  const RefPtr<IUIWindow> mainWindow = root->FindWindow(kMainWindow);
+  ASSERT_TRUE(mainWindow);
+  HWND list = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    for (const Shown& shown : ChildrenOf(mainForm, L"SysListView32"))
+      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) == 2) list = shown.window;
+    return list != nullptr;
+  })) << "the main window shows no list of the two rules";
+  auto* form = dynamic_cast<widgets::Form*>(widgets::WinWidget::FromHandle(mainForm));
+  ASSERT_TRUE(form);
+  RefPtr<IBOMObject> app(app_.get());
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const std::string before = ReadFileText(file);
+  const std::string added = "BL/window_rules/Window rule 1";
+  int answer = IDNO;
+  cadrelle::testing::DialogAnswerer answerer([&](HWND box) { ::PostMessageW(box, WM_COMMAND, answer, 0); });
+
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    // Ins in the list, as the form hands a key to the control with the focus.
+    ::SetFocus(list);
+    const MSG ins{list, WM_KEYDOWN, VK_INSERT, 0x01520001};
+    ASSERT_TRUE(form->HandleShortcut(ins)) << "Ins is no key of the list";
+    const RefPtr<IUIWindow> ruleWindow = root->FindWindow(std::string(kRuleWindowName) + "_Window rule 1");
+    ASSERT_TRUE(ruleWindow) << "Ins opened no window of the new rule";
+    RefPtr<IBOMObject> ruleEdit(ruleWindow->GetUIElement().get());
+    ASSERT_TRUE(ruleEdit && ruleEdit->FindByPath(added)) << "the new rule is not in its window's edit";
+    const HWND ruleForm = ShownFormTitled(L"Window rule");
+    ASSERT_TRUE(ruleForm);
+    ::SendMessageW(ChildWithText(ruleForm, L"Button", ok ? L"OK" : L"Cancel"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(ruleForm); })) << "the rule's window stays";
+    cadrelle::testing::PumpPosted();
+    EXPECT_EQ(app->FindByPath("/" + added) != nullptr, ok) << "in the rules";
+    EXPECT_EQ(RefPtr<IBOMObject>(mainWindow->GetUIElement().get())->FindByPath(added) != nullptr, ok)
+        << "in the main window's edit";
+    EXPECT_EQ(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), ok ? 3 : 2) << "rows of the list";
+    EXPECT_EQ(RowWithText(list, L"Window rule 1") >= 0, ok) << "a row of the new rule";
+    if (ok) {
+      EXPECT_NE(ReadFileText(file).find("Window rule 1"), std::string::npos) << "OK did not save the new rule";
+      continue;
+    }
+    EXPECT_EQ(answerer.answered, 1) << "Cancel with the new rule asked nothing";
+    // The main window's apply, run whether it is on or not, saves what the tree holds changed.
+    RefPtr<IUICommand> apply = RefPtr<IBOMObject>(mainWindow.get())->FindByPath("commands/AppSave").Query<IUICommand>();
+    ASSERT_TRUE(apply);
+    apply->Execute();
+    EXPECT_EQ(ReadFileText(file), before) << "the taken back rule was saved";
+  }
 }
 
 }  // namespace

@@ -234,6 +234,15 @@ void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   command->SetHandled(AddRuleInItsWindow(*this, name) ? -1 : -2);
 }
 
+// A window edits the rules through a shadow and hands a list command on to the rules with the
+// shadow as the sender (a new rule's window adds the rule so): the command changes that edit,
+// so that the window's Cancel takes it back, never the rules themselves.
+RefPtr<IUIList> TWindowRules::GetListFor(IUIElement* sender) {
+  if (sender && EditedNode(*this, sender).get() == static_cast<IBOMObject*>(sender))
+    if (RefPtr<IUIList> edit = RefPtr<IUIElement>(sender).Query<IUIList>()) return edit;
+  return RefPtr<IUIList>(this);
+}
+
 void TWindowRules::UpdateCommand(IUICommand* command, IUIElement* sender) {
   TModelBaseObject::UpdateCommand(command, sender);
   if (!command || command->GetHandled() != 0) return;

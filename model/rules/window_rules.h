@@ -88,7 +88,9 @@ class TWindowRules : public TModelBaseObject {
   // "RestoreToDefault" and "CopyRuleSettings" are offered for rules (the latter only with
   // another rule to copy from).
   void UpdateCommand(IUICommand* command, IUIElement* sender) override;
-  RefPtr<IUIList> GetListFor(IUIElement* sender) override { return RefPtr<IUIList>(this); }
+  // The list a list command acts on: the sender when it is an edit of the rules (a window's
+  // shadow of the list, or a view of it), else the rules.
+  RefPtr<IUIList> GetListFor(IUIElement* sender) override;
   // new_window_rule_prefix ("Window rule").
   std::string GetNewItemBaseName() override;
   // "AddListItem" with AutoOpenWindow: the new rule is made inside its own settings window
