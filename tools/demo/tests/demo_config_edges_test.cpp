@@ -230,14 +230,7 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   std::printf("read-only: OK reported the failed save, the window stays\n");
 
   // Closing through the caption asks while the change is unsaved; Cancel keeps the window.
-  const auto closeAsks = [&]() -> HWND {
-    HWND question = nullptr;
-    POINT close{-1, -1};
-    if (!WaitUntil([&] { return (close = CaptionButton(window, HTCLOSE)).x >= 0; })) return nullptr;
-    ClickFor(close, [&] { return (question = MessageBoxOf(pid)) != nullptr; });
-    return question;
-  };
-  HWND question = closeAsks();
+  HWND question = CloseAsks(window);
   ASSERT_TRUE(question) << "closing with the change unsaved asks nothing";
   KeepScreenshot("rules_file_read_only_close_question");
   HWND cancel = nullptr;
@@ -252,7 +245,7 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   // closes with the program and the center publishes the saved rules (the next id: the failed
   // saves told it nothing).
   ASSERT_TRUE(::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_NORMAL));
-  question = closeAsks();
+  question = CloseAsks(window);
   ASSERT_TRUE(question) << "the window did not keep its change after Cancel";
   HWND yes = ::GetDlgItem(question, IDYES);
   ASSERT_TRUE(yes);

@@ -403,6 +403,21 @@ inline HWND WindowOf(DWORD pid, const wchar_t* className) {
   return wanted.found;
 }
 
+// The process's shown message box; null when none shows.
+inline HWND MessageBoxOf(DWORD pid) { return WindowOf(pid, L"#32770"); }
+
+// The window's caption close clicked: the question its process asks then (a message box), or
+// null when it asks none.
+inline HWND CloseAsks(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  HWND question = nullptr;
+  POINT close{-1, -1};
+  if (!WaitUntil([&] { return (close = CaptionButton(window, HTCLOSE)).x >= 0; })) return nullptr;
+  ClickFor(close, [&] { return (question = MessageBoxOf(pid)) != nullptr; });
+  return question;
+}
+
 // The left edge of the window's minimize button, by asking the window what lies under the
 // points of its caption; -1 when it has none.
 inline LONG MinimizeButtonLeft(HWND window, LONG y) {
@@ -565,29 +580,6 @@ inline BOOL CALLBACK FindShownChild(HWND child, LPARAM param) {
 inline HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
   WindowSearch search{pid, nullptr, caption};
   ::EnumWindows(&FindShownTopLevel, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-struct ProcessDialog {
-  DWORD pid;
-  HWND found = nullptr;
-};
-
-inline BOOL CALLBACK FindProcessDialog(HWND window, LPARAM param) {
-  auto& search = *reinterpret_cast<ProcessDialog*>(param);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  wchar_t name[16] = {};
-  ::GetClassNameW(window, name, 16);
-  if (pid != search.pid || std::wstring_view(name) != L"#32770" || !::IsWindowVisible(window)) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-// The process's shown message box; null when none shows.
-inline HWND MessageBoxOf(DWORD pid) {
-  ProcessDialog search{pid};
-  ::EnumWindows(&FindProcessDialog, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -469,15 +469,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     // Switched on again, not applied: closing the window asks. Cancel keeps the window and the
     // change; Yes saves it, the icon comes back and the program ends with its window.
     ASSERT_TRUE(SwitchTo(box, true));
-    const DWORD pid = config_program_->Pid();
-    const auto closeAsks = [&]() -> HWND {
-      HWND question = nullptr;
-      POINT close{-1, -1};
-      if (!WaitUntil([&] { return (close = CaptionButton(mainWindow, HTCLOSE)).x >= 0; })) return nullptr;
-      ClickFor(close, [&] { return (question = MessageBoxOf(pid)) != nullptr; });
-      return question;
-    };
-    HWND question = closeAsks();
+    HWND question = CloseAsks(mainWindow);
     ASSERT_TRUE(question) << "closing with a change not applied asks nothing";
     HWND cancel = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (cancel = ::GetDlgItem(question, IDCANCEL)) && ::IsWindowVisible(cancel); }));
@@ -488,7 +480,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     ASSERT_TRUE(ClickFor(Middle(cancel), [&] { return !::IsWindow(question); })) << "Cancel left the question open";
     // The same window asks again: Cancel kept it open with its change (the question comes only
     // while something is to apply), and saved nothing.
-    question = closeAsks();
+    question = CloseAsks(mainWindow);
     ASSERT_TRUE(question) << "the window did not stay open with its change after Cancel";
     EXPECT_TRUE(Checked(box)) << "Cancel dropped the change";
     EXPECT_TRUE(RegistryReadBool(HKEY_CURRENT_USER, kCenterSettingsKey, L"TrayIcon", shown) && !shown)
