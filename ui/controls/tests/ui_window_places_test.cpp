@@ -300,6 +300,54 @@ TEST_F(UIWindowPlaces, TheActiveControlOfAContextTakesTheFocusWhenItCanAndKeepsI
   ::DestroyWindow(other);
 }
 
+// A control named by a context that cannot take the focus yet gives up its claim when the user
+// puts the focus on another control meanwhile (Tab, through the program's message loop), and
+// when its window closes: its later realize leaves the focus where the user put it.
+TEST_F(UIWindowPlaces, AWaitingActiveControlGivesWayToTheUsersFocus) {
+  LoadApp();
+  RefPtr<TUIWindow> w = OpenMain();
+  ASSERT_TRUE(w);
+  ASSERT_TRUE(Foreground(Form(*w)));
+  const auto windowOf = [&](const char* path) {
+    return dynamic_cast<widgets::WinWidget*>(w->FindControl(path)->GetControl())->HandleIfExists();
+  };
+  const HWND probe = windowOf("panel/probe");
+  const HWND focusProbe = windowOf("panel/focus_probe");
+  RefPtr<IUIControl> later = w->FindControl("panel/focus_probe");
+  HWND chosen = nullptr;  // where the user put the focus
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "a click" : "Tab");
+    w->SetParam("ActiveControl", Value(std::string("panel/probe")));
+    ASSERT_EQ(::GetFocus(), probe);
+    later->Unrealize();
+    w->SetParam("ActiveControl", Value(std::string("panel/focus_probe")));
+    ASSERT_EQ(::GetFocus(), probe);
+    if (!click) {
+      // The user's Tab, as the keyboard delivers it to the focused control.
+      ::PostMessageW(probe, WM_KEYDOWN, VK_TAB, 0);
+      ::PostMessageW(probe, WM_KEYUP, VK_TAB, 0xC0000000);
+      Fence();
+      chosen = ::GetFocus();
+      ASSERT_NE(chosen, probe) << "Tab moved nothing";
+      ASSERT_TRUE(::IsChild(Form(*w), chosen));
+    } else {
+      // The user's click on a control that takes the focus when clicked (an edit of the form).
+      chosen = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 200, 100, 80, 22, Form(*w),
+                                 nullptr, nullptr, nullptr);
+      ASSERT_TRUE(chosen);
+      ::SetWindowPos(chosen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // above the form's panel
+      RECT place{};
+      ::GetWindowRect(chosen, &place);
+      const POINT middle{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+      DragWithMouse(middle, middle);
+      ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == chosen; })) << "the click moved nothing";
+    }
+    later->Realize();
+    EXPECT_NE(::GetFocus(), focusProbe) << "the realize took the focus the user chose";
+    EXPECT_EQ(::GetFocus(), chosen);
+  }
+}
+
 TEST_F(UIWindowPlaces, AnAlignedFormDoesNotStartTheMoveLoop) {
   LoadApp();
   RefPtr<TUIWindow> w = OpenMain();

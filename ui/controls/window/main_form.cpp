@@ -249,6 +249,15 @@ LRESULT TUIMainForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (Activated(HIWORD(wParam) != 0)) return 0;
       break;
     }
+    case WM_PARENTNOTIFY:
+      switch (LOWORD(wParam)) {
+        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_XBUTTONDOWN:
+          OnUserClick(*this);
+          break;
+        default:
+          break;
+      }
+      break;
     case WM_THEMECHANGED: {
       const LRESULT result = TBaseModalForm::WndProc(message, wParam, lParam);
       OnThemeChanged(*this);

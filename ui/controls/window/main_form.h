@@ -33,6 +33,8 @@ class TUIMainForm : public widgets::TBaseModalForm {
   widgets::EventSlot<widgets::Form&> OnHide;
   widgets::EventSlot<widgets::Form&> OnActivate;
   widgets::EventSlot<widgets::Form&> OnThemeChanged;
+  // A mouse button went down over one of the form's controls (before it takes the focus).
+  widgets::EventSlot<widgets::Form&> OnUserClick;
 
   FormWindowState WindowState() const noexcept { return windowState_; }
   // Applied at once to a shown form, else when it shows.

@@ -109,6 +109,7 @@ void TUIWindow::ClearOwner() {
   if (element_) element_->SetParam("WindowObject", Value());
   ownerUI_ = nullptr;
   activeControl_.reset();
+  DropPendingActiveControl();
   TUIControl::ClearOwner();
 }
 
@@ -141,7 +142,7 @@ Value TUIWindow::GetParamDef(std::string_view name, const Value& defaultValue) {
 void TUIWindow::SetParam(std::string_view name, const Value& value) {
   if (name == "ActiveControl") {
     const std::string path = value.ToAnsi();
-    pendingActiveControl_.clear();
+    DropPendingActiveControl();
     RefPtr<IUIControl> control = FindControl(path);
     SetActiveControl(control.get());
     if (!ui_window::FocusableWidget(control.get()) && path != kUndefinedName) pendingActiveControl_ = path;
@@ -305,6 +306,7 @@ void TUIWindow::DetachShadows() {
 
 void TUIWindow::FormClosed() {
   const RefPtr<IBOMObject> keep(this);
+  DropPendingActiveControl();
   TUIMainForm* form = MainForm();
   const int result = form ? form->ModalResult() : widgets::mrNone;
   if (element_)
@@ -372,7 +374,9 @@ void TUIWindow::InstallFormEvents(TUIMainForm& form) {
   });
   // A form brought forward by another program holds the focus itself, with no control of it
   // active: its own commands' keys (Ctrl+S for the apply) still reach the window.
+  form.OnUserClick.Set([this](widgets::Form&) { NoteUserInput(); });
   form.SetShortcutHandler([this, &form](const MSG& message) {
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) NoteUserInput();
     // Controls come and go and move (pages, lists of criteria): Tab follows where they are now.
     if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) ArrangeTabOrder(form.HandleIfExists());
     RefPtr<IUIControl> active = GetActiveUIControl();
@@ -432,12 +436,34 @@ void TUIWindow::SetActiveControl(IUIControl* control) {
 }
 
 void TUIWindow::ControlRealized() {
-  if (TUIMainForm* form = MainForm()) form->ControlsAdded();
+  TUIMainForm* form = MainForm();
+  if (form) form->ControlsAdded();
   if (pendingActiveControl_.empty()) return;
+  if (userInputSincePending_ && form) {
+    // The user put the focus on another control meanwhile: it stays there.
+    const HWND focus = ::GetFocus();
+    const HWND window = form->HandleIfExists();
+    if (focus && window && ::IsChild(window, focus) && focus != focusAtUserInput_) {
+      DropPendingActiveControl();
+      return;
+    }
+  }
   RefPtr<IUIControl> control = FindControl(pendingActiveControl_);
   if (!ui_window::FocusableWidget(control.get())) return;
-  pendingActiveControl_.clear();
+  DropPendingActiveControl();
   SetActiveControl(control.get());
+}
+
+void TUIWindow::NoteUserInput() {
+  if (pendingActiveControl_.empty() || userInputSincePending_) return;
+  userInputSincePending_ = true;
+  focusAtUserInput_ = ::GetFocus();
+}
+
+void TUIWindow::DropPendingActiveControl() {
+  pendingActiveControl_.clear();
+  userInputSincePending_ = false;
+  focusAtUserInput_ = nullptr;
 }
 
 void TUIWindow::Focus() {

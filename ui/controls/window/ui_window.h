@@ -111,8 +111,14 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   bool settingActiveControl_ = false;
   std::chrono::steady_clock::time_point openTime_{};
   RefPtr<IUIControl> activeControl_;
-  // The "ActiveControl" path written while its control could not take the focus yet.
+  // The "ActiveControl" path written while its control could not take the focus yet. It is
+  // dropped when the window closes, and when the user moved the focus to another control
+  // meanwhile (the focus as the user's first key or click after the write found it).
   std::string pendingActiveControl_;
+  HWND focusAtUserInput_ = nullptr;
+  bool userInputSincePending_ = false;
+  void NoteUserInput();
+  void DropPendingActiveControl();
   RefPtr<IUIModalResultSink> resultSink_;
   // A form that ended while no application could destroy it later.
   std::unique_ptr<widgets::Widget> retiredForm_;
