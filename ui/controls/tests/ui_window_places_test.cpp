@@ -62,6 +62,10 @@ class UIWindowPlaces : public UIRootTest {
     return w;
   }
   static HWND Form(TUIWindow& w) { return w.GetForm() ? w.GetForm()->HandleIfExists() : nullptr; }
+  // The window of the control at that path of the window.
+  static HWND ControlWindow(TUIWindow& w, const char* path) {
+    return dynamic_cast<widgets::WinWidget*>(w.FindControl(path)->GetControl())->HandleIfExists();
+  }
   void CloseMain(TUIWindow& w) {
     w.Close(true);
     ASSERT_TRUE(WaitUntilGone("main_wnd"));
@@ -273,11 +277,8 @@ TEST_F(UIWindowPlaces, TheActiveControlOfAContextTakesTheFocusWhenItCanAndKeepsI
   RefPtr<TUIWindow> w = OpenMain();
   ASSERT_TRUE(w);
   ASSERT_TRUE(Foreground(Form(*w)));
-  const auto windowOf = [&](const char* path) {
-    return dynamic_cast<widgets::WinWidget*>(w->FindControl(path)->GetControl())->HandleIfExists();
-  };
-  const HWND probe = windowOf("panel/probe");
-  const HWND focusProbe = windowOf("panel/focus_probe");
+  const HWND probe = ControlWindow(*w, "panel/probe");
+  const HWND focusProbe = ControlWindow(*w, "panel/focus_probe");
   w->AddParam("MainControlName", Value(std::string("panel")), 0);
   w->SetParam("ActiveControl", Value(std::string("main_control/probe")));
   EXPECT_EQ(::GetFocus(), probe);
@@ -301,18 +302,15 @@ TEST_F(UIWindowPlaces, TheActiveControlOfAContextTakesTheFocusWhenItCanAndKeepsI
 }
 
 // A control named by a context that cannot take the focus yet gives up its claim when the user
-// puts the focus on another control meanwhile (Tab, through the program's message loop), and
-// when its window closes: its later realize leaves the focus where the user put it.
+// puts the focus on another control meanwhile (Tab through the program's message loop, or a
+// click): its later realize leaves the focus where the user put it.
 TEST_F(UIWindowPlaces, AWaitingActiveControlGivesWayToTheUsersFocus) {
   LoadApp();
   RefPtr<TUIWindow> w = OpenMain();
   ASSERT_TRUE(w);
   ASSERT_TRUE(Foreground(Form(*w)));
-  const auto windowOf = [&](const char* path) {
-    return dynamic_cast<widgets::WinWidget*>(w->FindControl(path)->GetControl())->HandleIfExists();
-  };
-  const HWND probe = windowOf("panel/probe");
-  const HWND focusProbe = windowOf("panel/focus_probe");
+  const HWND probe = ControlWindow(*w, "panel/probe");
+  const HWND focusProbe = ControlWindow(*w, "panel/focus_probe");
   RefPtr<IUIControl> later = w->FindControl("panel/focus_probe");
   HWND chosen = nullptr;  // where the user put the focus
   for (const bool click : {false, true}) {
