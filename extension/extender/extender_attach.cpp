@@ -17,6 +17,7 @@
 #include "hookengine/subclass/window_hook.h"
 #include "support/os/console_support.h"
 #include "support/os/host_switches.h"
+#include "support/os/loaded_modules.h"
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
 #include "support/windows/window_class.h"
@@ -94,7 +95,7 @@ void TWindowExtender::ServeWindow(HWND window) {
     hook_ = std::make_unique<TWHook>(GetConsoleObserverWindow(window), method);
     return;
   }
-  if (NeedsNoninvasiveMode(windowClassName_, GetHostExePath(), ::GetModuleHandleW(SmartMaxModuleName()) != nullptr)) {
+  if (NeedsNoninvasiveMode(windowClassName_, GetHostExePath(), IsModuleLoaded(SmartMaxModuleName()))) {
     noninvasive_ = true;
     SetNoninvasiveMark(window);
     return;

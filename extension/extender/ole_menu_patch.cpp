@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "support/os/loaded_modules.h"
+
 namespace cadrelle::hook {
 namespace {
 
@@ -24,7 +26,7 @@ bool PageWritable(const void* address) noexcept {
 }  // namespace
 
 bool OleMenuPatchWanted() noexcept {
-  return ::GetModuleHandleW(L"msvbvm50.dll") || ::GetModuleHandleW(L"msvbvm60.dll");
+  return IsModuleLoaded(L"msvbvm50.dll") || IsModuleLoaded(L"msvbvm60.dll");
 }
 
 void PatchOleSetMenuDescriptor() noexcept {

@@ -8,6 +8,7 @@
 #include "hookengine/entry/hook_stubs.h"
 #include "hookengine/storage/process_storage.h"
 #include "support/os/host_switches.h"
+#include "support/os/loaded_modules.h"
 
 namespace cadrelle::hook {
 namespace {
@@ -44,11 +45,11 @@ void CheckHostProcess() {
   HostFacts facts;
   facts.lowerName = GetHostExeName();
   facts.fileDescription = GetHostFileDescriptionW();
-  facts.fixVersionDllLoaded = ::GetModuleHandleW(L"FixVersionDll.dll") != nullptr;
+  facts.fixVersionDllLoaded = IsModuleLoaded(L"FixVersionDll.dll");
 #if CADRELLE_BITS == 64
-  facts.nviewLoaded = ::GetModuleHandleW(L"nview64.dll") != nullptr;
+  facts.nviewLoaded = IsModuleLoaded(L"nview64.dll");
 #else
-  facts.nviewLoaded = ::GetModuleHandleW(L"nview.dll") != nullptr;
+  facts.nviewLoaded = IsModuleLoaded(L"nview.dll");
 #endif
   g_modes = DecideDetectionModes(facts);
   const ProcessStorage& storage = CurrentProcessStorage();

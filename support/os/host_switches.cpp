@@ -4,6 +4,7 @@
 #include <cwctype>
 #include <vector>
 
+#include "support/os/loaded_modules.h"
 #include "support/os/version_flags.h"
 #include "support/text/encoding.h"
 
@@ -117,7 +118,7 @@ const HostSwitches& InitAppCompatibility() {
   if (g_switchesDecided) return g_switches;
   InitWindowsVersionFlags();
   const HostIdentity& id = Identity();
-  g_switches = ComputeHostSwitches(id.path, id.name, ::GetModuleHandleW(L"mso.dll") != nullptr);
+  g_switches = ComputeHostSwitches(id.path, id.name, IsModuleLoaded(L"mso.dll"));
   g_switchesDecided = true;
   return g_switches;
 }
