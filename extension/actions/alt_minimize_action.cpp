@@ -117,7 +117,7 @@ bool TEAAltMinimizeAction::IsProperWindow(HWND window) {
 void TEAAltMinimizeAction::AttachWindow() {
   TMessageHandlerAction::AttachWindow();
   ReadIconPosition();
-  LoadWindowIcons();
+  DropWindowIcons();
   if (useCustomIcon_) {
     if (RefPtr<IWindowHandler> handler = WindowHandler()) {
       customIcon_.reset(handler->GetSpecialIcon(customIconStr_));
@@ -142,9 +142,7 @@ void TEAAltMinimizeAction::DetachWindow() {
   trayIcon_->Done();
   customIcon_.reset();
   customIconLarge_.reset();
-  windowIcon_.reset();
-  windowIconLarge_.reset();
-  windowIconLargeLoaded_ = false;
+  DropWindowIcons();
   SaveParamsToRegistry();
   FreeIconMenu();
   TMessageHandlerAction::DetachWindow();
@@ -169,17 +167,25 @@ void TEAAltMinimizeAction::StoreMainWndRect() {
   mainWndRect_ = rect;
 }
 
-// The large icon serves only a screen-edge icon of the large size: it is copied from the
-// window when first asked for, so that an attachment (ten programs at once on a rule change)
-// does not pay for an icon that most rules never show.
-void TEAAltMinimizeAction::LoadWindowIcons() {
-  const HWND window = Window();
-  windowIcon_.reset(window ? GetWindowSmallIcon(window) : nullptr);
+// The window's icons serve only the icons that stand in for it once it is hidden (or a
+// permanent one): they are copied from the window when first asked for, so that neither a
+// program's start nor an attachment (ten programs at once on a rule change) pays for icons
+// that most windows never show.
+void TEAAltMinimizeAction::DropWindowIcons() {
+  windowIcon_.reset();
+  windowIconLoaded_ = false;
   windowIconLarge_.reset();
   windowIconLargeLoaded_ = false;
 }
 
-HICON TEAAltMinimizeAction::GetIcon() { return CopyOf(useCustomIcon_ && customIcon_ ? customIcon_ : windowIcon_); }
+HICON TEAAltMinimizeAction::GetIcon() {
+  if (useCustomIcon_ && customIcon_) return CopyOf(customIcon_);
+  if (!windowIconLoaded_) {
+    if (const HWND window = Window()) windowIcon_.reset(GetWindowSmallIcon(window));
+    windowIconLoaded_ = true;
+  }
+  return CopyOf(windowIcon_);
+}
 
 HICON TEAAltMinimizeAction::GetLargeIcon() {
   if (useCustomIcon_ && customIconLarge_) return CopyOf(customIconLarge_);

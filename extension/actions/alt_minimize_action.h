@@ -88,7 +88,8 @@ class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
   // The registry's edge-icon place and transparency for the rule.
   void ReadIconPosition();
   void StoreMainWndRect();
-  void LoadWindowIcons();
+  // The copies of the window's icons go; the next request copies them from the window again.
+  void DropWindowIcons();
   void BuildIconMenu(bool showTransparency);
   void FreeIconMenu();
   void OnIconMenuClick(TComponent& item);
@@ -111,8 +112,9 @@ class TEAAltMinimizeAction : public TMessageHandlerAction, public IIconOwner {
   bool insideApplyOperation_ = false;
   bool skipRestoration_ = false;
   win::Icon windowIcon_;
+  bool windowIconLoaded_ = false;  // windowIcon_ was copied since the last drop
   win::Icon windowIconLarge_;
-  bool windowIconLargeLoaded_ = false;  // windowIconLarge_ was copied since the last load
+  bool windowIconLargeLoaded_ = false;
   bool useCustomIcon_ = false;
   std::string customIconStr_;
   std::string customIconLargeStr_;

@@ -86,7 +86,7 @@ void TEAAltMinimizeAction::AfterMessage(TMessage& message, bool beforeHandled) {
   // A minimize command is over once the window had it, or once a handler took it away.
   if (IsMinimizeCommand(message)) checkWMShowWindow_ = true;
   if (beforeHandled) return;
-  if (message.Msg == WM_SETICON && message.LParam != 0) LoadWindowIcons();
+  if (message.Msg == WM_SETICON && message.LParam != 0) DropWindowIcons();
   trayIcon_->AfterMessage(message, beforeHandled);
   edgeIcon_->AfterMessage(message, beforeHandled);
   if (message.Msg == WM_SHOWWINDOW && checkWMShowWindow_) {

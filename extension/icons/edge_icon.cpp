@@ -113,7 +113,7 @@ void TEdgeIcon::SetUseLargeIcon(bool value) {
   useLargeIcon_ = value;
   ResetIconSize();
   previewSizeFactor_ = value ? 2 : 1;
-  if (owner_) SetIcon(value ? owner_->GetLargeIcon() : owner_->GetIcon());
+  if (imageTaken_) SetIcon(OwnerIcon());
   if (wnd_ && ::IsWindowVisible(wnd_)) {
     Hide();
     Show();
@@ -141,9 +141,11 @@ void TEdgeIcon::SetIcon(HICON icon) {
 void TEdgeIcon::Init(const RefPtr<IIconOwner>& owner) {
   OpenTheme();
   TMinimizedIcon::Init(owner);
-  // The base took the small icon already: every copy of an icon costs the window system a
-  // round of requests while the window's rule is applied.
-  if (owner_ && useLargeIcon_) SetIcon(owner_->GetLargeIcon());
+}
+
+HICON TEdgeIcon::OwnerIcon() {
+  if (!owner_) return nullptr;
+  return useLargeIcon_ ? owner_->GetLargeIcon() : owner_->GetIcon();
 }
 
 // --- Theme ---
@@ -261,6 +263,7 @@ void TEdgeIcon::DestroyToolTip() {
 void TEdgeIcon::Show() {
   if (wnd_ || !owner_) return;
   const RefPtr<IIcon> self(this);
+  TakeImage();
   if (!CreateIconWindow()) return;
   if (usePreview_ && (!preview_ || preview_->PreviewSize().cx <= 0 || preview_->PreviewSize().cy <= 0)) {
     // No picture of the window to be had: the icon shows the window's icon instead.
@@ -323,6 +326,8 @@ void TEdgeIcon::ApplyPosition() {
 
 void TEdgeIcon::AfterMessage(TMessage& message, bool) {
   if (!owner_) return;
+  // An icon that never showed takes both when it first does.
+  if (!imageTaken_ && (message.Msg == WM_SETTEXT || message.Msg == WM_SETICON)) return;
   if (message.Msg == WM_SETTEXT) {
     toolTipText_ = GetWindowTextTimeoutW(OwnerWindow(), kTextTimeout);
     if (toolTipWnd_) {
@@ -330,7 +335,7 @@ void TEdgeIcon::AfterMessage(TMessage& message, bool) {
       ::SendMessageW(toolTipWnd_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
     }
   } else if (message.Msg == WM_SETICON && message.LParam != 0) {
-    SetIcon(useLargeIcon_ ? owner_->GetLargeIcon() : owner_->GetIcon());
+    SetIcon(OwnerIcon());
   } else if (message.Msg == Messages().ServiceMessage && wnd_ &&
              (message.WParam == service::DisplaysChanged || message.WParam == service::WorkAreaChanged)) {
     RECT rect{left_, top_, left_ + width_, top_ + height_};

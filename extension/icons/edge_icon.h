@@ -70,6 +70,7 @@ class TEdgeIcon : public TMinimizedIcon {
 
  protected:
   void SetIcon(HICON icon) override;
+  HICON OwnerIcon() override;
 
  private:
   // What OLE holds for the icon window: forwards its count to the icon's.

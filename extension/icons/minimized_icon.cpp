@@ -13,17 +13,29 @@ HWND TMinimizedIcon::OwnerWindow() const { return owner_ ? owner_->MainWnd() : n
 
 void TMinimizedIcon::Init(const RefPtr<IIconOwner>& owner) {
   owner_ = owner;
-  SetIcon(owner_ ? owner_->GetIcon() : nullptr);
+  SetIcon(nullptr);
+  imageTaken_ = false;
+  toolTipText_.clear();
   const HWND window = OwnerWindow();
-  toolTipText_ = window ? GetWindowTextTimeoutW(window, kTextTimeout) : std::wstring();
   CheckPermanencyState(window && ::IsWindowVisible(window));
 }
+
+void TMinimizedIcon::TakeImage() {
+  if (imageTaken_ || !owner_) return;
+  imageTaken_ = true;
+  SetIcon(OwnerIcon());
+  const HWND window = OwnerWindow();
+  toolTipText_ = window ? GetWindowTextTimeoutW(window, kTextTimeout) : std::wstring();
+}
+
+HICON TMinimizedIcon::OwnerIcon() { return owner_ ? owner_->GetIcon() : nullptr; }
 
 void TMinimizedIcon::Done() {
   const RefPtr<IIcon> self(this);
   Hide();
   owner_.reset();
   SetIcon(nullptr);
+  imageTaken_ = false;
 }
 
 void TMinimizedIcon::SetIcon(HICON icon) {
@@ -42,11 +54,13 @@ void TMinimizedIcon::CheckPermanencyState(bool show) {
 void TMinimizedIcon::SetPermanentIcon(bool value) {
   if (value == permanentIcon_) return;
   permanentIcon_ = value;
-  if (!owner_ || !icon_) return;
-  if (value)
-    Show();
-  else if (!owner_->IsIconic())
+  if (!owner_) return;
+  if (value) {
+    TakeImage();
+    if (icon_) Show();
+  } else if (!owner_->IsIconic()) {
     Hide();
+  }
 }
 
 }  // namespace cadrelle::hook

@@ -44,6 +44,7 @@ TTrayIcon::TTrayIcon() noexcept : id_(g_lastTrayIconId.fetch_add(1) + 1) {}
 
 void TTrayIcon::Show() {
   if (iconCreated_ || noTrayIcon_) return;
+  TakeImage();
   iconCreated_ = AddNotifyIcon(OwnerWindow(), id_, icon_.get(), Messages().TrayIcon, toolTipText_);
   isHiding_ = false;
 }
@@ -105,11 +106,12 @@ bool TTrayIcon::BeforeMessage(TMessage& message) {
 void TTrayIcon::AfterMessage(TMessage& message, bool) {
   if (!owner_) return;
   UINT flags = 0;
-  if (message.Msg == WM_SETTEXT) {
+  // An icon that never showed takes both when it first does.
+  if (imageTaken_ && message.Msg == WM_SETTEXT) {
     toolTipText_ = GetWindowTextTimeoutW(OwnerWindow(), kTextTimeout);
     flags = NIF_TIP;
-  } else if (message.Msg == WM_SETICON && message.LParam != 0) {
-    SetIcon(owner_->GetIcon());
+  } else if (imageTaken_ && message.Msg == WM_SETICON && message.LParam != 0) {
+    SetIcon(OwnerIcon());
     flags |= NIF_ICON;
   }
   if (iconCreated_ && flags != 0) ModifyNotifyIcon(OwnerWindow(), id_, flags, icon_.get(), toolTipText_);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -409,24 +411,31 @@ int IconWidth(HICON icon) {
   return bitmap.bmWidth;
 }
 
-// The icon it starts with follows the large-icon setting; the small one is not copied twice.
-TEST(EdgeIconSettings, InitTakesTheIconTheSettingChoosesAndCopiesTheSmallOneOnce) {
+// The icon is taken when it first shows, not at Init, in the size the large-icon setting
+// chooses, and only once: showing it again takes no other copy.
+TEST(EdgeIconSettings, TheFirstShowTakesTheIconTheSettingChoosesOnce) {
   for (const bool large : {false, true}) {
     SCOPED_TRACE(large ? "large" : "small");
     const RefPtr<TEdgeIcon> icon = MakeRef<TEdgeIcon>();
     icon->SetUseLargeIcon(large);
     const RefPtr<CountingOwner> owner = MakeRef<CountingOwner>();
     icon->Init(owner);
-    EXPECT_EQ(IconWidth(icon->Icon()), ::GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON));
-    EXPECT_EQ(owner->copies, large ? 2 : 1);
+    EXPECT_EQ(icon->Icon(), nullptr);
+    EXPECT_EQ(owner->copies, 0);
+    for (int round = 1; round <= 2; ++round) {
+      icon->Show();
+      EXPECT_EQ(IconWidth(icon->Icon()), ::GetSystemMetrics(large ? SM_CXICON : SM_CXSMICON)) << round;
+      EXPECT_EQ(owner->copies, 1) << round;
+      icon->Hide();
+    }
     icon->Done();
   }
 }
 
-// A window that counts the times it is asked for its large icon.
-int g_largeIconAsks = 0;
+// A window that counts the times it is asked for each of its icons.
+int g_iconAsks[3] = {};  // by ICON_SMALL, ICON_BIG, ICON_SMALL2
 LRESULT CALLBACK CountingIconProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_GETICON && wParam == ICON_BIG) ++g_largeIconAsks;
+  if (message == WM_GETICON && wParam <= ICON_SMALL2) ++g_iconAsks[wParam];
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -435,32 +444,41 @@ HICON StockIconOfSize(int metric) {
   return static_cast<HICON>(::CopyImage(::LoadIconW(nullptr, IDI_APPLICATION), IMAGE_ICON, size, size, 0));
 }
 
-// Attaching copies the window's small icon only; the large one is copied from the window when
-// first asked for, and again after the window changed its icon.
-TEST_F(MinimizeAction, TheLargeIconIsTakenFromTheWindowWhenFirstAskedFor) {
-  win::Window window = OwnClassWindow(L"CadrelleIconCountingWindow", &CountingIconProc, L"Icons");
-  ASSERT_TRUE(window);
-  win::Icon small(StockIconOfSize(SM_CXSMICON)), large(StockIconOfSize(SM_CXICON));
-  ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
-  ::SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
-  g_largeIconAsks = 0;
-  TEAAltMinimizeAction* action = Extend("", window.get());
-  ASSERT_TRUE(action);
-  ASSERT_TRUE(action->IsAttached());
-  EXPECT_EQ(g_largeIconAsks, 0);
-  win::Icon smallCopy(action->GetIcon());
-  EXPECT_EQ(IconWidth(smallCopy.get()), ::GetSystemMetrics(SM_CXSMICON));
-  for (int round = 1; round <= 2; ++round) {
-    win::Icon copy(action->GetLargeIcon());
-    EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(SM_CXICON));
-    EXPECT_EQ(g_largeIconAsks, 1) << round;
+// Attaching copies none of the window's icons: each is copied from the window when first asked
+// for, and again after the window changed its icons.
+TEST_F(MinimizeAction, TheWindowsIconsAreTakenFromTheWindowWhenFirstAskedFor) {
+  struct Case {
+    const char* name;
+    WPARAM which;
+    int metric;
+    HICON (TEAAltMinimizeAction::*copy)();
+  };
+  const Case cases[] = {{"small", ICON_SMALL, SM_CXSMICON, &TEAAltMinimizeAction::GetIcon},
+                        {"large", ICON_BIG, SM_CXICON, &TEAAltMinimizeAction::GetLargeIcon}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    win::Window window = OwnClassWindow(L"CadrelleIconCountingWindow", &CountingIconProc, L"Icons");
+    ASSERT_TRUE(window);
+    win::Icon small(StockIconOfSize(SM_CXSMICON)), large(StockIconOfSize(SM_CXICON));
+    ::SendMessageW(window.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+    ::SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large.get()));
+    std::fill(std::begin(g_iconAsks), std::end(g_iconAsks), 0);
+    TEAAltMinimizeAction* action = Extend("", window.get());
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->IsAttached());
+    EXPECT_EQ(g_iconAsks[ICON_SMALL] + g_iconAsks[ICON_BIG] + g_iconAsks[ICON_SMALL2], 0);
+    for (int round = 1; round <= 2; ++round) {
+      win::Icon copy((action->*c.copy)());
+      EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(c.metric));
+      EXPECT_EQ(g_iconAsks[c.which], 1) << round;
+    }
+    win::Icon other(StockIconOfSize(c.metric));
+    ::SendMessageW(window.get(), WM_SETICON, c.which, reinterpret_cast<LPARAM>(other.get()));
+    win::Icon copy((action->*c.copy)());
+    EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(c.metric));
+    EXPECT_EQ(g_iconAsks[c.which], 2);
+    Release();
   }
-  win::Icon other(StockIconOfSize(SM_CXICON));
-  ::SendMessageW(window.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(other.get()));
-  win::Icon copy(action->GetLargeIcon());
-  EXPECT_EQ(IconWidth(copy.get()), ::GetSystemMetrics(SM_CXICON));
-  EXPECT_EQ(g_largeIconAsks, 2);
-  Release();
 }
 
 // What a thread's COM set-up is after an edge icon came and went on it, and whether the icon
