@@ -23,16 +23,18 @@ target_link_libraries(${CADRELLE_HOOK_DLL} PRIVATE
 # cannot draw the center's icon handles (Wine keeps icon handles per process).
 cadrelle_resource_archive(${CADRELLE_HOOK_DLL} NAME DEFAULTSKIN DIR ${CMAKE_SOURCE_DIR}/resources/skins/DefaultSkin)
 
-# comctl32.dll is bound at its first use (cmake/DelayLoad.cmake).
-cadrelle_delay_load_comctl32(${CADRELLE_HOOK_DLL})
+# comctl32.dll, shell32.dll, shlwapi.dll, oleaut32.dll and msimg32.dll are bound at their first
+# use (cmake/DelayLoad.cmake).
+cadrelle_delay_load(${CADRELLE_HOOK_DLL})
 
-# A library loaded into foreign processes may import system DLLs only, and (where it is bound
-# on first use) never comctl32.dll at load: a function of it called anywhere in the library's
+# A library loaded into foreign processes may import system DLLs only, and (where they are bound
+# on first use) none of those at load: a function of one called anywhere in the library's
 # objects, even by code the library never runs, would bring the import back.
-if(CADRELLE_BITS EQUAL 32)
-  set(hook_dll_delayed)
-else()
-  set(hook_dll_delayed comctl32.dll)
+set(hook_dll_delayed)
+if(NOT CADRELLE_BITS EQUAL 32)
+  foreach(dll ${CADRELLE_DELAY_LOADED_DLLS})
+    list(APPEND hook_dll_delayed ${dll}.dll)
+  endforeach()
 endif()
 add_test(NAME ${CADRELLE_HOOK_DLL}_imports
   COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-imports.sh ${CADRELLE_TRIPLET}-objdump $<TARGET_FILE:${CADRELLE_HOOK_DLL}>
