@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
@@ -46,6 +47,7 @@
 #include "support/windows/picked_windows.h"
 #include "support/windows/window_info.h"
 #include "ui/controls/root/root_registration.h"
+#include "ui/controls/ui_control.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/error_report.h"
@@ -1567,6 +1569,93 @@ TEST_F(UIDocumentsInTheProgram, TheRuleListsNewRuleGoesWithCancelInItsWindow) {
     ASSERT_TRUE(apply);
     apply->Execute();
     EXPECT_EQ(ReadFileText(file), before) << "the taken back rule was saved";
+  }
+}
+
+// The main window's rule list deletes and moves rules inside the window's edit: the list shows
+// the change at once, the rules keep their own until the window applies, the window's Cancel
+// (No to the close question) takes the change back, and its Apply saves it.
+TEST_F(UIDocumentsInTheProgram, TheMainWindowsListDeletesAndMovesRulesInItsEdit) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  RefPtr<IBOMObject> app(app_.get());
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const auto rules = [&] {
+    std::vector<std::string> names;
+    RefPtr<IBOMObject> list = app->FindByPath("/BL/window_rules");
+    RefPtr<IBOMCollection> items = list ? list->GetContent() : nullptr;
+    for (int i = 0; items && i < items->Count(); ++i) names.push_back(items->GetItemI(i)->GetName());
+    return names;
+  };
+  const auto rows = [](HWND list) {
+    std::vector<std::string> shown;
+    for (int row = 0; row < static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row) {
+      wchar_t text[128] = {};
+      LVITEMW item{};
+      item.pszText = text;
+      item.cchTextMax = 128;
+      ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+      shown.push_back(WideToAnsi(text));
+    }
+    return shown;
+  };
+  cadrelle::testing::DialogAnswerer answerer([](HWND box) { ::PostMessageW(box, WM_COMMAND, IDNO, 0); });
+  struct Case {
+    const char* command;
+    std::vector<std::string> after;
+  } const cases[] = {
+      {"MoveUpListItem", {"Other", "Notes"}},
+      {"DeleteListItem", {"Notes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const std::vector<std::string> before = rules();
+    const std::string saved = ReadFileText(file);
+    for (const bool apply : {false, true}) {
+      SCOPED_TRACE(apply ? "Apply" : "Cancel");
+      root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
+      const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+      ASSERT_TRUE(form);
+      HWND list = nullptr;
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+        for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
+          if (rows(shown.window) == before) list = shown.window;
+        return list != nullptr;
+      })) << "the main window shows no list of the rules";
+      // "Other" selected as a click selects it, then the list's command, as its key runs it.
+      SelectRow(list, RowWithText(list, L"Other"));
+      cadrelle::testing::PumpPosted();
+      auto* control = dynamic_cast<TUIControl*>(widgets::WinWidget::FromHandle(list)->Owner());
+      ASSERT_TRUE(control);
+      RefPtr<IUICommand> command =
+          RefPtr<IBOMObject>(static_cast<IUIControl*>(control))->FindByPath(std::string("commands/") + c.command).Query<IUICommand>();
+      ASSERT_TRUE(command);
+      command->Execute();
+      // The list sorts again with the program's next refresh of its commands.
+      EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return rows(list) == c.after; }))
+          << "the list does not show the change";
+      EXPECT_EQ(rules(), before) << "the rules changed before the window applied";
+      const int asked = answerer.answered;
+      ::SendMessageW(ChildWithText(form, L"Button", apply ? L"Apply" : L"Cancel"), BM_CLICK, 0, 0);
+      if (!apply) {
+        ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Cancel left the window open";
+        EXPECT_EQ(answerer.answered, asked + 1) << "Cancel with the change asked nothing";
+        EXPECT_EQ(rules(), before) << "Cancel did not take the change back";
+        EXPECT_EQ(ReadFileText(file), saved);
+        continue;
+      }
+      EXPECT_EQ(rules(), c.after) << "Apply did not put the change into the rules";
+      const std::string written = ReadFileText(file);
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::size_t at = written.find("name=\"" + before[i] + "\"");
+        const auto kept = std::find(c.after.begin(), c.after.end(), before[i]);
+        EXPECT_EQ(at != std::string::npos, kept != c.after.end()) << before[i] << " in the saved file";
+      }
+      if (c.after.size() == 2)
+        EXPECT_LT(written.find("name=\"Other\""), written.find("name=\"Notes\"")) << "the saved order";
+      ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the applied window did not close";
+    }
   }
 }
 

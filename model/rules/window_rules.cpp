@@ -222,10 +222,26 @@ void TWindowRules::MoveItem(IUIElement* item, IUIElement* placeItem) {
   NumberRules(*this, true);
 }
 
+namespace {
+
+bool ChangesTheList(std::string_view command) {
+  for (std::string_view name : {"AddListItem", "CopyListItem", "DeleteListItem", "MoveUpListItem",
+                                "MoveDownListItem", "MoveElement", "SortListAscending", "SortListDescending"})
+    if (command == name) return true;
+  return false;
+}
+
+}  // namespace
+
 void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   if (!command || command->GetHandled() != 0 || command->GetName() != "AddListItem" ||
       !command->HasParam("AutoOpenWindow")) {
     TModelBaseObject::ExecuteCommand(command, sender);
+    // A change in a window's edit numbers the edit's rules by their new places, as the rules
+    // number themselves when they change (the rule list shows them by item_index).
+    if (command && ChangesTheList(command->GetName()))
+      if (const RefPtr<IUIList> list = GetListFor(sender); list && list.get() != static_cast<IUIList*>(this))
+        NumberRules(*list, true);
     return;
   }
   const std::string name = MakeUniqueItemName(ParamText(command, "BaseName", GetNewItemBaseName()),
@@ -235,11 +251,17 @@ void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
 }
 
 // A window edits the rules through a shadow and hands a list command on to the rules with the
-// shadow as the sender (a new rule's window adds the rule so): the command changes that edit,
-// so that the window's Cancel takes it back, never the rules themselves.
+// shadow, or a rule of it, as the sender (a new rule's window adds the rule so, the main
+// window's list deletes and moves so): the command changes that edit, so that the window's
+// Cancel takes it back, never the rules themselves.
 RefPtr<IUIList> TWindowRules::GetListFor(IUIElement* sender) {
-  if (sender && EditedNode(*this, sender).get() == static_cast<IBOMObject*>(sender))
-    if (RefPtr<IUIList> edit = RefPtr<IUIElement>(sender).Query<IUIList>()) return edit;
+  const RefPtr<IBOMObject> from(sender);
+  // The sender itself (the edit's list), or the list it is a rule of (a rule of the edit).
+  for (const RefPtr<IBOMObject>& candidate : {from, from ? from->FindByPath("..") : nullptr}) {
+    const RefPtr<IUIElement> element = candidate ? candidate.Query<IUIElement>() : nullptr;
+    if (element && EditedNode(*this, element.get()) == candidate)
+      if (RefPtr<IUIList> edit = element.Query<IUIList>()) return edit;
+  }
   return RefPtr<IUIList>(this);
 }
 

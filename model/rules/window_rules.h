@@ -89,13 +89,13 @@ class TWindowRules : public TModelBaseObject {
   // another rule to copy from).
   void UpdateCommand(IUICommand* command, IUIElement* sender) override;
   // The list a list command acts on: the sender when it is an edit of the rules (a window's
-  // shadow of the list, or a view of it), else the rules.
+  // shadow of the list, or a view of it), the edit whose rule the sender is, else the rules.
   RefPtr<IUIList> GetListFor(IUIElement* sender) override;
   // new_window_rule_prefix ("Window rule").
   std::string GetNewItemBaseName() override;
   // "AddListItem" with AutoOpenWindow: the new rule is made inside its own settings window
   // (the open one is brought up instead); -2 without "/UI" or the window. Every other command
-  // as the list does.
+  // as the list does; one that changed an edit of the rules numbers the edit's rules.
   void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
   std::wstring GetMultiSelectionName() override;
   // The name three times, the third followed by the criteria texts of "DefaultCondition".
