@@ -142,6 +142,10 @@ void TCCApp::ClearOwner() {
   handler_.HideTrayIcon();
   StopMessengerServer();
   handler_.ReleaseShellHook();
+  {
+    std::lock_guard<std::mutex> lock(configWatchLock_);
+    configWatch_.Stop();
+  }
   // The handler lets go of the window first, so its destruction posts no quit message that a
   // later message loop (a restart) would find.
   handler_.Detach();

@@ -17,6 +17,7 @@
 #include "center/core/center_handler.h"
 #include "center/core/center_interfaces.h"
 #include "center/core/hook_library_host.h"
+#include "center/core/process_end_watch.h"
 #include "center/core/ui_application.h"
 #include "center/core/versioned_objects.h"
 #include "center/messenger/messenger_server.h"
@@ -109,6 +110,7 @@ class TCCApp : public TUIApplication,
   std::wstring PendingNewVersion() override;
   bool StartPendingSetup() override;
   void RunDeferredWork() override;
+  void ConfigurationProgramEnded() override;
   void AutomaticUpdateCheck() override;
   void ManualUpdateCheck() override;
   void ShowAbout() override;
@@ -160,6 +162,7 @@ class TCCApp : public TUIApplication,
   void StopMessengerServer() noexcept;
   void GreetClients();
   void QueueDeferredWork(std::int32_t code, const std::string& data);
+  void WatchConfigurationProgram(DWORD process, int context, const std::wstring& commandLine);
   void RunDeferred(const DeferredWork& work);
   // The plug-ins below "/plugins" that are ICCPlugin, in order.
   std::vector<RefPtr<ICCPlugin>> Plugins();
@@ -182,6 +185,13 @@ class TCCApp : public TUIApplication,
 
   std::mutex pendingLock_;
   std::string pendingContext_;
+  // The running configuration program a request was handed to, watched until it ends: a
+  // request it never fetched (it was about to end, or broke off) makes the center start a new
+  // program for it.
+  std::mutex configWatchLock_;
+  ProcessEndWatch configWatch_;
+  int configContext_ = 0;
+  std::wstring configCommandLine_;
 
   win::CriticalSection subscriberLock_;
   std::vector<RefPtr<ICCMessageHandler>> subscribers_;

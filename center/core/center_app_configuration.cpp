@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "center/core/center_app.h"
+#include "center/core/handler_window_ids.h"
 #include "center/core/pending_update.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
@@ -35,6 +36,9 @@ void TCCApp::RunConfigurationProgram(int context, const std::wstring& commandLin
   SingleAppInstance instance(messenger::kConfigInstanceName);
   if (instance.IsAnotherInstanceRunning()) {
     instance.ActivateFirstInstance(context);
+    // A request for the program to fetch (not a plain "come forward").
+    if ((context & ~kBringToFrontFlag) != 0)
+      WatchConfigurationProgram(instance.LastRecord().ownerProcessId, context, commandLine);
     return;
   }
   const std::wstring folder = ProgramFolder();
@@ -49,6 +53,31 @@ void TCCApp::RunConfigurationProgram(int context, const std::wstring& commandLin
   info.lpDirectory = folder.c_str();
   info.nShow = SW_SHOW;
   ::ShellExecuteExW(&info);
+}
+
+// The program the request was handed to may never fetch it: its loop ended just then, or it
+// broke off. When it ends with the request still pending, a new program is started for it.
+void TCCApp::WatchConfigurationProgram(DWORD process, int context, const std::wstring& commandLine) {
+  std::lock_guard<std::mutex> lock(configWatchLock_);
+  configContext_ = context;
+  configCommandLine_ = commandLine;
+  configWatch_.Watch(process, HandlerWindow(), kConfigProgramEndedMessage);
+}
+
+void TCCApp::ConfigurationProgramEnded() {
+  int context = 0;
+  std::wstring commandLine;
+  {
+    std::lock_guard<std::mutex> lock(configWatchLock_);
+    configWatch_.Stop();
+    context = configContext_;
+    commandLine = configCommandLine_;
+  }
+  {
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    if (pendingContext_.empty()) return;
+  }
+  RunConfigurationProgram(context, commandLine);
 }
 
 void TCCApp::SendConfigCommand(const std::string& objectName, const std::string& commandName,

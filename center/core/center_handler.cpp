@@ -111,6 +111,9 @@ void CenterHandler::HandleMessage(HWND window, hook::WindowMessage& message) {
       case kRunDeferredWorkMessage:
         host_.RunDeferredWork();
         break;
+      case kConfigProgramEndedMessage:
+        host_.ConfigurationProgramEnded();
+        break;
       default:
         break;
     }

@@ -64,6 +64,8 @@ class CenterHandlerHost {
   virtual void ShowHelp(const std::wstring& topic) { (void)topic; }
   // Runs the work the messenger's receivers queued for the window's thread.
   virtual void RunDeferredWork() {}
+  // kConfigProgramEndedMessage: the configuration program handed a request has ended.
+  virtual void ConfigurationProgramEnded() {}
 
  protected:
   ~CenterHandlerHost() = default;

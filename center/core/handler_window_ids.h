@@ -19,6 +19,8 @@ inline constexpr UINT kExecuteMenuCommandMessage = 34369;  // wParam: command of
 // Work the messenger's receivers handed over (reloads): run it on the window's thread, which
 // owns the object tree.
 inline constexpr UINT kRunDeferredWorkMessage = 33790;
+// The configuration program that was handed a request ended.
+inline constexpr UINT kConfigProgramEndedMessage = 33791;
 // Posted by the plug-ins to themselves: register the hot keys again (after the options
 // changed), and look again whether the preview service should run.
 inline constexpr UINT kHotkeysRegisterMessage = 34118;

@@ -5,14 +5,6 @@
 #include "support/os/version_flags.h"
 
 namespace cadrelle::center {
-namespace {
-
-// Runs on a thread of the system's pool: it only posts. The context is the handler window.
-void CALLBACK ShellProcessEnded(void* context, BOOLEAN) {
-  ::PostMessageW(static_cast<HWND>(context), kShellHookAgainMessage, 0, 0);
-}
-
-}  // namespace
 
 HWND FindTaskSwitchWindow() noexcept {
   const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
@@ -67,20 +59,9 @@ void ShellHookRegistration::WatchShellProcess() {
   const HWND tray = ::FindWindowW(L"Shell_TrayWnd", nullptr);
   DWORD pid = 0;
   if (!tray || !::GetWindowThreadProcessId(tray, &pid) || !pid) return;
-  shellProcess_.reset(::OpenProcess(SYNCHRONIZE, FALSE, pid));
-  if (!shellProcess_) return;
-  if (!::RegisterWaitForSingleObject(&wait_, shellProcess_.get(), &ShellProcessEnded, window_, INFINITE,
-                                     WT_EXECUTEONLYONCE)) {
-    wait_ = nullptr;
-    shellProcess_.reset();
-  }
+  shellWatch_.Watch(pid, window_, kShellHookAgainMessage);
 }
 
-void ShellHookRegistration::StopWatching() noexcept {
-  // Waits for a callback that is running: it may not post after the process handle is gone.
-  if (wait_) ::UnregisterWaitEx(wait_, INVALID_HANDLE_VALUE);
-  wait_ = nullptr;
-  shellProcess_.reset();
-}
+void ShellHookRegistration::StopWatching() noexcept { shellWatch_.Stop(); }
 
 }  // namespace cadrelle::center

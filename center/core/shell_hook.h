@@ -6,8 +6,8 @@
 // it ends, the handler window gets kShellHookAgainMessage.
 #include <windows.h>
 
+#include "center/core/process_end_watch.h"
 #include "center/core/shell_center_window.h"
-#include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
 
@@ -43,8 +43,7 @@ class ShellHookRegistration {
   ShellCenterWindow& shellCenter_;
   int count_ = 0;
   UINT message_ = 0;
-  win::Handle shellProcess_;
-  HANDLE wait_ = nullptr;
+  ProcessEndWatch shellWatch_;
 };
 
 // The taskbar's task-switch window, or null.

@@ -261,34 +261,59 @@ TEST_F(ConfigProgramWithCenter, ARuleRequestStartsTheProgramWhichOpensTheRuleOnc
   EXPECT_EQ(CountReports("run "), 1);
 }
 
-// The program's loop ended with no window left and the program has not ended yet: a rule
-// request the center hands over at that moment opens its window in that program, which runs on
-// and serves the next request too. The stand-in holds the pass between the loop's end and the
-// application object's.
-TEST_F(ConfigProgramWithCenter, ARequestHandedOverAsTheLoopEndsOpensItsWindowAndTheProgramRunsOn) {
-  const std::string late = requester_.Ask("window Late", "window ").value_or("").substr(7);
-  ASSERT_FALSE(late.empty());
-  // A program without a window, as a rule request's start leaves it when the center has none.
-  auto host = StartHost(L"-ui_context \"\\MainWindowName=-undefined-\"");
-  ASSERT_TRUE(host->WaitFor("run 1 ").has_value()) << host->Transcript();
-  const win::Handle fence{::CreateEventW(nullptr, TRUE, FALSE, testing::kStandInEndFence)};
-  ASSERT_TRUE(fence);
-  PostToHost(*host, testing::kStandInEnd);
-  ASSERT_TRUE(host->WaitFor("loop-ended 1").has_value()) << host->Transcript();
-  // A new rule for the window: the center hands it to the program, which holds the guard yet.
-  ASSERT_TRUE(requester_.Ask("rule 5 " + late, "reply ").has_value()) << requester_.Transcript();
-  ::SetEvent(fence.get());
-  ASSERT_TRUE(host->WaitFor("open single_settings_window_Late").has_value())
-      << "the request went with the program\n" << host->Transcript();
+// A program without a window (as a rule request's start leaves it when the center has none)
+// whose loop ended; the stand-in holds its pass there, and the center hands it a new rule for
+// the requester's window "Late" meanwhile.
+class LateRequest : public ConfigProgramWithCenter {
+ protected:
+  void HandOverAsTheLoopEnds() {
+    const std::string late = requester_.Ask("window Late", "window ").value_or("").substr(7);
+    ASSERT_FALSE(late.empty());
+    window_ = late;
+    host_ = StartHost(L"-ui_context \"\\MainWindowName=-undefined-\"");
+    ASSERT_TRUE(host_->WaitFor("run 1 ").has_value()) << host_->Transcript();
+    fence_.reset(::CreateEventW(nullptr, TRUE, FALSE, testing::kStandInEndFence));
+    ASSERT_TRUE(fence_);
+    PostToHost(*host_, testing::kStandInEnd);
+    ASSERT_TRUE(host_->WaitFor("loop-ended 1").has_value()) << host_->Transcript();
+    ASSERT_TRUE(requester_.Ask("rule 5 " + window_, "reply ").has_value()) << requester_.Transcript();
+  }
+
+  std::string window_;
+  std::unique_ptr<ChildProcess> host_;
+  win::Handle fence_;
+};
+
+// The program that was about to end takes the request: it opens the window, runs on, and
+// serves the next request too.
+TEST_F(LateRequest, TheProgramWhoseLoopEndedOpensItsWindowAndRunsOn) {
+  HandOverAsTheLoopEnds();
+  ASSERT_FALSE(HasFatalFailure());
+  ::SetEvent(fence_.get());
+  ASSERT_TRUE(host_->WaitFor("open single_settings_window_Late").has_value())
+      << "the request went with the program\n" << host_->Transcript();
   SingleAppInstance guard(messenger::kConfigInstanceName);
   EXPECT_TRUE(guard.IsAnotherInstanceRunning());
-  EXPECT_EQ(guard.LastRecord().ownerProcessId, ::GetProcessId(host->Process())) << "the guard went with the end";
+  EXPECT_EQ(guard.LastRecord().ownerProcessId, ::GetProcessId(host_->Process())) << "the guard went with the end";
   // Still the program of the session: the next request reaches it and finds the window.
-  ASSERT_TRUE(requester_.Ask("rule 6 " + late, "reply ").has_value()) << requester_.Transcript();
-  EXPECT_TRUE(host->WaitFor("found single_settings_window_Late").has_value())
-      << host->Transcript() << ReadFileText(config_ + L"ConfigEvents.log") << ReadFileText(config_ + L"StandInUI.log");
-  EXPECT_EQ(::WaitForSingleObject(host->Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  EXPECT_EQ(host->Count("run "), 1);
+  ASSERT_TRUE(requester_.Ask("rule 6 " + window_, "reply ").has_value()) << requester_.Transcript();
+  EXPECT_TRUE(host_->WaitFor("found single_settings_window_Late").has_value())
+      << host_->Transcript() << ReadFileText(config_ + L"ConfigEvents.log") << ReadFileText(config_ + L"StandInUI.log");
+  EXPECT_EQ(::WaitForSingleObject(host_->Process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(host_->Count("run "), 1);
+}
+
+// The program ends without fetching it (here it is ended while its pass is held): the center,
+// which keeps the request, starts a new program for it.
+TEST_F(LateRequest, ARequestThatTheProgramNeverFetchedGoesToANewProgram) {
+  HandOverAsTheLoopEnds();
+  ASSERT_FALSE(HasFatalFailure());
+  host_->Kill();
+  // The next program's own pass is not held.
+  ::SetEvent(fence_.get());
+  EXPECT_TRUE(WaitForReport("open single_settings_window_Late")) << "the request was lost with the program\n"
+                                                                << ReadFileText(config_ + L"StandInUI.log");
+  EXPECT_EQ(CountReports("run "), 2);
 }
 
 struct VisibleWindows {
