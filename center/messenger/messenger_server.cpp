@@ -399,6 +399,8 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
     }
     context.senderWindow = replyTo;
     context.verified = true;
+    // The window named the sender; a request without an id wants no reply.
+    if (request.id == messenger::kNoRequestId) replyTo = nullptr;
   }
 
   bool duplicate = false;
@@ -474,13 +476,16 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
 
 void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
                               std::shared_ptr<MessageHandler> deferred, std::int32_t command,
-                              std::string commandData) {
+                              std::string commandData, std::size_t threadLimit, DWORD targetProcess) {
   HWND server = Window();
   auto job = [target, code, server, payload = std::move(payload), deferred = std::move(deferred),
-              command, commandData = std::move(commandData)] {
-    if (target)
+              command, commandData = std::move(commandData), targetProcess] {
+    // A command goes only to a window that still belongs to the client's process (the
+    // sweep drops a client whose window changed hands, but only once a second).
+    if (target && (!targetProcess || WindowProcess(target) == targetProcess)) {
       messenger::SendCopyData(target, reinterpret_cast<WPARAM>(server), code, payload,
                               messenger::kServerSendTimeoutMs);
+    }
     if (deferred) {
       try {
         deferred->ProcessDeferred(command, commandData);
@@ -488,7 +493,7 @@ void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
       }
     }
   };
-  if (!workers_->Submit(std::move(job))) Log("dropped: worker queue full");
+  if (!workers_->Submit(std::move(job), threadLimit)) Log("dropped: worker queue full");
 }
 
 void MessengerServer::WaitForWorkers() { workers_->WaitIdle(); }
@@ -498,9 +503,13 @@ void MessengerServer::WaitForWorkers() { workers_->WaitIdle(); }
 void MessengerServer::Broadcast(std::string_view name, std::int32_t code, std::string_view data) {
   if (!accepting_) return;
   const auto snapshot = SnapshotClients();
+  const std::size_t workers = std::min(snapshot.size(), options_.maxBroadcastWorkers);
   broadcasting_ = true;
   try {
-    for (const auto& [pid, item] : snapshot) SendToWindow(item.window, name, code, data);
+    // The snapshot's process ids, not a look at each client window from here: that look
+    // (a trip to the window system per client) is made by each command's worker, side by
+    // side, before its send (Deliver).
+    for (const auto& [pid, item] : snapshot) SendCommand(pid, item.window, name, code, data, workers);
   } catch (...) {
     broadcasting_ = false;
     throw;
@@ -518,13 +527,18 @@ void MessengerServer::SendToWindow(HWND window, std::string_view name, std::int3
 
 void MessengerServer::SendToProcess(DWORD processId, HWND window, std::string_view name,
                                     std::int32_t code, std::string_view data) {
+  SendCommand(processId, window, name, code, data, 0);
+}
+
+void MessengerServer::SendCommand(DWORD processId, HWND window, std::string_view name, std::int32_t code,
+                                  std::string_view data, std::size_t threadLimit) {
   if (!accepting_ || processId == 0) return;
   HWND target = ClientWindow(processId);
   if (!target) return;
   std::string payload = messenger::PackCommand(PackedHandle(window), name, code, data);
   const DWORD caller = ::GetCurrentThreadId();
   if (caller == ThreadId() || caller == creatingThreadId_ || broadcasting_) {
-    Deliver(target, messenger::kCopyDataCommand, std::move(payload), nullptr, 0, {});
+    Deliver(target, messenger::kCopyDataCommand, std::move(payload), nullptr, 0, {}, threadLimit, processId);
   } else {
     messenger::SendCopyData(target, reinterpret_cast<WPARAM>(Window()),
                             messenger::kCopyDataCommand, payload,

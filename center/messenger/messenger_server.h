@@ -46,6 +46,9 @@ class MessengerServer {
  public:
   struct Options {
     std::size_t maxWorkers = 8;
+    // A command to every client goes out to all of them at once, on as many workers as there
+    // are clients up to this many (a second wave would wait for the first one's sends).
+    std::size_t maxBroadcastWorkers = 64;
     std::size_t maxQueuedJobs = 4096;
     UINT sweepIntervalMs = 1000;
   };
@@ -79,7 +82,8 @@ class MessengerServer {
   // Removes every entry that holds this handler.
   void UnregisterHandler(const std::shared_ptr<MessageHandler>& handler);
 
-  // Sends a command to every registered client, each from a worker.
+  // Sends a command to every registered client, each from a worker of its own (up to
+  // Options::maxBroadcastWorkers at once).
   void Broadcast(std::string_view name, std::int32_t code, std::string_view data);
   // Sends a command to the process the window belongs to (or asks to be addressed as).
   void SendToWindow(HWND window, std::string_view name, std::int32_t code,
@@ -131,9 +135,13 @@ class MessengerServer {
   // kind of reason.
   void LogRefusal(const messenger::RequestFrame& request, int kind, const std::string& text);
   bool IsOwnProgram(DWORD processId);
+  // threadLimit: the jobs of a broadcast may take more workers than the pool's own limit;
+  // targetProcess (commands): the send happens only while the target belongs to it.
   void Deliver(HWND target, ULONG_PTR code, std::string payload,
                std::shared_ptr<MessageHandler> deferred, std::int32_t command,
-               std::string commandData);
+               std::string commandData, std::size_t threadLimit = 0, DWORD targetProcess = 0);
+  void SendCommand(DWORD processId, HWND window, std::string_view name, std::int32_t code,
+                   std::string_view data, std::size_t threadLimit);
   std::map<DWORD, ClientItem> SnapshotClients() const;
 
   Options options_;

@@ -39,7 +39,7 @@ std::vector<std::thread> WorkerPool::TakeRetired() {
   return retired;
 }
 
-bool WorkerPool::Submit(std::function<void()> job) {
+bool WorkerPool::Submit(std::function<void()> job, std::size_t threadLimit) {
   {
     ExclusiveLock lock(lock_);
     if (stopping_ || jobs_.size() >= maxQueued_) return false;
@@ -47,7 +47,7 @@ bool WorkerPool::Submit(std::function<void()> job) {
     // Every idle worker takes one queued job (a woken one still counts as idle until it has
     // its job): a job beyond them gets a thread of its own, so a reply that waits for a slow
     // client never holds up the next one while the pool has room.
-    if (jobs_.size() > waiting_ && threads_.size() < maxThreads_) {
+    if (jobs_.size() > waiting_ && threads_.size() < std::max(maxThreads_, threadLimit)) {
       try {
         threads_.emplace_back([this] { Run(); });
       } catch (...) {

@@ -23,7 +23,10 @@ class WorkerPool {
   // Threads are started on demand up to the limit, and a thread that found no job for
   // idleRetireMs ends (a burst of requests leaves no threads behind; the next worker that
   // looks for a job joins it). Exceptions of a job are swallowed.
-  bool Submit(std::function<void()> job);
+  bool Submit(std::function<void()> job) { return Submit(std::move(job), 0); }
+  // The same with a thread limit of its own for this job when that is above the pool's: the
+  // jobs of one batch that must all run at once (a command to every client) get a thread each.
+  bool Submit(std::function<void()> job, std::size_t threadLimit);
 
   // Waits until no job is queued or running (for an orderly shutdown and for tests).
   void WaitIdle();

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/app/app_routines.h"
@@ -69,7 +71,7 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   EXPECT_EQ(client->PendingCount(), 0u);
 
   // Center commands name the client window, so the center can tell they come from one of the
-  // system's own programs; the server answers them too, though nobody waits for those replies.
+  // system's own programs; they carry no request id, and the server answers them to nobody.
   HandledCopyData replies(client->GetClientWnd());
   ASSERT_TRUE(replies.Hooked());
   SendCenterCommand(kCenterCommandOptions, "1");
@@ -79,8 +81,14 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   EXPECT_EQ(host->WaitFor("notify Default 2").value_or(""),
             "notify Default 2 - " + Self() + " 1 own");
   EXPECT_EQ(client->PendingCount(), 0u);
-  // The stray replies of those are dropped quietly.
-  ASSERT_TRUE(PumpUntil([&] { return replies.Count() >= 2; })) << replies.Count() << " replies came";
+  // The fence: the host's workers have sent everything they had (asked from another thread,
+  // while this one takes what is sent to its window); no reply came.
+  std::atomic<bool> drained{false};
+  std::thread fence([&] { drained = host->Ask("drain", "drained").has_value(); });
+  const bool fenced = PumpUntil([&] { return drained.load(); });
+  fence.join();
+  ASSERT_TRUE(fenced);
+  EXPECT_EQ(replies.Count(), 0) << "replies came for commands that wanted none";
   EXPECT_EQ(client->PendingCount(), 0u);
   ConfigMessengerClient::ReleaseCurrent();
   client.reset();

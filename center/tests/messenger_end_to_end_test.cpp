@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/messenger/wire_format.h"
@@ -306,6 +309,87 @@ TEST_F(MessengerEndToEnd, ServerAnswersDuplicatesAndRefusals) {
   host->Kill();
   EXPECT_EQ(::WaitForSingleObject(centerProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0));
   ::CloseHandle(centerProcess);
+}
+
+// The ids of the reply frames that reach a window of this process, on a thread of its own
+// that only answers them.
+class ReplyRecorder {
+ public:
+  ReplyRecorder() {
+    std::promise<HWND> made;
+    std::future<HWND> result = made.get_future();
+    thread_ = std::thread([this, made = std::move(made)]() mutable {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &Proc;
+      wc.hInstance = ::GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"CadrelleReplyRecorder";
+      ::RegisterClassW(&wc);
+      const HWND own = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         wc.hInstance, nullptr);
+      ::SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      threadId_ = ::GetCurrentThreadId();
+      made.set_value(own);
+      MSG msg;
+      while (own && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+      if (own) ::DestroyWindow(own);
+    });
+    window_ = result.get();
+  }
+  ~ReplyRecorder() {
+    ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND Window() const { return window_; }
+  std::vector<std::int32_t> Ids() {
+    std::lock_guard<std::mutex> lock(lock_);
+    return ids_;
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<ReplyRecorder*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    if (message == WM_COPYDATA && self) {
+      const auto id = messenger::ReadFirstId(messenger::CopyDataBytes(lParam));
+      std::lock_guard<std::mutex> lock(self->lock_);
+      self->ids_.push_back(id.value_or(0));
+      return 1;
+    }
+    return ::DefWindowProcW(w, message, wParam, lParam);
+  }
+
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+  std::mutex lock_;
+  std::vector<std::int32_t> ids_;
+};
+
+// A request that names its sender's window but no id (what a hook library sends when nobody
+// waits for the outcome) is verified by that window and gets no reply; one with an id gets
+// its reply.
+TEST_F(MessengerEndToEnd, ARequestWithoutAnIdIsVerifiedByItsWindowAndAnsweredToNobody) {
+  auto host = StartHost();
+  ReplyRecorder recorder;
+  ASSERT_NE(recorder.Window(), nullptr);
+  const HWND server = testing::ParseHandle(serverWindow_);
+  const std::string pid = std::to_string(::GetCurrentProcessId());
+  struct Case {
+    std::int32_t id;
+    const char* data;
+  };
+  for (const Case& c : {Case{messenger::kNoRequestId, "quiet"}, Case{77, "loud"}}) {
+    const std::string frame =
+        messenger::PackRequest(c.id, messenger::PackRequestBody("Echo", 1, c.data, ::GetCurrentProcessId()));
+    LRESULT answer = 0;
+    ASSERT_TRUE(messenger::SendCopyData(server, reinterpret_cast<WPARAM>(recorder.Window()),
+                                        messenger::kCopyDataRequest, frame, 5000, &answer));
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(Str(host->WaitFor("notify Echo 1 " + std::string(c.data))),
+              "notify Echo 1 " + std::string(c.data) + " " + pid + " 1");
+  }
+  // Every reply the workers had queued has been sent, and a send returns once handled.
+  FenceServer(*host);
+  EXPECT_EQ(recorder.Ids(), std::vector<std::int32_t>{77});
 }
 
 // ---- safety ---------------------------------------------------------------------------------

@@ -37,27 +37,42 @@ TEST(WorkerPool, RunsEveryJobWithinItsThreadLimit) {
   EXPECT_LE(peak.load(), 3);
 }
 
-// A pool that ran its jobs one after another would pass the limit above: three jobs that each
-// wait until all three are inside must all get there.
+// A pool that ran its jobs one after another would pass the limit above: jobs that each wait
+// until all of them are inside must all get there. A batch may name a thread limit of its own
+// above the pool's (a command to every client): each of its jobs gets a thread.
 TEST(WorkerPool, RunsAsManyJobsAtOnceAsItsThreadLimit) {
-  constexpr int kThreads = 3;
-  std::atomic<int> inside{0};
-  win::Handle allInside(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  std::atomic<int> metTheOthers{0};
-  {
-    WorkerPool pool(kThreads, 1000);
-    for (int i = 0; i < kThreads; ++i) {
-      ASSERT_TRUE(pool.Submit([&] {
-        if (++inside == kThreads) ::SetEvent(allInside.get());
-        if (::WaitForSingleObject(allInside.get(), 60000) == WAIT_OBJECT_0) ++metTheOthers;
-      }));
+  struct Case {
+    const char* name;
+    std::size_t poolThreads;
+    int jobs;
+    std::size_t batchLimit;
+  };
+  const Case cases[] = {
+      {"the pool's own limit", 3, 3, 0},
+      {"a batch's limit above the pool's", 2, 6, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<int> inside{0};
+    win::Handle allInside(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> metTheOthers{0};
+    {
+      WorkerPool pool(c.poolThreads, 1000);
+      for (int i = 0; i < c.jobs; ++i) {
+        ASSERT_TRUE(pool.Submit(
+            [&] {
+              if (++inside == c.jobs) ::SetEvent(allInside.get());
+              if (::WaitForSingleObject(allInside.get(), 60000) == WAIT_OBJECT_0) ++metTheOthers;
+            },
+            c.batchLimit));
+      }
+      EXPECT_EQ(::WaitForSingleObject(allInside.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0))
+          << inside.load() << " of " << c.jobs << " jobs were running at once";
+      ::SetEvent(allInside.get());  // lets the jobs of a serial pool end
+      pool.WaitIdle();
     }
-    EXPECT_EQ(::WaitForSingleObject(allInside.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0))
-        << inside.load() << " of " << kThreads << " jobs were running at once";
-    ::SetEvent(allInside.get());  // lets the jobs of a serial pool end
-    pool.WaitIdle();
+    EXPECT_EQ(metTheOthers.load(), c.jobs);
   }
-  EXPECT_EQ(metTheOthers.load(), kThreads);
 }
 
 TEST(WorkerPool, RefusesJobsBeyondItsQueue) {

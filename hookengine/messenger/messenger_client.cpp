@@ -129,7 +129,8 @@ void MessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
       id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
       // Every request names the client window, also one that wants no reply: the window is what
       // lets the center verify the process id, and the center acts on nothing of a hook library
-      // that it cannot verify. A reply to a request without a sender is ignored.
+      // that it cannot verify. A request without a sender goes without an id, so that no reply
+      // comes for it (PendingRequests::Deliver).
       [this](bool) { return reinterpret_cast<WPARAM>(GetClientWnd()); },
       {kMaxDeliveryTries, kDeliveryBudgetMs});
 }

@@ -45,7 +45,10 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
   // No look at the window before the first try: a send to a window that is gone fails at
   // once, and each look at another process's window is a trip to the window manager.
   if (server) {
-    const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
+    // A request nobody waits for carries no id: the server then sends no reply, which would
+    // only wake this thread to be dropped. The window still goes with it (replyTo), so that
+    // the server can verify the sender.
+    const std::string frame = PackRequest(hasSender ? static_cast<std::int32_t>(id) : kNoRequestId, body);
     const WPARAM from = replyTo(hasSender);
     const DWORD start = ::GetTickCount();
     for (int attempt = 0; attempt < limits.maxTries; ++attempt) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/win/unique_handle.h"
@@ -80,6 +81,42 @@ TEST(PendingRequests, DeliveryToNoWindowOrAGoneOneFailsAtOnceAndAnAnsweredOneWai
     }
   }
   ::DestroyWindow(live);
+}
+
+// What reached a window of this thread: each frame's id and the window it named.
+std::vector<std::pair<std::int32_t, WPARAM>> g_frames;
+
+LRESULT CALLBACK RecordFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPYDATA) {
+    g_frames.emplace_back(ReadFirstId(CopyDataBytes(lParam)).value_or(0), wParam);
+    return 1;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A request that nobody waits for travels without an id, so that the server sends no reply
+// for it; a request with a sender under its own id. Both name the window replyTo gives (the
+// server verifies the sender by it).
+TEST(PendingRequests, ARequestWithoutASenderTravelsWithoutAnId) {
+  HWND server = MessageWindow();
+  ASSERT_TRUE(server);
+  ::SetWindowLongPtrW(server, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordFrame));
+  const WPARAM sender = 0x1234;
+  PendingRequests requests(300);
+  const auto quiet = requests.Add("Receiver", 1, "quiet", 0, nullptr, ServerInstance::kMain);
+  const auto asked = requests.Add("Receiver", 1, "asked", 0, std::make_shared<RecordingSender>(), ServerInstance::kMain);
+  ASSERT_TRUE(quiet && asked);
+  g_frames.clear();
+  // The window belongs to this thread: each send is a call of its procedure.
+  for (const std::uint32_t id : {*quiet, *asked})
+    requests.Deliver(
+        id, kCopyDataRequest, [&](ServerInstance) { return server; }, [&](bool) { return sender; }, {1, 0});
+  const std::vector<std::pair<std::int32_t, WPARAM>> expected{{kNoRequestId, sender},
+                                                              {static_cast<std::int32_t>(*asked), sender}};
+  EXPECT_EQ(g_frames, expected);
+  // The quiet one is done; the other waits for its reply.
+  EXPECT_EQ(requests.Count(), 1u);
+  ::DestroyWindow(server);
 }
 
 }  // namespace
