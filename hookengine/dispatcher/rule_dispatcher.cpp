@@ -1,5 +1,6 @@
 #include "hookengine/dispatcher/rule_dispatcher.h"
 
+#include <algorithm>
 #include <unordered_set>
 #include <utility>
 
@@ -28,6 +29,7 @@
 #include "support/regex/pcre_library.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/windows/process_windows.h"
 #include "support/windows/process_path.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_text.h"
@@ -290,6 +292,13 @@ void TRuleDispatcher::OnMessageFromServer(HWND receiverWnd, const std::wstring& 
 // ---- registering and matching -----------------------------------------------------------
 
 void TRuleDispatcher::FillWindowInfo(HWND window, TWindowInfo& info) {
+  {
+    Lock lock(recheckedLock_);
+    if (rechecked_.window == window && rechecked_.thread == ::GetCurrentThreadId()) {
+      info = rechecked_.info;
+      return;
+    }
+  }
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
   // The console host's console windows belong to the console program attached to them.
@@ -306,15 +315,17 @@ void TRuleDispatcher::RegisterWindow(HWND window, TExtensionReason reason) {
   if (registered && reason != TExtensionReason::erCaptionChanged && waiting_.Has(window)) return;
   // Nothing changed since the last match: matching again would give the same rule.
   if (registered && reason == TExtensionReason::erDefault && registry_.IsSettled(window, rules->Id())) return;
+  // The window's facts before its registration: the caption the registry records is the one
+  // matched (one read of it instead of two).
+  TWindowInfo info;
+  FillWindowInfo(window, info);
   bool isNew = false;
   if (!registered) {
-    isNew = registry_.Add(window, GetWindowTextTimeoutA(window, kCaptionTimeoutMs));
+    isNew = registry_.Add(window, info.WindowCaption);
     if (isNew && ++registrations_ % kPurgeInterval == 0) PurgeCaptionLists();
   }
   const std::int32_t code =
       reason == TExtensionReason::erCaptionChanged ? kRuleEventCaptionChanged : kRuleEventRegistered;
-  TWindowInfo info;
-  FillWindowInfo(window, info);
   TRuleInfo ruleInfo;
   const std::string text = MatchWindowRules(info, *rules, ruleInfo);
   registry_.NoteMatch(window, rules->Id(), info.WindowCaption);
@@ -381,10 +392,14 @@ void TRuleDispatcher::SendRuleEvent(std::int32_t code, const std::string& data) 
 }
 
 TRuleDispatcher::WindowRule TRuleDispatcher::GetWindowRuleInfo(HWND window) {
+  TWindowInfo info;
+  return GetWindowRuleInfo(window, info);
+}
+
+TRuleDispatcher::WindowRule TRuleDispatcher::GetWindowRuleInfo(HWND window, TWindowInfo& info) {
   WindowRule rule;
   rule.rules = Rules();
   if (!rule.rules || !rule.rules->Valid()) return rule;
-  TWindowInfo info;
   FillWindowInfo(window, info);
   rule.text = MatchWindowRules(info, *rule.rules, rule.info);
   return rule;
@@ -588,7 +603,8 @@ void TRuleDispatcher::OnCaptionChanged(HWND window) {
 
 void TRuleDispatcher::RecheckWindowRule(HWND window, bool force) {
   const std::optional<std::uint32_t> stored = StoredRuleCrc(window);
-  const WindowRule rule = GetWindowRuleInfo(window);
+  TWindowInfo info;
+  const WindowRule rule = GetWindowRuleInfo(window, info);
   const std::uint32_t crc = rule.info.ParamsCRC;
   if (stored && *stored == crc && !force) return;
   if (IsCsrssConsoleWindow(window)) {
@@ -623,7 +639,18 @@ void TRuleDispatcher::RecheckWindowRule(HWND window, bool force) {
     ::PostMessageW(window, Messages().ServiceMessage, service::RecheckRule, 0);
     return;
   }
+  if (thread != ::GetCurrentThreadId() || info.Wnd != window) {
+    ::SendNotifyMessageW(window, Messages().ServiceMessage, command, kind);
+    return;
+  }
+  // To a window of this thread the notice is a call: what was read above serves it.
+  {
+    Lock lock(recheckedLock_);
+    rechecked_ = RecheckedWindow{thread, window, std::move(info)};
+  }
   ::SendNotifyMessageW(window, Messages().ServiceMessage, command, kind);
+  Lock lock(recheckedLock_);
+  if (rechecked_.thread == thread && rechecked_.window == window) rechecked_ = RecheckedWindow{};
 }
 
 namespace {
@@ -674,7 +701,17 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
 
 void TRuleDispatcher::RecheckAllWindows() {
   WindowCollection collection{this, ::GetCurrentProcessId(), RecordedConsoleWindow(), ConsoleObserverAtom() != 0, {}, {}};
-  ::EnumWindows(&CollectTopLevel, reinterpret_cast<LPARAM>(&collection));
+  // This process's threads' windows: a walk over every window of the desktop would ask of
+  // each window of another program whom it belongs to. Where observer windows can exist
+  // (they belong to the console helper) the whole desktop is walked.
+  const LPARAM param = reinterpret_cast<LPARAM>(&collection);
+  if (collection.observers || !EnumOwnTopLevelWindows(&CollectTopLevel, param)) {
+    ::EnumWindows(&CollectTopLevel, param);
+  } else if (collection.console &&
+             std::find(collection.windows.begin(), collection.windows.end(), collection.console) ==
+                 collection.windows.end()) {
+    CollectTopLevel(collection.console, param);
+  }
   // Extended windows the enumeration did not reach (message-only windows, say).
   for (HWND window : GetExtendedWindowsList())
     if (!collection.extended.count(window)) collection.Consider(window);

@@ -85,6 +85,8 @@ class TRuleDispatcher : public TAbstractPlugin,
     TRuleInfo info;
   };
   WindowRule GetWindowRuleInfo(HWND window);
+  // The same, with the window's facts as they were matched.
+  WindowRule GetWindowRuleInfo(HWND window, TWindowInfo& info);
   // The skin descriptor of the current rules (the window is not used).
   std::string GetWindowRuleSkin(HWND window);
   // The center's logical DPI from the service mapping (0 before it was read).
@@ -151,6 +153,17 @@ class TRuleDispatcher : public TAbstractPlugin,
   // The caption buttons' icon sets (none in a build without the window extension).
   RefPtr<IIconPoolControl> iconPool_;
   std::atomic<bool> needUpdateSkin_{true};
+  // What a re-check on the window's own thread read of the window, for the release and offer
+  // that it sends to that window and that run within the send (OnClose, ReplaceWindowRule,
+  // RegisterWindow): a match reads the caption by two messages through the thread's hooks,
+  // and the offer would read it twice more. Only the thread that filled it takes it.
+  struct RecheckedWindow {
+    DWORD thread = 0;
+    HWND window = nullptr;
+    TWindowInfo info;
+  };
+  win::CriticalSection recheckedLock_;
+  RecheckedWindow rechecked_;
 };
 
 }  // namespace cadrelle::hook

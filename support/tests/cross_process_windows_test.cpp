@@ -1,12 +1,16 @@
 // Window routines against windows of another process: classification, a hung window's
-// caption, the executable path, icons, a transparency round trip and DPI.
+// caption, the executable path, icons, a transparency round trip and DPI; this process's
+// own windows told from theirs.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 
 #include "support/os/child_process.h"
 #include "support/tests/window_test_support.h"
 #include "support/windows/process_path.h"
+#include "support/windows/process_windows.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_dpi.h"
 #include "support/windows/window_geometry.h"
@@ -121,6 +125,72 @@ TEST_F(ForeignWindows, HungWindowCaptionFallsBackToTheDirectRead) {
   // The icon queries time out too, and fall back to the class icon.
   win::Icon icon(GetWindowSmallIcon(hung));
   EXPECT_TRUE(icon);
+}
+
+using OwnWindows = std::set<HWND>;
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+  reinterpret_cast<OwnWindows*>(param)->insert(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CollectOwnProcessWindow(HWND window, LPARAM param) {
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  if (process == ::GetCurrentProcessId()) reinterpret_cast<OwnWindows*>(param)->insert(window);
+  return TRUE;
+}
+
+BOOL CALLBACK CountAndStop(HWND, LPARAM param) {
+  ++*reinterpret_cast<int*>(param);
+  return FALSE;
+}
+
+// The walk over this process's threads finds what a walk over the desktop's windows keeps of
+// this process: windows of every thread (a second one here), hidden and owned ones, not the
+// message-only ones, none of the other process's.
+TEST_F(ForeignWindows, OwnTopLevelWindowsAreFoundThroughThisProcesssThreads) {
+  auto make = [](DWORD style, HWND parent) {
+    return ::CreateWindowExW(0, L"STATIC", L"own", style, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+  };
+  const HWND visible = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr);
+  const HWND hidden = make(WS_OVERLAPPEDWINDOW, nullptr);
+  const HWND owned = make(WS_POPUP, visible);
+  const HWND messageOnly = make(0, HWND_MESSAGE);
+  win::Handle made(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  win::Handle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  HWND other = nullptr;
+  std::thread second([&] {
+    other = ::CreateWindowExW(0, L"STATIC", L"second", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ::SetEvent(made.get());
+    ::WaitForSingleObject(done.get(), 60000);
+    ::DestroyWindow(other);
+  });
+  struct Ending {
+    HANDLE done;
+    std::thread& thread;
+    ~Ending() {
+      ::SetEvent(done);
+      thread.join();
+    }
+  } ending{done.get(), second};
+  ASSERT_EQ(::WaitForSingleObject(made.get(), 30000), static_cast<DWORD>(WAIT_OBJECT_0));
+  ASSERT_TRUE(visible && hidden && owned && messageOnly && other);
+
+  OwnWindows own;
+  ASSERT_TRUE(EnumOwnTopLevelWindows(&CollectWindow, reinterpret_cast<LPARAM>(&own)));
+  OwnWindows desktop;
+  ::EnumWindows(&CollectOwnProcessWindow, reinterpret_cast<LPARAM>(&desktop));
+  EXPECT_EQ(own, desktop);
+  for (HWND window : {visible, hidden, owned, other}) EXPECT_EQ(own.count(window), 1u) << window;
+  EXPECT_EQ(own.count(messageOnly), 0u);
+  EXPECT_EQ(own.count(Find(L"CabinetWClass", L"folder")), 0u);
+
+  // A FALSE from the callback ends the walk.
+  int calls = 0;
+  EXPECT_TRUE(EnumOwnTopLevelWindows(&CountAndStop, reinterpret_cast<LPARAM>(&calls)));
+  EXPECT_EQ(calls, 1);
+  for (HWND window : {owned, visible, hidden, messageOnly}) ::DestroyWindow(window);
 }
 
 TEST_F(ForeignWindows, ExecutablePathOfTheOwningProcess) {
