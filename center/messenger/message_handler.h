@@ -43,6 +43,9 @@ struct RequestContext {
   // asks to be addressed as the sender's process does not count): what a hook library may
   // report or ask for about a window.
   bool VerifiedSenderOwnsWindow(HWND window) const noexcept;
+  // The same answer in one look at the window, which also tells whether it still exists
+  // (*exists; a window that is gone belongs to nobody).
+  bool VerifiedSenderOwnsWindow(HWND window, bool* exists) const noexcept;
 };
 
 class MessageHandler {

@@ -88,9 +88,14 @@ bool RequestContext::SenderOwnsWindow(HWND window) const noexcept {
 }
 
 bool RequestContext::VerifiedSenderOwnsWindow(HWND window) const noexcept {
+  return VerifiedSenderOwnsWindow(window, nullptr);
+}
+
+bool RequestContext::VerifiedSenderOwnsWindow(HWND window, bool* exists) const noexcept {
   DWORD owner = 0;
-  return verified && window && senderProcessId != 0 && ::GetWindowThreadProcessId(window, &owner) != 0 &&
-         owner == senderProcessId;
+  const bool live = window && ::GetWindowThreadProcessId(window, &owner) != 0;
+  if (exists) *exists = live;
+  return verified && live && senderProcessId != 0 && owner == senderProcessId;
 }
 
 namespace {

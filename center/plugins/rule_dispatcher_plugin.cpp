@@ -243,8 +243,10 @@ bool TRuleDispatcherPlugin::RuleEvent(std::int32_t code, const std::string& data
     return true;  // unreadable: nothing to do, nobody to blame
   // A report is taken from a verified hook library about a window of its own process; a
   // window that is gone by now can no longer be checked, so it reaches the rule log only.
-  const bool live = window.Wnd && ::IsWindow(window.Wnd);
-  if (!context.verified || (live && !context.VerifiedSenderOwnsWindow(window.Wnd))) return false;
+  // One look at the window answers both (the server thread takes the reports one by one).
+  bool live = false;
+  const bool owned = context.VerifiedSenderOwnsWindow(window.Wnd, &live);
+  if (!context.verified || (live && !owned)) return false;
   if (const RefPtr<ICCRuleLogger> logger = RuleLogger(); logger && IsCenterRunning())
     logger->LogRuleEvent(window.Wnd, code == kRuleEventRechecked, kind, ruleName, window.WindowClass,
                          window.WindowCaption, window.FileName);
