@@ -1,7 +1,8 @@
 // A rule change reaching hooked programs: the latency from the center's command 2 (a new
 // publication, then the command to every client) until 10 hooked test programs have read the
 // new rules, checked their window again and reported its rule back, against one bare
-// messenger round trip (request and reply through the same server) in the same run. The
+// messenger round trip (request and reply through the same server) in the same run, taken
+// right after the republication and again once the programs have settled. The
 // center is the plug-in host (the real rule dispatcher, window registry and server); the
 // programs are detecttarget.exe under the hook library.
 #include <windows.h>
@@ -120,10 +121,32 @@ int main() {
     std::printf("rule republish: no messenger round trip\n");
     return 1;
   }
-  // Alternating rounds: one republication (its own latency, measured in the center) and one
-  // bare round trip; the best of each counts.
+  // Each target's main thread (its window's) answers a line only once it has handled what was
+  // queued before it: the re-check, the old extender's take-down and the new one's creation.
+  auto settle = [&] {
+    for (auto& target : targets)
+      if (!target->Ask("hooks", "hooks ")) return false;
+    return true;
+  };
+  auto timeTrips = [&](double& best) {
+    const double start = bench::Seconds();
+    const int n = 20;
+    for (int i = 0; i < n; ++i)
+      if (!trips.One()) return false;
+    const double tripUs = (bench::Seconds() - start) * 1e6 / n;
+    if (best == 0 || tripUs < best) best = tripUs;
+    return true;
+  };
+  // Alternating rounds: one republication (its own latency, measured in the center) and bare
+  // round trips, at once and once the programs have settled; the best of each counts. The
+  // trips at once share the machine with the programs' new extenders (their creation goes on
+  // after the rule was reported), which makes them slower than on a quiet machine.
   const int rounds = static_cast<int>(bench::Scaled(20, 2));
-  double bestRepublishUs = 0, bestTripUs = 0;
+  double bestRepublishUs = 0, bestTripUs = 0, bestSettledTripUs = 0;
+  if (!settle()) {
+    std::printf("rule republish: a target did not answer\n");
+    return 1;
+  }
   for (int round = 1; round <= rounds; ++round) {
     const std::string name = "Rules " + std::to_string(round);
     const auto answer = center.Ask("republish " + std::to_string(programs) + " " + cadrelle::AnsiBytesToHex(name) + " " +
@@ -135,21 +158,18 @@ int main() {
     }
     const double us = std::stod(answer->substr(12));
     if (bestRepublishUs == 0 || us < bestRepublishUs) bestRepublishUs = us;
-    const double start = bench::Seconds();
-    const int n = 20;
-    for (int i = 0; i < n; ++i)
-      if (!trips.One()) {
-        std::printf("rule republish: a round trip failed\n");
-        return 1;
-      }
-    const double tripUs = (bench::Seconds() - start) * 1e6 / n;
-    if (bestTripUs == 0 || tripUs < bestTripUs) bestTripUs = tripUs;
+    if (!timeTrips(bestTripUs) || !settle() || !timeTrips(bestSettledTripUs)) {
+      std::printf("rule republish: a round trip failed, or a target did not answer\n");
+      return 1;
+    }
   }
   const std::string label = "rule change to " + std::to_string(programs) + " hooked programs";
   bench::Report(label, bestRepublishUs > 0 ? 1e6 / bestRepublishUs : 0, bestTripUs > 0 ? 1e6 / bestTripUs : 0,
                 "rounds", "(republication vs one round trip; goal >= 0.1)");
   std::printf("%-48s latency %10.1f us  round trip %8.1f us  %6.1f round trips (goal <= 10)\n", label.c_str(),
               bestRepublishUs, bestTripUs, bestTripUs > 0 ? bestRepublishUs / bestTripUs : 0.0);
+  std::printf("%-48s settled round trip %8.1f us  %6.1f settled round trips\n", label.c_str(), bestSettledTripUs,
+              bestSettledTripUs > 0 ? bestRepublishUs / bestSettledTripUs : 0.0);
   for (auto& target : targets) target->Send("exit");
   center.Send("exit");
   return bench::ExitCode();
