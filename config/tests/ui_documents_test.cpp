@@ -1572,23 +1572,26 @@ TEST_F(UIDocumentsInTheProgram, TheRuleListsNewRuleGoesWithCancelInItsWindow) {
   }
 }
 
-// The main window's rule list deletes and moves rules inside the window's edit: the list shows
-// the change at once, the rules keep their own until the window applies, the window's Cancel
-// (No to the close question) takes the change back, and its Apply saves it.
-TEST_F(UIDocumentsInTheProgram, TheMainWindowsListDeletesAndMovesRulesInItsEdit) {
+// A window's lists change the window's edit: the main window's rule list deletes and moves
+// rules, a rule window's list of the default rule's exclusions adds one. The list shows the
+// change at once, the rules keep their own until the window applies, the window's Cancel (No to
+// the close question) takes the change back, and its Apply saves it.
+TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
   RefPtr<IUI> root = Root();
   ASSERT_TRUE(root);
   RefPtr<IBOMObject> app(app_.get());
+  RefPtr<IUIElement> appElement = app_.Query<IUIElement>();
   const std::wstring file = folder_ + L"WindowRules.ini";
-  const auto rules = [&] {
-    std::vector<std::string> names;
-    RefPtr<IBOMObject> list = app->FindByPath("/BL/window_rules");
+  using Names = std::vector<std::string>;
+  const auto itemsOf = [&](const std::string& path) {
+    Names names;
+    RefPtr<IBOMObject> list = app->FindByPath(path);
     RefPtr<IBOMCollection> items = list ? list->GetContent() : nullptr;
     for (int i = 0; items && i < items->Count(); ++i) names.push_back(items->GetItemI(i)->GetName());
     return names;
   };
   const auto rows = [](HWND list) {
-    std::vector<std::string> shown;
+    Names shown;
     for (int row = 0; row < static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++row) {
       wchar_t text[128] = {};
       LVITEMW item{};
@@ -1599,60 +1602,101 @@ TEST_F(UIDocumentsInTheProgram, TheMainWindowsListDeletesAndMovesRulesInItsEdit)
     }
     return shown;
   };
+  const auto sorted = [](Names names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto without = [](Names names, const std::string& name) {
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    return names;
+  };
+  const auto openMain = [&] {
+    root->OpenWindow(kMainWindow, appElement.get(), nullptr, "", nullptr);
+    return ShownFormTitled(L"Cadrelle Configuration");
+  };
+  const auto openExclusions = [&] {
+    root->OpenWindowAlias("exclusions", kRuleWindowName, appElement.get(), nullptr,
+                          std::string("\\control={\\name=") + kRulePanelConverterPath +
+                              "\\context={\\params={\\UIElementName=BL/DefaultWindowRule/conditions}}}");
+    return ShownFormTitled(L"Window rule");
+  };
   cadrelle::testing::DialogAnswerer answerer([](HWND box) { ::PostMessageW(box, WM_COMMAND, IDNO, 0); });
   struct Case {
+    const char* what;
+    std::function<HWND()> open;
+    std::string items;                   // the list in the tree
+    const wchar_t* selected;             // the row selected first; none: no row
     const char* command;
-    std::vector<std::string> after;
+    std::function<Names(const Names&)> after;
+    bool ordered;                        // the list's rows and the saved items keep the order
   } const cases[] = {
-      {"MoveUpListItem", {"Other", "Notes"}},
-      {"DeleteListItem", {"Notes"}},
+      {"a rule moved up", openMain, "/BL/window_rules", L"Other", "MoveUpListItem",
+       [](const Names&) { return Names{"Other", "Notes"}; }, true},
+      {"a rule deleted", openMain, "/BL/window_rules", L"Other", "DeleteListItem",
+       [&](const Names& before) { return without(before, "Other"); }, true},
+      {"an exclusion added", openExclusions, "/BL/DefaultWindowRule/conditions", nullptr, "AddListItem",
+       [](Names before) {
+         before.push_back("Excluded window 1");
+         return before;
+       },
+       false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.command);
-    const std::vector<std::string> before = rules();
+    SCOPED_TRACE(c.what);
+    const Names before = itemsOf(c.items);
+    const Names after = c.after(before);
+    const auto same = [&](const Names& a, const Names& b) { return c.ordered ? a == b : sorted(a) == sorted(b); };
     const std::string saved = ReadFileText(file);
     for (const bool apply : {false, true}) {
       SCOPED_TRACE(apply ? "Apply" : "Cancel");
-      root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
-      const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+      const HWND form = c.open();
       ASSERT_TRUE(form);
       HWND list = nullptr;
       ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
         for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
-          if (rows(shown.window) == before) list = shown.window;
+          if (same(rows(shown.window), before)) list = shown.window;
         return list != nullptr;
-      })) << "the main window shows no list of the rules";
-      // "Other" selected as a click selects it, then the list's command, as its key runs it.
-      SelectRow(list, RowWithText(list, L"Other"));
+      })) << "the window shows no list of the items";
+      // The row selected as a click selects it, then the list's command, as its key runs it.
+      if (c.selected) SelectRow(list, RowWithText(list, c.selected));
       cadrelle::testing::PumpPosted();
       auto* control = dynamic_cast<TUIControl*>(widgets::WinWidget::FromHandle(list)->Owner());
       ASSERT_TRUE(control);
-      RefPtr<IUICommand> command =
-          RefPtr<IBOMObject>(static_cast<IUIControl*>(control))->FindByPath(std::string("commands/") + c.command).Query<IUICommand>();
+      RefPtr<IUICommand> command = RefPtr<IBOMObject>(static_cast<IUIControl*>(control))
+                                       ->FindByPath(std::string("commands/") + c.command)
+                                       .Query<IUICommand>();
       ASSERT_TRUE(command);
       command->Execute();
       // The list sorts again with the program's next refresh of its commands.
-      EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return rows(list) == c.after; }))
+      EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return same(rows(list), after); }))
           << "the list does not show the change";
-      EXPECT_EQ(rules(), before) << "the rules changed before the window applied";
+      EXPECT_EQ(itemsOf(c.items), before) << "the tree changed before the window applied";
       const int asked = answerer.answered;
       ::SendMessageW(ChildWithText(form, L"Button", apply ? L"Apply" : L"Cancel"), BM_CLICK, 0, 0);
       if (!apply) {
         ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "Cancel left the window open";
         EXPECT_EQ(answerer.answered, asked + 1) << "Cancel with the change asked nothing";
-        EXPECT_EQ(rules(), before) << "Cancel did not take the change back";
+        EXPECT_EQ(itemsOf(c.items), before) << "Cancel did not take the change back";
         EXPECT_EQ(ReadFileText(file), saved);
         continue;
       }
-      EXPECT_EQ(rules(), c.after) << "Apply did not put the change into the rules";
+      EXPECT_TRUE(same(itemsOf(c.items), after)) << "Apply did not put the change into the tree";
+      // What came or went is in the saved file or not (items of the template that stay as
+      // they are are not written), in the list's order.
       const std::string written = ReadFileText(file);
-      for (std::size_t i = 0; i < before.size(); ++i) {
-        const std::size_t at = written.find("name=\"" + before[i] + "\"");
-        const auto kept = std::find(c.after.begin(), c.after.end(), before[i]);
-        EXPECT_EQ(at != std::string::npos, kept != c.after.end()) << before[i] << " in the saved file";
+      std::size_t last = 0;
+      for (const std::string& name : after) {
+        const std::size_t at = written.find("name=\"" + name + "\"");
+        if (std::find(before.begin(), before.end(), name) == before.end())
+          EXPECT_NE(at, std::string::npos) << name << " is not saved";
+        if (c.ordered && at != std::string::npos) {
+          EXPECT_GT(at, last) << name << " is saved out of its place";
+          last = at;
+        }
       }
-      if (c.after.size() == 2)
-        EXPECT_LT(written.find("name=\"Other\""), written.find("name=\"Notes\"")) << "the saved order";
+      for (const std::string& name : before)
+        if (std::find(after.begin(), after.end(), name) == after.end())
+          EXPECT_EQ(written.find("name=\"" + name + "\""), std::string::npos) << name << " is saved";
       ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
       ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the applied window did not close";
     }

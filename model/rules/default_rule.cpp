@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "foundation/templates/object_routines.h"
+#include "model/rules/edited_node.h"
 #include "model/rules/kind_names.h"
 #include "model/rules/model_consts.h"
 #include "model/rules/model_message_box.h"
@@ -89,8 +90,12 @@ void TDefaultWindowRuleConditions::UpdateCommand(IUICommand* command, IUIElement
   command->SetHandled(-1);
 }
 
-RefPtr<IUIList> TDefaultWindowRuleConditions::GetListFor(IUIElement*) {
-  return FindByPath(kDefaultRuleConditionsPath).Query<IUIList>();
+RefPtr<IUIList> TDefaultWindowRuleConditions::GetListFor(IUIElement* sender) {
+  RefPtr<IUIList> exclusions = FindByPath(kDefaultRuleConditionsPath).Query<IUIList>();
+  // An exclusion added or deleted in a window changes the window's edit, which its Cancel
+  // takes back.
+  if (RefPtr<IUIList> edit = exclusions ? EditedList(*exclusions, sender) : nullptr) return edit;
+  return exclusions;
 }
 
 std::string TDefaultWindowRuleConditions::GetNewItemBaseName() {

@@ -15,6 +15,16 @@ RefPtr<IBOMObject> EditedNode(IUIElement& node, IUIElement* sender) {
   return RefPtr<IBOMObject>(&node);
 }
 
+RefPtr<IUIList> EditedList(IUIElement& list, IUIElement* sender) {
+  const RefPtr<IBOMObject> from(sender);
+  for (const RefPtr<IBOMObject>& candidate : {from, from ? from->FindByPath("..") : nullptr}) {
+    const RefPtr<IUIElement> element = candidate ? candidate.Query<IUIElement>() : nullptr;
+    if (!element || element.get() == &list || EditedNode(list, element.get()) != candidate) continue;
+    if (RefPtr<IUIList> edit = element.Query<IUIList>()) return edit;
+  }
+  return nullptr;
+}
+
 }  // namespace cadrelle
 
 #endif

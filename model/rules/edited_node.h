@@ -11,4 +11,10 @@ namespace cadrelle {
 // The sender when it is a shadow of the node (through at most a few shadows), else the node.
 RefPtr<IBOMObject> EditedNode(IUIElement& node, IUIElement* sender);
 
+// The list a list command on the list works on: the sender when it is an edit of the list (its
+// shadow, or a view of that), or the list the sender is an item of when that is one (a window's
+// list deletes and moves so); null when the command comes from elsewhere, so the caller takes
+// the list itself.
+RefPtr<IUIList> EditedList(IUIElement& list, IUIElement* sender);
+
 }  // namespace cadrelle

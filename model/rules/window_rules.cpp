@@ -240,8 +240,7 @@ void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     // A change in a window's edit numbers the edit's rules by their new places, as the rules
     // number themselves when they change (the rule list shows them by item_index).
     if (command && ChangesTheList(command->GetName()))
-      if (const RefPtr<IUIList> list = GetListFor(sender); list && list.get() != static_cast<IUIList*>(this))
-        NumberRules(*list, true);
+      if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberRules(*edit, true);
     return;
   }
   const std::string name = MakeUniqueItemName(ParamText(command, "BaseName", GetNewItemBaseName()),
@@ -255,13 +254,7 @@ void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
 // window's list deletes and moves so): the command changes that edit, so that the window's
 // Cancel takes it back, never the rules themselves.
 RefPtr<IUIList> TWindowRules::GetListFor(IUIElement* sender) {
-  const RefPtr<IBOMObject> from(sender);
-  // The sender itself (the edit's list), or the list it is a rule of (a rule of the edit).
-  for (const RefPtr<IBOMObject>& candidate : {from, from ? from->FindByPath("..") : nullptr}) {
-    const RefPtr<IUIElement> element = candidate ? candidate.Query<IUIElement>() : nullptr;
-    if (element && EditedNode(*this, element.get()) == candidate)
-      if (RefPtr<IUIList> edit = element.Query<IUIList>()) return edit;
-  }
+  if (RefPtr<IUIList> edit = EditedList(*this, sender)) return edit;
   return RefPtr<IUIList>(this);
 }
 
