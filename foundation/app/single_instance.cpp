@@ -20,18 +20,22 @@ struct OwnedSection {
 std::mutex g_ownedLock;
 std::vector<OwnedSection> g_owned;  // sections this process created; open for its lifetime
 
-bool OwnsSection(const std::wstring& name) {
-  std::lock_guard<std::mutex> lock(g_ownedLock);
-  for (const auto& owned : g_owned)
-    if (owned.name == name) return true;
-  return false;
-}
-
 bool ReadRecord(HANDLE section, SingleInstanceRecord& record) noexcept {
   win::MappedView view(::MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof(record)));
   if (!view) return false;
   std::memcpy(&record, view.get(), sizeof(record));
   return true;
+}
+
+// Another object of this process that took the name shares its record with this one.
+bool OwnsSection(const std::wstring& name, SingleInstanceRecord& record) {
+  std::lock_guard<std::mutex> lock(g_ownedLock);
+  for (const auto& owned : g_owned)
+    if (owned.name == name) {
+      ReadRecord(owned.handle.get(), record);
+      return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -53,7 +57,7 @@ bool SingleAppInstance::ReadExisting(HANDLE section, bool& anotherOwner) {
 }
 
 bool SingleAppInstance::CheckAndRegister() {
-  if (OwnsSection(mappingName_)) return false;
+  if (OwnsSection(mappingName_, last_)) return false;
   ::SetLastError(ERROR_SUCCESS);
   win::Handle section(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                            sizeof(SingleInstanceRecord), mappingName_.c_str()));
@@ -67,12 +71,17 @@ bool SingleAppInstance::CheckAndRegister() {
   if (error == ERROR_ALREADY_EXISTS) {
     bool another = true;
     ReadExisting(section.get(), another);
-    return another;
+    // Our own id in a section we no longer hold: this process gave the guard up while another
+    // one had the section open (the center reading who runs), so the name outlived the release.
+    // Answering "no other copy" without keeping the section open would leave the guard to
+    // vanish with that reader's handle, and the next start would run beside us: take it back.
+    if (another) return true;
   }
   {
     win::MappedView view(
         ::MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, sizeof(SingleInstanceRecord)));
     if (!view) return false;
+    // A guard taken back starts over too: the form window it named may be gone.
     last_ = SingleInstanceRecord{};
     last_.ownerProcessId = ::GetCurrentProcessId();
     std::memcpy(view.get(), &last_, sizeof(last_));

@@ -10,6 +10,8 @@
 #include "foundation/lock/file_system_security.h"
 #include "foundation/app/single_instance.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -75,6 +77,71 @@ TEST(SingleAppInstance, HandOverWithoutBringToFrontPostsTheBareCommand) {
   second.ActivateFirstInstance(3);
   EXPECT_EQ(owner.WaitFor("received").value_or(""), "received 3 0");
   ::CloseHandle(go);
+}
+
+std::string ProbeAnswer(const std::wstring& name) {
+  ChildProcess probe;
+  if (!probe.Start(Probe(), L"probe " + name)) return "not started";
+  return probe.WaitFor("another ").value_or(probe.Transcript());
+}
+
+TEST(SingleAppInstance, AGuardGivenUpAndTakenAgainHoldsOffTheNextStart) {
+  // The reader stands for another program that has the section open at the release (the
+  // center asking who runs), so that the name outlives the release.
+  for (const bool readerDuringRelease : {false, true}) {
+    SCOPED_TRACE(readerDuringRelease ? "read during the release" : "nobody reading");
+    const std::wstring name = UniqueName(L"again");
+    SingleAppInstance instance(name);
+    ASSERT_FALSE(instance.CheckAndRegister());
+    win::Handle reader;
+    if (readerDuringRelease) {
+      reader.reset(::OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Local\\" + name).c_str()));
+      ASSERT_TRUE(reader);
+    }
+    SingleAppInstance::ReleaseOwnedSection();
+    EXPECT_EQ(ProbeAnswer(name), readerDuringRelease ? "another 1" : "another 0");
+
+    EXPECT_FALSE(instance.CheckAndRegister());
+    EXPECT_EQ(instance.LastRecord().ownerProcessId, ::GetCurrentProcessId());
+    SingleAppInstance::UpdateActiveFormWindow(::GetDesktopWindow());  // reaches the section taken back
+    reader.reset();
+    EXPECT_EQ(ProbeAnswer(name), "another 1");
+    SingleAppInstance later(name);
+    EXPECT_FALSE(later.IsAnotherInstanceRunning());
+    EXPECT_FALSE(later.CheckAndRegister());
+    EXPECT_EQ(later.LastRecord().activeFormWindow, PackedHandle(::GetDesktopWindow()));
+
+    SingleAppInstance::ReleaseOwnedSection();
+    EXPECT_EQ(ProbeAnswer(name), "another 0");
+  }
+}
+
+TEST(SingleAppInstance, TwoObjectsShareTheGuardAndAReleaseOfNoneLeavesOthersAlone) {
+  SingleAppInstance::ReleaseOwnedSection();  // nothing held: a no-op
+  const std::wstring name = UniqueName(L"two");
+  SingleAppInstance first(name), second(name);
+  EXPECT_FALSE(first.CheckAndRegister());
+  EXPECT_FALSE(second.CheckAndRegister());
+  EXPECT_EQ(second.LastRecord().ownerProcessId, ::GetCurrentProcessId());
+  EXPECT_EQ(ProbeAnswer(name), "another 1");
+  SingleAppInstance::ReleaseOwnedSection();
+  EXPECT_EQ(ProbeAnswer(name), "another 0");
+
+  // A start that found another owner holds nothing: its release leaves the owner's guard.
+  const std::wstring foreign = UniqueName(L"foreign");
+  const std::wstring eventName = foreign + L"_go";
+  win::Handle go(::CreateEventW(nullptr, TRUE, TRUE, eventName.c_str()));
+  ChildProcess owner;
+  ASSERT_TRUE(owner.Start(Probe(), L"start " + foreign + L" " + eventName + L" 0"));
+  ASSERT_TRUE(owner.WaitFor("owner").has_value()) << owner.Transcript();
+  SingleAppInstance loser(foreign);
+  EXPECT_TRUE(loser.CheckAndRegister());
+  SingleAppInstance::ReleaseOwnedSection();
+  EXPECT_TRUE(loser.CheckAndRegister());
+  EXPECT_TRUE(SingleAppInstance(foreign).IsAnotherInstanceRunning());
+  EXPECT_EQ(ProbeAnswer(foreign), "another 1");
+  loser.ActivateFirstInstance(0);  // ends the owner
+  EXPECT_EQ(owner.WaitFor("received").value_or(""), "received 0 0");
 }
 
 TEST(AppRoutines, VersionTextsPackInVersionOrder) {
