@@ -46,14 +46,23 @@ void TEARuleSettingsAction::AttachWindow() {
   RefPtr<IWindowHandler> handler = WindowHandler();
   const std::string name = handler ? handler->GetParamDefault("window_rule_name", "") : std::string();
   isDefault_ = name == kDefaultRuleName;
+  ruleNameShortened_ = isDefault_;
   if (!isDefault_) {
-    std::wstring shown = AnsiToWide(name);
-    EllipsizeWindowText(Window(), shown, kRuleNameWidth, false);
-    ruleName_ = WideToAnsi(shown);
+    ruleName_ = name;
   } else {
     const bool enabled = handler && !handler->GetParamDefault("Enabled", "").empty();
     ruleName_ = GetLocalizedParam(enabled ? "RSA_DefaultRuleName" : "RSA_None", "");
   }
+}
+
+const std::string& TEARuleSettingsAction::RuleName() {
+  const HWND window = Window();
+  if (ruleNameShortened_ || !window) return ruleName_;
+  std::wstring shown = AnsiToWide(ruleName_);
+  EllipsizeWindowText(window, shown, kRuleNameWidth, false);
+  ruleName_ = WideToAnsi(shown);
+  ruleNameShortened_ = true;
+  return ruleName_;
 }
 
 bool TEARuleSettingsAction::ApplyOperation(std::string_view operationName, const RefPtr<IAgent>&) {
@@ -91,7 +100,7 @@ std::string TEARuleSettingsAction::GetMenuStructure(TMenuKind kind, const RefPtr
     if (name == kNewRule) items += MenuItemPair(MakeSeparatorText("RuleSettingsAction_Separator1"));
     if (name == kExcludeRule) items += MenuItemPair(MakeSeparatorText("RuleSettingsAction_Separator2"));
     std::string caption = operation->GetCaption();
-    if (name == kModifyRule) caption += ": \"" + ruleName_ + "\"";
+    if (name == kModifyRule) caption += ": \"" + RuleName() + "\"";
     if (operation->GetHotKeyInfo() != 0) caption += "\t" + WideToAnsi(HotKeyToText(operation->GetHotKeyInfo()));
     items += MenuItemPair(MakeMenuItemText(name, caption, true, false, true));
   }

@@ -37,8 +37,10 @@ class TEARuleSettingsAction : public TEAAction {
   bool ExecuteMenuCommand(std::string_view commandName, const RefPtr<IAgent>& context, TMenuKind kind) override;
 
   bool IsDefaultRule() const noexcept { return isDefault_; }
-  // The rule's name as the menu shows it.
-  const std::string& RuleName() const noexcept { return ruleName_; }
+  // The rule's name as the menu shows it. It is shortened when first asked for: measuring it
+  // takes the window's menu font and a device context, which attaching (while the program
+  // starts) does not need.
+  const std::string& RuleName();
 
  protected:
   void Initialize() override;
@@ -49,6 +51,7 @@ class TEARuleSettingsAction : public TEAAction {
 
  private:
   bool isDefault_ = false;
+  bool ruleNameShortened_ = false;
   std::string ruleName_;
 };
 
