@@ -30,7 +30,6 @@
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 #include "support/windows/process_windows.h"
-#include "support/windows/process_path.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_text.h"
 
@@ -48,8 +47,10 @@ constexpr UINT kConsoleFrameRefresh = SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | S
 // detection mode no hook sees a window's end).
 constexpr unsigned kPurgeInterval = 64;
 
+// The host's long path was looked up once at load: asking the file system again (each part of
+// the path a directory search under Wine) cost every program's start half a millisecond.
 std::string OwnExecutableName() {
-  std::string path = WideToAnsi(GetLongPath(GetProcessImagePath(::GetCurrentProcessId(), true)));
+  std::string path = WideToAnsi(GetHostExeLongPath());
   if (!path.empty() && path.find('\\') == std::string::npos) path.insert(0, 1, '\\');
   return path;
 }

@@ -13,7 +13,7 @@ namespace {
 
 struct HostIdentity {
   bool filled = false;
-  std::wstring path, name;
+  std::wstring path, name, longPath;
   HostVersionInfo version;
   std::wstring descriptionW;
   std::string description;
@@ -44,6 +44,7 @@ const HostIdentity& Identity() {
   std::vector<wchar_t> longPath(32768);
   const DWORD m = ::GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
   if (m > 0 && m < longPath.size()) path.assign(longPath.data(), m);
+  g_identity.longPath = path;
   g_identity.path = Lower(path);
   const auto slash = g_identity.path.find_last_of(L"\\/:");
   g_identity.name = slash == std::wstring::npos ? g_identity.path : g_identity.path.substr(slash + 1);
@@ -127,6 +128,7 @@ const HostSwitches& Host() { return InitAppCompatibility(); }
 
 const std::wstring& GetHostExePath() { return Identity().path; }
 const std::wstring& GetHostExeName() { return Identity().name; }
+const std::wstring& GetHostExeLongPath() { return Identity().longPath; }
 const HostVersionInfo& ReadHostVersionInfo() { return Identity().version; }
 const std::string& GetHostFileDescription() { return Identity().description; }
 const std::wstring& GetHostFileDescriptionW() { return Identity().descriptionW; }

@@ -40,6 +40,8 @@ HostSwitches ComputeHostSwitches(const std::wstring& lowerPath, const std::wstri
                                  bool msoLoaded);
 
 const std::wstring& GetHostExePath();  // long form, lower-cased
+// The long form as the file system spells it (the one look-up of the long path a process makes).
+const std::wstring& GetHostExeLongPath();
 const std::wstring& GetHostExeName();  // file name part, lower-cased
 const HostVersionInfo& ReadHostVersionInfo();
 const std::string& GetHostFileDescription();    // ANSI
