@@ -98,7 +98,8 @@ endfunction()
 
 # The precompiled headers of every test program and test helper, compiled once per tree; its
 # one unit is the watchdog every test program links (ends a hung case with its name,
-# docs/build.md).
+# docs/build.md). Every test program also links the pointer keeper (puts the mouse pointer back
+# where the program found it), which the harness's own probe links alone.
 function(cadrelle_test_pch_target)
   if(TARGET cadrelle_test_pch)
     return()
@@ -107,6 +108,9 @@ function(cadrelle_test_pch_target)
   target_link_libraries(cadrelle_test_pch PRIVATE GTest::gtest)
   target_compile_options(cadrelle_test_pch PRIVATE ${CADRELLE_TEST_OPTIMIZATION})
   target_precompile_headers(cadrelle_test_pch PRIVATE ${CADRELLE_TEST_PCH_HEADERS})
+  add_library(cadrelle_pointer_keeper OBJECT ${CMAKE_SOURCE_DIR}/support/tests/helpers/pointer_keeper.cpp)
+  target_link_libraries(cadrelle_pointer_keeper PRIVATE GTest::gtest)
+  cadrelle_test_flags(cadrelle_pointer_keeper)
 endfunction()
 
 # cadrelle_test_objects(<name> SOURCES files... [LIBS libs...] [GTEST])

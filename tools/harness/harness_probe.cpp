@@ -37,6 +37,27 @@ TEST(HarnessProbe, SeesNoGoogleTestVariables) {
   ::FreeEnvironmentStringsW(block);
 }
 
+// The mouse pointer moved away from where the program found it (and said where to); the program
+// must put it back as it ends.
+TEST(HarnessProbe, MovesThePointer) {
+  POINT start{};
+  ASSERT_TRUE(::GetCursorPos(&start));
+  POINT corner{::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2};
+  if (start.x == corner.x && start.y == corner.y) corner.x -= 10;
+  ASSERT_TRUE(::SetCursorPos(corner.x, corner.y));
+  POINT now{};
+  ASSERT_TRUE(::GetCursorPos(&now));
+  ASSERT_EQ(now.x, corner.x);
+  ASSERT_EQ(now.y, corner.y);
+  std::printf("pointer %ld %ld\n", now.x, now.y);
+}
+
+TEST(HarnessProbe, TellsThePointer) {
+  POINT now{};
+  ASSERT_TRUE(::GetCursorPos(&now));
+  std::printf("pointer %ld %ld\n", now.x, now.y);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
