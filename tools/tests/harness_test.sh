@@ -61,14 +61,16 @@ fi
 
 # Runs that start their X servers at the same moment (engineers' make test runs, a run by hand)
 # each get a display of their own: two Wine sessions on one display break each other's windows
-# and input.
+# and input. Each run keeps its server until all four have theirs (within 60 s), so a run that
+# starts late on a loaded machine cannot take the display of one that already ended.
 here=$(cd "$(dirname "$0")/../../scripts" && pwd)
 for k in 1 2 3 4; do
-  bash -c 'source "$1/wine-env.sh"; CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb && echo "$DISPLAY" && sleep 2; cadrelle_stop_xvfb' \
-    _ "$here" >"$results/xvfb$k" 2>&1 &
+  bash -c 'source "$1/wine-env.sh"; CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb && echo "$DISPLAY" >"$2/xvfb$3.display"
+    for i in $(seq 1 600); do [ "$(cat "$2"/xvfb*.display 2>/dev/null | wc -l)" -ge 4 ] && break; sleep 0.1; done
+    cadrelle_stop_xvfb' _ "$here" "$results" "$k" >"$results/xvfb$k.out" 2>&1 &
 done
 wait
-displays=$(cat "$results"/xvfb* | sort)
+displays=$(cat "$results"/xvfb*.display 2>/dev/null | sort)
 if [ "$(echo "$displays" | grep -c '^:')" = 4 ] && [ "$(echo "$displays" | uniq -d)" = "" ]; then
   echo "ok xvfb-at-once"
 else
