@@ -76,6 +76,12 @@ timeout -k 20 "$limit" "$loader" "$exe" "$@" </dev/null >"$out" 2>&1
 rc=$?
 if [ "$rc" = 124 ] || [ "$rc" = 137 ]; then
   printf '\n[ TIMEOUT  ] %s still ran after %s s and was ended\n' "$name" "$limit" >>"$out"
+elif [ "$rc" -gt 128 ] && [ "$rc" -lt 160 ]; then
+  # Exit code 128 + a signal's number: the program's Unix process died of that signal, a crash
+  # that Wine did not turn into a Windows exception (no winedbg backtrace: only the code tells).
+  # Wine 8's loader rarely dies so as a program ends, after its last case passed (docs/build.md).
+  # Named here; the run still fails.
+  printf '\n[ SIGNAL   ] %s\n' "$(kill -l $((rc - 128)) 2>/dev/null || echo $((rc - 128)))" >>"$out"
 fi
 cat "$out"
 [ "$own" = 1 ] && cadrelle_stop_wineserver "$WINEPREFIX"
@@ -96,6 +102,7 @@ summary=$(mktemp)
     /^\[       OK \] / { ok++; next }
     /^\[  HUNG    \] / { hung = $4; next }
     /^\[ TIMEOUT  \] / { timedout = 1; next }
+    /^\[ SIGNAL   \] / { died = " (its Wine process died of SIG" $4 ": no Windows exception, no backtrace)"; next }
     /^Unhandled exception: / { if (!crashed) crashed = (current != "" ? current : "the program"); next }
     # The reason follows on the next line; a skip without one goes straight to its result.
     /: Skipped$/ {
@@ -121,12 +128,15 @@ summary=$(mktemp)
         }
         if (running) {  # a GoogleTest program that ended (exit code 0 too) before its summary
           print "passed " ok + 0; print "failed 1"
-          print "fail " name " ended with exit code " rc " before its summary" (current != "" ? " (last case started: " current ")" : ""); exit
+          print "fail " name " ended with exit code " rc died " before its summary" (current != "" ? " (last case started: " current ")" : ""); exit
         }
-        if (rc == 0) { print "passed 1" } else { print "failed 1"; print "fail exit code " rc " without a summary" }
+        if (rc == 0) { print "passed 1" } else { print "failed 1"; print "fail exit code " rc died " without a summary" }
         exit
       }
-      if (rc != 0 && failed + 0 == 0) { failed = 1; fails[++nfails] = "exit code " rc " after its summary" }
+      if (rc != 0 && failed + 0 == 0) {
+        failed = 1
+        fails[++nfails] = died != "" ? "exit code " rc died " after its summary: every case passed, the program died as it ended (docs/build.md: the Wine loader at exit)" : "exit code " rc " after its summary"
+      }
       if (passed + failed + skipped == 0) { failed = 1; fails[++nfails] = name " ran no test (a filter that matches none?)" }
       if (bits == 64) {  # a skip the platform does not explain is a failure
         kept = 0

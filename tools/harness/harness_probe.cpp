@@ -1,6 +1,7 @@
 // A GoogleTest program that misbehaves on request, for the harness's own test
 // (tools/tests/harness_test.sh): each case shows one way a program could make a run look green.
-// "--return-77" makes main answer 77 after an otherwise clean run.
+// "--return-77" makes main answer 77 after an otherwise clean run, "--return-139" 139 (what the
+// shell reads when the program's Unix process died of a segmentation fault).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,9 +62,12 @@ TEST(HarnessProbe, TellsThePointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool return77 = false;
-  for (int i = 1; i < argc; ++i) return77 = return77 || std::strcmp(argv[i], "--return-77") == 0;
+  int code = -1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--return-77") == 0) code = 77;
+    if (std::strcmp(argv[i], "--return-139") == 0) code = 139;
+  }
   testing::InitGoogleTest(&argc, argv);
   const int result = RUN_ALL_TESTS();
-  return return77 ? 77 : result;
+  return code >= 0 ? code : result;
 }

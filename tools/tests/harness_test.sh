@@ -41,6 +41,8 @@ check ends-early fail "fail ends-early ended with exit code 0 before its summary
   $filter.EndsTheProgram
 check no-test fail "fail no-test ran no test" $filter.NoSuchCase
 check returns-77 fail "fail exit code 77 after its summary" $filter.Passes --return-77
+check dies-at-exit fail "fail exit code 139 (its Wine process died of SIGSEGV: no Windows exception, no backtrace) after its summary: every case passed" \
+  $filter.Passes --return-139
 GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 \
   check gtest-variables 0 "passed 1" $filter.SeesNoGoogleTestVariables
 
