@@ -1574,8 +1574,9 @@ TEST_F(UIDocumentsInTheProgram, TheRuleListsNewRuleGoesWithCancelInItsWindow) {
 
 // A window's lists change the window's edit: the main window's rule list deletes and moves
 // rules, a rule window's list of the default rule's exclusions adds one. The list shows the
-// change at once, the rules keep their own until the window applies, the window's Cancel (No to
-// the close question) takes the change back, and its Apply saves it.
+// change at once (and its Undo and Redo too), the rules keep their own until the window
+// applies, the window's Cancel (No to the close question) takes the change back, and its Apply
+// saves it.
 TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
   RefPtr<IUI> root = Root();
   ASSERT_TRUE(root);
@@ -1671,6 +1672,18 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
       EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return same(rows(list), after); }))
           << "the list does not show the change";
       EXPECT_EQ(itemsOf(c.items), before) << "the tree changed before the window applied";
+      if (!apply) {
+        // The window's Undo takes the change back in the list, its Redo makes it again.
+        RefPtr<IUIWindow> window = control->GetWindow();
+        ASSERT_TRUE(window);
+        for (const char* step : {"Undo", "Redo"}) {
+          RefPtr<IUICommand> history = RefPtr<IBOMObject>(window.get())->FindByPath(std::string("commands/") + step).Query<IUICommand>();
+          ASSERT_TRUE(history);
+          history->Execute();
+          const Names wanted = std::string(step) == "Undo" ? before : after;
+          EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return same(rows(list), wanted); })) << step << " does not show";
+        }
+      }
       const int asked = answerer.answered;
       ::SendMessageW(ChildWithText(form, L"Button", apply ? L"Apply" : L"Cancel"), BM_CLICK, 0, 0);
       if (!apply) {

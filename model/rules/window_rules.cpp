@@ -259,6 +259,11 @@ RefPtr<IUIList> TWindowRules::GetListFor(IUIElement* sender) {
 }
 
 void TWindowRules::UpdateCommand(IUICommand* command, IUIElement* sender) {
+  // The move's state follows the places of the edit's rules; so do the numbers the list shows
+  // them by, also after an undo or redo in the window, which moves the edit's rules back and
+  // forth past the list commands.
+  if (command && command->GetName() == "MoveUpListItem")
+    if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberRules(*edit, true);
   TModelBaseObject::UpdateCommand(command, sender);
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
