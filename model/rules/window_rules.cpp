@@ -21,6 +21,7 @@
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/list_routines.h"
 #include "ui/core/element/param_access.h"
+#include "ui/core/proxy/content_accessor.h"
 #include "ui/core/undo/ui_context_services.h"
 #endif
 #endif
@@ -224,6 +225,12 @@ void TWindowRules::MoveItem(IUIElement* item, IUIElement* placeItem) {
 
 namespace {
 
+// The edit's rules numbered by their places: the edit's own, not those of a view of it that
+// shows only what a filter lets through.
+void NumberEditedRules(IUIList& edit) {
+  if (const RefPtr<IUIElement> rules = SourceBehind(&edit)) NumberRules(*rules, true);
+}
+
 bool ChangesTheList(std::string_view command) {
   for (std::string_view name : {"AddListItem", "CopyListItem", "DeleteListItem", "MoveUpListItem",
                                 "MoveDownListItem", "MoveElement", "SortListAscending", "SortListDescending"})
@@ -240,7 +247,7 @@ void TWindowRules::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     // A change in a window's edit numbers the edit's rules by their new places, as the rules
     // number themselves when they change (the rule list shows them by item_index).
     if (command && ChangesTheList(command->GetName()))
-      if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberRules(*edit, true);
+      if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberEditedRules(*edit);
     return;
   }
   const std::string name = MakeUniqueItemName(ParamText(command, "BaseName", GetNewItemBaseName()),
@@ -263,7 +270,7 @@ void TWindowRules::UpdateCommand(IUICommand* command, IUIElement* sender) {
   // them by, also after an undo or redo in the window, which moves the edit's rules back and
   // forth past the list commands.
   if (command && command->GetName() == "MoveUpListItem")
-    if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberRules(*edit, true);
+    if (const RefPtr<IUIList> edit = EditedList(*this, sender)) NumberEditedRules(*edit);
   TModelBaseObject::UpdateCommand(command, sender);
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
