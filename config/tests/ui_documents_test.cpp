@@ -70,6 +70,7 @@ constexpr char kMainWindow[] = "main_wnd";
 constexpr char kRuleDetailsWindow[] = "rule_details_window";
 constexpr char kExclusionDetailsWindow[] = "exclusion_details_window";
 constexpr char kCopyRuleWindow[] = "copy_rule_window";
+constexpr char kExclusionsPath[] = "BL/DefaultWindowRule/conditions";
 
 const UIDocument& Document() {
   static const UIDocument document(kUIPath, kTemplatesPath, kMainWindow);
@@ -558,6 +559,12 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     SetConfigFolder(folder_);
     std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << kRuleDocument;
+    LoadApp();
+  }
+
+  // The application object made anew and loaded from the configuration folder, as a start of
+  // the program.
+  void LoadApp() {
     ReleaseTemplateSet();
     RefPtr<IBOMObject> object = CreateBOMObject("App", "App");
     app_ = object.Query<IUIApplication>();
@@ -1312,17 +1319,29 @@ TEST_F(UIDocumentsInTheProgram, DetailsWindowsShowTheirItemAndApplyIntoTheWindow
   }
 }
 
+// The default rule's exclusions in a rule's window, as the navigation shows them: the window
+// (null when it did not open) and its form, once it shows.
+std::pair<RefPtr<IUIWindow>, HWND> OpenExclusionsWindow(IUI& root, IUIElement* app) {
+  root.OpenWindowAlias("exclusions", kRuleWindowName, app, nullptr,
+                       std::string("\\control={\\name=") + kRulePanelConverterPath +
+                           "\\context={\\params={\\UIElementName=" + kExclusionsPath + "}}}");
+  RefPtr<IUIWindow> window = root.FindWindow(std::string(kRuleWindowName) + "_exclusions");
+  return {window, window ? ShownFormTitled(L"Window rule") : nullptr};
+}
+
+// The list's rows all unselected, as a click beside the rows (or Ctrl and a click on the
+// selected row) leaves them.
+void SelectNoRow(HWND list) {
+  LVITEMW none{};
+  none.stateMask = LVIS_SELECTED;
+  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+}
+
 // The exclusions' "Details..." with no exclusion selected: the button is off and the command
 // opens nothing (it opened a window on nothing); a row selected, it opens the exclusion.
 TEST_F(UIDocumentsInTheProgram, ExclusionDetailsAreOffWhileNoExclusionIsSelected) {
-  const std::string exclusions = "BL/DefaultWindowRule/conditions";
-  ASSERT_TRUE(Root()->OpenWindowAlias("exclusions", kRuleWindowName, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(),
-                                      nullptr,
-                                      std::string("\\control={\\name=") + kRulePanelConverterPath +
-                                          "\\context={\\params={\\UIElementName=" + exclusions + "}}}"));
-  RefPtr<IUIWindow> owner = Root()->FindWindow(std::string(kRuleWindowName) + "_exclusions");
+  auto [owner, ownerForm] = OpenExclusionsWindow(*Root(), RefPtr<IUIElement>(app_.Query<IUIElement>()).get());
   ASSERT_TRUE(owner);
-  const HWND ownerForm = ShownFormTitled(L"Window rule");
   ASSERT_TRUE(ownerForm);
   const HWND details = ChildWithText(ownerForm, L"Button", L"&Details...");
   ASSERT_TRUE(details) << "no details button";
@@ -1337,9 +1356,7 @@ TEST_F(UIDocumentsInTheProgram, ExclusionDetailsAreOffWhileNoExclusionIsSelected
   const std::vector<Shown> lists = ChildrenOf(ownerForm, L"SysListView32");
   ASSERT_EQ(lists.size(), 1u);
   const HWND list = lists.front().window;
-  LVITEMW none{};
-  none.stateMask = LVIS_SELECTED;
-  ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+  SelectNoRow(list);
   RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
   cadrelle::testing::PumpPosted();
   EXPECT_FALSE(command->GetEnabled());
@@ -1360,6 +1377,136 @@ TEST_F(UIDocumentsInTheProgram, ExclusionDetailsAreOffWhileNoExclusionIsSelected
   EXPECT_TRUE(ChildWithText(form, L"Edit", L"#32768"));
   ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
   EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); }));
+}
+
+// With no exclusion selected the panel below the list shows none: its switch, name and criteria
+// are empty and off, and nothing typed or clicked there reaches an exclusion (they stayed
+// bound to the exclusion selected last, which the name edit renamed and the window's OK
+// saved); selected again, the panel shows that exclusion.
+TEST_F(UIDocumentsInTheProgram, TheExclusionPanelShowsNoExclusionWhileNoneIsSelected) {
+  auto [owner, form] = OpenExclusionsWindow(*Root(), RefPtr<IUIElement>(app_.Query<IUIElement>()).get());
+  ASSERT_TRUE(owner);
+  ASSERT_TRUE(form);
+  RefPtr<IBOMObject> edit(owner->GetUIElement().get());
+  const std::wstring file = folder_ + L"WindowRules.ini";
+  const std::string before = FileText(file);
+  const std::vector<Shown> lists = ChildrenOf(form, L"SysListView32");
+  ASSERT_EQ(lists.size(), 1u);
+  const HWND list = lists.front().window;
+  const auto select = [&] {
+    const int row = RowWithText(list, L"Popup Menu");
+    ASSERT_GE(row, 0);
+    SelectRow(list, row);
+  };
+  select();
+  const HWND name = ChildWithText(form, L"Edit", L"Popup Menu");
+  const HWND criterion = ChildWithText(form, L"Edit", L"#32768");
+  const HWND excluded = ChildWithText(form, L"Button", L"Excluded");
+  ASSERT_TRUE(name && criterion && excluded) << "the panel does not show the selected exclusion";
+
+  SelectNoRow(list);
+  const struct {
+    const char* what;
+    HWND window;
+  } shown[] = {{"name", name}, {"class criterion", criterion}, {"switch", excluded}};
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindowEnabled(c.window); })) << "still on";
+    if (c.window == excluded) {
+      EXPECT_EQ(::SendMessageW(excluded, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    } else {
+      EXPECT_EQ(TextOf(c.window), L"") << "still shows the exclusion selected last";
+    }
+  }
+  // What reaches the controls all the same (a program's message, a click the form lets through).
+  TypeInto(name, L"Renamed");
+  TypeInto(criterion, L"TypedClass");
+  ::SendMessageW(excluded, BM_CLICK, 0, 0);
+  cadrelle::testing::PumpPosted();
+  const std::string item = std::string(kExclusionsPath) + "/Popup Menu";
+  EXPECT_FALSE(edit->FindByPath(std::string(kExclusionsPath) + "/Renamed")) << "an exclusion took the typed name";
+  EXPECT_EQ(ParamOfPath(edit.get(), item + "/criterions/WINDOWCLASSNAMECRITERION", "criterion_text"), "#32768");
+  EXPECT_EQ(ParamOfPath(edit.get(), item, "Enabled"), ParamOfPath(RefPtr<IBOMObject>(app_.get()).get(), "/" + item, "Enabled"));
+
+  select();
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return TextOf(name) == L"Popup Menu"; }))
+      << "selected again, the name shows \"" << WideToAnsi(TextOf(name)) << "\"";
+  EXPECT_EQ(TextOf(criterion), L"#32768");
+  for (const auto& c : shown) EXPECT_TRUE(::IsWindowEnabled(c.window)) << c.what << " off with an exclusion selected";
+
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  EXPECT_EQ(FileText(file), before) << "OK saved what reached no selected exclusion";
+}
+
+// The hot keys' and the mouse shortcuts' pages show the selected item below their list, without
+// changing it (the hot key's panel wrote an invalid key over it); with none selected that
+// panel is off and shows none, and what reaches its switches changes no item (they stayed
+// bound to the item selected last, whose keys or double click a click changed); selected
+// again, the panel is on.
+TEST_F(UIDocumentsInTheProgram, TheOptionsItemPanelsShowNoItemWhileNoneIsSelected) {
+  const struct {
+    const char* page;  // the options tree's node
+    const char* list;  // below the main window's main control
+    const char* items;
+    const char* param;
+    const wchar_t* switchText;
+    const wchar_t* otherClass;  // the panel's other controls
+  } cases[] = {
+      {"HotKeysOptions", "main_oneof/hotkeys_options_panel/hotkeys_list", "Options/HotKeys", "hotkey", L"Win",
+       L"msctls_hotkey32"},
+      {"MouseOptions", "main_oneof/mouse_options_panel/mouse_list", "Options/Mouse", "doubleclick", L"&Double click",
+       L"ComboBox"},
+  };
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.page);
+    root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr,
+                     std::string("\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
+                                 "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
+                                 "\\params={\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree"
+                                 "\\context={\\params={\\CurrentPath=") +
+                         c.page + "}}}}}}}",
+                     nullptr);
+    const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+    ASSERT_TRUE(form);
+    RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
+    ASSERT_TRUE(window);
+    RefPtr<IBOMObject> edit(window->GetUIElement().get());
+    RefPtr<IBOMObject> listControl = RefPtr<IBOMObject>(window.get())->FindByPath(std::string("main_control/") + c.list);
+    ASSERT_TRUE(listControl) << "the page does not show";
+    HWND list = nullptr;
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+      for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
+        if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
+      return list != nullptr;
+    })) << "no list of items";
+    SelectRow(list, 0);
+    const std::string item = std::string(c.items) + "/" + ParamOfPath(listControl.get(), "", "UIElementName");
+    const std::string before = ParamOfPath(edit.get(), item, c.param);
+    ASSERT_NE(before, "(missing)") << item;
+    EXPECT_EQ(before, ParamOfPath(RefPtr<IBOMObject>(app_.get()).get(), "/" + item, c.param)) << "showing the item changed it";
+    const HWND switchBox = ChildWithText(form, L"Button", c.switchText);
+    ASSERT_TRUE(switchBox);
+    const std::vector<Shown> others = ChildrenOf(form, c.otherClass);
+    ASSERT_FALSE(others.empty());
+
+    SelectNoRow(list);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindowEnabled(switchBox); })) << "the panel is on";
+    EXPECT_EQ(::SendMessageW(switchBox, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    for (const Shown& other : others) EXPECT_FALSE(::IsWindowEnabled(other.window));
+    ::SendMessageW(switchBox, BM_CLICK, 0, 0);
+    cadrelle::testing::PumpPosted();
+    EXPECT_EQ(ParamOfPath(edit.get(), item, c.param), before) << item << " changed with nothing selected";
+
+    SelectRow(list, 0);
+    EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(switchBox) != FALSE; }))
+        << "the panel is off with an item selected";
+    window->Close(true);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
+  }
 }
 
 // The rule list's "copy settings from": the chooser lists every rule but the selected one;
