@@ -575,6 +575,13 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     ASSERT_TRUE(app_->IsAttached());
   }
 
+  // The next start of the program (no window is open).
+  void ReloadApp() {
+    if (app_ && app_->IsAttached()) app_->Detach();
+    app_.reset();
+    LoadApp();
+  }
+
   void TearDown() override {
     if (RefPtr<IUI> root = Root()) {
       for (const auto& window : OpenWindows(*root)) window->Close(true);
@@ -1225,6 +1232,73 @@ TEST_F(UIDocumentsInTheProgram, AgentsDeletedAndMovedInARulesWindowAreSavedByOKO
     ASSERT_NE(moved, std::string::npos) << text;
     EXPECT_NE(text.substr(moved, text.find('>', moved) - moved).find("item_index=\"0\""), std::string::npos)
         << "OK did not save the move:\n" << text;
+  }
+}
+
+// Deleting a rule's agent, list by list: an agent the rule's template brings is not offered and
+// stays (the saved file records no removals, so it came back at the next load, and the
+// deletion had been a success only until then); one the template lacks (the user's) is
+// offered, goes, and stays gone after the save and the next load.
+TEST_F(UIDocumentsInTheProgram, OnlyAgentsTheRulesFileCanKeepDeletedCanBeDeleted) {
+  const struct {
+    const char* trigger;
+    const char* templateAgent;
+    const char* userAgent;  // the element the file holds
+  } cases[] = {
+      {"CaptionButtons", "AltMinimize",
+       R"(<agent name="UserButton" type="CAPTIONBUTTONAGENT" Custom="" native_element="-1" action_name="AltMinimize" item_index="2"/>)"},
+      {"WindowMenu", "AltMinimize", R"(<agent name="UserMenuItem" type="WINDOWMENUAGENT" action_name="AltMinimize"/>)"},
+      {"MinimizeMessage", "AltMinimize", R"(<agent name="UserMessage" type="MESSAGEAGENT" action_name="AltMinimize"/>)"},
+      {"CreateMessage", "RunMode", R"(<agent name="UserCreate" type="MESSAGEAGENT" action_name="RemoveFromTaskbar"/>)"},
+      {"InActivateWindowMessage", "SendMinimizeMessage",
+       R"(<agent name="UserInactive" type="MESSAGEAGENT" action_name="SendMinimizeMessage"/>)"},
+      {"HotKeys", "SendMinimizeMessage",
+       R"(<agent name="UserKey" type="HOTKEYSAGENT" Custom="" action_name="SendMinimizeMessage" item_index="2"/>)"},
+      {"NCHitTestMessage", "MinimizeToTray_TitleBar",
+       R"(<agent name="UserClick" type="WMNCHITTESTMESSAGEAGENT" Custom="" action_name="AltMinimize"/>)"},
+  };
+  std::string triggers;
+  for (const auto& c : cases)
+    triggers += std::string("<trigger name=\"") + c.trigger + "\"><agents><content>" + c.userAgent + "</content></agents></trigger>";
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary)
+      << R"(<?xml version="1.0" encoding="UTF-8"?><BL><window_rules type="WINDOWRULES"><content>)"
+      << R"(<window_rule name="Agents" Enabled="-1"><triggers><content>)" << triggers
+      << "</content></triggers></window_rule></content></window_rules></BL>";
+  ReloadApp();
+  const auto userName = [](const char* element) {
+    const std::string text(element);
+    const std::size_t start = text.find("name=\"") + 6;
+    return text.substr(start, text.find('"', start) - start);
+  };
+  const auto agents = [&](const char* trigger) {
+    return RefPtr<IBOMObject>(app_.get())->FindByPath(std::string("/BL/window_rules/Agents/triggers/") + trigger + "/agents");
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    RefPtr<IBOMObject> list = agents(c.trigger);
+    ASSERT_TRUE(list);
+    RefPtr<IUIElement> element = list.Query<IUIElement>();
+    for (const auto& [name, offered] : {std::pair{std::string(c.templateAgent), false}, std::pair{userName(c.userAgent), true}}) {
+      RefPtr<IUIElement> item = list->FindByPath(name).Query<IUIElement>();
+      ASSERT_TRUE(item) << name;
+      RefPtr<IUICommand> update = CreateBOMObject("bomuicommand", "DeleteListItem").Query<IUICommand>();
+      element->UpdateCommand(update.get(), item.get());
+      EXPECT_EQ(update->GetEnabled(), offered) << name;
+      RefPtr<IUICommand> run = ExecuteNamedCommand(element.get(), item.get(), "DeleteListItem");
+      ASSERT_TRUE(run);
+      EXPECT_EQ(run->GetHandled(), offered ? -1 : 0) << name;
+      EXPECT_EQ(list->FindByPath(name) == nullptr, offered) << name;
+    }
+  }
+  RefPtr<IUICommand> save = ExecuteNamedCommand(RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "AppSave");
+  ASSERT_TRUE(save);
+  ReloadApp();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trigger);
+    RefPtr<IBOMObject> list = agents(c.trigger);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->FindByPath(c.templateAgent));
+    EXPECT_FALSE(list->FindByPath(userName(c.userAgent))) << "the deletion did not stay";
   }
 }
 

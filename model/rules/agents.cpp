@@ -7,6 +7,7 @@
 
 #include "foundation/base/text_routines.h"
 #include "foundation/objectmodel/object_names.h"
+#include "foundation/persistence/saved_difference_base.h"
 #include "foundation/templates/template_library.h"
 #include "model/rules/agent_action.h"
 #include "model/rules/edited_node.h"
@@ -315,6 +316,8 @@ void TAgents::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     }
   }
 }
+
+bool TAgents::CanDeleteItem(IBOMObject& item) { return !BaseHasContentItem(*this, item.GetName()); }
 
 void TAgents::AddCreatedItem(IUIList& list, RefPtr<IBOMObject> item) {
   RefPtr<IUIElement> element = item.Query<IUIElement>();

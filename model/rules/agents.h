@@ -70,7 +70,10 @@ class TAgents : public TModelBaseObject {
 #if defined(CADRELLE_MODEL_CONFIG)
   // Whether a neighbour is passed over when an item moves up or down.
   virtual bool SkipsWhenMoving(IBOMObject& neighbour) { return false; }
-  virtual bool CanDeleteItem(IBOMObject& item) { return true; }
+  // Only what the rules file can keep deleted: an item that the list's saved base (its
+  // template's list) also has would come back at the next load, since a save records no
+  // removals; items the user made, and others the base lacks, can go.
+  virtual bool CanDeleteItem(IBOMObject& item);
 
  private:
   // The list a command works on: this list, or the window's edit of it that the sender is or
