@@ -47,6 +47,7 @@
 #include "support/windows/picked_windows.h"
 #include "support/windows/window_info.h"
 #include "ui/controls/root/root_registration.h"
+#include "ui/controls/root/ui_root.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
@@ -559,7 +560,14 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     ::CreateDirectoryW(folder_.c_str(), nullptr);
     SetConfigFolder(folder_);
     std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << kRuleDocument;
+    ForgetUIPreferences();
     LoadApp();
+  }
+
+  // The page a test showed would be the next main window's start (the navigation keeps it in
+  // the user's UI preferences): every test starts without them.
+  static void ForgetUIPreferences() {
+    ::DeleteFileW((UIPreferencesFolder() + Utf8ToWide(kUIPreferencesFileName)).c_str());
   }
 
   // The application object made anew and loaded from the configuration folder, as a start of
@@ -590,6 +598,7 @@ class UIDocumentsInTheProgram : public ::testing::Test {
     if (app_ && app_->IsAttached()) app_->Detach();
     app_.reset();
     ReleaseTemplateSet();
+    ForgetUIPreferences();
     ::SetFileAttributesW((folder_ + L"WindowRules.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
     cadrelle::testing::RemoveFolderTree(folder_);
   }
