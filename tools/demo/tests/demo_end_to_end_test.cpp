@@ -143,6 +143,22 @@ std::string ChildLayout(HWND window) {
   return walk.text;
 }
 
+// What a program that did not end at WM_CLOSE is doing: whether its window still answers, and
+// its thread's modal state (menu or move loop, capture), for the failure's message.
+std::string StillRunning(HWND window) {
+  DWORD_PTR answer = 0;
+  const bool answers = ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer) != 0;
+  GUITHREADINFO info{sizeof(GUITHREADINFO)};
+  const bool read = ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) != FALSE;
+  wchar_t cls[128] = {};
+  ::GetClassNameW(window, cls, 128);
+  std::string text = WideToUtf8(cls) + (answers ? ": its window answers" : ": its window does not answer");
+  if (read)
+    text += ", thread flags " + std::to_string(info.flags) + (info.hwndCapture ? ", holds the capture" : "") +
+            (info.hwndActive == window ? ", active" : "");
+  return text;
+}
+
 TEST_F(DemoEndToEnd, TheRuleHidesTheWindowBehindAnIconAndTheIconBringsItBack) {
   const DWORD centerColour = testing::ProgramIconBodyColour(program_ + demo::kCenterProgram);
   ASSERT_NE(centerColour, 0xFFFFFFFFu) << "the center's program icon cannot be read";
@@ -466,7 +482,7 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   // Every process ends: the programs at their close, the center at UNLOAD.
   for (DemoProgram& program : demos_) {
     ::PostMessageW(program.window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program.process->WaitExit(10000), 0u) << "a program did not end";
+    EXPECT_EQ(program.process->WaitExit(10000), 0u) << "a program did not end: " << StillRunning(program.window);
   }
   EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
   EXPECT_EQ(center_->WaitExit(30000), 0u) << "the center did not end";
