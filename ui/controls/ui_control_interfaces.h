@@ -141,6 +141,10 @@ class IUI : public virtual IUIElement {
   virtual void SetTerminateWhenEmpty(bool value) = 0;
   virtual void AddWindow(IUIWindow* window) = 0;
   virtual void RemoveWindow(std::string_view name) = 0;
+  // The window's form closes and goes at the next turn of the loop: from now on no lookup
+  // finds the window (a request for it opens a new one), though the root still holds and
+  // counts it until RemoveWindow.
+  virtual void WindowClosing(IUIWindow* /*window*/) {}
   virtual RefPtr<IUIWindow> FindWindow(std::string_view path) = 0;
   virtual RefPtr<IUIWindow> GetMainWindow() = 0;
   virtual void ShowWindow(std::string_view name) = 0;

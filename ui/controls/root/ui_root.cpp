@@ -1,5 +1,8 @@
 #include "ui/controls/root/ui_root.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "foundation/objectmodel/bom_object.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
@@ -45,7 +48,9 @@ RefPtr<IUIControl> TUI::CreateControl(std::string_view name) {
 
 // ------------------------------------------------------------------------ windows
 
-int TUI::WindowCount() { return IsContentEmpty() ? 0 : GetContent()->Count(); }
+int TUI::WindowCount() {
+  return static_cast<int>(closing_.size()) + (IsContentEmpty() ? 0 : GetContent()->Count());
+}
 
 void TUI::AddWindow(IUIWindow* window) {
   RefPtr<IBOMObject> item(window);
@@ -53,10 +58,41 @@ void TUI::AddWindow(IUIWindow* window) {
     if (auto slave = item.Query<IBOMObjectSlave>(); slave && !item->IsAttached()) slave->Attach(this);
 }
 
+namespace {
+
+void DetachWindow(IUIWindow* window) {
+  RefPtr<IBOMObject> item(window);
+  if (auto slave = item.Query<IBOMObjectSlave>(); slave && item->IsAttached()) slave->Detach();
+}
+
+}  // namespace
+
 void TUI::RemoveWindow(std::string_view name) {
   const RefPtr<IBOMObject> keep(this);
-  RemoveContentItem(Value(std::string(name)));
+  // A closed window of the name goes before an open one: a request may have opened the name
+  // anew while the closed one's form waited to be freed, and forms are freed in closing order.
+  const auto closed =
+      std::find_if(closing_.begin(), closing_.end(), [&](const RefPtr<IUIWindow>& w) { return w->GetName() == name; });
+  if (closed != closing_.end()) {
+    const RefPtr<IUIWindow> window = std::move(*closed);
+    closing_.erase(closed);
+    DetachWindow(window.get());
+    NotifyChange(name, window.get(), GetName(), this, Value(std::string(name)));  // as RemoveContentItem tells
+  } else {
+    RemoveContentItem(Value(std::string(name)));
+  }
   TerminateIfNoWindows();
+}
+
+void TUI::WindowClosing(IUIWindow* window) {
+  if (!window || IsContentEmpty()) return;
+  const std::string name = window->GetName();
+  RefPtr<IBOMCollection> content = GetContent();
+  const RefPtr<IBOMObject> item = content->GetItemByName(name);
+  if (!item || item.Query<IUIWindow>().get() != window) return;
+  // Still attached and still counted: only the lookups lose it.
+  closing_.emplace_back(window);
+  content->Delete(Value(name));
 }
 
 RefPtr<IUIWindow> TUI::FindWindow(std::string_view path) {
@@ -108,6 +144,11 @@ void TUI::ForEachWindow(intptr_t argument, void (*callback)(void* userData, IUIW
 }
 
 void TUI::DetachContent() {
+  // Closed windows whose forms were not freed yet go with the root: unrealizing ends the form,
+  // whose end removes the window; what stays is let go here.
+  for (const RefPtr<IUIWindow>& window : std::vector<RefPtr<IUIWindow>>(closing_))
+    if (RefPtr<IUIControl> control = window.Query<IUIControl>()) control->Unrealize();
+  for (const RefPtr<IUIWindow>& window : std::exchange(closing_, {})) DetachWindow(window.get());
   if (!IsContentEmpty()) {
     RefPtr<IBOMCollection> content = GetContent();
     for (int i = 0; i < content->Count(); ++i)

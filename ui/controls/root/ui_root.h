@@ -5,6 +5,7 @@
 // ends when the last window goes (unless told otherwise). Rules: docs/ui-root.md.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
@@ -29,6 +30,7 @@ class TUI : public TUIElement, public virtual IUI {
   void SetTerminateWhenEmpty(bool value) override;
   void AddWindow(IUIWindow* window) override;
   void RemoveWindow(std::string_view name) override;
+  void WindowClosing(IUIWindow* window) override;
   RefPtr<IUIWindow> FindWindow(std::string_view path) override;
   RefPtr<IUIWindow> GetMainWindow() override;
   void ShowWindow(std::string_view name) override;
@@ -57,6 +59,9 @@ class TUI : public TUIElement, public virtual IUI {
   RefPtr<IHierStorage> definitions_;
   RefPtr<IHierStorage> preferences_;
   std::wstring preferencesFolder_;
+  // Windows whose form closed and waits to be freed: out of the content, so that no lookup
+  // finds them, and held here until their form is gone (in the order they closed).
+  std::vector<RefPtr<IUIWindow>> closing_;
   bool terminateWhenEmpty_ = true;
   bool terminating_ = false;
 };

@@ -289,8 +289,15 @@ class UIRootTest : public ControlTest {
     command->Execute();
   }
   // Pumps until the root no longer holds the window.
+  // A closed window leaves the lookups at once and the root once its form is freed: this waits
+  // for both (the root then counts no more windows than it finds).
   bool WaitUntilGone(std::string_view name) {
-    return PumpUntil([&] { return !ui()->FindWindow(name); });
+    return PumpUntil([&] { return !ui()->FindWindow(name) && ui()->WindowCount() == OpenWindowCount(); });
+  }
+  int OpenWindowCount() {
+    int open = 0;
+    ui()->ForEachWindow(0, [](void* count, IUIWindow*, intptr_t) { ++*static_cast<int*>(count); }, &open);
+    return open;
   }
 
   RefPtr<TRootTestApp> app;

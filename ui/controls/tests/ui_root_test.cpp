@@ -2,6 +2,9 @@
 // message loop that ends with the last window, and a UI.ini that does not parse.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "ui/controls/tests/ui_root_fixture.h"
 
 namespace cadrelle::controltest {
@@ -123,6 +126,57 @@ TEST_F(UIRootTest, AnAliasOpensOnce) {
   const std::string written = ReadWholeFile(PreferencesFile(UIPreferencesFolder()));
   EXPECT_NE(written.find("name=\"" + definitionPath + "\""), std::string::npos) << written;
   EXPECT_EQ(written.find("rule_window_1"), std::string::npos) << written;
+}
+
+TEST_F(UIRootTest, AWindowClosedButNotYetFreedIsFoundByNoRequest) {
+  // Each request names the window the way the program's requests do: a rule's window by its
+  // alias, the main window by its name.
+  struct Case {
+    const char* what;
+    std::string name;
+    std::function<RefPtr<IUIWindow>(TUI&)> request;
+  };
+  const Case cases[] = {
+      {"alias", "rule_window_1",
+       [this](TUI& root) { return root.OpenWindowAlias("1", "rule_window", rule().get(), nullptr, {}); }},
+      {"name", "main_wnd",
+       [](TUI& root) {
+         root.ShowWindow("main_wnd");
+         return root.FindWindow("main_wnd");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoadApp();
+    ui()->SetTerminateWhenEmpty(false);
+    const RefPtr<IUIWindow> dying = c.request(*ui());
+    ASSERT_TRUE(dying && dying->GetForm());
+    const HWND dyingForm = dying->GetForm()->HandleIfExists();
+    dying->Close(true);
+    // The fence: the close has run and the form's release is posted, not yet handled, so the
+    // request below comes in the gap.
+    ASSERT_TRUE(::IsWindow(dyingForm));
+    ASSERT_EQ(dying->GetForm()->HandleIfExists(), dyingForm);
+    EXPECT_FALSE(ui()->FindWindow(c.name));
+    EXPECT_EQ(ui()->WindowCount(), 1);  // still held: the loop does not end meanwhile
+    const RefPtr<IUIWindow> fresh = c.request(*ui());
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh.get(), dying.get());
+    EXPECT_EQ(fresh->GetName(), c.name);
+    EXPECT_EQ(ui()->WindowCount(), 2);
+
+    // The dying form is freed as before and takes only its own window with it.
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(dyingForm) && ui()->WindowCount() == 1; }));
+    EXPECT_FALSE(dying->GetOwnerUI());
+    EXPECT_EQ(ui()->FindWindow(c.name).get(), fresh.get());
+    ASSERT_TRUE(fresh->GetForm());
+    EXPECT_TRUE(PumpUntil([&] { return ::IsWindowVisible(fresh->GetForm()->HandleIfExists()); }));
+    fresh->Close(true);
+    ASSERT_TRUE(WaitUntilGone(c.name));
+    EXPECT_EQ(ui()->WindowCount(), 0);
+    app->Detach();
+    app.reset();
+  }
 }
 
 TEST_F(UIRootTest, AUIDocumentThatDoesNotParseOpensNothingAndWritesNothing) {

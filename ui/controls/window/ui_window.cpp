@@ -318,6 +318,9 @@ void TUIWindow::FormClosed() {
   }
   SetParam("ModalResult", Value::Int32(result));
   silentClose_ = false;
+  // The form goes at the next turn of the loop; a request for this window meanwhile (the
+  // center asking for the same rule) must open a new one, not find this one and go with it.
+  if (ownerUI_) ownerUI_->WindowClosing(this);
   if (RefPtr<IUIModalResultSink> sink = std::move(resultSink_)) sink->ApplyModalResult(result);
 }
 
