@@ -48,18 +48,7 @@ GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 
 
 # Every test program puts the mouse pointer back where it found it
 # (support/tests/helpers/pointer_keeper.cpp): on a virtual desktop Wine cannot move a pointer that
-# a program before left outside the desktop.
-pointer() { grep -a -o 'pointer [0-9-]* [0-9-]*' "$results/$1.out" | tail -1; }
-check pointer-before 0 "passed 1" $filter.TellsThePointer
-check pointer-moved 0 "passed 1" $filter.MovesThePointer
-check pointer-after 0 "passed 1" $filter.TellsThePointer
-before=$(pointer pointer-before) moved=$(pointer pointer-moved) after=$(pointer pointer-after)
-if [ -n "$before" ] && [ -n "$moved" ] && [ "$moved" != "$before" ] && [ "$after" = "$before" ]; then
-  echo "ok pointer-kept"
-else
-  echo "FAILED pointer-kept: found at \"$before\", moved to \"$moved\", after the program at \"$after\""
-  status=1
-fi
+# a program before left outside the desktop. The full run checks it in its own order (docs/build.md).
 
 # Runs that start their X servers at the same moment (engineers' make test runs, a run by hand)
 # each get a display of their own: two Wine sessions on one display break each other's windows
