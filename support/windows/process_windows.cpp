@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "support/os/dynamic_export.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -35,19 +36,16 @@ const Bindings& Bound() {
 bool OwnThreadIds(std::vector<DWORD>& ids) {
   const Bindings& bound = Bound();
   if (!bound.nextThread || !bound.threadId) return false;
-  HANDLE thread = nullptr;
+  win::Handle thread;
   for (;;) {
     HANDLE next = nullptr;
-    const LONG status = bound.nextThread(::GetCurrentProcess(), thread, THREAD_QUERY_LIMITED_INFORMATION, 0, 0, &next);
-    if (thread) ::CloseHandle(thread);
+    const LONG status =
+        bound.nextThread(::GetCurrentProcess(), thread.get(), THREAD_QUERY_LIMITED_INFORMATION, 0, 0, &next);
+    thread.reset(next);
     if (status == kNoMoreEntries) return true;
-    if (status < 0 || !next) return false;
-    thread = next;
-    const DWORD id = bound.threadId(thread);
-    if (id == 0 || ids.size() >= kMaxThreads) {
-      ::CloseHandle(thread);
-      return false;
-    }
+    if (status < 0 || !thread) return false;
+    const DWORD id = bound.threadId(thread.get());
+    if (id == 0 || ids.size() >= kMaxThreads) return false;
     ids.push_back(id);
   }
 }
