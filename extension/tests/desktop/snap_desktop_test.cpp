@@ -369,7 +369,7 @@ TEST_F(StandaloneSnap, AnotherProgramsWindowEdgeAttractsWhereItIsVisible) {
   ASSERT_TRUE(cover);
   // What the other window's visible region leaves of its right edge beside the icon's band:
   // the covered part attracts nothing where the region leaves it out. Wine does not clip a
-  // top-level window's region by the windows above it (README.md); the action follows the
+  // top-level window's region by the windows above it (docs/platform.md); the action follows the
   // region either way.
   bool covered = true;
   for (const TEdge& edge : CollectTopLevelEdges(nullptr, nullptr))

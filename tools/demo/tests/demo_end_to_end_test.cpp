@@ -355,8 +355,8 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   EXPECT_EQ(SettledTaskbarButtons(), listed) << "after the tip and the tray";
 
   // Side by side: the icon appears under wordpad's minimize button, and Wine shows the window of
-  // the program raised last above a window of another program kept on top (README, platform
-  // notes), so over notepad the icon would be there for clicks and hidden on the screen.
+  // the program raised last above a window of another program kept on top (docs/platform.md),
+  // so over notepad the icon would be there for clicks and hidden on the screen.
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
   ::SetWindowPos(notepad, nullptr, work.left, work.top, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
