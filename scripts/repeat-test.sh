@@ -9,8 +9,8 @@
 #   LOAD=N  N busy processes of its own beside the runs (a loaded CI machine), ended by their
 #           process ids when the runs end
 # Each run is what ctest runs for the entry (its prefix, its environment, scripts/wine-run.sh and
-# so every check of a green run), with the tree prefix's persistent wineserver and an X server
-# of its own, as make test has them. One line per run, then each failed run's evidence: the
+# so every check of a green run), on an X server of its own and, for an entry of the tree's
+# prefix, that prefix's persistent wineserver, as make test has them. One line per run, then each failed run's evidence: the
 # harness's verdict and the output of every failed case (or the end of the output when no case is
 # to blame: a crash, a hang, a program that ended early). Every failed run's whole output stays
 # in <tree>/repeat/<NAME>/. Exit code 0 when every run passed. It builds nothing: build the
@@ -52,7 +52,17 @@ eval "command=($command_line)"
 
 source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
+# The entry's prefix: the tree's, whose session the runs share as in make test, or one of the
+# program's own, whose session wine-run.sh starts and ends with each run (and which so leaves
+# the tree's session alone: such an entry can repeat beside another one of the tree).
 prefix=$dir/wineprefix
+own=0
+for setting in "${environment[@]}"; do
+  case $setting in
+    WINEPREFIX=*) prefix=${setting#WINEPREFIX=} ;;
+    CADRELLE_OWN_PREFIX=1) own=1 ;;
+  esac
+done
 keep=$dir/repeat/$name
 rm -rf "$keep"
 mkdir -p "$keep"
@@ -63,7 +73,7 @@ cleanup() {
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null; done
   busy=()
-  cadrelle_stop_wineserver "$prefix"
+  [ $own = 1 ] || cadrelle_stop_wineserver "$prefix"
   cadrelle_stop_xvfb
 }
 trap cleanup EXIT
@@ -71,13 +81,14 @@ trap 'exit 130' INT TERM
 
 # As make test: a session of the tree's prefix left from a run by hand keeps the display it was
 # started on, so the runs start it anew on their own display.
-cadrelle_stop_wineserver "$prefix"
+[ $own = 1 ] || cadrelle_stop_wineserver "$prefix"
 CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb || exit 1
 cadrelle_wine_prefix "$prefix" || { echo "repeat-test: could not create $prefix" >&2; exit 1; }
-cadrelle_start_wineserver "$prefix"
+[ $own = 1 ] || cadrelle_start_wineserver "$prefix"
 unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
 cadrelle_decide_bitness 64 "$prefix"
 cadrelle_decide_bitness 32 "$prefix"
+[ $own = 1 ] && cadrelle_stop_wineserver "$prefix"
 
 for ((i = 0; i < load; i++)); do
   bash -c 'while :; do :; done' &
