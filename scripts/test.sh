@@ -8,7 +8,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 "$here/scripts/setup.sh" || exit 1
 "$here/scripts/deps.sh" "$here/build/deps" || exit 1
-"$here/scripts/build.sh" 64 32 || exit 1
+# The 32-bit tree's test programs are built also where 32-bit programs cannot run (and are not
+# run there): a test that only the 32-bit tree compiles (its own #if branches) must not break
+# unseen on such a machine.
+CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 64 32 || exit 1
 
 source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
@@ -38,10 +41,6 @@ if cadrelle_wine_prefix "$prefix64"; then
 fi
 cadrelle_decide_bitness 64 "$prefix64"
 cadrelle_decide_bitness 32 "$prefix64"
-# The 32-bit tree's test programs are built only where they run.
-if [ "$CADRELLE_RUNS_32" = 1 ]; then
-  CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 32 || exit 1
-fi
 
 rc=0
 passed=0; failed=0; skipped=0
@@ -59,7 +58,7 @@ for bits in 32 64; do
       cadrelle_start_wineserver "$prefix"
     fi
   elif [ "$bits" = 32 ]; then
-    echo "note: this machine cannot run 32-bit programs under Wine (${!why}); the 32-bit tests are skipped and not built (CADRELLE_BUILD_32_TESTS=1 builds them)"
+    echo "note: this machine cannot run 32-bit programs under Wine (${!why}); the 32-bit tests are built but not run"
   else
     echo "error: this machine cannot run 64-bit programs under Wine (${!why}); every 64-bit test fails"
     rc=1
