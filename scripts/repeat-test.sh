@@ -68,12 +68,16 @@ rm -rf "$keep"
 mkdir -p "$keep"
 
 busy=()
+run=""
 cleanup() {
   local pid
+  # An interrupted run: its script ends here, and the Wine session below takes its programs.
+  [ -n "$run" ] && kill "$run" 2>/dev/null
   for pid in "${busy[@]}"; do kill "$pid" 2>/dev/null; done
   for pid in "${busy[@]}"; do wait "$pid" 2>/dev/null; done
   busy=()
-  [ $own = 1 ] || cadrelle_stop_wineserver "$prefix"
+  # An entry's own session is wine-run.sh's to end, unless a run was interrupted.
+  [ $own = 1 ] && [ -z "$run" ] || cadrelle_stop_wineserver "$prefix"
   cadrelle_stop_xvfb
 }
 trap cleanup EXIT
@@ -102,8 +106,12 @@ for ((k = 1; k <= count; k++)); do
   results=$keep/results-$k
   mkdir -p "$results"
   start=$(date +%s%N)
-  (cd "${workdir:-$dir}" && env "${environment[@]}" CADRELLE_RESULTS_DIR="$results" "${command[@]}") >"$out" 2>&1
+  # In the background and waited for, so that a signal to this script is handled at once.
+  (cd "${workdir:-$dir}" && exec env "${environment[@]}" CADRELLE_RESULTS_DIR="$results" "${command[@]}") >"$out" 2>&1 &
+  run=$!
+  wait "$run"
   rc=$?
+  run=""
   seconds=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
   result=$results/$name.result
   if [ "$rc" = 0 ]; then
