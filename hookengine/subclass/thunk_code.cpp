@@ -47,6 +47,24 @@ constexpr std::uint8_t kDispatcher[] = {
     0xC3,                                            // ret
 };
 constexpr std::size_t kImmediateSize = 8;
+
+// Where a forwarder goes, with rax = the procedure to forward to and r11 = CallWindowProcW or A.
+// It passes (window, message, wParam, lParam) on as CallWindowProc's five arguments from a frame
+// of its own: the fifth goes on the stack above the callee's home area, and a window procedure's
+// caller gave room for four arguments only, so the slot above them is the caller's, not ours.
+constexpr std::uint8_t kForwardTail[] = {
+    0x48, 0x83, 0xEC, 0x38,        // sub rsp, 38h       ; home area, fifth argument, alignment
+    0x4C, 0x89, 0x4C, 0x24, 0x20,  // mov [rsp+20h], r9  ; lParam
+    0x4D, 0x89, 0xC1,              // mov r9, r8         ; wParam
+    0x49, 0x89, 0xD0,              // mov r8, rdx        ; message
+    0x48, 0x89, 0xCA,              // mov rdx, rcx       ; window
+    0x48, 0x89, 0xC1,              // mov rcx, rax       ; target
+    0x41, 0xFF, 0xD3,              // call r11
+    0x48, 0x83, 0xC4, 0x38,        // add rsp, 38h
+    0xC3,                          // ret
+};
+static_assert(kForwardTailOffset == kDispatcherOffset + sizeof(kDispatcher));
+static_assert(sizeof(kDispatcher) + sizeof(kForwardTail) <= sizeof(DispatcherImage::bytes));
 #else
 // Entered after the "pop ecx" at page + 4, with ecx = &fields and the window procedure's own
 // return address and four arguments on the stack; returns removing them (stdcall).
@@ -102,9 +120,13 @@ void* ReadPointer(const std::uint8_t* at) {
 
 void WritePointer(std::uint8_t* at, const void* value) { std::memcpy(at, &value, sizeof(value)); }
 
-#if CADRELLE_BITS == 32
 std::int32_t Displacement(const std::uint8_t* from, const void* to) {
   return static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(to) - reinterpret_cast<std::uintptr_t>(from));
+}
+
+#if CADRELLE_BITS == 64
+const std::uint8_t* PageOf(const std::uint8_t* thunk) {
+  return reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(thunk) & ~(kPageSize - 1));
 }
 #endif
 
@@ -114,6 +136,10 @@ DispatcherImage BuildDispatcher(volatile std::intptr_t* busyCounter, void* isBad
   DispatcherImage image{};
   std::memcpy(image.bytes, kDispatcher, sizeof(kDispatcher));
   image.size = sizeof(kDispatcher);
+#if CADRELLE_BITS == 64
+  std::memcpy(image.bytes + image.size, kForwardTail, sizeof(kForwardTail));
+  image.size += sizeof(kForwardTail);
+#endif
   bool ok = Patch(image.bytes, image.size, kCounterPlaceholder, busyCounter) &&
             Patch(image.bytes, image.size, kIsBadReadPtrPlaceholder, isBadReadPtr);
 #if CADRELLE_BITS == 32
@@ -160,20 +186,16 @@ void WriteCallForm(std::uint8_t* thunk, std::uint8_t* page, void* code, void* ob
 }
 
 void WriteForwarderForm(std::uint8_t* thunk, void* target, void* callWindowProc) {
-  static constexpr std::uint8_t kShuffle[] = {
-      0x4C, 0x89, 0x4C, 0x24, 0x28,  // mov [rsp+28h], r9 ; lParam becomes the fifth argument
-      0x4D, 0x89, 0xC1,              // mov r9, r8
-      0x49, 0x89, 0xD0,              // mov r8, rdx
-      0x51, 0x50, 0x59, 0x5A,        // push rcx, push rax, pop rcx, pop rdx
-      0x48, 0xB8,                    // mov rax, CallWindowProc
-  };
   thunk[0] = 0x48;  // mov rax, target
   thunk[1] = 0xB8;
   WritePointer(thunk + 2, target);
-  std::memcpy(thunk + 10, kShuffle, sizeof(kShuffle));
-  WritePointer(thunk + 27, callWindowProc);
-  thunk[35] = 0xFF;  // jmp rax
-  thunk[36] = 0xE0;
+  thunk[10] = 0x49;  // mov r11, CallWindowProc
+  thunk[11] = 0xBB;
+  WritePointer(thunk + 12, callWindowProc);
+  thunk[20] = 0xE9;  // jmp the page's forwarding tail
+  const std::int32_t rel = Displacement(thunk + 25, PageOf(thunk) + kForwardTailOffset);
+  std::memcpy(thunk + 21, &rel, 4);
+  std::memset(thunk + 25, 0xCC, kSlotSize - 25);
 }
 
 bool IsCallForm(const std::uint8_t* thunk, const std::uint8_t* page) {
@@ -182,8 +204,11 @@ bool IsCallForm(const std::uint8_t* thunk, const std::uint8_t* page) {
 }
 
 bool IsForwarderForm(const std::uint8_t* thunk) {
-  return thunk[0] == 0x48 && thunk[1] == 0xB8 && thunk[10] == 0x4C && thunk[11] == 0x89 && thunk[25] == 0x48 &&
-         thunk[26] == 0xB8 && thunk[35] == 0xFF && thunk[36] == 0xE0;
+  if (thunk[0] != 0x48 || thunk[1] != 0xB8 || thunk[10] != 0x49 || thunk[11] != 0xBB || thunk[20] != 0xE9)
+    return false;
+  std::int32_t rel;
+  std::memcpy(&rel, thunk + 21, 4);
+  return rel == Displacement(thunk + 25, PageOf(thunk) + kForwardTailOffset);
 }
 
 void* ForwarderTarget(const std::uint8_t* thunk) { return ReadPointer(thunk + 2); }

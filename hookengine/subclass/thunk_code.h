@@ -7,8 +7,11 @@
 // the thunk slots. A slot holds a thunk in one of two forms:
 // - call form (free or bound): calls the page's dispatcher, followed by the method's code and
 //   object (in a free thunk the code field links the next free thunk);
-// - forwarder form: passes the window procedure call on to CallWindowProcW/A(target, ...).
+// - forwarder form: passes the window procedure call on to CallWindowProcW/A(target, ...). The
+//   64-bit form loads the target and CallWindowProc and jumps to the page's forwarding tail
+//   (right after the dispatcher), which calls CallWindowProc from a frame of its own.
 // The layout is shared with every other copy of the hook library in the process: never change.
+// (A page is adopted only when its dispatcher and tail match this copy's byte for byte.)
 #include <windows.h>
 
 #include <cstddef>
@@ -25,6 +28,7 @@ inline constexpr std::size_t kFirstSlot = 198;
 inline constexpr std::size_t kSlotSize = 37;
 inline constexpr std::size_t kSlotLimit = 4059;
 inline constexpr std::size_t kFieldsOffset = 12;  // method code, then object
+inline constexpr std::size_t kForwardTailOffset = kDispatcherOffset + 118;
 #else
 inline constexpr std::size_t kPopOffset = 4;
 inline constexpr std::size_t kDispatcherOffset = 5;
@@ -46,7 +50,8 @@ static_assert(kSlotsPerPage == 278);
 // good: something outside the window's current chain may still call them.
 enum class ThunkState : std::uint8_t { Free = 0, Bound = 1, Forwarding = 2, Retired = 3 };
 
-// The dispatcher with the busy counter and IsBadReadPtr patched in, as copied into each page.
+// The dispatcher with the busy counter and IsBadReadPtr patched in (and, 64-bit, the forwarding
+// tail after it), as copied into each page.
 struct DispatcherImage {
   std::uint8_t bytes[kStateTableOffset - kDispatcherOffset];
   std::size_t size = 0;

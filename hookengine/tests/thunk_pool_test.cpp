@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -40,16 +42,64 @@ struct Recorder {
   }
 };
 
-// Called as the system's message dispatch calls a window procedure, with room for a fifth
-// argument beyond the four registers' home area: the 64-bit forwarder form stores lParam there
-// as CallWindowProc's fifth argument (its 37 bytes, shared with every copy of the library, leave
-// no room for a frame of its own). A caller without that room loses what it kept there.
-// (The 32-bit forms keep to the stack the caller pushed, and a 32-bit callee pops it: there the
-// call has exactly the four arguments.)
+#if CADRELLE_BITS == 64
+// A caller that gives a window procedure exactly its four arguments, as a program calling its
+// saved previous procedure does: the stack slot above the registers' home area belongs to the
+// caller's frame (it holds a guard value here), and a callee that writes it there damages the
+// caller. The code is written out so no compiler decides what that slot holds.
+struct GuardedCallRecord {
+  void* proc;
+  HWND window;
+  std::uint64_t msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  LRESULT result;
+  std::uint64_t slotAfter;
+};
+constexpr std::uint64_t kCallerGuard = 0x5AFEC0DE5AFEC0DEull;
+
+using GuardedCaller = void (*)(GuardedCallRecord*);
+GuardedCaller MakeGuardedCaller() {
+  static constexpr std::uint8_t kCode[] = {
+      0x53,                          // push rbx
+      0x48, 0x83, 0xEC, 0x30,        // sub rsp, 30h      ; home area, the slot above, alignment
+      0x48, 0x89, 0xCB,              // mov rbx, rcx      ; record
+      0x48, 0xB8, 0xDE, 0xC0, 0xFE, 0x5A, 0xDE, 0xC0, 0xFE, 0x5A,  // mov rax, guard
+      0x48, 0x89, 0x44, 0x24, 0x20,  // mov [rsp+20h], rax
+      0x48, 0x8B, 0x4B, 0x08,        // mov rcx, [rbx+8]  ; window
+      0x48, 0x8B, 0x53, 0x10,        // mov rdx, [rbx+10h]; msg
+      0x4C, 0x8B, 0x43, 0x18,        // mov r8, [rbx+18h] ; wParam
+      0x4C, 0x8B, 0x4B, 0x20,        // mov r9, [rbx+20h] ; lParam
+      0xFF, 0x13,                    // call [rbx]
+      0x48, 0x89, 0x43, 0x28,        // mov [rbx+28h], rax; result
+      0x48, 0x8B, 0x44, 0x24, 0x20,  // mov rax, [rsp+20h]
+      0x48, 0x89, 0x43, 0x30,        // mov [rbx+30h], rax; the slot after the call
+      0x48, 0x83, 0xC4, 0x30,        // add rsp, 30h
+      0x5B,                          // pop rbx
+      0xC3,                          // ret
+  };
+  static_assert(offsetof(GuardedCallRecord, result) == 0x28 && offsetof(GuardedCallRecord, slotAfter) == 0x30);
+  void* code = ::VirtualAlloc(nullptr, sizeof(kCode), MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE);
+  if (!code) return nullptr;
+  std::memcpy(code, kCode, sizeof(kCode));
+  ::FlushInstructionCache(::GetCurrentProcess(), code, sizeof(kCode));
+  return reinterpret_cast<GuardedCaller>(code);
+}
+#endif
+
+// Calls a thunk as a window procedure; in the 64-bit build also checks that the call left the
+// caller's frame alone.
 LRESULT Call(void* thunk, HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 #if CADRELLE_BITS == 64
-  using DispatchedProc = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM, LPARAM, LPARAM);
-  return reinterpret_cast<DispatchedProc>(thunk)(w, msg, wp, lp, 0, 0);
+  static const GuardedCaller caller = MakeGuardedCaller();
+  if (!caller) {
+    ADD_FAILURE() << "no executable memory for the caller";
+    return 0;
+  }
+  GuardedCallRecord record{thunk, w, msg, wp, lp, 0, 0};
+  caller(&record);
+  EXPECT_EQ(record.slotAfter, kCallerGuard) << "the window procedure wrote into its caller's frame";
+  return record.result;
 #else
   return reinterpret_cast<WNDPROC>(thunk)(w, msg, wp, lp);
 #endif
