@@ -42,6 +42,14 @@ struct FindHandleTraits {
 
 }  // namespace
 
+bool HasShortNameForm(std::wstring_view name) {
+  if (name.find(L'~') == std::wstring_view::npos) return false;
+  const std::size_t dot = name.find(L'.');
+  const std::wstring_view base = name.substr(0, dot);
+  const std::wstring_view extension = dot == std::wstring_view::npos ? std::wstring_view() : name.substr(dot + 1);
+  return !base.empty() && base.size() <= 8 && extension.size() <= 3 && extension.find(L'.') == std::wstring_view::npos;
+}
+
 bool MatchesFileMask(std::wstring_view name, std::wstring_view mask) {
   // Iterative match with one backtrack point: the last "*" seen.
   std::size_t n = 0, m = 0, starMask = std::wstring_view::npos, starName = 0;
@@ -73,8 +81,11 @@ std::vector<std::wstring> ListFilesForBackup(const std::wstring& folder, const s
   if (!find) return names;
   do {
     const std::wstring name = data.cFileName;
-    // The system's own matching also takes short names and longer extensions.
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsLeftover(name) || !MatchesFileMask(name, mask)) {
+    // The system's own matching also takes short names and longer extensions. A file whose own
+    // name has a short name's form is left out: a restore refuses such an entry (it could name
+    // another file of the folder), so the archive would not restore at all.
+    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || IsLeftover(name) || !MatchesFileMask(name, mask) ||
+        HasShortNameForm(name)) {
       continue;
     }
     names.push_back(relativeFolder.empty() ? name : relativeFolder + L"\\" + name);
@@ -124,6 +135,12 @@ bool IsBackupEntryName(const std::wstring& name) {
   const std::wstring file = DecodeLinkFileName(slash == std::wstring::npos ? name : name.substr(slash + 1));
   if (file.empty() || file.find(L'\\') != std::wstring::npos || file == L".." || file == L"." || folder == L".." ||
       folder == L"." || (slash != std::wstring::npos && folder.empty())) {
+    return false;
+  }
+  // A short name reaches whichever file of the folder holds it, whatever its long name: a
+  // program, another module's file, or a file of this archive under its own name.
+  if (HasShortNameForm(file) || HasShortNameForm(folder) ||
+      HasShortNameForm(slash == std::wstring::npos ? name : name.substr(slash + 1))) {
     return false;
   }
   if (folder.empty()) {

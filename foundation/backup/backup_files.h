@@ -35,11 +35,16 @@ inline constexpr wchar_t kMonitorReportName[] = L"monitors.log";
 inline constexpr wchar_t kRestoredSuffix[] = L" Restored";
 inline constexpr wchar_t kReplacedSuffix[] = L" Replaced";
 
+// A name the file system could take as a generated short name: a "~" in a name of at most
+// eight characters, optionally followed by a dot and at most three. (Windows makes them as
+// "WINDOW~1.INI", Wine as "WINDO~AB.INI"; either opens the file whose long name it stands for.)
+bool HasShortNameForm(std::wstring_view name);
+
 // "*" and "?" wildcards, without regard to case.
 bool MatchesFileMask(std::wstring_view name, std::wstring_view mask);
 
-// The files of one pattern, sorted without regard to case: folders and restore leftovers are
-// left out; each as relativeFolder + "\" + name (or the bare name without a folder).
+// The files of one pattern, sorted without regard to case: folders, restore leftovers and names
+// in a short name's form are left out; each as relativeFolder + "\" + name (or the bare name without a folder).
 std::vector<std::wstring> ListFilesForBackup(const std::wstring& folder, const std::wstring& relativeFolder,
                                              const std::wstring& mask);
 // Every pattern's files in pattern order.
@@ -53,8 +58,9 @@ std::wstring EncodeLinkFileName(const std::wstring& name);
 std::wstring DecodeLinkFileName(const std::wstring& name);
 
 // An archive entry a restore may write (already with "\" between folders): no leading "\",
-// no ":", no empty or ".." part, at most one folder, and a name some backup stores (a pattern's
-// file, link names decoded, or the registry dump, the monitor report or "systeminfo.log").
+// no ":", no empty or ".." part, at most one folder, no part in a short name's form, and a name
+// some backup stores (a pattern's file, link names decoded, or the registry dump, the monitor
+// report or "systeminfo.log").
 bool IsBackupEntryName(const std::wstring& name);
 
 }  // namespace cadrelle

@@ -119,7 +119,11 @@ void WriteRegistryDump(const std::wstring& file, const std::vector<std::wstring>
   document->SaveBinaryToFile(file);
 }
 
-void ReadRegistryDump(const std::wstring& file, const std::wstring& targetKey) {
+void LogSkippedRegistryKey(const std::string& name) {
+  AppendInitErrorLogItems({"Config", "TBackup", "RegistryKeySkipped", name});
+}
+
+void ReadRegistryDump(const std::wstring& file, const std::wstring& targetKey, std::vector<std::string>* skipped) {
   const RefPtr<IXmlDocument> document = CreateXmlDoc({}, MakeRef<IXmlNameTable>());
   document->LoadFromFile(file);
   const RefPtr<IXmlElement> root = document->GetDocumentElement();
@@ -132,7 +136,11 @@ void ReadRegistryDump(const std::wstring& file, const std::wstring& targetKey) {
     const std::string& name = element->GetNodeName();
     if (!IsBelowProductKey(name)) {
       // Only the product's own key comes back: a dump must not write elsewhere (a Run key).
-      AppendInitErrorLogItems({"Config", "TBackup", "RegistryKeySkipped", name});
+      if (skipped) {
+        skipped->push_back(name);
+      } else {
+        LogSkippedRegistryKey(name);
+      }
       continue;
     }
     std::wstring path = targetKey + L"\\" + RegistryNameFromUtf8(name);

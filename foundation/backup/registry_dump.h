@@ -29,8 +29,12 @@ void WriteRegistryDump(const std::wstring& file, const std::vector<std::wstring>
                        const std::wstring& productKey = kRegistryRoot);
 // Writes a dump's elements below the target key (path below HKEY_CURRENT_USER): only the
 // product key's own ("\", or "") and those below it ("\..."); any other element (a full path such as
-// a Run key) is skipped and logged. Raises on a document error, a name that is not UTF-8 and
-// an "int" that is no number.
-void ReadRegistryDump(const std::wstring& file, const std::wstring& targetKey);
+// a Run key) is skipped and logged, or, with `skipped` given, named there for the caller to log
+// (a restore logs them once its files are in place, into the log it keeps). Raises on a
+// document error, a name that is not UTF-8 and an "int" that is no number.
+void ReadRegistryDump(const std::wstring& file, const std::wstring& targetKey,
+                      std::vector<std::string>* skipped = nullptr);
+// The event-log line of a dump element that was not restored.
+void LogSkippedRegistryKey(const std::string& name);
 
 }  // namespace cadrelle

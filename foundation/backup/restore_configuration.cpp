@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cwctype>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/app/config_folder.h"
 #include "foundation/app/app_routines.h"
@@ -57,6 +60,10 @@ class Restore {
         oldKey_(place.productKey + L" Replaced"),
         programFolder_(place.programFolder.empty() ? ProgramFolder() : place.programFolder) {}
   ~Restore() { Cleanup(); }
+
+  // Dump elements that were not restored: logged by the caller once the files are back in
+  // place, since the event log of this moment is one of the files the restore replaces.
+  std::vector<std::string> TakeSkippedKeys() { return std::move(skipped_); }
 
   // Steps 1 to 14; the new configuration folder.
   std::wstring Run(const std::wstring& archivePath) {
@@ -134,7 +141,7 @@ class Restore {
     });
     if (dump != entries_.end()) {
       const std::wstring file = extraction_ + *dump;
-      ReadRegistryDump(file, stagingKey_);
+      ReadRegistryDump(file, stagingKey_, &skipped_);
       ::DeleteFileW(file.c_str());
       entries_.erase(dump);
     }
@@ -287,6 +294,7 @@ class Restore {
   TUTFRegistry registry_;
   std::wstring extraction_, configFolder_;
   std::vector<std::wstring> entries_, current_;
+  std::vector<std::string> skipped_;
   std::vector<bool> moved_;  // current files this run moved to their " Replaced" names
   std::size_t placed_ = 0;     // entries that took their final names
   bool oldCopyMade_ = false, swapped_ = false, finished_ = false;
@@ -298,15 +306,25 @@ bool RestoreConfiguration(const std::wstring& tempPrefix, const std::wstring& ar
                           const ConfigurationPlace& place, const RestoreFault& fault) {
   error.clear();
   std::wstring folder;
+  std::vector<std::string> skipped;
+  bool done = false;
   try {
+    // The restore's clean-up (its destructor) puts back what a failure left, the event log
+    // among it, before a line is logged.
     Restore restore(tempPrefix, place, fault);
-    folder = restore.Run(archivePath);
+    try {
+      folder = restore.Run(archivePath);
+      done = true;
+    } catch (const std::exception& failure) {
+      error = BackupErrorText(failure);
+    }
+    skipped = restore.TakeSkippedKeys();
   } catch (const std::exception& failure) {
     error = BackupErrorText(failure);
-    return false;
   }
-  SetConfigFolder(folder);
-  return true;
+  if (done) SetConfigFolder(folder);
+  for (const std::string& name : skipped) LogSkippedRegistryKey(name);
+  return done;
 }
 
 }  // namespace cadrelle

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "foundation/backup/configuration_backup.h"
 #include "foundation/backup/registry_dump.h"
 #include "foundation/backup/zip_archive.h"
+#include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/tests/test_support.h"
 #include "foundation/tests/zip_entries.h"
@@ -203,6 +205,8 @@ class ConfigurationBackup : public ::testing::Test {
 
 TEST_F(ConfigurationBackup, StoresThePatternsInOrderThenTheExtraFilesThenTheDumpLast) {
   MakeConfiguration();
+  // A name in a short name's form is left out: a restore would refuse the archive for it.
+  WriteFile(config_ + L"AB~1.INI", "a short name's form");
   WriteFile(out_ + L"notes.txt", "extra");
   // A configuration file named like an extra file is stored once, as the extra file.
   WriteFile(out_ + L"options.ini", "the extra options");
@@ -431,7 +435,7 @@ TEST_F(ConfigurationBackup, ArchivesABackupNeverWritesAreRefusedBeforeAnythingCh
     std::wstring message;
   };
   const std::wstring contents = L"Cannot read archive contents";
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"a parent folder", {{"options.ini", "x"}, {"../evil.ini", "x"}}, contents},
       {"a parent folder inside", {{"Templates/../../evil.ini", "x"}}, contents},
       {"a leading slash", {{"/evil.ini", "x"}}, contents},
@@ -446,6 +450,16 @@ TEST_F(ConfigurationBackup, ArchivesABackupNeverWritesAreRefusedBeforeAnythingCh
        L"'abc' is not a valid integer value"},
   };
   MakeConfiguration();
+  // A file no pattern takes whose short name one does: the entry of that short name would
+  // write over it (and the restore delete it). Short names are asked of the system; under Wine
+  // they are made up from the long name.
+  WriteFile(config_ + L"settings.data", "another module's data");
+  wchar_t shortPath[MAX_PATH] = {};
+  ASSERT_GT(::GetShortPathNameW((config_ + L"settings.data").c_str(), shortPath, MAX_PATH), 0u);
+  const std::string shortName = WideToUtf8(std::wstring(shortPath).substr(std::wstring(shortPath).rfind(L'\\') + 1));
+  ASSERT_NE(shortName, "settings.data");
+  cases.push_back({"the short name of a file of the folder", {{"options.ini", "x"}, {shortName, "overwritten"}},
+                   contents});
   const Files files = FilesOf(config_);
   const std::string dump = DumpOf(Key());
   for (const Case& c : cases) {
@@ -498,6 +512,51 @@ TEST_F(ConfigurationBackup, OnlyTheProductKeysOwnDumpElementsAreRestored) {
   ::RegCloseKey(below);
   EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
   EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), size), std::string("\x0a\xff", 2));
+}
+
+// The skipped dump elements are logged in the program's event log as it is after the restore:
+// the log of the moment the dump is read is one of the files the restore replaces (or, after a
+// failure, puts back).
+TEST_F(ConfigurationBackup, SkippedDumpElementsAreLoggedIntoTheEventLogTheRestoreKeeps) {
+  struct Case {
+    const char* what;
+    bool archiveHasLog;
+    bool fails;
+    const char* keptLogStart;  // what the kept log holds before the skipped element's line
+  };
+  const Case cases[] = {
+      {"the archive's log", true, false, "archived line\r\n"},
+      {"no log in the archive", false, false, ""},
+      {"a failed restore", true, true, "current line\r\n"},
+  };
+  const std::string planted = "SOFTWARE\\Run\\" + WideToUtf8(UniqueName(L"planted"));
+  const RefPtr<IXmlDocument> document = CreateXmlDoc("root", MakeRef<IXmlNameTable>());
+  document->GetDocumentElement()->AppendElement("\\")->SetAttr("ConfigFilesLocation", "str:" + WideToUtf8(config_));
+  document->GetDocumentElement()->AppendElement(planted)->SetAttr("Run", "str:evil.exe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeConfiguration();
+    // The program logs into the configuration folder it restores.
+    SetConfigFolder(config_);
+    const std::wstring log = EventLogFilePath();
+    ASSERT_EQ(log.substr(0, config_.size()), config_);
+    const std::string logName = WideToUtf8(log.substr(config_.size()));
+    WriteFile(log, "current line\r\n");
+    std::vector<ArchiveEntry> entries = {{"options.ini", "o"}};
+    if (c.archiveHasLog) entries.push_back({logName, "archived line\r\n"});
+    entries.push_back({"regdump.bxml", document->SaveBinaryToString()});
+    const std::wstring archive = out_ + L"planted.zip";
+    ASSERT_TRUE(WriteZipArchive(archive, entries));
+    const RestoreFault fault = [&](int step, const std::wstring&) { return c.fails && step == 12; };
+    EXPECT_EQ(Restore(archive, fault), !c.fails) << WideToUtf8(error_);
+    EXPECT_EQ(ConfigFolder(), config_);
+    const std::string kept = ReadFileBytes(log);
+    EXPECT_EQ(kept.substr(0, std::string(c.keptLogStart).size()), c.keptLogStart) << kept;
+    EXPECT_NE(kept.find(";Config;TBackup;RegistryKeySkipped;" + planted + "\r\n"), std::string::npos) << kept;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), '\n'), std::string(c.keptLogStart).empty() ? 1 : 2) << kept;
+    ExpectNoRestoreLeftovers();
+    ::DeleteFileW(log.c_str());
+  }
 }
 
 // The archive chooses a standard place or keeps the current one; a folder of its own does not
@@ -624,8 +683,14 @@ TEST(BackupNames, MasksAndTheNamesARestoreTakes) {
     EXPECT_TRUE(IsBackupEntryName(name)) << WideToUtf8(name);
   }
   for (const wchar_t* name : {L"..\\a.ini", L"\\a.ini", L"C:a.ini", L"a\\b\\c.ini", L"Icons\\..", L"\\",
-                              L"Launchers\\regdump.bxml", L"a.exe", L"Templates\\..\\a.ini", L".\\a.ini"}) {
+                              L"Launchers\\regdump.bxml", L"a.exe", L"Templates\\..\\a.ini", L".\\a.ini",
+                              L"WINDOW~1.INI", L"WINDO~AB.INI", L"Templates\\AB~1.INI", L"Launchers\\GO~1_lnk",
+                              L"A~1", L"Launchers\\GO~1.lnk", L"~.ini", L"CONFIG~1.LOG"}) {
     EXPECT_FALSE(IsBackupEntryName(name)) << WideToUtf8(name);
+  }
+  // A "~" in a longer name is no short name.
+  for (const wchar_t* name : {L"rules~old.ini", L"a~1.init.ini", L"Templates\\my rules~1.ini", L"x~1Events.log"}) {
+    EXPECT_TRUE(IsBackupEntryName(name)) << WideToUtf8(name);
   }
 }
 
