@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,24 @@ TEST_F(UIElementTest, ControlContextsAndSearchableItems) {
   EXPECT_EQ(info.Texts, (TOneArrayOfString{L"Beta", L"Beta"}));
   rules->GetSearchableItemInfoByCommand(9, &info);
   EXPECT_EQ(info.Name, "");
+
+  // The record a search fills is named by no number: a command of that name made from text, or
+  // one whose param a document gave, writes nowhere, even where the number is a record's address.
+  TSearchableItemInfo target;
+  target.Name = "untouched";
+  const auto address = reinterpret_cast<std::intptr_t>(&target);
+  const std::string decimal = std::to_string(address);
+  for (const std::string& typeText :
+       {"bomuicommand{\\ItemIndex=1\\InfoPointer=" + decimal + "}", std::string("bomuicommand{\\ItemIndex=1}")}) {
+    SCOPED_TRACE(typeText);
+    RefPtr<IUICommand> command = CreateBOMObject(typeText, "uigetsearchableiteminfo").Query<IUICommand>();
+    ASSERT_TRUE(command);
+    if (typeText.find("InfoPointer") == std::string::npos)
+      command->AddParam("InfoPointer", Value::Int64(address), 0);
+    rules->ExecuteCommand(command.get(), rules.get());
+    EXPECT_EQ(target.Name, "untouched");
+    EXPECT_TRUE(target.Texts.empty());
+  }
 }
 
 TEST_F(UIElementTest, MultiSelectionAndSiblings) {

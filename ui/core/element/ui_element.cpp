@@ -33,6 +33,17 @@ RefPtr<IBOMObjectOwner> OwnerOf(IBOMObject* object) {
   return nullptr;
 }
 
+// The record a "uigetsearchableiteminfo" command fills travels in its "InfoPointer" param as an
+// object of this class, never as a number: a number is what a document or a command made from
+// text can hold, and the answer would write through whatever address it named. No text makes
+// an object of a class that is registered nowhere. The record is let go when the call returns,
+// so a command somebody kept reaches nothing afterwards.
+class SearchableItemInfoRecord final : public RefCounted<IUnknownLike> {
+ public:
+  explicit SearchableItemInfoRecord(TSearchableItemInfo* info) : info(info) {}
+  TSearchableItemInfo* info;
+};
+
 std::string TrimLeftBlanks(std::string text) {
   const std::size_t first = text.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : text.substr(first);
@@ -282,9 +293,11 @@ void TUIElement::GetSearchableItemInfoByCommand(int index, TSearchableItemInfo* 
       CreateBOMObject("bomuicommand", "uigetsearchableiteminfo").Query<IUICommand>();
   if (!command || !info) return;
   command->AddParam("ItemIndex", Value(static_cast<int32_t>(index)), 0);
-  command->AddParam("InfoPointer", Value::Int64(reinterpret_cast<intptr_t>(info)), 0);
+  const RefPtr<SearchableItemInfoRecord> record = MakeRef<SearchableItemInfoRecord>(info);
+  command->AddParam("InfoPointer", Value(RefPtr<IUnknownLike>(record)), 0);
   RefPtr<IUIElement> keep(this);
   ExecuteCommand(command.get(), this);
+  record->info = nullptr;
 }
 
 int TUIElement::GetSearchableItemCount(IUIList* list) { return list ? list->GetItemCount() : 0; }
@@ -382,11 +395,12 @@ void TUIElement::ExecuteCommand(IUICommand* command, IUIElement* sender) {
                           GetSearchableItemCount(dynamic_cast<IUIList*>(sender)))),
                       0);
   } else if (name == "uigetsearchableiteminfo") {
-    auto* info = reinterpret_cast<TSearchableItemInfo*>(
-        static_cast<intptr_t>(ParamInt64(command, "InfoPointer", 0)));
-    if (info)
+    const Value target = command->GetParamDef("InfoPointer", Value());
+    const RefPtr<SearchableItemInfoRecord> record =
+        target.IsInterface() ? target.Query<SearchableItemInfoRecord>() : nullptr;
+    if (record && record->info)
       GetSearchableItemInfo(dynamic_cast<IUIList*>(sender), ParamInt(command, "ItemIndex", 0),
-                            *info);
+                            *record->info);
   } else {
     RefPtr<IUIList> list = GetListFor(sender);
     if (!list) return;
