@@ -11,7 +11,7 @@ CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb || exit 1
 prefixes=()
 trap 'for p in "${prefixes[@]}"; do cadrelle_stop_wineserver "$p"; done; cadrelle_stop_xvfb' EXIT
 rc=0
-unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
+cadrelle_take_bitness_switch
 for bits in 64 32; do cadrelle_decide_bitness "$bits" "$here/build/win64/wineprefix"; done
 # The 32-bit tree's benchmarks are built only where they run.
 if [ "$CADRELLE_RUNS_32" = 1 ]; then

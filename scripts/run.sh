@@ -42,9 +42,13 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# The 32-bit layout where 32-bit programs run here, else the 64-bit one.
+# The 32-bit layout where 32-bit programs run here, else the 64-bit one (also with the
+# caller's CADRELLE_RUNS_32=0, the bitness switch of wine-env.sh).
 bits=64
-if why=$(cadrelle_wine_runs 32 "$prefix"); then
+cadrelle_take_bitness_switch
+if [ "${CADRELLE_RUNS_32:-}" = 0 ]; then
+  echo "run: $CADRELLE_RUNS_32_WHY: the 64-bit center runs"
+elif why=$(cadrelle_wine_runs 32 "$prefix"); then
   bits=32
   # The 32-bit demo window is one of the helper programs, which that tree builds on request.
   CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 32 || exit 1

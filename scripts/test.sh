@@ -32,9 +32,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Whether each bitness runs is decided once, in the 64-bit tree's prefix (the one every run
-# has), and handed to every test through the environment. Only the 32-bit tree may be skipped.
+# has), and handed to every test through the environment. Only the 32-bit tree may be skipped;
+# CADRELLE_RUNS_32=0 from the caller skips it as a machine that cannot run it would (docs/build.md).
 prefix64=$here/build/win64/wineprefix
-unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
+cadrelle_take_bitness_switch
 if cadrelle_wine_prefix "$prefix64"; then
   prefixes+=("$prefix64")
   cadrelle_start_wineserver "$prefix64"

@@ -90,11 +90,30 @@ cadrelle_wine_runs() {
   return 1
 }
 
+# The reason a run gives when the caller's CADRELLE_RUNS_32=0 decided for it.
+CADRELLE_RUNS_32_SWITCH_WHY="CADRELLE_RUNS_32=0 was given: the run decides as a machine that cannot run 32-bit programs"
+
+# The bitness switch of make test and make bench: CADRELLE_RUNS_32=0 from the caller makes the
+# run decide everything as a machine that cannot run 32-bit programs does (the 32-bit tests not
+# run, the 64-bit layouts), also where this one can; any other value is the run's to decide, so
+# the variables are cleared.
+cadrelle_take_bitness_switch() {
+  local forced=${CADRELLE_RUNS_32:-}
+  unset CADRELLE_RUNS_64 CADRELLE_RUNS_32 CADRELLE_RUNS_64_WHY CADRELLE_RUNS_32_WHY
+  if [ "$forced" = 0 ]; then export CADRELLE_RUNS_32=0 CADRELLE_RUNS_32_WHY=$CADRELLE_RUNS_32_SWITCH_WHY; fi
+}
+
 # Sets CADRELLE_RUNS_<bits> to 1 or 0 (and CADRELLE_RUNS_<bits>_WHY) unless already set; make
-# test decides once per run, a run by hand on each call.
+# test decides once per run, a run by hand on each call (CADRELLE_RUNS_32=0 given by hand is
+# the switch above).
 cadrelle_decide_bitness() {
   local bits=$1 prefix=$2 var=CADRELLE_RUNS_$1 why
-  [ -n "${!var:-}" ] && return 0
+  if [ -n "${!var:-}" ]; then
+    if [ "$bits" = 32 ] && [ "${!var}" = 0 ] && [ -z "${CADRELLE_RUNS_32_WHY:-}" ]; then
+      export CADRELLE_RUNS_32_WHY=$CADRELLE_RUNS_32_SWITCH_WHY
+    fi
+    return 0
+  fi
   if why=$(cadrelle_wine_runs "$bits" "$prefix"); then
     export "$var=1"
   else

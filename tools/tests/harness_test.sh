@@ -10,13 +10,14 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 status=0
 
-# check <case> <expected rc: 0 or fail> <text the result file must hold> [args...]
+# check <case> <expected rc: 0, 77 (skipped) or fail> <text the result file must hold> [args...]
 check() {
   local name=$1 want=$2 text=$3 rc
   shift 3
   CADRELLE_RESULTS_DIR=$results CADRELLE_TEST_NAME=$name "$run" "$probe" "$@" >"$results/$name.out" 2>&1
   rc=$?
-  if { [ "$want" = 0 ] && [ "$rc" != 0 ]; } || { [ "$want" = fail ] && [ "$rc" = 0 ]; }; then
+  if { [ "$want" = 0 ] && [ "$rc" != 0 ]; } || { [ "$want" = 77 ] && [ "$rc" != 77 ]; } ||
+    { [ "$want" = fail ] && [ "$rc" = 0 ]; }; then
     echo "FAILED $name: exit code $rc, expected $want"
     status=1
   elif ! grep -qF -- "$text" "$results/$name.result" 2>/dev/null; then
@@ -45,6 +46,10 @@ check dies-at-exit fail "fail exit code 139 (its Wine process died of SIGSEGV: n
   $filter.Passes --return-139
 GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 \
   check gtest-variables 0 "passed 1" $filter.SeesNoGoogleTestVariables
+# The bitness switch by hand: CADRELLE_RUNS_32=0 skips a 32-bit program as a machine that cannot
+# run one would, naming the switch, also where this one can.
+CADRELLE_BITS=32 CADRELLE_RUNS_32=0 CADRELLE_RUNS_32_WHY= \
+  check switch-32 77 "program-skipped this machine cannot run 32-bit programs under Wine: CADRELLE_RUNS_32=0 was given" $filter.Passes
 
 # Every test program puts the mouse pointer back where it found it
 # (support/tests/helpers/pointer_keeper.cpp): on a virtual desktop Wine cannot move a pointer that
