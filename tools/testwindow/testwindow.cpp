@@ -3,7 +3,8 @@
 //   testwindow.exe [caption]
 // Class "CadrelleTestWindow", the caption from the argument, a minimize box, and an icon of
 // one colour (testwindow_icon.h). Once the window is shown it writes "window <handle>" (hex)
-// to its standard output, for the program that started it.
+// to its standard output, for the program that started it, and it answers the fence message
+// (testwindow_fence.h) with "fence <lParam>".
 #include <windows.h>
 
 #include <cstdio>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tools/testwindow/testwindow_fence.h"
 #include "tools/testwindow/testwindow_icon.h"
 
 namespace {
 
 using cadrelle::testwindow::kIconFill;
 using cadrelle::testwindow::kIconFrame;
+
+UINT g_fence = 0;  // registered before the window is made
 
 // A square icon of the fill colour inside a one-pixel frame; nullptr when GDI refuses.
 HICON MakeIcon(int size) {
@@ -50,6 +54,11 @@ HICON MakeIcon(int size) {
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == g_fence && g_fence != 0) {
+    std::printf("fence %lld\n", static_cast<long long>(lParam));
+    std::fflush(stdout);
+    return 0;
+  }
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -75,6 +84,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 int wmain(int argc, wchar_t** argv) {
   const std::wstring caption = argc > 1 ? argv[1] : L"Cadrelle test window";
+  g_fence = ::RegisterWindowMessageW(cadrelle::testwindow::kFenceMessageName);
   HICON large = MakeIcon(::GetSystemMetrics(SM_CXICON));
   HICON small = MakeIcon(::GetSystemMetrics(SM_CXSMICON));
   WNDCLASSEXW wc{};

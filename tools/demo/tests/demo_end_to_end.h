@@ -47,6 +47,7 @@
 #include "support/win/unique_handle.h"
 #include "tools/demo/demo_setup.h"
 #include "tools/demo/tests/demo_desktop.h"
+#include "tools/testwindow/testwindow_fence.h"
 #include "tools/testwindow/testwindow_icon.h"
 
 namespace cadrelle::demotest {
@@ -999,6 +1000,39 @@ class DemoEndToEnd : public ::testing::Test {
     return true;
   }
 
+  // The rule CRC that the hook library stored on the window with the rule it applied (the
+  // library's window properties, by their global atoms); nothing while the window has none.
+  static std::optional<std::uint32_t> RuleCrc(HWND window) {
+    const ATOM crc = ::GlobalFindAtomW(kRuleCrcAtomName);
+    const ATOM valid = ::GlobalFindAtomW(kRuleCrcValidAtomName);
+    if (!crc || !valid || !::GetPropW(window, MAKEINTATOM(valid))) return std::nullopt;
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(::GetPropW(window, MAKEINTATOM(crc))));
+  }
+
+  // A publication reached the window by itself: its rule CRC is no longer the one it had
+  // before the change, while the window got no input at all (a library that took new rules
+  // only at its window's next message would fail here).
+  static bool TakesNewRule(HWND window, std::optional<std::uint32_t> before) {
+    return WaitUntil([&] {
+      const std::optional<std::uint32_t> now = RuleCrc(window);
+      return now.has_value() && now != before;
+    });
+  }
+
+  // The demo program of the window has handled everything its thread had taken before now:
+  // its answer to a posted fence (testwindow_fence.h).
+  bool Fenced(HWND window) {
+    static const UINT fence = ::RegisterWindowMessageW(testwindow::kFenceMessageName);
+    static std::atomic<long long> count{0};
+    const auto demo =
+        std::find_if(demos_.begin(), demos_.end(), [&](const DemoProgram& d) { return d.window == window; });
+    if (demo == demos_.end() || !fence) return false;
+    const long long id = ++count;
+    if (!::PostMessageW(window, fence, 0, static_cast<LPARAM>(id))) return false;
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kStepLimit).count();
+    return demo->process->WaitFor("fence " + std::to_string(id), static_cast<DWORD>(limit)).has_value();
+  }
+
   // What the window's minimize button does now: hide the window behind an icon (true; a click
   // on the icon brings it back), or minimize it (false; restored). Nothing when the click had
   // no effect.
@@ -1018,6 +1052,13 @@ class DemoEndToEnd : public ::testing::Test {
         ::GetAncestor(::WindowFromPoint(button), GA_ROOT) == window && !minimized())
       Click(button);
     if (!WaitUntil(minimized)) return std::nullopt;
+    // Hiding behind an icon takes steps in the window's thread: the program minimizes itself
+    // first (iconic and still visible, as a plain minimize leaves it), then the icon shows and
+    // the window hides. A look between them took the hide for a plain minimize, and the restore
+    // given then met the hide half way (the window came back with its icon still shown, or
+    // hid after the restore). The fence, taken by that thread after the click's handling,
+    // waits for the end of it.
+    if (!Fenced(window)) return std::nullopt;
     const bool tray = !::IsWindowVisible(window);
     if (tray) {
       testing::ColourFound icon;
@@ -1032,14 +1073,14 @@ class DemoEndToEnd : public ::testing::Test {
     return tray;
   }
 
-  // The center publishes a saved rule anew and the window takes it: the minimize button
-  // turns to hiding the window behind an icon, or to minimizing it. By default the demo window.
+  // The minimize button hides the window behind an icon, or minimizes it; by default the demo
+  // window. The caller has seen the window take the rule first (TakesNewRule, or the center's
+  // registry item naming it), so the first click that has an effect decides: a try is given
+  // again only when its click had none.
   bool MinimizeTurns(bool toTray, HWND window, const BringToFront& front) {
     std::optional<bool> tray;
-    return WaitUntil([&] {
-      tray = MinimizeGoesToTray(window, front);
-      return tray.has_value() && *tray == toTray;
-    });
+    WaitUntil([&] { return (tray = MinimizeGoesToTray(window, front)).has_value(); });
+    return tray == toTray;
   }
   bool MinimizeTurns(bool toTray) { return MinimizeTurns(toTray, demos_.front().window, &SetForeground); }
 

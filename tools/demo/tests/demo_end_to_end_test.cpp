@@ -773,20 +773,27 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
   ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
 
   // Off: saved, and the minimize button minimizes the window as the system does.
+  // Each change reaches the demo window, which gets no input until its minimize button is
+  // clicked.
+  std::optional<std::uint32_t> crc = RuleCrc(demo.window);
+  ASSERT_TRUE(crc) << "the demo window has no rule CRC";
   HWND window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open";
   switchTrayAndApply(window, false);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(applied(rulesBefore)) << "WindowRules.ini did not change";
+  ASSERT_TRUE(TakesNewRule(demo.window, crc)) << "the published rule did not reach the demo window";
   EXPECT_TRUE(MinimizeTurns(false)) << "the minimize button still hides the window behind an icon";
   // The program ended with its last window; the button starts it again, once.
   EXPECT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
   const std::string rulesOff = ReadFile(config_ + L"WindowRules.ini");
+  crc = RuleCrc(demo.window);
   window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open again";
   switchTrayAndApply(window, true);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(applied(rulesOff)) << "WindowRules.ini did not change back";
+  ASSERT_TRUE(TakesNewRule(demo.window, crc)) << "the published rule did not reach the demo window";
   EXPECT_TRUE(MinimizeTurns(true)) << "the minimize button no longer hides the window behind an icon";
 
   // The caption criterion typed to no longer match: once published, the window falls to the
