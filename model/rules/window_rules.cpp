@@ -193,12 +193,16 @@ void TWindowRule::ExecuteCommand(IUICommand* command, IUIElement* sender) {
     CopyRuleSettings(target.get(), source.get());
     command->SetHandled(-1);
   } else if (name == "CopyRuleSettings") {
+    // Handled only when a rule of that name gave its settings: a chooser closed with no rule
+    // chosen names none ("-undefined-", or nothing), and a name is a rule's name, not a path.
     const std::string source = ParamText(*command, "SourceRuleName");
-    if (source.empty() || source == GetName()) return;
+    if (source.empty() || source == GetName() || source.find_first_of("/\\") != std::string::npos) return;
     const bool isDefault = SameNameNoCase(GetTypeName(), kDefaultWindowRuleType);
     const std::string path = isDefault ? "../window_rules/" + source : "../" + source;
     const RefPtr<IBOMObject> target = EditedNode(*this, sender);
-    CopyRuleSettings(target.get(), target->FindByPath(path).get());
+    const RefPtr<IBOMObject> from = target->FindByPath(path);
+    if (!from) return;
+    CopyRuleSettings(target.get(), from.get());
     command->SetHandled(-1);
   }
 }

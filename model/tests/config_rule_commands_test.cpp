@@ -106,8 +106,13 @@ TEST_F(ConfigRuleCommands, CopyRuleSettingsNamesItsSource) {
   AddTo(actions.get(), Element("SendMinimizeMessage", {{"lag_interval", "1500"}}));
   other->AddNewChild("bomuielement", "triggers");
 
-  EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Target"))}})->GetHandled(), 0);
   EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings")->GetHandled(), 0);
+  // Names that are no other rule copy nothing and leave the command unhandled: the rule itself,
+  // what a chooser closed with no rule chosen names, a missing rule, and paths.
+  for (const char* name : {"Target", "-undefined-", "Missing", "../rules/Other", "./Other"}) {
+    EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string(name))}})->GetHandled(), 0) << name;
+    EXPECT_EQ(target_->FindByPath("actions/SendMinimizeMessage"), nullptr) << name;
+  }
   EXPECT_EQ(Run(target_.get(), target_.get(), "CopyRuleSettings", {{"SourceRuleName", Value(std::string("Other"))}})->GetHandled(), -1);
   RefPtr<IBOMCollection> items = target_->FindByPath("actions")->GetContent();
   ASSERT_EQ(items->Count(), 1);
