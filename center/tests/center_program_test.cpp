@@ -722,7 +722,7 @@ TEST_F(CenterProgram, ANormalRunAnswersNoWindowRegistryQuery) {
 std::string AnswerErrorBox(const wchar_t* caption, DWORD timeoutMs = kStartMs) {
   for (const ULONGLONG deadline = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < deadline; ::Sleep(50)) {
     const HWND box = ::FindWindowW(L"#32770", caption);
-    if (!box) continue;
+    if (!box || !::IsWindowVisible(box)) continue;  // found before WM_INITDIALOG gave it its text
     wchar_t text[512] = {};
     ::GetDlgItemTextW(box, 0xFFFF, text, 512);
     ::PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -983,11 +983,13 @@ TEST_F(CenterProgram, UpdateChecksComeOnTheTimerAndFromTheTrayMenu) {
   for (const auto& request : server.Requests())
     EXPECT_EQ(request.target, "/checkupdates2.php?product=kzr&version=8.15.1&mode=auto");
 
+  // A dialog is found by its caption from its creation on, before WM_INITDIALOG chose its buttons;
+  // the dialog box shows it only after that, so what it shows is read once it shows.
   const auto centerWindow = [&](const wchar_t* caption) {
     HWND found = nullptr;
     testing::PumpUntil([&] {
       found = ::FindWindowW(L"#32770", caption);
-      return found != nullptr;
+      return found != nullptr && ::IsWindowVisible(found);
     }, kStartMs);
     DWORD process = 0;
     ::GetWindowThreadProcessId(found, &process);
