@@ -26,6 +26,7 @@
 #include "model/options/upgrade/upgrade_registration.h"
 #include "model/options/options_registration.h"
 #include "model/rules/config_versions.h"
+#include "support/messenger/wire_format.h"
 #include "model/rules/model_registration.h"
 #include "model/rules/rule_kinds_registration.h"
 #include "model/rules/settings_files.h"
@@ -130,7 +131,7 @@ void CenterUnitsEnd() {
   DestroyLanguageManager();
   FinalizeDeclarations();
   FreeSharedObjectSecurity();
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(messenger::kCenterInstanceName);
 }
 
 bool RunApplicationPass(const std::wstring& modelFilePath) {

@@ -842,7 +842,7 @@ TEST_F(CenterProgram, RestoreGivesUpOnACenterThatDoesNotEnd) {
   EXPECT_EQ(AnswerErrorBox(L"Error restoring the configuration", kCenterEndWaitMs + kStartMs),
             "The running center did not end; nothing was restored.");
   EXPECT_EQ(verb.WaitExit(kStartMs), 0u);
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(messenger::kCenterInstanceName);
   EXPECT_EQ(ReadFile(config_ + L"WindowRules.ini"), changed);
 
   // A backup that cannot write its archive says so.

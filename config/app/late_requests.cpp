@@ -24,7 +24,7 @@ bool TCBApp::TookLateRequest() {
   requestWindows_ = 0;
   if (windows > 0 && served) return true;
   // From here on the center finds no program to hand a request to and starts a new one.
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(messenger::kConfigInstanceName);
   return false;
 }
 

@@ -324,7 +324,7 @@ void ConfigUnitsEnd() {
   ReleaseTemplateSet();
   DestroyLanguageManager();
   FinalizeDeclarations();
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(messenger::kConfigInstanceName);
   if (OwnSkinManager()) {
     SetGlobalSkinManager(nullptr);
     OwnSkinManager().reset();

@@ -1,7 +1,9 @@
 #include "foundation/app/single_instance.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,14 @@ struct OwnedSection {
 
 std::mutex g_ownedLock;
 std::vector<OwnedSection> g_owned;  // sections this process created; open for its lifetime
+
+// The section's mapping name is "Local\" + name; compared in place, since building the text
+// could fail for memory where callers must not throw (a program's end).
+bool HasName(const OwnedSection& section, const std::wstring& name) noexcept {
+  constexpr std::wstring_view kPrefix = L"Local\\";
+  const std::wstring_view mapping = section.name;
+  return mapping.size() == kPrefix.size() + name.size() && mapping.starts_with(kPrefix) && mapping.ends_with(name);
+}
 
 bool ReadRecord(HANDLE section, SingleInstanceRecord& record) noexcept {
   win::MappedView view(::MapViewOfFile(section, FILE_MAP_READ, 0, 0, sizeof(record)));
@@ -112,19 +122,21 @@ void SingleAppInstance::ActivateFirstInstance(std::int32_t command) {
                             static_cast<WPARAM>(command), flag);
 }
 
-void SingleAppInstance::UpdateActiveFormWindow(HWND window) noexcept {
+void SingleAppInstance::UpdateActiveFormWindow(const std::wstring& name, HWND window) noexcept {
+  if (!window) return;
   std::lock_guard<std::mutex> lock(g_ownedLock);
-  if (g_owned.empty() || !window) return;
-  win::MappedView view(::MapViewOfFile(g_owned.front().handle.get(), FILE_MAP_WRITE, 0, 0,
-                                       sizeof(SingleInstanceRecord)));
+  const auto owned = std::find_if(g_owned.begin(), g_owned.end(),
+                                  [&name](const OwnedSection& section) { return HasName(section, name); });
+  if (owned == g_owned.end()) return;
+  win::MappedView view(::MapViewOfFile(owned->handle.get(), FILE_MAP_WRITE, 0, 0, sizeof(SingleInstanceRecord)));
   if (!view) return;
   const std::uint32_t fields[2] = {PackedHandle(window), 0};
   std::memcpy(static_cast<char*>(view.get()) + 8, fields, sizeof(fields));
 }
 
-void SingleAppInstance::ReleaseOwnedSection() noexcept {
+void SingleAppInstance::ReleaseOwnedSection(const std::wstring& name) noexcept {
   std::lock_guard<std::mutex> lock(g_ownedLock);
-  g_owned.clear();
+  std::erase_if(g_owned, [&name](const OwnedSection& section) { return HasName(section, name); });
 }
 
 }  // namespace cadrelle

@@ -41,11 +41,13 @@ class SingleAppInstance {
   const SingleInstanceRecord& LastRecord() const noexcept { return last_; }
   const std::wstring& MappingName() const noexcept { return mappingName_; }
 
-  // The owner's own active form window, written into the section it owns (configuration
-  // program). Nothing when this process owns no section.
-  static void UpdateActiveFormWindow(HWND window) noexcept;
-  // Closes the section this process created (program end).
-  static void ReleaseOwnedSection() noexcept;
+  // The owner's own active form window, written into the section of this name that it owns
+  // (configuration program). Nothing when this process owns no section of the name.
+  static void UpdateActiveFormWindow(const std::wstring& name, HWND window) noexcept;
+  // Closes the section of this name that this process created (program end). A process can own
+  // the guards of several names (the center's and the configuration program's in one process);
+  // the others stay held.
+  static void ReleaseOwnedSection(const std::wstring& name) noexcept;
 
  private:
   bool ReadExisting(HANDLE section, bool& anotherOwner);

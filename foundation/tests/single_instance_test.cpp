@@ -98,12 +98,12 @@ TEST(SingleAppInstance, AGuardGivenUpAndTakenAgainHoldsOffTheNextStart) {
       reader.reset(::OpenFileMappingW(FILE_MAP_READ, FALSE, (L"Local\\" + name).c_str()));
       ASSERT_TRUE(reader);
     }
-    SingleAppInstance::ReleaseOwnedSection();
+    SingleAppInstance::ReleaseOwnedSection(name);
     EXPECT_EQ(ProbeAnswer(name), readerDuringRelease ? "another 1" : "another 0");
 
     EXPECT_FALSE(instance.CheckAndRegister());
     EXPECT_EQ(instance.LastRecord().ownerProcessId, ::GetCurrentProcessId());
-    SingleAppInstance::UpdateActiveFormWindow(::GetDesktopWindow());  // reaches the section taken back
+    SingleAppInstance::UpdateActiveFormWindow(name, ::GetDesktopWindow());  // reaches the section taken back
     reader.reset();
     EXPECT_EQ(ProbeAnswer(name), "another 1");
     SingleAppInstance later(name);
@@ -111,20 +111,20 @@ TEST(SingleAppInstance, AGuardGivenUpAndTakenAgainHoldsOffTheNextStart) {
     EXPECT_FALSE(later.CheckAndRegister());
     EXPECT_EQ(later.LastRecord().activeFormWindow, PackedHandle(::GetDesktopWindow()));
 
-    SingleAppInstance::ReleaseOwnedSection();
+    SingleAppInstance::ReleaseOwnedSection(name);
     EXPECT_EQ(ProbeAnswer(name), "another 0");
   }
 }
 
 TEST(SingleAppInstance, TwoObjectsShareTheGuardAndAReleaseOfNoneLeavesOthersAlone) {
-  SingleAppInstance::ReleaseOwnedSection();  // nothing held: a no-op
   const std::wstring name = UniqueName(L"two");
+  SingleAppInstance::ReleaseOwnedSection(name);  // nothing held: a no-op
   SingleAppInstance first(name), second(name);
   EXPECT_FALSE(first.CheckAndRegister());
   EXPECT_FALSE(second.CheckAndRegister());
   EXPECT_EQ(second.LastRecord().ownerProcessId, ::GetCurrentProcessId());
   EXPECT_EQ(ProbeAnswer(name), "another 1");
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(name);
   EXPECT_EQ(ProbeAnswer(name), "another 0");
 
   // A start that found another owner holds nothing: its release leaves the owner's guard.
@@ -136,12 +136,41 @@ TEST(SingleAppInstance, TwoObjectsShareTheGuardAndAReleaseOfNoneLeavesOthersAlon
   ASSERT_TRUE(owner.WaitFor("owner").has_value()) << owner.Transcript();
   SingleAppInstance loser(foreign);
   EXPECT_TRUE(loser.CheckAndRegister());
-  SingleAppInstance::ReleaseOwnedSection();
+  SingleAppInstance::ReleaseOwnedSection(foreign);
   EXPECT_TRUE(loser.CheckAndRegister());
   EXPECT_TRUE(SingleAppInstance(foreign).IsAnotherInstanceRunning());
   EXPECT_EQ(ProbeAnswer(foreign), "another 1");
   loser.ActivateFirstInstance(0);  // ends the owner
   EXPECT_EQ(owner.WaitFor("received").value_or(""), "received 0 0");
+}
+
+TEST(SingleAppInstance, AReleaseGivesUpOnlyTheGuardOfItsName) {
+  // One process holding two guards: the center's and the configuration program's in one
+  // process, as the tests and a restart in one process have them. A name that is the other's
+  // with more or less after it is another name.
+  const std::wstring kept = UniqueName(L"kept");
+  const std::wstring released = kept + L"x";
+  SingleAppInstance keptGuard(kept), releasedGuard(released);
+  ASSERT_FALSE(keptGuard.CheckAndRegister());
+  ASSERT_FALSE(releasedGuard.CheckAndRegister());
+
+  // A form window goes into the record of its own name only.
+  SingleAppInstance::UpdateActiveFormWindow(released, ::GetDesktopWindow());
+  SingleAppInstance keptReader(kept), releasedReader(released);
+  keptReader.CheckAndRegister();
+  releasedReader.CheckAndRegister();
+  EXPECT_EQ(keptReader.LastRecord().activeFormWindow, 0u);
+  EXPECT_EQ(releasedReader.LastRecord().activeFormWindow, PackedHandle(::GetDesktopWindow()));
+
+  SingleAppInstance::ReleaseOwnedSection(released);
+  EXPECT_EQ(ProbeAnswer(released), "another 0");
+  EXPECT_EQ(ProbeAnswer(kept), "another 1");
+  SingleAppInstance::ReleaseOwnedSection(kept.substr(0, kept.size() - 1));
+  SingleAppInstance::ReleaseOwnedSection(L"Local\\" + kept);
+  EXPECT_EQ(ProbeAnswer(kept), "another 1");
+
+  SingleAppInstance::ReleaseOwnedSection(kept);
+  EXPECT_EQ(ProbeAnswer(kept), "another 0");
 }
 
 TEST(AppRoutines, VersionTextsPackInVersionOrder) {
