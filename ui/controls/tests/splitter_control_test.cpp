@@ -53,13 +53,29 @@ class SplitterDrag : public ControlTest {
     input.mi.dwFlags = flags;
     ::SendInput(1, &input, sizeof input);
   }
+  // The button at the point, which its input carries: a late echo of an earlier pointer place
+  // (docs/build.md) may have moved the cursor since the last move was seen, and a press or a
+  // release without a place lands there (a press beside the splitter, a release after a move
+  // that set another size).
+  static void ButtonAt(DWORD flags, POINT at) {
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = (at.x * 65536 + width - 1) / width;
+    input.mi.dy = (at.y * 65536 + height - 1) / height;
+    ::SendInput(1, &input, sizeof input);
+  }
   // Presses on the splitter and waits until the drag started.
   void Press() {
-    ASSERT_TRUE(testing::MouseTo(SplitterCentre()));
+    const POINT at = SplitterCentre();
+    ASSERT_TRUE(testing::MouseTo(at));
     ++presses;
-    Button(MOUSEEVENTF_LEFTDOWN);
+    ButtonAt(MOUSEEVENTF_LEFTDOWN, at);
     ASSERT_TRUE(testing::PumpUntil([&] { return Splitter().Dragging(); }));
   }
+  // Releases where the last drag step went.
+  void Release(POINT from, int dy) { ButtonAt(MOUSEEVENTF_LEFTUP, {from.x, from.y + dy}); }
   // Moves the mouse dy from where the drag started and waits until the splitter saw it.
   void DragBy(POINT from, int dy, int expectedSize) {
     ASSERT_TRUE(testing::MouseTo({from.x, from.y + dy}));
@@ -84,7 +100,7 @@ TEST_F(SplitterDrag, UpdateFollowsTheMouseWithoutUpperLimit) {
   DragBy(from, -90, 30);
   EXPECT_EQ(top->GetHeight(), 30) << "never below the least size";
   DragBy(from, 60, 160);
-  Button(MOUSEEVENTF_LEFTUP);
+  Release(from, 60);
   ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
   EXPECT_EQ(top->GetHeight(), 160);
   EXPECT_EQ(rest->GetTop(), 160 + split->GetHeight()) << "the panel below stores its new place";
@@ -118,7 +134,7 @@ TEST_F(SplitterDrag, PatternAppliesOnReleaseAndEscapeKeepsTheSize) {
   DragBy(from, 50, 150);
   EXPECT_TRUE(Splitter().LineVisible());
   EXPECT_EQ(top->GetHeight(), 100) << "a line follows, the panel waits";
-  Button(MOUSEEVENTF_LEFTUP);
+  Release(from, 50);
   ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
   EXPECT_FALSE(Splitter().LineVisible());
   EXPECT_EQ(top->GetHeight(), 150);
