@@ -1067,6 +1067,11 @@ class DemoEndToEnd : public ::testing::Test {
           }))
         return std::nullopt;
       ClickFor(icon.Centre(), [&] { return ::IsWindowVisible(window) != FALSE; });
+      // The return also comes in steps: the window shows, is restored, and then takes the
+      // activation. Without the fence the case's next click (into the configuration program's
+      // window, say) could come before that activation, which then took the focus and the keys
+      // that followed ("Ins in the rule list opened no rule window").
+      Fenced(window);
     } else {
       ::ShowWindow(window, SW_RESTORE);
     }
