@@ -153,10 +153,13 @@ int main() {
         }
       }});
   ::SelectObject(floorDc.get(), floorOld);
+  // Against the same window without the rule the ratio moves with the load (the cursor's X round
+  // trip of the drawing); against the floor (the plain window's repaint and the bare drawing of
+  // five buttons) it does not, so the floor's figure holds the goal.
   bench::Report("frame repaints with five caption buttons", 1 / repaint[0], 1 / repaint[1], "repaints",
-                "(baseline: the same window without the rule)");
+                "moves with the load; see the floor's");
   bench::Report("frame repaints against their floor", 1 / repaint[0], 1 / repaint[2], "repaints",
-                "(baseline: the plain window's repaint and the bare drawing of five buttons)");
+                bench::AtLeast(0.9));
   // The first paint made the buttons' bitmap; the repaints reuse it.
   const int bitmapsMade = CaptionPaintBuffer::BitmapsMade() - bitmapsBefore;
   // A button paints its background: drawn into a bitmap of the window's size, as into the frame.
@@ -199,8 +202,9 @@ int main() {
       [&](long n) {
         for (long i = 0; i < n; ++i) hitPlain = ::SendMessageW(plain, WM_NCHITTEST, 0, inPlainCaption);
       });
+  // Each button hit-tests and answers; baseline: the same window without the rule.
   bench::Report("WM_NCHITTEST with five caption buttons", 1 / hitTest.subject, 1 / hitTest.baseline, "hit tests",
-                "(each button hit-tests and answers; baseline: the same window without the rule)");
+                bench::AtLeast(0.8));
   const int metricsReads = TEACaptionButtonTrigger::FrameMetricsReads() - readsBefore;
 
   {

@@ -30,6 +30,9 @@ using cadrelle::bench::HookCondition;
 using cadrelle::bench::Median;
 
 constexpr char kWindowClass[] = "CadrelleBenchLoop";
+// The quick run's guard of the loop and send figures: a loaded machine's quick figure stays above
+// it, and ten times the hook procedure's work per message brings it below.
+constexpr double kLoopGuard = 0.3;
 constexpr char kFirstWindowClass[] = "CadrelleBenchFirst";
 
 // The rule of the rule condition: it takes the benchmark's windows; the default rule is off.
@@ -82,20 +85,25 @@ int main() {
   const auto first = [&](HookCondition c) { return Median(figures[c].firstWindow); };
   using C = HookCondition;
   using cadrelle::bench::Report;
-  Report("loop: library, no center / bare hook", loop(C::NoCenter), loop(C::BareHook), "msg", "(goal >= 0.9)");
+  using cadrelle::bench::AtLeast;
+  using cadrelle::bench::AtMost;
+  const char* floors = "a floor against the other";
+  Report("loop: library, no center / bare hook", loop(C::NoCenter), loop(C::BareHook), "msg", AtLeast(0.9, kLoopGuard));
   Report("loop: library, center, no rules / bare hook", loop(C::CenterWithoutRules), loop(C::BareHook), "msg",
-         "(goal >= 0.9)");
+         AtLeast(0.9, kLoopGuard));
   Report("loop: library, rule attached / pass-on threads", loop(C::RuleAttached), loop(C::PassOnThreadHooks), "msg",
-         "(goal >= 0.9)");
-  Report("loop: pass-on thread hooks / bare hook", loop(C::PassOnThreadHooks), loop(C::BareHook), "msg");
-  Report("send: library, no center / bare hook", send(C::NoCenter), send(C::BareHook), "msg");
-  Report("send: library, center, no rules / bare hook", send(C::CenterWithoutRules), send(C::BareHook), "msg");
+         AtLeast(0.9, kLoopGuard));
+  Report("loop: pass-on thread hooks / bare hook", loop(C::PassOnThreadHooks), loop(C::BareHook), "msg", floors);
+  Report("send: library, no center / bare hook", send(C::NoCenter), send(C::BareHook), "msg",
+         AtLeast(0.9, kLoopGuard));
+  Report("send: library, center, no rules / bare hook", send(C::CenterWithoutRules), send(C::BareHook), "msg",
+         AtLeast(0.9, kLoopGuard));
   Report("send: library, rule attached / pass-on threads", send(C::RuleAttached), send(C::PassOnThreadHooks), "msg",
-         "(goal >= 0.9)");
-  Report("send: pass-on thread hooks / bare hook", send(C::PassOnThreadHooks), send(C::BareHook), "msg");
+         AtLeast(0.9, kLoopGuard));
+  Report("send: pass-on thread hooks / bare hook", send(C::PassOnThreadHooks), send(C::BareHook), "msg", floors);
   cadrelle::bench::ReportTime("first window: rule attached / pass-on threads", first(C::RuleAttached),
-                              first(C::PassOnThreadHooks), "(goal <= 1.3)");
+                              first(C::PassOnThreadHooks), AtMost(1.3));
   cadrelle::bench::ReportTime("first window: pass-on threads / bare hook", first(C::PassOnThreadHooks),
-                              first(C::BareHook));
+                              first(C::BareHook), floors);
   return cadrelle::bench::ExitCode();
 }

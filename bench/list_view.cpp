@@ -323,16 +323,20 @@ int main() {
 
   const auto fill = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.Fill(); },
                                     [&](long n) { for (long i = 0; i < n; ++i) floor.Fill(); });
-  bench::Report("list: 1,000 rules filled (fills)", 1 / fill.subject, 1 / fill.baseline, "fills");
+  // The goals are 0.2 of the bare list each; today the figures are far below (0.003 to 0.016), so
+  // the quick run's guards are a third of today's levels.
+  bench::Report("list: 1,000 rules filled (fills)", 1 / fill.subject, 1 / fill.baseline, "fills",
+                bench::AtLeast(0.2, 0.001));
   const auto sort = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.HeaderClick(); },
                                     [&](long n) { for (long i = 0; i < n; ++i) floor.HeaderClick(); });
-  bench::Report("list: 1,000 rows header-sorted (sorts)", 1 / sort.subject, 1 / sort.baseline, "sorts");
+  bench::Report("list: 1,000 rows header-sorted (sorts)", 1 / sort.subject, 1 / sort.baseline, "sorts",
+                bench::AtLeast(0.2, 0.0013));
   const auto filter = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.Filter(); },
                                       [&](long n) { for (long i = 0; i < n; ++i) floor.Filter(); });
   bench::Report("list: 1,000 rules filtered by two words (filters)", 1 / filter.subject, 1 / filter.baseline,
-                "filters");
+                "filters", bench::AtLeast(0.2, 0.004));
 
   subject.Release();
   floor.Release();
-  return bench::FailedFlag() ? 1 : 0;
+  return bench::ExitCode();
 }

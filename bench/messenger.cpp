@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,13 +23,48 @@ using cadrelle::testing::ChildProcess;
 
 namespace {
 
+// The quick run's guard of the p50 against the bare send: the figure is about 3.5 today (the
+// path's floor is 2.2 to 3.3 of a bare send under Wine), and ten times the messenger's own work
+// would be far beyond three times that.
+constexpr double kP50Guard = 10;
+// A quick run's p99 of 50 trips is its slowest trip but one: one descheduling on a loaded
+// machine. The full run holds it to its goal; the quick run does not.
+constexpr double kUnguarded = std::numeric_limits<double>::infinity();
+
 
 struct Figures {
   double tripsPerSecond = 0;
   double p50Us = 0;  // median of the clients' medians
   double p99Us = 0;  // worst of the clients' 99th percentiles
   bool ok = false;
+  std::string failure;  // which client failed and how, when not ok
 };
+
+// A client's "<label> ..." line, or nothing once it reported a failed trip ("benchfailed"), ended
+// or did not answer in time.
+std::optional<std::string> ResultLine(ChildProcess& client, const std::string& label, std::string& failure) {
+  const int failedBefore = client.Count("benchfailed");
+  const DWORD deadline = ::GetTickCount() + 120000;
+  for (;;) {
+    if (auto line = client.WaitFor(label, 250)) return line;
+    if (client.Count("benchfailed") > failedBefore) {
+      failure = "a round trip failed (no reply within 5 s)";
+      return std::nullopt;
+    }
+    if (::WaitForSingleObject(client.Process(), 0) == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      ::GetExitCodeProcess(client.Process(), &code);
+      char text[64];
+      std::snprintf(text, sizeof text, "the client ended with exit code 0x%08lX", static_cast<unsigned long>(code));
+      failure = text;
+      return std::nullopt;
+    }
+    if (static_cast<LONG>(deadline - ::GetTickCount()) <= 0) {
+      failure = "no result within 120 s";
+      return std::nullopt;
+    }
+  }
+}
 
 // Sends the command to every client at once and gathers their "<label> n total p50 p99" lines.
 Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::string& command,
@@ -37,9 +74,16 @@ Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::stri
   double longest = 0;
   long trips = 0;
   std::vector<double> medians;
-  for (auto& client : clients) {
-    auto line = client->WaitFor(label, 120000);
-    if (!line) return figures;
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    std::string failure;
+    auto line = ResultLine(*clients[i], label, failure);
+    if (!line) {
+      figures.failure = "\"" + command.substr(0, command.find(' ')) + "\" of client " + std::to_string(i + 1) + " of " +
+                        std::to_string(clients.size()) + ": " + failure;
+      // The others still finish their trips before the next run may start.
+      for (std::size_t k = i + 1; k < clients.size(); ++k) ResultLine(*clients[k], label, failure);
+      return figures;
+    }
     const auto words = cadrelle::testing::Split(*line);
     trips += std::stol(words[1]);
     longest = std::max(longest, std::stod(words[2]));
@@ -53,12 +97,23 @@ Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::stri
   return figures;
 }
 
-// The p50 and p99 lines: the subject's latencies against the baseline's.
-void PrintLatencies(const std::string& name, const Figures& subject, const Figures& baseline, const char* goal) {
-  std::printf("%-48s p50 %8.1f us  baseline %8.1f us  ratio %6.3f %s\n", name.c_str(), subject.p50Us,
-              baseline.p50Us, baseline.p50Us > 0 ? subject.p50Us / baseline.p50Us : 0, goal);
-  std::printf("%-48s p99 %8.1f us  baseline %8.1f us  ratio %6.3f %s\n", name.c_str(), subject.p99Us,
-              baseline.p99Us, baseline.p99Us > 0 ? subject.p99Us / baseline.p99Us : 0, goal);
+// The p50 and p99 lines: the subject's latencies against the baseline's, each held to its goal.
+void PrintLatencies(const std::string& name, const Figures& subject, const Figures& baseline,
+                    const cadrelle::bench::Goal& p50Goal, const cadrelle::bench::Goal& p99Goal) {
+  namespace bench = cadrelle::bench;
+  const auto line = [&](const char* which, double us, double baselineUs, const bench::Goal& goal) {
+    const double ratio = baselineUs > 0 ? us / baselineUs : 0;
+    std::printf("%-48s %s %8.1f us  baseline %8.1f us  ratio %6.3f\n", name.c_str(), which, us, baselineUs, ratio);
+    if (!(us > 0) || !(baselineUs > 0)) {
+      bench::NotMeasured(name + " " + which, "a latency of 0");
+      return;
+    }
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f us", us);
+    bench::Check(name + ", " + which, figure, ratio, goal);
+  };
+  line("p50", subject.p50Us, baseline.p50Us, p50Goal);
+  line("p99", subject.p99Us, baseline.p99Us, p99Goal);
 }
 
 }  // namespace
@@ -108,7 +163,10 @@ int main() {
       const Figures b = Run(clients, "benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
       const Figures f = Run(clients, "benchfloor " + echoWindow + " " + std::to_string(trips), "floorresult");
       if (!m.ok || !b.ok || !f.ok) {
-        std::printf("messenger: a run failed\n");
+        std::printf("messenger: a run failed: %s\n", (!m.ok ? m : !b.ok ? b : f).failure.c_str());
+        for (std::size_t i = 0; i < clients.size(); ++i)
+          std::printf("-- client %zu:\n%s", i + 1, clients[i]->Transcript().c_str());
+        std::printf("-- host:\n%s", host.Transcript().c_str());
         return 1;
       }
       if (m.tripsPerSecond > messenger.tripsPerSecond) messenger = m;
@@ -116,11 +174,12 @@ int main() {
       if (f.tripsPerSecond > pathFloor.tripsPerSecond) pathFloor = f;
     }
     const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
-    bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", "(goal >= 0.5)");
-    PrintLatencies(name, messenger, baseline, "(goal <= 2)");
+    bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", bench::AtLeast(0.5));
+    PrintLatencies(name, messenger, baseline, bench::AtMost(2, kP50Guard), bench::AtMost(2, kUnguarded));
     const std::string overFloor = name + " over its path";
-    bench::Report(overFloor, messenger.tripsPerSecond, pathFloor.tripsPerSecond, "trips", "(the messenger's own work)");
-    PrintLatencies(overFloor, messenger, pathFloor, "(the messenger's own work)");
+    const bench::Goal own = bench::NoGoal("the messenger's own work");
+    bench::Report(overFloor, messenger.tripsPerSecond, pathFloor.tripsPerSecond, "trips", own);
+    PrintLatencies(overFloor, messenger, pathFloor, own, own);
     std::fflush(stdout);
   }
   for (auto& client : clients) client->Send("exit");

@@ -48,7 +48,8 @@ void BenchPacking() {
           g_sink = g_sink + s.size();
         }
       });
-  Report("pack 60-field list vs concatenation", 1 / pack.subject, 1 / pack.baseline, "lists", "goal >= 0.5");
+  Report("pack 60-field list vs concatenation", 1 / pack.subject, 1 / pack.baseline, "lists",
+         cadrelle::bench::AtLeast(0.5));
 
   const std::string packed = cadrelle::PackValues(values);
   {  // what is measured must also be right: the list unpacks to the texts it was made of
@@ -75,7 +76,8 @@ void BenchPacking() {
           g_sink = g_sink + pairs.size();
         }
       });
-  Report("unpack 30 pairs vs copying the texts", 1 / unpack.subject, 1 / unpack.baseline, "lists", "goal >= 0.5");
+  Report("unpack 30 pairs vs copying the texts", 1 / unpack.subject, 1 / unpack.baseline, "lists",
+         cadrelle::bench::AtLeast(0.5));
 }
 
 void BenchLookups(int entries) {
@@ -110,7 +112,10 @@ void BenchLookups(int entries) {
       [&](long n) {
         for (long i = 0; i < n; ++i) g_sink = g_sink + map.count(keys[static_cast<std::size_t>(i) % keys.size()]);
       });
-  const char* goal = entries <= 10 ? "goal >= 0.5" : (entries <= 100 ? "goal >= 0.2" : "info");
+  // A linear list: against a hash map it loses with size, so large lists have no goal.
+  const cadrelle::bench::Goal goal = entries <= 10    ? cadrelle::bench::AtLeast(0.5)
+                                     : entries <= 100 ? cadrelle::bench::AtLeast(0.2)
+                                                      : cadrelle::bench::NoGoal("a linear list against a hash map");
   Report("lookup by key, " + std::to_string(entries) + " entries vs hash map", 1 / lookup.subject,
          1 / lookup.baseline, "finds", goal);
 }

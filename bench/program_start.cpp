@@ -216,7 +216,7 @@ int RunUnderStandIn(const Options& options) {
   using C = HookCondition;
   using cadrelle::bench::ReportTime;
   ReportTime("responsive: library, rule attached / pass-on", median(C::RuleAttached), median(C::PassOnThreadHooks),
-             "(goal <= 1.2)");
+             cadrelle::bench::AtMost(1.2));
   ReportTime("responsive: library, no center / bare hook", median(C::NoCenter), median(C::BareHook));
   ReportTime("responsive: library, center, no rules / bare", median(C::CenterWithoutRules), median(C::BareHook));
   ReportTime("responsive: library, rule attached / bare hook", median(C::RuleAttached), median(C::BareHook));

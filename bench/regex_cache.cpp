@@ -84,7 +84,7 @@ int main() {
   cadrelle::bench::Report("caption vs 200 rule patterns, cached", 1.0 / t[0], 1.0 / t[1],
                           "captions", "(baseline: compile on every call; want >> 1)");
   cadrelle::bench::Report("caption vs 200 rule patterns, cached (floor)", 1.0 / t[0], 1.0 / t[2],
-                          "captions", "(baseline: compiled once in a plain vector; goal >= 0.9)");
+                          "captions", cadrelle::bench::AtLeast(0.9));
   // The caption matches no rule; a pattern that matched would mean the subject is wrong.
   const bool none = hitsCached == 0 && hitsCompiled == 0 && hitsFloor == 0;
   // And a caption made for the first pattern matches it in all three ways.

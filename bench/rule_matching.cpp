@@ -123,8 +123,8 @@ int main() {
           for (long k = 0; k < n; ++k)
             for (const std::string& text : published.texts) found += caption.find(text) != std::string::npos;
         });
-    bench::Report(set.name, 1.0 / t.subject, 1.0 / t.baseline, "windows",
-                  "(baseline: substring scan of the 200 texts; goal >= 0.2)");
+    // Baseline: a substring scan of the 200 texts.
+    bench::Report(set.name, 1.0 / t.subject, 1.0 / t.baseline, "windows", bench::AtLeast(0.2));
     if (set.kinds.size() == 1) (set.kinds[0] == Kind::Regex ? regex : contained) = t.subject;
     // Nothing matches, in either way: a match would mean the walk stopped early.
     if (matched != 0 || found != 0) status = 2;

@@ -56,10 +56,13 @@ Loaded Load(const std::string& document) {
   return loaded;
 }
 
-// The process's private bytes, and what its heaps have committed (the heaps' regions, walked).
+// The process's private bytes, what its heaps have committed (the heaps' regions, walked) and
+// how many blocks they hold in use. Bytes show a leak of size; the count of blocks shows any
+// block kept for good at each republication, however small, whatever the machine's load.
 struct Memory {
   std::size_t privateBytes = 0;
   std::size_t heapBytes = 0;
+  std::size_t blocksInUse = 0;
 };
 
 Memory MeasureMemory() {
@@ -73,8 +76,10 @@ Memory MeasureMemory() {
   for (HANDLE heap : heaps) {
     if (!::HeapLock(heap)) continue;
     PROCESS_HEAP_ENTRY entry{};
-    while (::HeapWalk(heap, &entry))
+    while (::HeapWalk(heap, &entry)) {
       if (entry.wFlags & PROCESS_HEAP_REGION) memory.heapBytes += entry.Region.dwCommittedSize;
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) ++memory.blocksInUse;
+    }
     ::HeapUnlock(heap);
   }
   return memory;
@@ -177,14 +182,25 @@ int main() {
                                                               if (copy.size() != mapping.size()) status = 3;
                                                             }
                                                           }});
-    bench::Report("apply and pack " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1], "runs",
-                  "(baseline: copying the mapping's bytes)");
-    std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule; goal: 2437 or fewer); copying is %.0f times as fast\n",
-                count, mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
-    std::printf("  %.1f ms a run (goal for 1,000 rules: <= 20 ms)\n", t[0] * 1e3);
+    const std::string name = "apply and pack " + std::to_string(count) + " rules";
+    bench::Report(name, 1.0 / t[0], 1.0 / t[1], "runs", "baseline: copying the mapping's bytes");
+    std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule); copying is %.0f times as fast\n", count,
+                mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
+    std::printf("  %.1f ms a run\n", t[0] * 1e3);
+    // No floor reaches the design's own work, so bounds: 20 ms for 1,000 rules, 20 us a rule at
+    // every size (the 10 rules' run is mostly the tree's fixed part: no goal), and 2,437 bytes a
+    // rule of the mapping at the run's largest size (1,000 rules; the quick run's 100 hold it to
+    // its guard only). The quick run's guard of the time is about three times today's level under
+    // load (50 to 70 us a rule).
+    if (count >= 100)
+      bench::Check(name + ", time a rule", bench::detail::Number(t[0] * 1e3) + " ms", t[0] * 1e6 / count,
+                   bench::AtMost(20, 200, "us"));
+    if (count == largest)
+      bench::Check(name + ", mapping a rule", std::to_string(mapping.size()) + " bytes",
+                   static_cast<double>(mapping.size()) / count, bench::AtMost(2437, 0, "bytes"));
     if (count == largest) ReportPhases(document);
   }
-  const int republications = static_cast<int>(bench::Scaled(100, 3));
+  const int republications = static_cast<int>(bench::Scaled(100, 12));
   const auto memory = MemoryOverRepublications(Document(largest), republications);
   if (!memory) {
     status = 4;
@@ -193,10 +209,23 @@ int main() {
     const auto mib = [](std::size_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
     const auto ratio = [](std::size_t a, std::size_t b) { return b ? static_cast<double>(a) / static_cast<double>(b) : 0.0; };
     const std::string label = "memory after " + std::to_string(republications) + " republications";
-    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n", label.c_str(),
+    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f\n", label.c_str(),
                 mib(last.privateBytes), mib(first.privateBytes), ratio(last.privateBytes, first.privateBytes));
-    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f (goal <= 1.05)\n", "  of it committed by the heaps",
+    std::printf("%-48s %10.1f MiB  after the first %10.1f MiB  ratio %6.3f\n", "  of it committed by the heaps",
                 mib(last.heapBytes), mib(first.heapBytes), ratio(last.heapBytes, first.heapBytes));
+    std::printf("%-48s %10zu  after the first %10zu\n", "  heap blocks in use", last.blocksInUse, first.blocksInUse);
+    // The level after the last republication within 5% of the level after the first; the quick
+    // run's few republications are held to the same: a leak that shows in bytes there is gross.
+    char figure[48];
+    std::snprintf(figure, sizeof figure, "%.1f MiB", mib(last.privateBytes));
+    bench::Check(label, figure, ratio(last.privateBytes, first.privateBytes), bench::AtMost(1.05, 1.05));
+    std::snprintf(figure, sizeof figure, "%.1f MiB", mib(last.heapBytes));
+    bench::Check(label + ", heaps", figure, ratio(last.heapBytes, first.heapBytes), bench::AtMost(1.05, 1.05));
+    // Blocks kept a republication: a leak of one block each time shows as 1 whatever its size.
+    const double kept = (static_cast<double>(last.blocksInUse) - static_cast<double>(first.blocksInUse)) /
+                        static_cast<double>(republications - 1);
+    bench::Check(label + ", heap blocks kept a republication", std::to_string(last.blocksInUse) + " blocks", kept,
+                 bench::AtMost(0.5, 0.5, "blocks"));
   }
   ReleaseTemplateSet();
   return bench::ExitCode(status);

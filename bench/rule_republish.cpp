@@ -1,8 +1,10 @@
 // A rule change reaching hooked programs: the latency from the center's command 2 (a new
 // publication, then the command to every client) until 10 hooked test programs have read the
 // new rules, checked their window again and reported its rule back, against one bare
-// messenger round trip (request and reply through the same server) in the same run, taken
-// right after the republication and again once the programs have settled. The
+// messenger round trip (request and reply through the same server) in the same run. The floor
+// is the round trip once the programs have settled (their new extenders made): a trip taken
+// while they still rebuild shares the machine with that work, so a slower rebuild would slow
+// the floor as well and hide itself. The trip right after the republication is shown too. The
 // center is the plug-in host (the real rule dispatcher, window registry and server); the
 // programs are detecttarget.exe under the hook library.
 #include <windows.h>
@@ -24,6 +26,10 @@
 using cadrelle::testing::ChildProcess;
 
 namespace {
+
+// The figure is far above its goal today (tens of settled round trips for 10 programs, about
+// 12 for the quick run's 2): the quick run's guard is about three times the quick level.
+constexpr double kQuickGuard = 40;
 
 std::string Rules(const std::string& name) {
   using namespace cadrelle::testing::rulexml;
@@ -164,12 +170,10 @@ int main() {
     }
   }
   const std::string label = "rule change to " + std::to_string(programs) + " hooked programs";
-  bench::Report(label, bestRepublishUs > 0 ? 1e6 / bestRepublishUs : 0, bestTripUs > 0 ? 1e6 / bestTripUs : 0,
-                "rounds", "(republication vs one round trip; goal >= 0.1)");
-  std::printf("%-48s latency %10.1f us  round trip %8.1f us  %6.1f round trips (goal <= 10)\n", label.c_str(),
+  std::printf("%-48s latency %10.1f us  round trip at once %8.1f us  %6.1f such round trips\n", label.c_str(),
               bestRepublishUs, bestTripUs, bestTripUs > 0 ? bestRepublishUs / bestTripUs : 0.0);
-  std::printf("%-48s settled round trip %8.1f us  %6.1f settled round trips\n", label.c_str(), bestSettledTripUs,
-              bestSettledTripUs > 0 ? bestRepublishUs / bestSettledTripUs : 0.0);
+  // In settled round trips.
+  bench::ReportTime(label, bestRepublishUs / 1e6, bestSettledTripUs / 1e6, bench::AtMost(10, kQuickGuard));
   for (auto& target : targets) target->Send("exit");
   center.Send("exit");
   return bench::ExitCode();

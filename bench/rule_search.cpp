@@ -212,7 +212,7 @@ int main() {
     bench::Report("best rule of " + std::to_string(count) + " rules", 1.0 / t[0], 1.0 / t[1],
                   "searches", "(baseline: compile per test, walk per comparison; want > 1)");
     bench::Report("best rule of " + std::to_string(count) + " rules (floor)", 1.0 / t[0],
-                  1.0 / t[2], "searches", "(baseline: plain vector in rule order, compiled once; goal >= 0.2)");
+                  1.0 / t[2], "searches", bench::AtLeast(0.2));  // plain vector in rule order, compiled once
   }
   return bench::ExitCode(status);
 }

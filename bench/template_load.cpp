@@ -123,9 +123,14 @@ int main() {
         [&](long n) {
           for (long i = 0; i < n; ++i) OpenXMLFileStorage(rulesFile);
         });
-    bench::Report("load " + std::to_string(rules) + " templated rules", 1 / load.subject, 1 / load.baseline,
-                  "loads", "(baseline: parse the file)");
-    std::printf("%-48s %14.1f ms (goal for 1,000 rules: <= 60 ms)\n", "  time a load", load.subject * 1e3);
+    const std::string name = "load " + std::to_string(rules) + " templated rules";
+    bench::Report(name, 1 / load.subject, 1 / load.baseline, "loads", "baseline: parse the file");
+    std::printf("%-48s %14.1f ms\n", "  time a load", load.subject * 1e3);
+    // 60 ms for 1,000 rules: 60 us a rule at every size from 100 (ten rules are mostly the
+    // tree's fixed part). The quick run's guard is three times the goal (about six times today).
+    if (rules >= 100)
+      bench::Check(name + ", time a rule", bench::detail::Number(load.subject * 1e3) + " ms",
+                   load.subject * 1e6 / rules, bench::AtMost(60, 0, "us"));
 
     const std::size_t before = PrivateBytes();
     RefPtr<IBOMObject> tree = LoadConfiguration();
@@ -138,10 +143,18 @@ int main() {
     const double treeBytes = withTree > before ? static_cast<double>(withTree - before) : 0;
     const double documentBytes =
         withDocument > afterTree ? static_cast<double>(withDocument - afterTree) : 0;
-    std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f (goal <= 2)\n",
-                ("memory held by " + std::to_string(rules) + " rules").c_str(),
-                treeBytes / rules, documentBytes / rules,
-                documentBytes > 0 ? treeBytes / documentBytes : 0.0);
+    const std::string held = "memory held by " + std::to_string(rules) + " rules";
+    std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f\n", held.c_str(),
+                treeBytes / rules, documentBytes / rules, documentBytes > 0 ? treeBytes / documentBytes : 0.0);
+    // Twice the document's at most; ten rules' memory is below the page granularity (no goal).
+    // Today about 4: the quick run's guard is three times that.
+    if (rules >= 100) {
+      if (!(treeBytes > 0) || !(documentBytes > 0))
+        bench::NotMeasured(held, "no memory growth seen");
+      else
+        bench::Check(held + ", against the document", bench::detail::Number(treeBytes / rules) + " bytes/rule",
+                     treeBytes / documentBytes, bench::AtMost(2, 12));
+    }
     std::printf("%-48s %14.1f MiB\n", "  process peak working set so far",
                 static_cast<double>(Counters().PeakWorkingSetSize) / (1024.0 * 1024.0));
     std::fflush(stdout);

@@ -20,6 +20,9 @@ namespace {
 using namespace cadrelle;
 
 constexpr DWORD kSweepIntervalMs = 1000;
+// A departure takes up to one sweep (a ratio of 1 to 2); the quick run fails a departure slower
+// than about 7 s, which a sweeper ten times slower than built always is.
+constexpr double kQuickGuard = 0.15;
 
 constexpr char kDocument[] = R"(<App>
   <Options type="object">
@@ -90,7 +93,7 @@ int main() {
         for (long k = 0; k < n; ++k) ::Sleep(kSweepIntervalMs);
       });
   bench::Report("a destroyed hidden window leaves the unhide list", 1 / times.subject, 1 / times.baseline,
-                "departures", "(baseline: one second; goal >= 0.25)");
+                "departures", bench::AtLeast(0.25, kQuickGuard));
   app->DetachTree();
   return bench::ExitCode(status);
 }

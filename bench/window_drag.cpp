@@ -22,6 +22,9 @@ std::string ExcludingRules() {
   return Bl(Rule("Elsewhere", Class("CadrelleNoSuchWindow")));
 }
 
+// The figure is far below its goal today (about 0.4): the quick run's guard is a third of that.
+constexpr double kQuickGuard = 0.14;
+
 }  // namespace
 
 int main() {
@@ -52,6 +55,7 @@ int main() {
     active = std::max(active, withRules.Rate("drag", n));
     inactive = std::max(inactive, withoutRules.Rate("drag", n));
   }
-  Report("moves of a registered window, dispatcher active", active, inactive, "moves", "(goal >= 0.9)");
+  Report("moves of a registered window, dispatcher active", active, inactive, "moves",
+         AtLeast(0.9, kQuickGuard));
   return ExitCode();
 }

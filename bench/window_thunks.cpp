@@ -63,7 +63,7 @@ int main() {
         for (long i = 0; i < n; ++i) ::SendMessageW(plainWindow, WM_APP, 0, 0);
       });
   bench::Report("SendMessage to a thunk window procedure", 1 / send.subject, 1 / send.baseline, "messages",
-                "(goal: ratio above 0.7)");
+                bench::AtLeast(0.7));
   // Every call through the thunk reached the handler.
   const long before = handler.calls;
   const bool reached = ::SendMessageW(thunkWindow, WM_APP, 0, 0) == before + 1;

@@ -104,8 +104,11 @@ int main() {
                 "(baseline: a deep copy of the tree)");
   bench::Report("text XML read, 1,000-rule document", 1 / t[1], 1 / t[2], "docs",
                 "(baseline: a deep copy of the tree)");
-  std::printf("%-48s %10.2f ms  text %10.2f ms  ratio %6.3f (goal >= 2)\n",
-              "binary XML read against text XML read", t[0] * 1e3, t[1] * 1e3, t[1] / t[0]);
+  std::printf("%-48s %10.2f ms  text %10.2f ms  ratio %6.3f\n", "binary XML read against text XML read",
+              t[0] * 1e3, t[1] * 1e3, t[1] / t[0]);
+  // Twice as fast as the text read; today about 0.7, so the quick run's guard is a third of that.
+  bench::Check("binary XML read against text XML read", bench::detail::Number(t[0] * 1e3) + " ms", t[1] / t[0],
+               bench::AtLeast(2, 0.25));
   // Both roads give back the document they were given.
   const bool same = CreateXmlDocFromText(binary)->GetXml() == text && doc->GetXml() == text;
   if (!same) std::printf("xml_documents: a read gave back another document\n");
