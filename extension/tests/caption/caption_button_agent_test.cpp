@@ -706,6 +706,42 @@ TEST_F(CaptionButtonAgent, AButtonHeldPastTheDelayOpensTheMenuWithoutAClick) {
   EXPECT_EQ(Runs(), 1);
 }
 
+// Whether the held button is still under the cursor is what its messages said last, not what
+// GetCursorPos answers when the delay runs out (under Wine an earlier place, or the X
+// pointer's). Here the button's capture brings a move off it while the real cursor stays on
+// it: no menu. The move is posted before the thread handles anything after the press, so it
+// comes before the timer's message however late the timer falls due.
+TEST_F(CaptionButtonAgent, TheHeldMenuFollowsTheCursorAsTheButtonsMessagesPlaceIt) {
+  ASSERT_NO_FATAL_FAILURE(MakeWindow());
+  ASSERT_NO_FATAL_FAILURE(
+      Extend(OneButtonRule("", "\\menu_on_left_click_enabled=1\\menu_on_left_click_delay=300"), GlyphSkin()));
+  const RefPtr<TEACaptionButtonAgent> agent = Agent("one");
+  const POINT on = Centre(Inner(Expected("one", 0)));
+  ASSERT_TRUE(testing::MouseTo(on));
+  WatchMenus();
+  Button(MOUSEEVENTF_LEFTDOWN, on);
+  MSG msg;
+  while (!agent->LeftButtonDown()) {
+    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    else ASSERT_NE(::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20000, QS_ALLINPUT), WAIT_TIMEOUT) << "no press";
+  }
+  ASSERT_TRUE(trigger_->MenuOnLeftButtonHoldTimerRunning());
+  RECT client{};
+  ::GetClientRect(W(), &client);
+  ::PostMessageW(W(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.right / 2, client.bottom / 2));
+  ASSERT_TRUE(PumpUntil([&] { return !trigger_->MenuOnLeftButtonHoldTimerRunning(); }));
+  EXPECT_TRUE(agent->LeftButtonDown());
+  EXPECT_FALSE(agent->Pressed());
+  EXPECT_EQ(trigger_->HeldButtonMenus(), 0) << "the menu opened though the button's last move left it";
+  EXPECT_FALSE(g_menuSeen);
+  POINT off{client.right / 2, client.bottom / 2};
+  ::ClientToScreen(W(), &off);
+  Button(MOUSEEVENTF_LEFTUP, off);
+  Fence();
+  EXPECT_FALSE(agent->LeftButtonDown());
+  EXPECT_EQ(Runs(), 0);
+}
+
 TEST_F(CaptionButtonAgent, ACaptureTakenByAnotherWindowEndsThePressWithoutAClick) {
   ASSERT_NO_FATAL_FAILURE(MakeWindow());
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
