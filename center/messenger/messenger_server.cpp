@@ -404,8 +404,6 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
     }
     context.senderWindow = replyTo;
     context.verified = true;
-    // The window named the sender; a request without an id wants no reply.
-    if (request.id == messenger::kNoRequestId) replyTo = nullptr;
   }
 
   bool duplicate = false;

@@ -71,7 +71,8 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
   EXPECT_EQ(client->PendingCount(), 0u);
 
   // Center commands name the client window, so the center can tell they come from one of the
-  // system's own programs; they carry no request id, and the server answers them to nobody.
+  // system's own programs; nobody waits for their outcome, and the client drops the replies
+  // that the server sends to every request naming a window.
   HandledCopyData replies(client->GetClientWnd());
   ASSERT_TRUE(replies.Hooked());
   SendCenterCommand(kCenterCommandOptions, "1");
@@ -82,13 +83,13 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
             "notify Default 2 - " + Self() + " 1 own");
   EXPECT_EQ(client->PendingCount(), 0u);
   // The fence: the host's workers have sent everything they had (asked from another thread,
-  // while this one takes what is sent to its window); no reply came.
+  // while this one takes what is sent to its window); both replies came and were dropped.
   std::atomic<bool> drained{false};
   std::thread fence([&] { drained = host->Ask("drain", "drained").has_value(); });
   const bool fenced = PumpUntil([&] { return drained.load(); });
   fence.join();
   ASSERT_TRUE(fenced);
-  EXPECT_EQ(replies.Count(), 0) << "replies came for commands that wanted none";
+  EXPECT_EQ(replies.Count(), 2);
   EXPECT_EQ(client->PendingCount(), 0u);
   ConfigMessengerClient::ReleaseCurrent();
   client.reset();

@@ -364,10 +364,9 @@ class ReplyRecorder {
   std::vector<std::int32_t> ids_;
 };
 
-// A request that names its sender's window but no id (what a hook library sends when nobody
-// waits for the outcome) is verified by that window and gets no reply; one with an id gets
-// its reply.
-TEST_F(MessengerEndToEnd, ARequestWithoutAnIdIsVerifiedByItsWindowAndAnsweredToNobody) {
+// Every request that names a window gets its reply frame, also one with the id -1: a peer
+// written from the wire contract waits for it (the duplicate test: ServerAnswersDuplicates...).
+TEST_F(MessengerEndToEnd, EveryRequestThatNamesAWindowIsAnsweredAlsoOneWithoutAnId) {
   auto host = StartHost();
   ReplyRecorder recorder;
   ASSERT_NE(recorder.Window(), nullptr);
@@ -377,7 +376,7 @@ TEST_F(MessengerEndToEnd, ARequestWithoutAnIdIsVerifiedByItsWindowAndAnsweredToN
     std::int32_t id;
     const char* data;
   };
-  for (const Case& c : {Case{messenger::kNoRequestId, "quiet"}, Case{77, "loud"}}) {
+  for (const Case& c : {Case{messenger::kNoRequestId, "noid"}, Case{77, "withid"}}) {
     const std::string frame =
         messenger::PackRequest(c.id, messenger::PackRequestBody("Echo", 1, c.data, ::GetCurrentProcessId()));
     LRESULT answer = 0;
@@ -389,7 +388,7 @@ TEST_F(MessengerEndToEnd, ARequestWithoutAnIdIsVerifiedByItsWindowAndAnsweredToN
   }
   // Every reply the workers had queued has been sent, and a send returns once handled.
   FenceServer(*host);
-  EXPECT_EQ(recorder.Ids(), std::vector<std::int32_t>{77});
+  EXPECT_EQ(recorder.Ids(), (std::vector<std::int32_t>{messenger::kNoRequestId, 77}));
 }
 
 // ---- safety ---------------------------------------------------------------------------------
