@@ -105,17 +105,22 @@ bool LayOutProgramFolder(const std::vector<ProgramFile>& files, const std::wstri
   return true;
 }
 
-bool LayOutConfigFolder(const std::wstring& document, const std::wstring& folder, std::wstring& error) {
+bool LayOutConfigFolder(const std::wstring& document, const std::wstring& folder, std::wstring& error, bool* kept) {
+  if (kept) *kept = false;
   const std::wstring target = WithBackslash(folder);
   if (!EnsureFolder(target)) {
     error = ErrorText(L"cannot make the folder", target);
     return false;
   }
-  if (!::CopyFileW(document.c_str(), (target + L"WindowRules.ini").c_str(), FALSE)) {
-    error = ErrorText(L"cannot copy the rule document", document);
-    return false;
+  // Never over a file that is there: copying fails instead, so a document that appeared
+  // meanwhile is not overwritten either.
+  if (::CopyFileW(document.c_str(), (target + L"WindowRules.ini").c_str(), TRUE)) return true;
+  if (::GetLastError() == ERROR_FILE_EXISTS) {
+    if (kept) *kept = true;
+    return true;
   }
-  return true;
+  error = ErrorText(L"cannot copy the rule document", document);
+  return false;
 }
 
 std::vector<RegistryValue> QuietStartValues() {

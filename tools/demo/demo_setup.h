@@ -50,8 +50,11 @@ std::wstring TreeBinFolder(int bits);
 bool LayOutProgramFolder(const std::vector<ProgramFile>& files, const std::wstring& folder, std::wstring& error);
 
 // Makes the folder (when missing) and copies the rule document into it as "WindowRules.ini"
-// (the configuration folder of the demo); false with the reason.
-bool LayOutConfigFolder(const std::wstring& document, const std::wstring& folder, std::wstring& error);
+// (the configuration folder of the demo), unless the folder holds a "WindowRules.ini" already:
+// those are the user's rules of an earlier run, and they stay as they are (kept, when given,
+// tells which). False with the reason.
+bool LayOutConfigFolder(const std::wstring& document, const std::wstring& folder, std::wstring& error,
+                        bool* kept = nullptr);
 
 struct RegistryValue {
   HKEY root;

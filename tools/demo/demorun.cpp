@@ -60,11 +60,15 @@ int Start(int bits, const std::wstring& root, const std::wstring& document) {
   const std::wstring program = Folder(root, L"program"), config = Folder(root, L"config");
   std::wstring error;
   const std::wstring bin32 = demo::TreeBinFolder(32), bin64 = demo::TreeBinFolder(64);
+  bool keptRules = false;
   if (!demo::LayOutProgramFolder(demo::ProgramFiles(bits, bin32, bin64), program, error) ||
-      !demo::LayOutConfigFolder(document, config, error)) {
+      !demo::LayOutConfigFolder(document, config, error, &keptRules)) {
     Say(error);
     return 1;
   }
+  Say(keptRules ? L"the rules of the last run stay (" + config +
+                      L"WindowRules.ini); to start from the demo's rules again, delete that file first"
+                : L"the demo's rules are laid out in " + config + L"WindowRules.ini");
   // Like an installation that keeps its configuration in a folder of its own: a center
   // started by hand later (from the program folder) finds the demo rules too.
   if (!demo::WriteQuietStartValues() ||

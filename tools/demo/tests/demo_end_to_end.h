@@ -772,6 +772,8 @@ class DemoEndToEnd : public ::testing::Test {
     ASSERT_FALSE(document.empty()) << "CADRELLE_SOURCE_DIR is not set";
     ASSERT_TRUE(demo::LayOutProgramFolder(demo::ProgramFiles(CADRELLE_BITS, bin32_, bin64_), program_, error))
         << WideToUtf8(error) << " (make test builds both trees)";
+    // Every case starts from the demo's rules, also after a run that could not clean up.
+    ::DeleteFileW((config_ + L"WindowRules.ini").c_str());
     ASSERT_TRUE(demo::LayOutConfigFolder(document, config_, error)) << WideToUtf8(error);
     ASSERT_TRUE(demo::WriteQuietStartValues());
     g_evidence = [this](const std::string& why) { LeaveEvidence(why); };
