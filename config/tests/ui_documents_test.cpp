@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <initializer_list>
 #include <utility>
 #include <functional>
@@ -46,11 +47,13 @@
 #include "support/text/packed_values.h"
 #include "support/windows/picked_windows.h"
 #include "support/windows/window_info.h"
+#include "ui/controls/picker/select_window_form.h"
 #include "ui/controls/root/root_registration.h"
 #include "ui/controls/root/ui_root.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
+#include "ui/widgets/application.h"
 #include "ui/widgets/error_report.h"
 #include "ui/widgets/form.h"
 
@@ -1181,6 +1184,34 @@ std::string ParamOfPath(IBOMObject* from, const std::string& path, std::string_v
   return found ? found->GetParamDef(param, Value(std::string())).ToAnsi() : std::string("(missing)");
 }
 
+// A rule named after a caption with "/" holds "\\" in its name (as the center's request names
+// it); its window shows that rule, not the rule named by the part before the "\\".
+TEST_F(UIDocumentsInTheProgram, ARuleWhoseNameHoldsABackslashOpensItsOwnWindow) {
+  const auto rule = [](const char* name, const char* windowClass) {
+    return std::string(R"(<window_rule name=")") + name + R"(" Enabled="-1"><conditions><content>)" +
+           R"(<condition name="DefaultCondition" Enabled="-1"><criterions><content>)" +
+           R"(<criterion name="WINDOWCLASSNAMECRITERION" type="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text=")" +
+           windowClass + R"("/></content></criterions></condition></content></conditions></window_rule>)";
+  };
+  std::string document = kRuleDocument;
+  const std::size_t end = document.find("</content>\n  </window_rules>");
+  ASSERT_NE(end, std::string::npos);
+  document.insert(end, rule("Report 1", "FirstReport") + rule("Report 1\\2", "SecondReport"));
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  ReloadApp();
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Report 1\\2");
+  ASSERT_TRUE(form);
+  std::string texts;
+  const bool shown = cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    texts.clear();
+    for (const Shown& e : edits) texts += " \"" + WideToAnsi(e.text) + "\"";
+    return WithText(edits, L"Report 1\\2") && WithText(edits, L"SecondReport");
+  }, 5000);
+  EXPECT_TRUE(shown) << "edits:" << texts;
+}
+
 // The agents of a rule (here its hot keys) deleted and moved in the rule's window, as the
 // window's list hands the commands over (its edit's item as sender): Cancel leaves the rule
 // and the file as they were, OK saves both changes.
@@ -1690,6 +1721,56 @@ TEST_F(UIDocumentsInTheProgram, TheCrosshairFillsTheCriteriaInsideTheRulesWindow
   }
   EXPECT_EQ(ParamOfPath(edit.get(), criterion.substr(1), "criterion_text"), "PointedClass");
   EXPECT_EQ(ParamOfPath(app.get(), criterion, "criterion_text"), "NotesClass") << "filled past the window's edit";
+}
+
+// "From list..." of a rule's window: the window chosen in the list and confirmed with OK fills
+// the rule's class, file and caption in the window's edit, as the crosshair does.
+TEST_F(UIDocumentsInTheProgram, TheWindowListFillsTheCriteriaInsideTheRulesWindow) {
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Notes");
+  ASSERT_TRUE(form);
+  const HWND fromList = ChildWithText(form, L"Button", L"From &list...");
+  ASSERT_TRUE(fromList);
+  ASSERT_TRUE(ChildWithText(form, L"Edit", L"NotesClass"));
+  // The window the user picks: one of this process, shown, so that the list offers it.
+  const HWND listed = ::CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Listed window", WS_POPUP | WS_VISIBLE, 700, 500,
+                                        60, 40, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(listed);
+  // The program's run loop has its widget application, which the list form needs.
+  widgets::Application application;
+  ::SendMessageW(fromList, BM_CLICK, 0, 0);
+  TSelectWindowFromListForm* list = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM found) -> BOOL {
+      if (auto* shown = dynamic_cast<TSelectWindowFromListForm*>(widgets::WinWidget::FromHandle(window)))
+        if (::IsWindowVisible(window)) *reinterpret_cast<TSelectWindowFromListForm**>(found) = shown;
+      return TRUE;
+    }, reinterpret_cast<LPARAM>(&list));
+    return list != nullptr;
+  })) << "no window list";
+  const HWND rows = list->WindowsListView().Handle();
+  const int row = RowWithText(rows, L"Listed window");
+  ASSERT_GE(row, 0);
+  SelectRow(rows, row);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::IsWindowEnabled(list->OKButton().Handle()) != FALSE; }));
+  ::SendMessageW(list->OKButton().Handle(), BM_CLICK, 0, 0);
+  std::string texts;
+  const bool filled = cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
+    texts.clear();
+    for (const Shown& e : edits) texts += " \"" + WideToAnsi(e.text) + "\"";
+    return WithText(edits, L"Static") && WithText(edits, L"Listed window") &&
+           std::any_of(edits.begin(), edits.end(), [](const Shown& e) {
+             std::wstring text = e.text;
+             for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+             return text.find(L"ui_documents_tests") != std::wstring::npos;  // the program's file
+           });
+  }, 5000);
+  ::DestroyWindow(listed);
+  EXPECT_TRUE(filled) << "edits:" << texts;
+  const std::string criteria = "/BL/window_rules/Notes/conditions/DefaultCondition/criterions/";
+  EXPECT_EQ(ParamOfPath(app.get(), criteria + "WINDOWCLASSNAMECRITERION", "criterion_text"), "NotesClass")
+      << "filled past the window's edit";
 }
 
 // Every window shows its commands' true states as it first shows, before any periodic refresh:

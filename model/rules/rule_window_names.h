@@ -5,6 +5,8 @@
 // every one of them there.
 #include <string>
 
+#include "support/text/brace_lists.h"
+
 namespace cadrelle {
 
 inline constexpr char kRuleWindowName[] = "single_settings_window";
@@ -19,10 +21,14 @@ inline constexpr char kNewRulePageContext[] =
     "\\control={\\name=window_oneof/main_panel/window_rule_detail_panel/detailed_panel"
     "\\context={\\params={\\CurrentChild=window_rule_panel}}}";
 
-// The context that points the window's main panel at a rule of the list.
+// The context that points the window's main panel at a rule of the list. The rule's path goes
+// in as a descriptor value: a name may hold a backslash (a caption's "/" becomes one) or "=", which
+// would otherwise cut the path short and open another rule. Only a name whose braces do not
+// balance cannot be carried whole.
 inline std::string RuleWindowContext(const std::string& ruleName) {
-  return std::string("\\control={\\name=") + kRulePanelConverterPath +
-         "\\context={\\params={\\UIElementName=BL/window_rules/" + ruleName + "}}}";
+  const std::string path = "BL/window_rules/" + ruleName;
+  return std::string("\\control={\\name=") + kRulePanelConverterPath + "\\context={\\params={\\UIElementName=" +
+         DescriptorValueText(path).value_or(path) + "}}}";
 }
 
 }  // namespace cadrelle

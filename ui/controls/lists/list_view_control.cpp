@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "support/objects/class_registry.h"
+#include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "ui/controls/lists/list_cell.h"
 #include "ui/controls/lists/list_columns.h"
@@ -420,7 +421,9 @@ bool TUIListViewControl::HasContext() {
 }
 
 std::string TUIListViewControl::GetOwnContext() {
-  return "\\params={\\UIElementName=" + ParamText(this, "UIElementName", kUndefinedName) + "}";
+  // The item's name as a descriptor value: a name may hold a backslash or "=".
+  const std::string name = ParamText(this, "UIElementName", kUndefinedName);
+  return "\\params={\\UIElementName=" + DescriptorValueText(name).value_or(name) + "}";
 }
 
 // ------------------------------------------------------------------------ registration

@@ -2,7 +2,12 @@
 // dragging nodes, and what it draws (icons, check boxes, marked rows) at two densities.
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <string>
+
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/tests/menu_test_support.h"
+#include "ui/controls/tools/tool_bar_control.h"
 #include "ui/controls/tests/tree_fixture.h"
 
 namespace cadrelle::controltest {
@@ -64,6 +69,33 @@ TEST_F(TreeTest, ClickOnEmptySpaceKeepsOrClearsTheSelection) {
     EXPECT_EQ(paths->count, clears ? 2 : 1);
     tree->RemoveSession(paths.get());
   }
+}
+
+// A right click opens the tree's popup menu for the node under the pointer: that node is the
+// selection while the menu shows (its commands act on it), also when another one was selected.
+TEST_F(TreeTest, ThePopupMenuOpensForTheNodeUnderThePointer) {
+  static std::once_flag once;
+  std::call_once(once, [] { RegisterToolBarClasses(); });
+  std::string description(kSettingsTree);
+  const std::size_t end = description.rfind("</control>");
+  ASSERT_NE(end, std::string::npos);
+  description.insert(end, R"(<commands><content><command name="Probe" type="uicontrolcommand"/></content></commands>
+    <popupmenu><content><toolitem name="Probe" type="toolitemcommand" Command="../../commands/Probe"/></content></popupmenu>)");
+  RefPtr<TUITreeViewControl> tree = OpenTree("CurrentPath=DefaultWindowRule", description);
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  ASSERT_EQ(PathOf(*tree), "DefaultWindowRule");
+  ASSERT_TRUE(Widget(*tree).PopupMenu()) << "the tree has no popup menu";
+  test::MenuTyper typer({VK_ESCAPE});
+  // What the system's tree sends itself for a right click at the node (a right click given by
+  // SendInput opened no menu in this test under Wine); the menu's loop runs on this thread until
+  // the typer's Escape closes it.
+  const POINT at = ScreenPointOf(*tree, ItemAt(*tree, "Options"));
+  const HWND window = Widget(*tree).HandleIfExists();
+  ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), MAKELPARAM(at.x, at.y));
+  typer.Join();
+  ASSERT_TRUE(typer.shown) << "no popup menu";
+  EXPECT_EQ(PathOf(*tree), "Options") << "the menu opened for another node than the one under the pointer";
+  EXPECT_EQ(SelectedText(*tree), Widget(*tree).ItemText(ItemAt(*tree, "Options")));
 }
 
 // Without a selected node the list commands that need one are disabled; with one they reach

@@ -4,7 +4,9 @@
 #include "foundation/icons/icon_images.h"
 #include "foundation/icons/image_list_icons.h"
 #include "foundation/icons/theme_part_icon.h"
+#include "support/menus/popup_menu.h"
 #include "support/objects/class_registry.h"
+#include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "ui/controls/control_routines.h"
 #include "ui/controls/tree/node_types.h"
@@ -482,6 +484,33 @@ void TUITreeViewControl::TreeMouseDown(POINT point, UINT keys) {
   }
 }
 
+void TUITreeViewControl::PopupMenuShown(TComponent& sender) {
+  TUIControl::PopupMenuShown(sender);
+  widgets::TreeView* tree = Tree();
+  HWND window = tree ? tree->HandleIfExists() : nullptr;
+  if (!window) return;
+  HTREEITEM item = nullptr;
+  if (const auto* menu = dynamic_cast<const TPopupMenu*>(&sender)) {
+    // The point the menu opens at is where the button went up (never the cursor's place now);
+    // the keyboard's popup opens at the client area's corner.
+    POINT at = menu->PopupPoint(), corner{0, 0};
+    ::ClientToScreen(window, &corner);
+    if (at.x != corner.x || at.y != corner.y) {
+      ::ScreenToClient(window, &at);
+      UINT flags = 0;
+      item = tree->HitTest(at, &flags);
+      if (!(flags & (TVHT_ONITEM | TVHT_ONITEMRIGHT)) || !NodeOfItem(item)) item = nullptr;
+    }
+  }
+  if (!item) item = tree->Selected();
+  if (!item) return;
+  // At once, not after the change delay: the menu's commands are updated for this node next.
+  const bool was = selecting_;
+  selecting_ = true;
+  tree->Select(item);
+  selecting_ = was;
+}
+
 void TUITreeViewControl::TreeClick(POINT point) {
   widgets::TreeView* tree = Tree();
   if (!tree) return;
@@ -647,7 +676,9 @@ void TUITreeViewControl::EndLayoutUpdate() {
 bool TUITreeViewControl::HasContext() { return !ParamBool(this, "HideSelection", false); }
 
 std::string TUITreeViewControl::GetOwnContext() {
-  return "\\params={\\CurrentPath=" + ParamText(this, "CurrentPath", "") + "}";
+  // The path as a descriptor value: a node's name may hold a backslash or "=".
+  const std::string path = ParamText(this, "CurrentPath", "");
+  return "\\params={\\CurrentPath=" + DescriptorValueText(path).value_or(path) + "}";
 }
 
 void RegisterTreeViewClasses() {

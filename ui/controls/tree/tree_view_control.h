@@ -53,6 +53,10 @@ class TUITreeViewControl : public TUIControl, public virtual IUITreeView, public
   void EndLayoutUpdate() override;
   void ScaleForDpi(int newPpi, int oldPpi) override;
   std::string GetOwnContext() override;
+  // A popup opened by the mouse acts on the node under the pointer: that node becomes the
+  // selection before the menu shows, as a left click would make it. A popup from the keyboard
+  // (at the tree's corner) selects the selected node once more.
+  void PopupMenuShown(TComponent& sender) override;
 
   // --- the widget's events ---
   bool TreeSelChanging(HTREEITEM item) override;
