@@ -124,9 +124,17 @@ void HintWindow::MouseMessage(const MSG& message) {
 }
 
 void HintWindow::ShowFor(const Widget& widget, HWND window, POINT screenPoint) {
+  // The tip belongs to the form it speaks for: a popup without an owner is a top-level window
+  // of its own, which the taskbar shows as a blank button for as long as the tip lives. A form
+  // that went took its owned tip with it; a tip of another form is made anew for this one.
+  const HWND form = ::GetAncestor(window, GA_ROOT);
+  if (tip_ && !::IsWindow(tip_.get())) static_cast<void>(tip_.release());
+  if (tip_ && ::GetWindow(tip_.get(), GW_OWNER) != form) tip_.reset();
   if (!tip_) {
-    tip_.reset(::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0,
-                                 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    tipFont_.reset();  // a new tip has not been given the font yet
+    tip_.reset(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, 0, 0, 0, 0, form, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr));
     if (!tip_) return;
     TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;

@@ -76,6 +76,9 @@ TEST_F(ApplicationServices, HintStaysUntilTheMouseLeavesTheWidget) {
   // Also posted: the cursor helper's own pump may have handled the real move.
   ::PostMessageW(form.HandleIfExists(), WM_MOUSEMOVE, 0, MAKELPARAM(50, 40));
   ASSERT_TRUE(PumpUntil([&] { return app.Hints().Current() == &tip && ::IsWindowVisible(app.Hints().Handle()); }));
+  // Owned by the form it speaks for: a tip of no owner is a top-level window with a taskbar
+  // button of its own, left blank there after the tip hides.
+  EXPECT_EQ(::GetWindow(app.Hints().Handle(), GW_OWNER), form.HandleIfExists());
   // A tool tip of the system would hide on its own after a while; this one stays.
   POINT nearby{inside.x + 3, inside.y + 2};
   ASSERT_TRUE(testing::MouseTo(nearby));
