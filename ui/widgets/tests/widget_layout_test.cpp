@@ -206,6 +206,48 @@ TEST_F(WidgetLayout, AlignmentWaitsWhileDisabledAndRunsOnce) {
   ExpectBoundsMatchWindow(f.client, "client after the delayed alignment");
 }
 
+// A scrolling frame shows its scroll bar only while its children reach below it, and the bar
+// moves them: a bar that moves nothing is never shown.
+TEST_F(WidgetLayout, AScrollingFrameShowsItsBarOnlyWhileItsChildrenNeedItAndTheBarMovesThem) {
+  Form form;
+  form.SetBounds(60, 60, 300, 300);
+  Frame box;
+  box.SetAlign(Align::Client);
+  box.SetAutoScroll(true);
+  box.SetParent(&form);
+  Frame first, second;
+  for (Frame* bar : {&first, &second}) {
+    bar->SetBounds(0, 0, 10, 60);
+    bar->SetAlign(Align::Top);
+    bar->SetColor(bar == &first ? kRed : kBlue);
+    bar->SetParent(&box);
+  }
+  form.Show();
+  const HWND window = box.HandleIfExists();
+  ASSERT_TRUE(window);
+  const auto barShown = [&] { return (::GetWindowLongW(window, GWL_STYLE) & WS_VSCROLL) != 0; };
+  EXPECT_FALSE(barShown()) << "120 px of bars in a taller frame";
+
+  second.SetHeight(400);
+  ASSERT_TRUE(barShown());
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(::GetScrollInfo(window, SB_VERT, &info));
+  EXPECT_EQ(info.nMax + 1, 460);
+  EXPECT_EQ(static_cast<int>(info.nPage), box.ClientHeight());
+  ::SendMessageW(window, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(first.Top(), -box.ScrollPosition());
+  EXPECT_GT(box.ScrollPosition(), 0);
+  ExpectBoundsMatchWindow(first, "scrolled");
+  ::SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
+  EXPECT_EQ(second.BoundsRect().bottom, box.ClientHeight()) << "the last child's end at the frame's";
+
+  second.SetHeight(60);
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(first.Top(), 0) << "scrolled past what is left";
+}
+
 TEST_F(WidgetLayout, WindowlessChildIsPaintedAndClickedByItsParent) {
   Form form;
   form.SetBounds(60, 60, 300, 200);
