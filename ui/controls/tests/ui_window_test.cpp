@@ -111,6 +111,44 @@ TEST_F(UIRootTest, UndoAndRedoOfTheWindowGoToItsEngine) {
   EXPECT_EQ(redo->GetHandled(), -1);
 }
 
+// Undo back to what the window opened with, or last applied, leaves nothing to apply, and the
+// close asks nothing; a step past that point, or a redo, is a change again.
+TEST_F(UIRootTest, UndoBackToTheAppliedEditLeavesNothingToApply) {
+  LoadApp();
+  ui()->SetTerminateWhenEmpty(false);
+  RefPtr<TUIWindow> w = OpenOverRule("rule_window");
+  ASSERT_TRUE(w);
+  RefPtr<IUICommand> apply = w->Commands()->GetContent()->GetItemByName("Apply").Query<IUICommand>();
+  ASSERT_TRUE(apply);
+  const auto applyOn = [&] {
+    apply->Update();
+    return apply->GetEnabled();
+  };
+  const auto step = [&](const char* command) { ExecuteNamedCommand(w.get(), w.get(), command); };
+  RefPtr<IUIElement> edit = w->EditedElement();
+  const int asked = TCloseQueryCommand::Runs();
+  edit->SetParam("Enabled", Value::Bool(false));
+  EXPECT_TRUE(applyOn());
+  step("Undo");
+  EXPECT_FALSE(applyOn()) << "undone to the opened rule";
+  step("Redo");
+  EXPECT_TRUE(applyOn());
+  apply->Execute();
+  EXPECT_FALSE(applyOn());
+  edit->SetParam("Enabled", Value::Bool(true));
+  EXPECT_TRUE(applyOn());
+  step("Undo");
+  EXPECT_FALSE(applyOn()) << "undone to the applied rule";
+  step("Undo");
+  EXPECT_TRUE(applyOn()) << "undone past the applied rule";
+  step("Redo");
+  EXPECT_FALSE(applyOn());
+  // At the applied rule the close asks nothing.
+  CloseByCaptionButton(*w);
+  ASSERT_TRUE(WaitUntilGone("rule_window"));
+  EXPECT_EQ(TCloseQueryCommand::Runs(), asked);
+}
+
 TEST_F(UIRootTest, TheWindowRunsItsCommandsOfAThemeChangeAndOfItsClose) {
   LoadApp();
   ui()->SetTerminateWhenEmpty(false);

@@ -235,6 +235,7 @@ void TUIWindow::Open(IUIElement* element, IUIElement* resultElement, const std::
   }
   opening_ = false;
   if (engine) engine->Unlock();
+  MarkSavedPoint();
   if (!form) return;
   if (IsModal()) {
     form->ShowModal();
@@ -258,6 +259,18 @@ void TUIWindow::Apply() {
     throw;
   }
   if (engine) engine->Unlock();
+  MarkSavedPoint();
+}
+
+void TUIWindow::MarkSavedPoint() {
+  RefPtr<IUIUndoRedoEngine> engine = GetUndoRedoEngine().Query<IUIUndoRedoEngine>();
+  if (engine && element_ && !element_->IsModified()) engine->MarkSaved();
+}
+
+bool TUIWindow::EditChanged() {
+  if (!element_ || !element_->IsModified()) return false;
+  RefPtr<IUIUndoRedoEngine> engine = GetUndoRedoEngine().Query<IUIUndoRedoEngine>();
+  return !(engine && engine->AtSavedPoint());
 }
 
 void TUIWindow::Close(bool silent) {
@@ -275,7 +288,7 @@ RefPtr<IUICommand> TUIWindow::WindowCommand(std::string_view name) {
 // holds the change, but the change is still unsaved and the window's apply stays on for another
 // try. Closing asks as long as that apply is on, so the change is not lost with the window.
 bool TUIWindow::HoldsUnsavedChange() {
-  if (element_ && element_->IsModified()) return true;
+  if (EditChanged()) return true;
   RefPtr<IBOMCollection> commands = Commands() && !Commands()->IsContentEmpty() ? Commands()->GetContent() : nullptr;
   for (int i = 0; commands && i < commands->Count(); ++i) {
     RefPtr<IUICommand> command = commands->GetItemI(i).Query<IUICommand>();

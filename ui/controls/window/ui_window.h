@@ -91,6 +91,11 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   void FormShown();
   void FormHidden();
   bool HoldsUnsavedChange();
+  // The edit differs from what the window last opened or applied: it is modified and its undo
+  // did not take it back to that point.
+  bool EditChanged();
+  // The edit as it is now is the saved point of the window's undo (when it is unmodified).
+  void MarkSavedPoint();
   // A close command with "UnlessUnsaved" leaves the window open while it holds a change.
   bool KeepsUnsavedChange(IUICommand& command);
   bool CloseQuery();

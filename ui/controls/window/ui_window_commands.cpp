@@ -19,17 +19,16 @@ void TUIWindow::UpdateCommand(IUICommand* command, IUIElement* sender) {
   TUIControl::UpdateCommand(command, sender);
   // The application object answers the apply first, for its own tree's unsaved changes (the
   // window's edit is not among them until it is applied): the window's changes enable it too.
-  if (command && IsType(command, "uiwindowapplycommand") && element_ && element_->IsModified())
-    command->SetEnabled(true);
+  if (command && IsType(command, "uiwindowapplycommand") && EditChanged()) command->SetEnabled(true);
   if (!command || command->GetHandled() != 0) return;
   const std::string name = command->GetName();
   if (IsType(command, "uiwindowapplycommand")) {
-    command->SetEnabled(element_ && element_->IsModified());
+    command->SetEnabled(EditChanged());
     command->SetHandled(-1);
   } else if (IsType(command, "uiwindowclosecommand")) {
     command->SetEnabled(true);
     if (command->HasParam("TrackUIElementChanges")) {
-      const bool modified = element_ && element_->IsModified();
+      const bool modified = EditChanged();
       command->SetCaption(ParamWide(command, modified ? "ChangedCaption" : "NotChangedCaption", command->GetCaption()));
     }
     command->SetHandled(-1);

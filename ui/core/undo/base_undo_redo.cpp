@@ -77,6 +77,7 @@ void TUIBaseUndoRedo::AddStep(std::shared_ptr<TUIUndoRedoCommand> command) {
   // With a current step the redo part goes; with none (everything undone) the whole chain.
   FreeSteps(current_ + 1);
   steps_.push_back(Step{std::move(command)});
+  steps_.back().serial = ++lastSerial_;
   current_ = static_cast<int>(steps_.size()) - 1;
   AfterAdd();
 }

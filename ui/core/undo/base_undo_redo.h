@@ -44,6 +44,7 @@ class TUIBaseUndoRedo : public TUIElement, public virtual IUIBaseUndoRedo {
     int groupEnd = -1;    // on a group's first step: its last
     std::string contextBefore;
     std::string contextAfter;
+    int serial = 0;  // one of its own for every step ever added, from 1
   };
 
  protected:
@@ -69,6 +70,10 @@ class TUIBaseUndoRedo : public TUIElement, public virtual IUIBaseUndoRedo {
   Step* StepAt(int index);
   // Frees the steps from index to the end, first to last.
   void FreeSteps(int from);
+  // The current step's serial; 0 before the first step (everything undone).
+  int CurrentSerial() const noexcept {
+    return current_ >= 0 && current_ < static_cast<int>(steps_.size()) ? steps_[current_].serial : 0;
+  }
 
   std::string undoCommandName_ = "-undefined-";
   std::string redoCommandName_ = "-undefined-";
@@ -84,6 +89,7 @@ class TUIBaseUndoRedo : public TUIElement, public virtual IUIBaseUndoRedo {
   bool releasing_ = false;
   bool busy_ = false;
   int lockCount_ = 0;
+  int lastSerial_ = 0;
 };
 
 }  // namespace cadrelle

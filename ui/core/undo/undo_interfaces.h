@@ -52,6 +52,11 @@ class IUIUndoRedoEngine : public virtual IUIBaseUndoRedo {
                                    IUIElement* neighbour) = 0;
   virtual void RecordObjectMoved(IUIElement* list, IUIElement* item, IUIElement* newPosition,
                                  IUIElement* oldPosition) = 0;
+  // The saved point: the edit as its window last opened or applied it. Undo and redo that
+  // come back to it leave the edit as it was saved, with nothing to apply. A change made while
+  // the engine was locked (no step of it) leaves no such point until the next mark.
+  virtual void MarkSaved() = 0;
+  virtual bool AtSavedPoint() = 0;
 };
 
 class IUINavigationHistory : public virtual IUIBaseUndoRedo {

@@ -25,25 +25,25 @@ void TUIUndoRedoEngine::Initialize() {
 
 void TUIUndoRedoEngine::RecordParamChange(IBOMObject* object, std::string_view name,
                                           const Value& newValue, const Value& oldValue) {
-  if (!object || !Recording()) return;
+  if (!object || !RecordsChange()) return;
   AddStep(std::make_shared<TUIURChangeParamCommand>(object, name, oldValue, newValue));
 }
 
 void TUIUndoRedoEngine::RecordObjectAdded(IUIElement* list, IUIElement* item) {
-  if (!list || !item || !Recording()) return;
+  if (!list || !item || !RecordsChange()) return;
   AddStep(std::make_shared<TUIURAddObjectCommand>(list, item));
 }
 
 void TUIUndoRedoEngine::RecordObjectDeleted(IUIElement* list, IUIElement* item,
                                             IUIElement* neighbour) {
-  if (!list || !item || !Recording()) return;
+  if (!list || !item || !RecordsChange()) return;
   AddStep(std::make_shared<TUIURDeleteObjectCommand>(list, item, neighbour,
                                                      PositionIn(list, item)));
 }
 
 void TUIUndoRedoEngine::RecordObjectMoved(IUIElement* list, IUIElement* item,
                                           IUIElement* newPosition, IUIElement* oldPosition) {
-  if (!list || !item || !Recording()) return;
+  if (!list || !item || !RecordsChange()) return;
   AddStep(std::make_shared<TUIURMoveObjectCommand>(list, item, newPosition, oldPosition,
                                                    PositionIn(list, item)));
 }

@@ -15,6 +15,8 @@ class TUIUndoRedoEngine : public TUIBaseUndoRedo, public virtual IUIUndoRedoEngi
   void RecordObjectDeleted(IUIElement* list, IUIElement* item, IUIElement* neighbour) override;
   void RecordObjectMoved(IUIElement* list, IUIElement* item, IUIElement* newPosition,
                          IUIElement* oldPosition) override;
+  void MarkSaved() override { savedSerial_ = CurrentSerial(); }
+  bool AtSavedPoint() override { return savedSerial_ >= 0 && savedSerial_ == CurrentSerial(); }
 
  protected:
   void Initialize() override;
@@ -25,8 +27,15 @@ class TUIUndoRedoEngine : public TUIBaseUndoRedo, public virtual IUIUndoRedoEngi
 
  private:
   bool Recording() { return !IsBusy() && !IsLocked(); }
+  // Whether a change may be recorded; one the program made while locked forgets the saved
+  // point (undo cannot take the edit back there any more).
+  bool RecordsChange() {
+    if (!IsBusy() && IsLocked()) savedSerial_ = -1;
+    return Recording();
+  }
 
   int groupFirst_ = -1;  // the first step recorded in the open group
+  int savedSerial_ = -1;  // the step current at the saved point (0: none); -1: no saved point
 };
 
 }  // namespace cadrelle
