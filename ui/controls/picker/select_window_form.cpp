@@ -167,11 +167,13 @@ void TSelectWindowFromListForm::RestoreGeometry() {
   IBOMObject* prefs = preferences_.get();
   if (ui && prefs) {
     ui->LoadIntersessionParams(preferences_.Query<IIntersessionParamsHolder>().get());
-    if (ParamInt(prefs, "OriginalDPI", 96) == formDpi_ && ParamInt(prefs, "FontSize", kDesignFontSize) == UIFontSize()) {
+    const int width = ParamInt(prefs, "Width", 0), height = ParamInt(prefs, "Height", 0);
+    // A place is taken only when one was stored: a form that never closed stored no size, and
+    // its defaults (0, 0) put it at the screen's top-left corner, which a monitor shows.
+    if (width != 0 && height != 0 && ParamInt(prefs, "OriginalDPI", 96) == formDpi_ &&
+        ParamInt(prefs, "FontSize", kDesignFontSize) == UIFontSize()) {
       designed = true;
-      const int width = ParamInt(prefs, "Width", 0), height = ParamInt(prefs, "Height", 0);
-      SetBounds(ParamInt(prefs, "Left", 0), ParamInt(prefs, "Top", 0), width != 0 ? width : Width(),
-                height != 0 ? height : Height());
+      SetBounds(ParamInt(prefs, "Left", 0), ParamInt(prefs, "Top", 0), width, height);
       Handle();
       for (int column = 0; column < kColumnCount; ++column)
         if (const int stored = ParamInt(prefs, ColumnWidthParam(column), 0); stored != 0)

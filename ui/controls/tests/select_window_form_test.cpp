@@ -270,10 +270,24 @@ TEST_F(SelectWindowForm, HeaderClicksSortAndReverse) {
 // another DPI they are ignored and the form opens at its designed size, centred. Closing stores
 // them with the form's DPI.
 TEST_F(SelectWindowForm, GeometryComesBackOnlyAtTheDpiItWasStoredAt) {
+  // Centred in the work area of its monitor.
+  const auto expectCentred = [](HWND form) {
+    RECT placed{};
+    ::GetWindowRect(form, &placed);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(form, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    EXPECT_LE(std::abs((placed.left + placed.right) - (monitor.rcWork.left + monitor.rcWork.right)), 1);
+    EXPECT_LE(std::abs((placed.top + placed.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)), 1);
+  };
   UnderTheRoot();
   const int dpi = Show().FormDPI();
   TSelectWindowFromListForm* first = ShownListForm();
   const RECT designed = first->BoundsRect();
+  {
+    SCOPED_TRACE("nothing stored yet");
+    expectCentred(first->Handle());
+  }
   Click(first->CancelButton());
   ASSERT_TRUE(PumpUntil([] { return ShownListForm() == nullptr; }));
   EXPECT_EQ(ui_->Stored("OriginalDPI"), dpi);
@@ -300,13 +314,9 @@ TEST_F(SelectWindowForm, GeometryComesBackOnlyAtTheDpiItWasStoredAt) {
       EXPECT_EQ(placed.bottom - placed.top, 400);
       EXPECT_EQ(form.WindowsListView().ColumnWidth(1), 77);
     } else {
-      MONITORINFO monitor{};
-      monitor.cbSize = sizeof monitor;
-      ::GetMonitorInfoW(::MonitorFromWindow(form.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
       EXPECT_EQ(placed.right - placed.left, designed.right - designed.left);
       EXPECT_EQ(placed.bottom - placed.top, designed.bottom - designed.top);
-      EXPECT_LE(std::abs((placed.left + placed.right) - (monitor.rcWork.left + monitor.rcWork.right)), 1);
-      EXPECT_LE(std::abs((placed.top + placed.bottom) - (monitor.rcWork.top + monitor.rcWork.bottom)), 1);
+      expectCentred(form.Handle());
       EXPECT_EQ(form.WindowsListView().ColumnWidth(1), 100);
     }
     // The sort is taken back either way.
