@@ -222,6 +222,22 @@ bool CenterLanguageFileFilter(const std::wstring& path, TLanguages& list) {
 
 TLanguages* GetLanguageList() { return g_manager ? &g_manager->Languages : nullptr; }
 
+TLanguage BuiltInLanguage() {
+  TLanguage language;
+  try {
+    if (RefPtr<IHierStorage> root = OpenXMLFileStorage(kBuiltInLanguageFile)) {
+      language.Id = AttrText(root.get(), "id");
+      language.Name = AttrText(root.get(), "name");
+      language.NativeName = AttrText(root.get(), "original_name");
+      if (language.NativeName == language.Name) language.NativeName.clear();  // not "English - English"
+      language.FileName = kBuiltInLanguageFile;
+    }
+  } catch (...) {
+    language = TLanguage{};  // not readable: no built-in language to offer
+  }
+  return language;
+}
+
 // ------------------------------------------------------------------------------ strings
 
 bool LanguageStringExists(std::wstring_view id) {

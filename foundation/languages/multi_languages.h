@@ -100,6 +100,10 @@ void ScanLanguageFiles(const LanguageFileFilter& filter = {});
 // the document, and lists the file under that id as id, name and native name.
 bool CenterLanguageFileFilter(const std::wstring& path, TLanguages& list);
 TLanguages* GetLanguageList();
+// The language the program carries in itself (its strings load under every other): id, name
+// and native name from the built-in file, its file name that file's; an empty id when the
+// file does not read.
+TLanguage BuiltInLanguage();
 
 // The string for the id, or defaultText when the table has none (in translation mode: the
 // id), with its macros expanded.

@@ -44,13 +44,18 @@ Value TUIMultiLanguages::GetParamDef(std::string_view name, const Value& default
 
 void TUIMultiLanguages::AttachChildren() {
   TUIElement::AttachChildren();
+  // The language the program carries is always one to choose, also where no language file
+  // is installed beside it (the list was empty then), unless a file of its id comes instead.
+  TLanguages* languages = GetLanguageList();
   std::wstring list;
-  if (TLanguages* languages = GetLanguageList())
-    for (int i = 0; i < languages->GetCount(); ++i) {
-      const TLanguage* language = languages->GetItems(i);
-      if (!list.empty()) list += L";";
-      list += language->Id + L"=" + language->GetDisplayName();
-    }
+  const TLanguage builtIn = BuiltInLanguage();
+  if (!builtIn.Id.empty() && !(languages && languages->GetItems(builtIn.Id)))
+    list = builtIn.Id + L"=" + builtIn.GetDisplayName();
+  for (int i = 0; languages && i < languages->GetCount(); ++i) {
+    const TLanguage* language = languages->GetItems(i);
+    if (!list.empty()) list += L";";
+    list += language->Id + L"=" + language->GetDisplayName();
+  }
   SetParam("LanguagesList", Value(list));
   std::wstring language;
   if (RegistryReadString(HKEY_CURRENT_USER, kRegistryRoot, L"Language", language))

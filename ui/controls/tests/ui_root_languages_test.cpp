@@ -48,7 +48,8 @@ TEST_F(UIRootLanguages, AReaderOfAStringFollowsTheLanguageInsideALayoutUpdate) {
   LoadApp();
   RefPtr<IBOMObject> ml = app->FindByPath("/ML");
   ASSERT_TRUE(ml);
-  EXPECT_NE(ParamWide(ml.get(), "LanguagesList", L"").find(L"de=German"), std::wstring::npos);
+  // The language the program carries comes first, also with no file of it installed.
+  EXPECT_EQ(ParamWide(ml.get(), "LanguagesList", L""), L"en=English;de=German");
   RefPtr<TUIWindow> w = OpenMain();
   ASSERT_TRUE(w);
   EXPECT_EQ(Caption(*w, "panel/probe"), L"OK");
