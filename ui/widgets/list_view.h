@@ -62,6 +62,7 @@ class ListView : public WinWidget {
     std::wstring caption;
     int width = 0;
     int format = LVCFMT_LEFT;
+    bool autoSize = false;
   };
   void SetColumns(std::vector<Column> columns);
   // A report column's width as shown (the window's, else the one set); 0 past the columns.
@@ -69,6 +70,13 @@ class ListView : public WinWidget {
   // A width above 0, or LVSCW_AUTOSIZE / LVSCW_AUTOSIZE_USEHEADER; others change nothing.
   // Widths set here are not told back through OnColumnResized.
   void SetColumnWidth(int index, int width);
+  // An auto-sized column fits its header, and the last one fills the list's remaining width;
+  // again whenever the list's size changes (a column fitted once kept the width the list had
+  // before it was laid out).
+  void SetColumnAutoSize(int index, bool value);
+  // Every column's width times m / d (a change of the form's pixels per inch), the auto-sized
+  // ones fitted anew; not told back through OnColumnResized.
+  void ScaleColumns(int m, int d);
   // The text of a row in a column (0: its caption).
   std::wstring ItemText(int index, int column) const;
   void ClearItems();
@@ -207,6 +215,7 @@ class ListView : public WinWidget {
   TColor rowText_ = clDefault;
   TColor rowBackground_ = clDefault;
   int settingWidth_ = 0;
+  void FitAutoSizedColumns();
   struct Drag {
     int row = -1;
     LPARAM data = 0;

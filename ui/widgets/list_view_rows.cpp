@@ -230,6 +230,27 @@ void ListView::SetColumnWidth(int index, int width) {
   --settingWidth_;
 }
 
+void ListView::SetColumnAutoSize(int index, bool value) {
+  if (index < 0 || static_cast<std::size_t>(index) >= columns_.size()) return;
+  columns_[static_cast<std::size_t>(index)].autoSize = value;
+  FitAutoSizedColumns();
+}
+
+void ListView::ScaleColumns(int m, int d) {
+  if (d == 0 || m == d) return;
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (!columns_[i].autoSize)
+      if (const int width = ColumnWidth(static_cast<int>(i)); width > 0)
+        SetColumnWidth(static_cast<int>(i), ::MulDiv(width, m, d));
+  FitAutoSizedColumns();
+}
+
+void ListView::FitAutoSizedColumns() {
+  if (!HandleIfExists()) return;
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].autoSize) SetColumnWidth(static_cast<int>(i), LVSCW_AUTOSIZE_USEHEADER);
+}
+
 void ListView::SetColumnCaption(int index, const std::wstring& caption) {
   if (index < 0 || static_cast<std::size_t>(index) >= columns_.size()) return;
   columns_[static_cast<std::size_t>(index)].caption = caption;
@@ -352,6 +373,11 @@ LRESULT ListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP: {
       const LRESULT result = WinWidget::WndProc(message, wParam, lParam);
       OnKeyUp(static_cast<WORD>(wParam));
+      return result;
+    }
+    case WM_SIZE: {
+      const LRESULT result = WinWidget::WndProc(message, wParam, lParam);
+      FitAutoSizedColumns();
       return result;
     }
     case WM_THEMECHANGED: {

@@ -47,9 +47,7 @@ void TUILVColumn::BindToListColumn(widgets::ListView* list, int index) {
 }
 
 void TUILVColumn::PushAutoSize() {
-  // The widget has no auto-size flag of its own: an auto-sized column fits its header and
-  // contents now.
-  if (list_ && index_ >= 0 && ParamBool(this, "AutoSize", false)) list_->SetColumnWidth(index_, LVSCW_AUTOSIZE_USEHEADER);
+  if (list_ && index_ >= 0) list_->SetColumnAutoSize(index_, ParamBool(this, "AutoSize", false));
 }
 
 void TUILVColumn::ColumnResized(int width) {

@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "support/graphics/default_font.h"
 #include "support/objects/class_registry.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
+#include "ui/controls/control_routines.h"
 #include "ui/controls/lists/list_cell.h"
 #include "ui/controls/lists/list_columns.h"
 #include "ui/controls/lists/list_rows_update.h"
@@ -148,6 +150,9 @@ void TUIListViewControl::SetupControl() {
       const int index = widget->AddColumn(L"", 0, LVCFMT_LEFT);
       column->BindToListColumn(widget, index);
     }
+  // The definition's widths are at 96 pixels per inch and the standard font, as every size of
+  // a definition is (the controls' own are scaled at their setup).
+  widget->ScaleColumns(GetElementPixelsPerInch(this) * UIFontSize(), 96 * kStandardFontSize);
   widget->EndUpdate();
   sortParam_ = HasParam("SortParam") ? ParamText(this, "SortParam", "") : std::string();
 

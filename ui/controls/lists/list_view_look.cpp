@@ -88,6 +88,7 @@ void TUIListViewControl::ScaleForDpi(int newPpi, int oldPpi) {
   TUIControl::ScaleForDpi(newPpi, oldPpi);
   widgets::ListView* widget = GetListWidget();
   if (!widget) return;
+  widget->ScaleColumns(newPpi, oldPpi);
   if (widget->StateImages()) widget->SetStateImages(MakeCheckStateImages(newPpi));
   if (HIMAGELIST old = widget->SmallImages()) {
     const int size = ::MulDiv(16, newPpi, 96);
