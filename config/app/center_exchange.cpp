@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/app/config_app.h"
+#include "foundation/languages/multi_languages.h"
 #include "model/rules/model_interfaces.h"
 #include "model/rules/rule_window_names.h"
 #include "support/text/brace_lists.h"
@@ -150,6 +151,9 @@ RefPtr<IUIWindow> TCBApp::OpenRuleForWindow(const TWindowInfo& record, bool sear
   }
   PointWindowAt(window.get(), kRulePanelConverterPath,
                 forWindow ? std::string(kRulesPath) + "/" + name : std::string(kDefaultRulePath));
+  // Captioned with what it edits, as a rule's window opened from the list is (the window's
+  // own caption is the same for every rule).
+  window->SetCaption(forWindow ? AnsiToWide(name) : GetLanguageString(L"NAV_DefaultRule", L"Default rule"));
   return window;
 }
 
@@ -188,6 +192,7 @@ RefPtr<IUIWindow> TCBApp::OpenExclusionForWindow(const TWindowInfo& record) {
   }
   PointWindowAt(window.get(), kRulePanelConverterPath, std::string(kDefaultRulePath) + "/conditions");
   PointWindowAt(window.get(), kExclusionListPath, name);
+  window->SetCaption(GetLanguageString(L"NAV_ExcludedWindows", L"Excluded windows"));
   if (match && element)
     if (RefPtr<IBOMObject> rule = element->FindByPath(match->GetPath())) rule->SetParam("Enabled", Value(false));
   return window;

@@ -1063,17 +1063,20 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
     const char* what;
     std::int32_t code;
     TWindowInfo record;
+    std::wstring caption;             // what the window edits
     std::vector<std::wstring> edits;  // texts among its edits
     bool changed;                     // Apply on before anything is typed
     std::string madePath;             // in the rules once OK applied ("" for none)
     std::string offPath;              // a rule switched off by OK ("" for none)
   };
   const std::vector<Case> cases = {
-      {"new rule", 0x08000002, unmatched, {L"Report 1\\2", L"ViewerClass"}, true,
+      {"new rule", 0x08000002, unmatched, L"Report 1\\2", {L"Report 1\\2", L"ViewerClass"}, true,
        "/BL/window_rules/Report 1\\2/conditions/DefaultCondition/criterions/WINDOWCLASSNAMECRITERION", ""},
-      {"the rule that applies", 2, notes, {L"Notes", L"NotesClass"}, false, "", ""},
-      {"no window: the default rule", 2, TWindowInfo{}, {L"DefaultWindowRule"}, false, "", ""},
-      {"exclusion", 4, notes, {L"NotesClass"}, true, "/BL/DefaultWindowRule/conditions/Notes", "/BL/window_rules/Notes"},
+      {"the rule that applies", 2, notes, L"Notes", {L"Notes", L"NotesClass"}, false, "", ""},
+      // The default rule has no name to edit and no criteria.
+      {"no window: the default rule", 2, TWindowInfo{}, L"Default rule (all other windows)", {}, false, "", ""},
+      {"exclusion", 4, notes, L"Excluded windows", {L"NotesClass"}, true, "/BL/DefaultWindowRule/conditions/Notes",
+       "/BL/window_rules/Notes"},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -1081,7 +1084,7 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
     app->CenterReply(kFetchContextCommand, PackValues({c.code, PackWindowInfo(c.record), std::string()}));
     const HWND form = ShownForm();
     ASSERT_TRUE(form);
-    EXPECT_EQ(TextOf(form), L"Window rule");
+    EXPECT_EQ(TextOf(form), c.caption);
     std::string texts;
     const bool shown = cadrelle::testing::PumpUntil([&] {
       const std::vector<Shown> edits = ChildrenOf(form, L"Edit");
@@ -1089,9 +1092,12 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
       for (const Shown& e : edits) texts += " \"" + WideToAnsi(e.text) + "\"";
       for (const std::wstring& text : c.edits)
         if (!WithText(edits, text)) return false;
-      return true;
+      // Without edits to wait for: its page is up once the actions show.
+      const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
+      return !c.edits.empty() || WithText(buttons, L"The minimize button minimizes to the notification area (&tray)");
     }, 5000);
     EXPECT_TRUE(shown) << "edits:" << texts;
+    EXPECT_EQ(texts.find("DefaultWindowRule"), std::string::npos) << "the default rule's inner name shows";
     KeepScreenshot(("center_request_" + std::to_string(i + 1)).c_str());
     const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
     const Shown* ok = WithText(buttons, L"OK");
@@ -2170,6 +2176,7 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
     }
   }
 }
+
 
 }  // namespace
 }  // namespace cadrelle::config

@@ -97,10 +97,15 @@ void UpdateCustomListCommand(IUICommand& command, IUIElement* sender) {
   }
 }
 
-void AddOptionItemTextParams(IBOMObject& item) {
+void AddOptionItemTextParams(TBOMObject& item) {
   for (const char* name : {"Caption", "Hint", "DisplayValue", "ControlToContextAssignment"}) {
     item.AddParam(name, Value(""), 0);
   }
+  RefPtr<IBOMObject> readers(item.AddNewChild("readers", "readers").Query<IBOMObject>());
+  if (!readers) return;
+  if (auto persist = readers.Query<IBOMPersistObject>()) persist->SetPersistable(false);
+  AddLanguageStringReader("Caption", readers.get());
+  AddLanguageStringReader("Hint", readers.get());
 }
 
 std::wstring OptionItemSearchText(IBOMObject& item) {

@@ -37,8 +37,10 @@ void BindCustomItemTexts(IBOMObject& item, std::string_view customTemplates,
                          bool useBase);
 
 // The texts the configuration program shows for an item (Caption, Hint, DisplayValue,
-// ControlToContextAssignment): empty and not stored.
-void AddOptionItemTextParams(IBOMObject& item);
+// ControlToContextAssignment): empty and not stored; and the readers, not stored either, that
+// bind its Caption and Hint to the language strings of its action once the item is attached
+// (BindCustomItemTexts names them): without them the lists showed no action at all.
+void AddOptionItemTextParams(TBOMObject& item);
 
 // What the search finds an item by: its Caption, with ": " and its DisplayValue when it has one.
 std::wstring OptionItemSearchText(IBOMObject& item);
