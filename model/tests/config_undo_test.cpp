@@ -27,6 +27,8 @@ class TRecordingEngine : public TUIElement, public virtual IUIUndoRedoEngine {
   void Lock() override { ++locks; }
   bool Unlock() override { return --locks >= 0; }
   bool IsLocked() override { return locks > 0; }
+  void MarkSaved() override {}
+  bool AtSavedPoint() override { return false; }
   void RecordParamChange(IBOMObject* object, std::string_view name, const Value& newValue,
                          const Value& oldValue) override {
     steps.push_back("param " + object->GetName() + "." + std::string(name) + " " +
