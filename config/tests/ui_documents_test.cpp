@@ -1873,6 +1873,14 @@ TEST_F(UIDocumentsInTheProgram, TheCrosshairFillsTheCriteriaInsideTheRulesWindow
   EXPECT_EQ(ParamOfPath(app.get(), criterion, "criterion_text"), "NotesClass") << "filled past the window's edit";
 }
 
+// A window enumeration callback must have the system's calling convention, which a lambda does
+// not get in the 32-bit build.
+BOOL CALLBACK FindShownWindowList(HWND window, LPARAM found) {
+  if (auto* shown = dynamic_cast<TSelectWindowFromListForm*>(widgets::WinWidget::FromHandle(window)))
+    if (::IsWindowVisible(window)) *reinterpret_cast<TSelectWindowFromListForm**>(found) = shown;
+  return TRUE;
+}
+
 // "From list..." of a rule's window: the window chosen in the list and confirmed with OK fills
 // the rule's class, file and caption in the window's edit, as the crosshair does.
 TEST_F(UIDocumentsInTheProgram, TheWindowListFillsTheCriteriaInsideTheRulesWindow) {
@@ -1891,11 +1899,7 @@ TEST_F(UIDocumentsInTheProgram, TheWindowListFillsTheCriteriaInsideTheRulesWindo
   ::SendMessageW(fromList, BM_CLICK, 0, 0);
   TSelectWindowFromListForm* list = nullptr;
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM found) -> BOOL {
-      if (auto* shown = dynamic_cast<TSelectWindowFromListForm*>(widgets::WinWidget::FromHandle(window)))
-        if (::IsWindowVisible(window)) *reinterpret_cast<TSelectWindowFromListForm**>(found) = shown;
-      return TRUE;
-    }, reinterpret_cast<LPARAM>(&list));
+    ::EnumThreadWindows(::GetCurrentThreadId(), &FindShownWindowList, reinterpret_cast<LPARAM>(&list));
     return list != nullptr;
   })) << "no window list";
   const HWND rows = list->WindowsListView().Handle();
