@@ -6,12 +6,9 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/integration/html_help.h"
-#include "foundation/languages/multi_languages.h"
 #include "foundation/log/event_log.h"
 #include "support/text/encoding.h"
 #include "model/options/upgrade/config_upgrade.h"
-#include "model/rules/model_message_box.h"
-#include "model/rules/unusable_patterns.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/system_bindings.h"
 #include "support/objects/class_registry.h"
@@ -159,10 +156,6 @@ void TCBApp::ClearOwner() {
 void TCBApp::AfterLoad(IHierStorage* storage) {
   TUIApplication::AfterLoad(storage);
   UpgradeConfiguration(this);
-  // The rules load whole; what the center cannot match with is said once, not dropped.
-  const std::wstring warning = UnusablePatternsWarning(ItemsWithUnusablePatterns(*static_cast<IBOMObject*>(this)));
-  if (!warning.empty())
-    ShowModelMessageBox(warning, GetLanguageString(L"RX_UnusableOnLoad_Title", L"Window rules"), MB_OK | MB_ICONWARNING);
 }
 
 

@@ -31,9 +31,8 @@ class TCriterion : public TEnabledItem,
   virtual PackedKind GetPackedKind() = 0;
 #endif
   // Whether the criterion counts (matching, weighing, packing), the same in both programs and
-  // the hook libraries: Enabled and a criterion text. An enabled criterion without text counts
-  // as absent. A regular-expression caption whose pattern does not compile counts, and matches
-  // no window: its rule takes nothing rather than every window its other criteria take.
+  // the hook libraries: Enabled, a criterion text, and for a regular-expression caption a
+  // pattern that compiles. An enabled criterion without text counts as absent.
   bool IsEnabled() override;
   int32_t GetWeight() override;
   int32_t CompareTo(ICriterion* other) override;
@@ -45,6 +44,8 @@ class TCriterion : public TEnabledItem,
   void Initialize() override;
   // The weight of the kind when the criterion counts.
   virtual int32_t KindWeight() { return 0; }
+  // Center: further conditions for counting as enabled.
+  virtual bool PatternUsable() { return true; }
   std::string ParamTextOf(std::string_view name);
   // Stores a param without notifications or undo steps (normalising on attach).
   void StoreQuietly(std::string_view name, const Value& value);
@@ -110,16 +111,6 @@ class TWindowCaptionCriterion : public TCriterion {
   int32_t Mode();
   // Replaces a "dllres:module,id" text by that string resource (after loading).
   void ResolveResourceText();
-  // Whether the text is one the criterion can match with: in regular-expression mode a
-  // pattern that compiles; every text in the other modes.
-  static bool TextUsable(const std::string& text, int32_t mode);
-#if defined(CADRELLE_MODEL_CONFIG)
-  // A regular expression that does not compile is refused where it is typed (the window's
-  // edit of the criterion, which reads the other half from itself); "ExplainRefusal" says why.
-  bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
-                         IBOMObject* sender) override;
-  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
-#endif
 #if defined(CADRELLE_MODEL_CENTER)
   PackedKind GetPackedKind() override { return PackedKind::CaptionCriterion; }
   // The text and exact_search.
@@ -130,6 +121,7 @@ class TWindowCaptionCriterion : public TCriterion {
  protected:
   void Initialize() override;
   int32_t KindWeight() override;
+  bool PatternUsable() override;
   void AfterLoad(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   std::string TextFromWindow(const TWindowInfo& info) override { return info.WindowCaption; }

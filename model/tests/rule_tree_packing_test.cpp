@@ -96,11 +96,11 @@ TEST(PackedRuleTree, RuleRecordSizesAndCriteria) {
       {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="Untitled"/>)",
        {"7:Notepad", "5:Untitled:-1"}},
-      // A regular expression that does not compile is packed as it is: the hook libraries
-      // match no window with it, so the rule takes nothing rather than every Notepad window.
+      // A regular expression that does not compile is left out: the rule has one criterion
+      // fewer.
       {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="([" exact_search="-2"/>)",
-       {"7:Notepad", "5:([:-2"}},
+       {"7:Notepad"}},
       {R"(<criterion name="WINDOWFILENAMECRITERION" criterion_text="*\notepad.exe"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="^Un" exact_search="-2"/>)",
        {"6:*\\NOTEPAD.EXE", "5:^Un:-2"}},
@@ -271,9 +271,8 @@ TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
   }
   EXPECT_EQ(rulesPacked, 890u);
   EXPECT_EQ(extraBytes, 37380u);
-  // The patterns "([" and "*", which do not compile, are packed (their rules take no window).
-  EXPECT_EQ(published.bytes.size(), 2075343u);
-  EXPECT_EQ(Crc32OfText(masked), 3378223108u);
+  EXPECT_EQ(published.bytes.size(), 2071496u);
+  EXPECT_EQ(Crc32OfText(masked), 4151801010u);
 }
 
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {
