@@ -30,8 +30,11 @@ using testing::ConfigProgramWithCenter;
 using testing::ReadFileText;
 using testing::ShownWindowOf;
 
-// The caption of a rule's window that the center asked for (resources/iniresource/default.lng).
-constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
+// A rule's window that the center asked for is captioned with what it edits: the rule's name,
+// which for a window without a caption is the language's name of a new rule
+// (resources/iniresource/default.lng), or the excluded windows.
+constexpr wchar_t kUnnamedRuleCaption[] = L"Window rule";
+constexpr wchar_t kExclusionCaption[] = L"Excluded windows";
 
 // A control's text, asked of its own process (an edit keeps its text to itself).
 std::wstring ControlText(HWND control) {
@@ -94,13 +97,13 @@ class CenterRequests : public ConfigProgramWithCenter {
     return process;
   }
 
-  // The rule's window of the running program, once it shows.
-  static HWND RuleWindow() {
+  // The rule's window of the running program, once it shows with the caption it must have.
+  static HWND RuleWindow(const std::wstring& caption) {
     HWND form = nullptr;
     cadrelle::testing::PumpUntil(
         [&] {
           const DWORD process = ConfigurationProcess();
-          form = process ? ShownWindowOf(process, kRuleWindowCaption) : nullptr;
+          form = process ? ShownWindowOf(process, caption) : nullptr;
           return form != nullptr;
         },
         kStartMs);
@@ -142,16 +145,19 @@ TEST_F(CenterRequests, TheRulesWindowTheCenterAsksForAppliesByKeysAndAnExclusion
   struct Step {
     const char* what;
     int request;
+    const wchar_t* caption;            // the window's caption
     std::vector<std::wstring> edits;   // texts the window's edits show
     std::vector<std::string> applied;  // what the rules file holds after Ctrl+S
   };
   const std::vector<Step> steps = {
       {"the rule of a window no rule takes: a new one, filled from the window",
        6,
+       L"Sales\\Q1",
        {L"Sales\\Q1", L"Static", L"Sales/Q1"},
        {"<window_rule name=\"Sales\\Q1\"", "criterion_text\">Static<", "criterion_text\">Sales/Q1<"}},
       {"exclude the window: the rule's criteria, the rule switched off",
        13,
+       kExclusionCaption,
        {L"Static", L"Sales/Q1"},
        {"<condition name=\"Sales\\Q1\"",
         "<window_rule name=\"Sales\\Q1\" type=\"WINDOWRULE\"><params><param name=\"Enabled\">0</param>"}},
@@ -162,7 +168,7 @@ TEST_F(CenterRequests, TheRulesWindowTheCenterAsksForAppliesByKeysAndAnExclusion
     SCOPED_TRACE(step.what);
     Request(step.request, window);
     ASSERT_FALSE(HasFatalFailure());
-    form = RuleWindow();
+    form = RuleWindow(step.caption);
     ASSERT_TRUE(form) << "no rule's window of the program";
     if (process == 0) process = ConfigurationProcess();
     EXPECT_EQ(ConfigurationProcess(), process) << "another program took the request";
@@ -196,7 +202,7 @@ TEST_F(CenterRequests, TheRulesWindowTheCenterAsksForAppliesByKeysAndAnExclusion
     Request(6, window);
     EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs))
         << "the rule's window did not come forward";
-    EXPECT_EQ(RuleWindow(), form);
+    EXPECT_EQ(RuleWindow(step.caption), form);
     EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini").find("Sales\\Q1 2"), std::string::npos);
     EXPECT_EQ(EditTexts(form).find("Sales\\Q1 2"), std::string::npos) << EditTexts(form);
     ::DestroyWindow(front);
@@ -212,7 +218,7 @@ TEST_F(CenterRequests, ASecondStartRestoresTheRunningProgramsWindowAndEnds) {
   const std::string window = requester_.Ask("window", "window ").value_or("").substr(7);
   ASSERT_FALSE(window.empty());
   Request(6, window);
-  const HWND form = RuleWindow();
+  const HWND form = RuleWindow(kUnnamedRuleCaption);
   ASSERT_TRUE(form);
   const DWORD process = ConfigurationProcess();
   const HWND front = ::CreateWindowExW(0, L"STATIC", L"front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
@@ -270,7 +276,7 @@ TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
   ASSERT_FALSE(window.empty());
   Request(6, window);
   ASSERT_FALSE(HasFatalFailure());
-  const HWND form = RuleWindow();
+  const HWND form = RuleWindow(L"Focus_Test");
   ASSERT_TRUE(form) << "no rule's window of the program";
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return ::GetForegroundWindow() == form; }, kStartMs));
   HWND name = nullptr;
@@ -320,7 +326,7 @@ TEST_F(CenterRequests, TheRulesWindowOpensOnTheNameAndTabWalksItAsShown) {
   ASSERT_EQ(::WaitForSingleObject(program.get(), kStartMs), WAIT_OBJECT_0) << "the program stays after its window";
   Request(6, window);
   ASSERT_FALSE(HasFatalFailure());
-  const HWND again = RuleWindow();
+  const HWND again = RuleWindow(L"Typed name");
   ASSERT_TRUE(again);
   ASSERT_TRUE(cadrelle::testing::PumpUntil(
       [&] { return ::GetForegroundWindow() == again && ControlText(FocusOf(again)) == L"Typed name"; }, kStartMs))
@@ -340,7 +346,7 @@ TEST_F(CenterRequests, ARequestAsTheLastWindowClosesOpensItsWindowInARunningProg
   ASSERT_FALSE(asked.empty());
   Request(6, closing);
   ASSERT_FALSE(HasFatalFailure());
-  const HWND form = RuleWindow();
+  const HWND form = RuleWindow(L"Closing");
   ASSERT_TRUE(form) << "no rule's window of the program";
   // Saved first: Esc then closes the window without a question.
   ApplyByKeys(form);
@@ -362,7 +368,7 @@ TEST_F(CenterRequests, ARequestAsTheLastWindowClosesOpensItsWindowInARunningProg
     Request(5, asked);
     ASSERT_FALSE(HasFatalFailure());
   }
-  const HWND again = RuleWindow();
+  const HWND again = RuleWindow(L"Asked");
   ASSERT_TRUE(again) << "the request was lost as the program ended";
   EXPECT_TRUE(cadrelle::testing::PumpUntil(
       [&] {
