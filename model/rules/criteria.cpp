@@ -50,7 +50,7 @@ void TCriterion::StoreQuietly(std::string_view name, const Value& value) {
 
 bool TCriterion::IsEnabled() {
   if (!TEnabledItem::IsEnabled()) return false;
-  return !CriterionText().empty() && PatternUsable();
+  return !CriterionText().empty();
 }
 
 int32_t TCriterion::GetWeight() {
@@ -187,10 +187,6 @@ int32_t TWindowCaptionCriterion::KindWeight() {
     default:
       return 0;
   }
-}
-
-bool TWindowCaptionCriterion::PatternUsable() {
-  return Mode() != kCaptionRegex || RegexCompiles(CriterionText());
 }
 
 int32_t TWindowCaptionCriterion::CompareCriterionText(const std::string& own,

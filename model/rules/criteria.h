@@ -31,8 +31,9 @@ class TCriterion : public TEnabledItem,
   virtual PackedKind GetPackedKind() = 0;
 #endif
   // Whether the criterion counts (matching, weighing, packing), the same in both programs and
-  // the hook libraries: Enabled, a criterion text, and for a regular-expression caption a
-  // pattern that compiles. An enabled criterion without text counts as absent.
+  // the hook libraries: Enabled and a criterion text. An enabled criterion without text counts
+  // as absent. A regular-expression caption whose pattern does not compile counts, and matches
+  // no window: its rule takes nothing rather than every window its other criteria take.
   bool IsEnabled() override;
   int32_t GetWeight() override;
   int32_t CompareTo(ICriterion* other) override;
@@ -44,8 +45,6 @@ class TCriterion : public TEnabledItem,
   void Initialize() override;
   // The weight of the kind when the criterion counts.
   virtual int32_t KindWeight() { return 0; }
-  // Center: further conditions for counting as enabled.
-  virtual bool PatternUsable() { return true; }
   std::string ParamTextOf(std::string_view name);
   // Stores a param without notifications or undo steps (normalising on attach).
   void StoreQuietly(std::string_view name, const Value& value);
@@ -121,7 +120,6 @@ class TWindowCaptionCriterion : public TCriterion {
  protected:
   void Initialize() override;
   int32_t KindWeight() override;
-  bool PatternUsable() override;
   void AfterLoad(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CONFIG)
   std::string TextFromWindow(const TWindowInfo& info) override { return info.WindowCaption; }

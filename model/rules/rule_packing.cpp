@@ -11,9 +11,12 @@
 #include "model/rules/criteria.h"
 #include "model/rules/default_rule.h"
 #include "model/rules/model_consts.h"
+#include "model/rules/model_routines.h"
 #include "model/rules/rule_root.h"
 #include "model/rules/window_rules.h"
+#include "support/regex/pcre_library.h"
 #include "support/text/crc32.h"
+#include "support/windows/window_matching.h"
 
 namespace cadrelle {
 
@@ -54,6 +57,30 @@ void PackChildren(PackCursor& cursor, std::size_t record, std::size_t countField
   for (const auto& child : children) child->Pack(cursor);
   cursor.WriteInt32(record + countField, static_cast<std::int32_t>(children.size()));
   SetPackedTotalSize(cursor, record);
+}
+
+// A text as one field of a log line: a line end in it would start a line of its own.
+std::string OneLine(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\r' || c == '\n') c = ' ';
+  return line;
+}
+
+// A caption pattern that does not compile is packed as it is: every matcher answers "no match"
+// for it, so its rule or exclusion takes no window. The log names the item at each publication,
+// so a user who wonders why a rule stopped working finds the pattern there. Each pattern is
+// compiled once in the model's pattern cache, and only regular-expression captions are asked.
+void LogPatternsThatDoNotCompile(std::string_view item, const std::vector<RefPtr<IPackagedObject>>& criteria) {
+  for (const auto& packed : criteria) {
+    auto* caption = dynamic_cast<TWindowCaptionCriterion*>(packed.get());
+    if (!caption || caption->Mode() != kCaptionRegex) continue;
+    const std::string pattern = caption->CriterionText();
+    if (RegexCompiles(pattern) || !IsEventLoggerEnabled()) continue;
+    AppendInitErrorLogItems({"ControlCenter", "RuleDispatcher",
+                             IsPcreAvailable() ? "PatternDoesNotCompile" : "NoRegexLibrary", OneLine(item),
+                             OneLine(pattern)});
+  }
 }
 
 }  // namespace
@@ -100,6 +127,7 @@ std::size_t TWindowCaptionCriterion::GetPackedSize() {
 
 void TCondition::Pack(PackCursor& cursor) {
   const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, "criterions");
+  LogPatternsThatDoNotCompile(GetName(), criteria);
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::Exclusion, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
   PackChildren(cursor, record, packed::kRuleCriterionCountField, criteria);
@@ -115,6 +143,7 @@ std::size_t TCondition::GetPackedSize() {
 void TWindowRule::Pack(PackCursor& cursor) {
   const CompiledParamText& text = CompiledText();
   const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, kRuleCriterionsPath);
+  LogPatternsThatDoNotCompile(GetName(), criteria);
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::Rule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
   PackStringField(cursor, record, packed::kRuleTextField, text.text);

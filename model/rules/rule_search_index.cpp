@@ -100,7 +100,7 @@ bool RuleSearchIndex::CompileRule(IWindowRule& rule, Rule& compiled) {
           try {
             c.regex = NewRegex(c.text);
           } catch (...) {
-            return false;  // it compiled for IsEnabled: let the rule answer for itself
+            c.regex = nullptr;  // a pattern that does not compile matches no window
           }
         }
       } else if (auto* file = dynamic_cast<TWindowFileNameCriterion*>(criterion.get());

@@ -91,9 +91,11 @@ TEST_F(RuleDocuments, TheCenterNumbersSortsAndSkipsDisabledRulesChildren) {
     EXPECT_EQ(order.back(), "disabled with children");
     EXPECT_NE(disabled->FindByPath("conditions/Extra"), nullptr);
   } else {
+    // A caption pattern that does not compile still counts (it matches no window), so its rule
+    // sorts by its criteria like the others instead of going last with the rules of none.
     EXPECT_EQ(order, (std::vector<std::string>{"exact", "annual", "substring", "report", "regex",
-                                               "class+file", "afx", "minimal", "class", "twin 1",
-                                               "twin 2", "file", "off", "broken regex",
+                                               "broken regex", "class+file", "afx", "minimal",
+                                               "class", "twin 1", "twin 2", "file", "off",
                                                "disabled with children"}));
     EXPECT_EQ(disabled->FindByPath("conditions/Extra"), nullptr);
     EXPECT_EQ(rules->FindByPath("twin 2")->GetParamDef(kItemIndexParam, Value()).ToInt32(), 11);

@@ -163,7 +163,9 @@ TEST(RuleMatching, EveryDeciderGivesAWindowTheSameRule) {
       {Window("C:\\WINDOWS\\NOTEPAD.EXE", "Notepad", "x"), "rule Empty beside class"},
       {Window("C:\\WINDOWS\\NOTEPAD.EXE", "Pad", "x"), "rule Pattern"},
       {Window("\\notepad.exe", "Pad", "x"), "rule Pattern"},  // a path without folder
-      {Window("C:\\APP\\EDIT.EXE", "Edit", "(["), "rule Bad regex beside class"},
+      // A pattern that does not compile matches nothing: its rule takes no window.
+      {Window("C:\\APP\\EDIT.EXE", "Edit", "(["), "default"},
+      {Window("C:\\APP\\EDIT.EXE", "Edit", "Any caption"), "default"},
       {Window("C:\\APP\\R.EXE", "ReportView", "Report 12"), "rule Regex"},
       {Window("C:\\APP\\R.EXE", "ReportView", "Report twelve"), "default"},
       {Window("C:\\APP\\U.EXE", "Any", "Untitled"), "rule Exact"},

@@ -12,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/log/event_log.h"
+#include "foundation/messages/declarations.h"
 #include "model/rules/rule_packing.h"
 #include "model/rules/window_rules.h"
+#include "model/tests/options_test_support.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/publication/packed_rule_tree.h"
 #include "support/text/crc32.h"
+#include "support/windows/window_matching.h"
 
 namespace cadrelle {
 namespace {
@@ -96,11 +100,11 @@ TEST(PackedRuleTree, RuleRecordSizesAndCriteria) {
       {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="Untitled"/>)",
        {"7:Notepad", "5:Untitled:-1"}},
-      // A regular expression that does not compile is left out: the rule has one criterion
-      // fewer.
+      // A regular expression that does not compile is packed as it is: the hook libraries
+      // match no window with it, so the rule takes nothing rather than every Notepad window.
       {R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="([" exact_search="-2"/>)",
-       {"7:Notepad"}},
+       {"7:Notepad", "5:([:-2"}},
       {R"(<criterion name="WINDOWFILENAMECRITERION" criterion_text="*\notepad.exe"/>
           <criterion name="WINDOWCAPTIONCRITERION" Enabled="-1" criterion_text="^Un" exact_search="-2"/>)",
        {"6:*\\NOTEPAD.EXE", "5:^Un:-2"}},
@@ -143,6 +147,38 @@ TEST(PackedRuleTree, RuleRecordSizesAndCriteria) {
     EXPECT_EQ(criteria, c.expected) << c.criteria;
     EXPECT_EQ(rule.totalSize, total);
   }
+}
+
+// A rule or an exclusion whose caption pattern does not compile takes no window: each
+// publication names it in the log, so the user can find why; a pattern that compiles, or the
+// same text in another mode, says nothing.
+TEST(PackedRuleTree, APatternThatDoesNotCompileIsLoggedWithItsRuleAtEachPublication) {
+  using namespace testing::rulexml;
+  optionstest::ScratchFolder folder;
+  const std::wstring saved = ConfigFolder();
+  SetConfigFolder(folder.path());
+  {
+    CenterRulesApp center(Bl(RuleWithCriteria("Broken", Class("Edit") + Caption("abc(unclosed[", kCaptionRegex)) +
+                                 RuleWithCriteria("Fine", Caption("^Report \\d+$", kCaptionRegex)) +
+                                 RuleWithCriteria("Contains", Caption("abc(unclosed[", kCaptionContains)),
+                             R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE"><conditions><content>
+                                  <condition name="Mine"><criterions><content>)" +
+                                 Caption("([", kCaptionRegex) +
+                                 "</content></criterions></condition></content></conditions></window_rule>"));
+    Published first(center);
+    Published second(center);
+    ASSERT_TRUE(first.root && second.root);
+  }
+  const std::string log = optionstest::ReadFileBytes(EventLogFilePath());
+  SetConfigFolder(saved);
+  auto count = [&](std::string_view line) {
+    int n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("ControlCenter;RuleDispatcher;PatternDoesNotCompile;Broken;abc(unclosed[\r\n"), 2) << log;
+  EXPECT_EQ(count("ControlCenter;RuleDispatcher;PatternDoesNotCompile;Mine;([\r\n"), 2) << log;
+  EXPECT_EQ(count("PatternDoesNotCompile"), 4) << log;
 }
 
 TEST(PackedRuleTree, ExclusionsRulesAndTheDefaultRuleInTheirOrder) {
@@ -271,8 +307,9 @@ TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
   }
   EXPECT_EQ(rulesPacked, 890u);
   EXPECT_EQ(extraBytes, 37380u);
-  EXPECT_EQ(published.bytes.size(), 2071496u);
-  EXPECT_EQ(Crc32OfText(masked), 4151801010u);
+  // The patterns "([" and "*", which do not compile, are packed (their rules take no window).
+  EXPECT_EQ(published.bytes.size(), 2075343u);
+  EXPECT_EQ(Crc32OfText(masked), 3378223108u);
 }
 
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {

@@ -164,22 +164,22 @@ TEST_F(RuleModel, BestRuleForWindows) {
   EXPECT_TRUE(RegexCompiles("^Untitled"));
 }
 
-TEST_F(RuleModel, CriteriaWithoutTextOrUsablePatternCountAsAbsentInBothBuilds) {
+TEST_F(RuleModel, CriteriaWithoutTextCountAsAbsentAndAPatternThatDoesNotCompileMatchesNothing) {
   auto rule = MakeRule("r", {.windowClass = "", .caption = "([", .captionMode = -2});
   auto broken = testing::CriterionOf(*rule, kCaptionCriterionType);
   auto empty = testing::CriterionOf(*rule, kClassCriterionType);
-  // Enabled with an empty text, or a pattern that does not compile: neither counts nor
-  // weighs, and a rule left without criteria that count matches nothing.
+  // Enabled with an empty text: it neither counts nor weighs.
   EXPECT_EQ(empty->GetWeight(), 0);
   EXPECT_FALSE(empty->IsEnabled());
-  EXPECT_FALSE(broken->IsEnabled());
-  EXPECT_EQ(broken->GetWeight(), 0);
+  // A pattern that does not compile counts and matches no window: beside a criterion that
+  // takes the window, the rule still takes nothing, never every window the other one takes.
+  EXPECT_TRUE(broken->IsEnabled());
   EXPECT_FALSE(rule->Matches({nullptr, "", "", "(["}));
-  // Beside a criterion that counts, they are left out of the test.
   testing::CriterionOf(*rule, kFileCriterionType)->SetParam("criterion_text", Value(std::string("*\\APP.EXE")));
   testing::CriterionOf(*rule, kFileCriterionType)->SetEnabled(true);
+  EXPECT_FALSE(rule->Matches({nullptr, "C:\\APP.EXE", "Other", "Caption"}));
+  broken->SetParam("criterion_text", Value(std::string("^Cap")));
   EXPECT_TRUE(rule->Matches({nullptr, "C:\\APP.EXE", "Other", "Caption"}));
-  EXPECT_EQ(rule->GetWeight(), 4);
 }
 
 TEST_F(RuleModel, AttachingNormalisesFileCriteriaNumbersTheRulesAndInTheCenterOrdersThem) {
