@@ -277,6 +277,39 @@ TEST_F(TransactionTest, ChangesMadeInTheSourceReachTheShadow) {
   window.Close();
 }
 
+// A rule renamed and applied in its own window while the main window shows the list: the main
+// window's shadow of it takes the new name and tells its views (the list row, the tree node),
+// and the main window's own Apply afterwards does not name it back. The same for a param the
+// main window's shadow holds a copy of.
+TEST_F(TransactionTest, ChangesAppliedInAnotherWindowReachTheViewsOfThisOne) {
+  RulesModel model;
+  RuleWindow main(model.rules.get());
+  RefPtr<TUITransaction> listed = main.Find("Notepad");
+  ASSERT_TRUE(listed);
+  listed->SetParam("Caption", Value(std::string("mine")));
+  SessionProbe* probe = new SessionProbe;
+  RefPtr<IUIElementSession> keepProbe(probe);
+  listed->AddSession(probe);
+
+  RuleWindow own(model.notepad.get());
+  own.shadow->SetName("Editor");
+  own.shadow->SetParam("Caption", Value(std::string("theirs")));
+  own.Apply();
+  own.Close();
+  EXPECT_EQ(model.notepad->GetName(), "Editor");
+  EXPECT_EQ(listed->GetName(), "Editor");
+  EXPECT_EQ(Names(main.shadow.get()), "Editor,Calc,Paint");
+  EXPECT_EQ(probe->Count("name"), 1) << "the list's row and the tree's node were not told";
+  EXPECT_EQ(Text(listed.get(), "Caption"), "theirs");
+  EXPECT_EQ(probe->Count("Caption"), 1);
+
+  main.Apply();
+  EXPECT_EQ(Names(model.rules.get()), "Editor,Calc,Paint");
+  EXPECT_EQ(Text(model.notepad.get(), "Caption"), "theirs");
+  listed->RemoveSession(probe);
+  main.Close();
+}
+
 TEST_F(TransactionTest, AfterChangeNotificationsReachTheSourceButNotDuringCommit) {
   RulesModel model;
   model.notepad->AddParam("NeedAfterChangeNotifications", Value(true), 0);

@@ -255,9 +255,12 @@ void TUITransaction::SessionParamChanged(std::string_view name, const Value& val
     return;
   }
   if (params_.Exists(name)) {
-    // A change in the source overwrites the shadow's edit of that param.
+    // A change in the source overwrites the shadow's edit of that param (its name too: every
+    // shadow holds one). It is taken quietly, as no edit of this window, but the views over the
+    // shadow are told, or a list row and a tree node keep showing the old value.
     Value current;
     if (source_->FindParam(name, current)) SetParam(name, current);
+    NotifySessions(name, value);
     return;
   }
   NotifySessions(name, value);
