@@ -118,6 +118,8 @@ bool FindPendingUpdate() {
   if (ReadUserBool(L"AutoUpdateEnabled", enabled) && !enabled) return false;
   bool betas = false;
   ReadUserBool(L"AutoUpdateCheckForBetas", betas);
+  // An updates folder made before its own DACL still lets everyone write: closed first.
+  SecureUpdatesFolder(false);
   return FindPendingUpdateIn(GetUpdatesFolder(), betas);
 }
 

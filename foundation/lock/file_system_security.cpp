@@ -52,6 +52,16 @@ bool SecureFolderForEveryone(const std::wstring& path) {
   return security.SecureFolder(path);
 }
 
+bool SecureFolderForItsMakers(const std::wstring& path) {
+  PSECURITY_DESCRIPTOR made = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kMakersFolderSddl, SDDL_REVISION_1, &made, nullptr))
+    return false;
+  const win::LocalMemory descriptor(made);
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  return GetSecurityDescriptorDacl(made, &present, &dacl, &defaulted) && present && SetProtectedDacl(path, dacl);
+}
+
 std::wstring GetProductDataFolder(int folderId, bool secure) {
   wchar_t base[MAX_PATH] = {};
   if (FAILED(SHGetFolderPathW(nullptr, folderId, nullptr, SHGFP_TYPE_CURRENT, base)) || !base[0]) {

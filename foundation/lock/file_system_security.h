@@ -1,7 +1,8 @@
 #pragma once
 // Gives folders and files a protected DACL that grants Everyone full access, so that every
-// user of the machine can write the product's shared folders; and finds or makes the
-// product's data folders.
+// user of the machine can write the product's shared folders (the configuration they share),
+// or one that keeps what each user made there to that user (what other users' programs
+// trust); and finds or makes the product's data folders.
 #include <windows.h>
 
 #include <functional>
@@ -33,6 +34,17 @@ class TFileSystemSecurity {
 
 // The process-wide instance, made on first use; used from the main thread only.
 bool SecureFolderForEveryone(const std::wstring& path);
+
+// Gives a shared folder whose content other users' programs trust (the downloaded setups that
+// the center starts) a protected DACL: the system and the administrators may do everything;
+// everyone may read and make a folder in it; what is made inside belongs to its maker (and the
+// administrators) alone. A folder that inherited full access for everyone from the product's
+// common folder loses it. Set at every call (the folder may have been made anew since); true
+// when the folder has that DACL now.
+bool SecureFolderForItsMakers(const std::wstring& path);
+// The DACL of SecureFolderForItsMakers, as SDDL.
+inline constexpr wchar_t kMakersFolderSddl[] =
+    L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIIO;FA;;;CO)(A;OICI;FRFX;;;WD)(A;;0x4;;;WD)";
 
 // The special folder `folderId` (CSIDL) + "Tarnwell\Cadrelle\", creating both levels (and
 // securing each right after creating it when `secure`); empty when the shell cannot give the

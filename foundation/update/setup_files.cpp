@@ -18,6 +18,15 @@ std::wstring GetUpdatesFolder() {
   return data + (data.back() == L'\\' ? L"" : L"\\") + L"Updates\\";
 }
 
+bool SecureUpdatesFolder(bool create) {
+  const std::wstring folder = GetUpdatesFolder();
+  if (folder.empty()) return false;
+  if (create) ::CreateDirectoryW(folder.c_str(), nullptr);  // fails harmlessly when it exists
+  const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  return SecureFolderForItsMakers(folder.substr(0, folder.size() - 1));
+}
+
 std::wstring GetUpdateSetupPath(const std::wstring& version) {
   const std::wstring folder = GetUpdatesFolder();
   return folder.empty() ? std::wstring() : folder + version + L"\\" + kSetupFileName;

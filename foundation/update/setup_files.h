@@ -10,6 +10,11 @@ inline constexpr wchar_t kSetupFileName[] = L"kzrsetup.exe";
 // The folder the downloaded setups wait in, one subfolder per version text: "Updates\" below
 // the product's common data folder (with a trailing backslash); empty when there is none.
 std::wstring GetUpdatesFolder();
+// Makes the updates folder when `create` and it is missing, and gives it the DACL that keeps
+// each version folder and setup to the user who downloaded it (SecureFolderForItsMakers): the
+// setups are what other users' centers start, while the product's common folder above is
+// shared by everyone. True when the folder exists with that DACL.
+bool SecureUpdatesFolder(bool create);
 std::wstring GetUpdateSetupPath(const std::wstring& version);
 
 // The setting (HKEY_LOCAL_MACHINE, product key, written by the installation) that names the

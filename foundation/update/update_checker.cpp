@@ -331,10 +331,10 @@ void TUpdateChecker::DownloadFinished(bool loaded, const std::string& data, cons
     success = false;
     error = LastErrorText();
   } else if (success && !setupPresent_) {
-    // The folders keep the rights they inherit: no one else may swap the setup that RunOnce
-    // starts.
+    // The version folder and the setup in it belong to this user alone (what they inherit from
+    // the secured updates folder): no one else may swap the setup that RunOnce starts.
     const std::wstring folder = target.substr(0, target.find_last_of(L'\\'));
-    ::CreateDirectoryW(GetUpdatesFolder().c_str(), nullptr);
+    SecureUpdatesFolder(true);
     ::CreateDirectoryW(folder.c_str(), nullptr);
     error = PlaceSetup(data, target);
     success = error.empty();

@@ -4,6 +4,8 @@
 // thread of its own, as on the programs' main thread; the test thread reads and drives its
 // dialog from outside, as the user would.
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 
 #include "foundation/app/app_routines.h"
 #include "foundation/languages/multi_languages.h"
+#include "foundation/lock/file_system_security.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "foundation/tests/helpers/setup_signer.h"
 #include "foundation/update/setup_files.h"
@@ -31,6 +34,7 @@
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -136,6 +140,69 @@ class CheckThread {
   }
   std::thread thread_;
 };
+
+// Rights that change a file or folder: write, append, delete, rename, change its rights.
+constexpr ACCESS_MASK kChangeRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                                      FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE |
+                                      GENERIC_ALL;
+
+// Whether an entry of the DACL lets everyone change beyond `allowedMask`: the object itself
+// (`inherited` false: its own entries) or what is made inside it (`inherited` true: the entries
+// it hands down). Null DACL: everyone may do everything.
+bool EveryoneMayChangeBy(const ACL* dacl, ACCESS_MASK allowedMask, bool inherited) {
+  if (!dacl) return true;
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  if (!::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) return true;
+  bool may = false;
+  for (DWORD i = 0; i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!::GetAce(const_cast<ACL*>(dacl), i, &ace)) continue;
+    const auto* header = static_cast<ACE_HEADER*>(ace);
+    if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) continue;
+    const bool applies = inherited ? (header->AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE)) != 0
+                                   : (header->AceFlags & INHERIT_ONLY_ACE) == 0;
+    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (applies && ::EqualSid(const_cast<DWORD*>(&allowed->SidStart), everyone) &&
+        (allowed->Mask & kChangeRights & ~allowedMask))
+      may = true;
+  }
+  ::FreeSid(everyone);
+  return may;
+}
+
+// A file's or folder's own DACL as read back, and whether it is protected (what the product
+// gives is; a file system that does not keep DACLs reads back a made-up one that is not).
+struct ReadDacl {
+  win::LocalMemory descriptor;
+  PACL dacl = nullptr;
+  bool read = false;
+  bool isProtected = false;
+  explicit ReadDacl(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR made = nullptr;
+    read = ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                   nullptr, &made) == ERROR_SUCCESS;
+    descriptor = win::LocalMemory(made);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    isProtected = read && ::GetSecurityDescriptorControl(made, &control, &revision) && (control & SE_DACL_PROTECTED);
+  }
+};
+
+// The DACL the updates folder is given: everyone may read, and make a folder in it, and
+// nothing more; whatever is made inside hands everyone reading only (its maker holds it).
+TEST(UpdatesFolderDacl, EveryoneMayOnlyReadAndMakeAFolderOfTheirOwn) {
+  PSECURITY_DESCRIPTOR made = nullptr;
+  ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(kMakersFolderSddl, SDDL_REVISION_1, &made,
+                                                                     nullptr));
+  const win::LocalMemory held(made);
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL dacl = nullptr;
+  ASSERT_TRUE(::GetSecurityDescriptorDacl(made, &present, &dacl, &defaulted) && present && dacl);
+  EXPECT_FALSE(EveryoneMayChangeBy(dacl, FILE_ADD_SUBDIRECTORY, false));
+  EXPECT_TRUE(EveryoneMayChangeBy(dacl, 0, false)) << "everyone could not make a version folder";
+  EXPECT_FALSE(EveryoneMayChangeBy(dacl, 0, true)) << "what is made inside is open to everyone";
+}
 
 class UpdateCheck : public ::testing::Test {
  protected:
@@ -318,6 +385,10 @@ TEST_F(UpdateCheck, ASignedSetupLandsInItsVersionFolderForTheNextLogon) {
       {"setup of another maker", L"fake_setup_other_company.exe", 0, false, false},
   };
   const std::wstring target = GetUpdateSetupPath(L"8.15.2");
+  const std::wstring updates = GetUpdatesFolder().substr(0, GetUpdatesFolder().size() - 1);
+  // Checked only where the file system keeps the DACL the product gives (under Wine on a
+  // file system without extended attributes it reads back a made-up one).
+  bool daclsKept = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::RemoveFolderTree(GetUpdatesFolder());
@@ -336,6 +407,15 @@ TEST_F(UpdateCheck, ASignedSetupLandsInItsVersionFolderForTheNextLogon) {
     EXPECT_EQ(fs::exists(target), c.placed);
     if (c.placed) {
       EXPECT_EQ(FileBytes(target), FileBytes(testing::ProgramFolder() + c.build));
+      // The setup that RunOnce starts and its version folder are this user's; in the updates
+      // folder everyone may only make a folder of their own.
+      const ReadDacl folder(updates);
+      daclsKept = folder.isProtected;
+      if (daclsKept) {
+        EXPECT_FALSE(EveryoneMayChangeBy(ReadDacl(target).dacl, 0, false));
+        EXPECT_FALSE(EveryoneMayChangeBy(ReadDacl(target.substr(0, target.rfind(L'\\'))).dacl, 0, false));
+        EXPECT_FALSE(EveryoneMayChangeBy(folder.dacl, FILE_ADD_SUBDIRECTORY, false));
+      }
     }
     EXPECT_EQ(ReadRunOnce(), c.runOnce ? L"\"" + target + L"\" " + GetSetupCommandLine(true, false) : L"<none>");
     EXPECT_EQ(ItemText(dialog, kUpdateLinkItem), c.placed ? L"" : Utf8ToWide(SetupUrl()));
@@ -350,6 +430,7 @@ TEST_F(UpdateCheck, ASignedSetupLandsInItsVersionFolderForTheNextLogon) {
     EXPECT_EQ(check.failed, c.placed ? 0 : 1);
   }
   EXPECT_EQ(GetSetupCommandLine(true, false).rfind(L"/SP- /noicons /verysilent \"/dir=", 0), 0u);
+  if (!daclsKept) GTEST_SKIP() << "this file system does not keep the DACL it is given";
 }
 
 TEST_F(UpdateCheck, ASetupAlreadyInPlaceIsNotFetchedAgain) {
