@@ -1,16 +1,36 @@
 // The rows and live columns of a list view, held by its window, and the notifications about
 // them (list_view.h).
 #include <algorithm>
+#include <atomic>
 
 #include "support/graphics/colors.h"
 #include "ui/widgets/list_view.h"
 
 namespace cadrelle::widgets {
 
+// A single row's messages go straight to the system list view's procedure, on the window's own
+// thread: sent, each would pass the window's subclass chain, whose every step Wine answers
+// through its server (the chain is a window property), two round trips for each row's text,
+// state or data, seconds for a fill of 1,000 rows on a loaded machine. The widget's subclass
+// handles none of them. What concerns the whole list (a sort, deleting every row) is sent, once,
+// and reaches every subclass.
+LRESULT SendToListView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window) return 0;
+  static std::atomic<WNDPROC> listProcedure{nullptr};
+  WNDPROC procedure = listProcedure.load(std::memory_order_relaxed);
+  if (!procedure) {
+    procedure = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(window, GCLP_WNDPROC));
+    listProcedure.store(procedure, std::memory_order_relaxed);
+  }
+  if (!procedure || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
+    return ::SendMessageW(window, message, wParam, lParam);
+  return ::CallWindowProcW(procedure, window, message, wParam, lParam);
+}
+
 namespace {
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return window ? ::SendMessageW(window, message, wParam, lParam) : 0;
+  return SendToListView(window, message, wParam, lParam);
 }
 
 void SetState(HWND window, int index, UINT mask, UINT state) {
@@ -57,7 +77,9 @@ int ListView::InsertRow(int index, LPARAM data) {
 
 void ListView::DeleteRow(int index) { Send(HandleIfExists(), LVM_DELETEITEM, static_cast<WPARAM>(index)); }
 
-void ListView::DeleteAllRows() { Send(HandleIfExists(), LVM_DELETEALLITEMS); }
+void ListView::DeleteAllRows() {
+  if (const HWND window = HandleIfExists()) ::SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
+}
 
 LPARAM ListView::RowData(int index) const { return DataAt(HandleIfExists(), index); }
 
@@ -141,7 +163,7 @@ void ListView::SortRows(const std::function<int(LPARAM, LPARAM)>& compare) {
   // By the rows' data, not by index (LVM_SORTITEMSEX): Wine hands an index comparison the
   // places from before the sort while the rows move during it (docs/lists.md).
   SortContext byData{&compare};
-  Send(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&byData), reinterpret_cast<LPARAM>(&CompareRows));
+  ::SendMessageW(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&byData), reinterpret_cast<LPARAM>(&CompareRows));
 }
 
 void ListView::SetDropTarget(int index) {

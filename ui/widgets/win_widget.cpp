@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <new>
 #include <string>
+#include <unordered_map>
 
 #include "support/menus/popup_list.h"
 #include "support/menus/popup_menu.h"
@@ -20,6 +22,42 @@ namespace win_widget {
 constexpr UINT_PTR kSubclassId = 0x57494447;  // one subclass per window
 // The widget of a window, for reflected notifications and for the main loop.
 constexpr wchar_t kWidgetProperty[] = L"CadrelleWidget";
+
+// The widgets of this process's windows. Every notification a control sends its parent is
+// reflected to the control's widget, found by its window: a window property Wine reads only
+// through its server, one round trip per notification (thousands in a fill of a list, each
+// waiting for the server to be scheduled on a loaded machine). The property stays for readers
+// outside the widget layer. Never destroyed: a widget may let its window go at the process's
+// exit, after the statics.
+struct WidgetTable {
+  SRWLOCK lock = SRWLOCK_INIT;
+  std::unordered_map<HWND, WinWidget*> widgets;
+};
+WidgetTable& Widgets() {
+  alignas(WidgetTable) static unsigned char storage[sizeof(WidgetTable)];
+  static WidgetTable* table = ::new (storage) WidgetTable;
+  return *table;
+}
+
+void Remember(HWND window, WinWidget* widget) {
+  WidgetTable& table = Widgets();
+  ::AcquireSRWLockExclusive(&table.lock);
+  try {
+    if (widget) table.widgets[window] = widget;
+    else table.widgets.erase(window);
+  } catch (...) {  // no memory: the window is not found by its widget, as one of another process
+  }
+  ::ReleaseSRWLockExclusive(&table.lock);
+}
+
+WinWidget* Find(HWND window) noexcept {
+  WidgetTable& table = Widgets();
+  ::AcquireSRWLockShared(&table.lock);
+  const auto found = table.widgets.find(window);
+  WinWidget* widget = found == table.widgets.end() ? nullptr : found->second;
+  ::ReleaseSRWLockShared(&table.lock);
+  return widget;
+}
 
 // Child windows get ids above IDOK, IDCANCEL and the other dialog ids.
 std::atomic<int> nextControlId{1000};
@@ -57,11 +95,9 @@ WinWidget::~WinWidget() {
 }
 
 WinWidget* WinWidget::FromHandle(HWND window) noexcept {
-  // The property is read only on windows of this process: another program's window may carry
-  // a property of the same name with any value.
-  DWORD process = 0;
-  if (!window || !::GetWindowThreadProcessId(window, &process) || process != ::GetCurrentProcessId()) return nullptr;
-  return static_cast<WinWidget*>(::GetPropW(window, win_widget::kWidgetProperty));
+  // Only this process's windows are in the table: another program's window may carry a
+  // property of the same name with any value.
+  return window ? win_widget::Find(window) : nullptr;
 }
 
 const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
@@ -141,6 +177,7 @@ HWND WinWidget::Handle() {
 void WinWidget::AttachHandle(HWND window) {
   handle_ = window;
   ::SetPropW(window, win_widget::kWidgetProperty, this);
+  win_widget::Remember(window, this);
   // The widget layer's own classes reach the widget straight from their window procedure;
   // system controls through a subclass.
   if (ownClass_) ::SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(this));
@@ -151,6 +188,7 @@ void WinWidget::DetachHandle(HWND window) {
   if (ownClass_) ::SetWindowLongPtrW(window, 0, 0);
   else ::RemoveWindowSubclass(window, SubclassProc, win_widget::kSubclassId);
   ::RemovePropW(window, win_widget::kWidgetProperty);
+  win_widget::Remember(window, nullptr);
   if (handle_ == window) {
     handle_ = nullptr;
     font_.reset();  // made for this window's DPI
