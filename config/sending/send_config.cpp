@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include "foundation/backup/configuration_backup.h"
 #include "foundation/backup/system_info_log.h"
@@ -12,6 +14,7 @@
 #include "foundation/base/text_routines.h"
 #include "foundation/base/version_names.h"
 #include "foundation/languages/multi_languages.h"
+#include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
 #include "support/os/product_names.h"
 #include "support/text/encoding.h"
@@ -28,6 +31,12 @@ constexpr char kBodyFormat[] =
     "OS Name: %s\r\n\r\nOS Version: %s\r\n\r\nTarnwell Program Name: %s\r\n\r\nTarnwell Program Version: "
     "%s\r\n\r\nConflicting Program Name: \r\n\r\nConflicting Program Version: \r\n\r\nActions Required to "
     "Reproduce the Problem: \r\n";
+
+// Whatever ends a sending before or instead of the mail: the user sees no mail (or the offer
+// to save), and the log says why.
+void LogFailure(std::string_view event, std::string_view detail) {
+  AppendInitErrorLogItems({"Config", "SendConfiguration", event, detail});
+}
 
 bool HasRecipient(const TSendConfigParams& params) {
   return !params.recipientName.empty() || !params.recipientAddress.empty();
@@ -134,9 +143,14 @@ void SendConfiguration(const TSendConfigParams& params, const SendConfigPorts& p
       if (std::wstring info = WriteProgramInfoLog(osName, osVersion); !info.empty()) extras.push_back(std::move(info));
     }
     archive = CreateTempFileName(kArchivePrefix);
-    if (archive.empty()) return;
+    if (archive.empty()) {
+      LogFailure("NoTemporaryFile", "");
+      return;
+    }
     std::wstring error;
-    if (BackupConfiguration(kProductAbbreviation, archive, error, true, extras, params.includeMonitorReport)) {
+    if (!BackupConfiguration(kProductAbbreviation, archive, error, true, extras, params.includeMonitorReport)) {
+      LogFailure("BackupFailed", WideToAnsi(error));
+    } else {
       const PreparedMail mail = PrepareMail(params, osName, osVersion);
       MapiMessage message;
       message.RecipientName = WideToAnsi(params.recipientName);
@@ -148,10 +162,16 @@ void SendConfiguration(const TSendConfigParams& params, const SendConfigPorts& p
       message.ShowDialog = true;
       const int result = ports.sendMail(message);
       // 0: sent, 1: the user cancelled the compose window.
-      if (result != 0 && result != 1) OfferSavingInstead(params, ports, result, archive, mail);
+      if (result != 0 && result != 1) {
+        LogFailure("MailFailed", std::to_string(result) + " " + MapiErrorText(result));
+        OfferSavingInstead(params, ports, result, archive, mail);
+      }
     }
-  } catch (...) {
+  } catch (const std::exception& failure) {
     // A sending that fails shows nothing more: the user sees no mail and can try again.
+    LogFailure("Error", failure.what());
+  } catch (...) {
+    LogFailure("Error", "unknown");
   }
   if (!archive.empty()) ::DeleteFileW(archive.c_str());
 }

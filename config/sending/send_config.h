@@ -62,7 +62,8 @@ std::wstring BuildMailtoLink(const std::wstring& address, const std::string& sub
 // the folder must exist, overwriting asks first. Empty when cancelled.
 std::wstring ChooseArchiveFile(HWND owner, const std::wstring& proposedName);
 
-// The thread's work, on the calling thread; every error is swallowed. Leaves "systeminfo.log"
+// The thread's work, on the calling thread; every error ends it with a line in the event log
+// (a failed mail program also with the offer to save the archive). Leaves "systeminfo.log"
 // (and "monitors.log") in the temporary folder, deletes the temporary archive.
 void SendConfiguration(const TSendConfigParams& params, const SendConfigPorts& ports = {});
 // Starts a thread that runs SendConfiguration with the default ports and frees the record.

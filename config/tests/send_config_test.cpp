@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "config/sending/send_config.h"
 #include "foundation/base/version_names.h"
+#include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "foundation/tests/test_support.h"
 #include "foundation/tests/zip_entries.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/text/encoding.h"
@@ -175,6 +178,43 @@ TEST_F(SendConfig, TheTestMailClientGetsOneMessageAndACancelShowsNothing) {
   EXPECT_EQ(std::string(lastMessage()).find("SMTP:"), std::string::npos) << lastMessage();
 }
 
+// Every way a sending ends without its mail leaves a line in the event log that says why: the
+// log is the only trace of a sending that shows nothing.
+TEST_F(SendConfig, AFailedSendingSaysWhyInTheEventLog) {
+  struct Case {
+    const char* what;
+    std::wstring extraFile;  // a file the backup must store
+    std::function<int(const MapiMessage&)> send;
+    std::string line;  // the log line's end
+  };
+  const Case cases[] = {
+      {"an extra file that is not there", folder_ + L"missing.txt", [](const MapiMessage&) { return 0; },
+       ";Config;SendConfiguration;BackupFailed;"},
+      {"the mail program fails", L"", [](const MapiMessage&) { return 2; },
+       ";Config;SendConfiguration;MailFailed;2 General MAPI failure\r\n"},
+      {"the mail port raises", L"",
+       [](const MapiMessage&) -> int { throw std::runtime_error("mail port broke"); },
+       ";Config;SendConfiguration;Error;mail port broke\r\n"},
+  };
+  const std::wstring log = EventLogFilePath();
+  ASSERT_EQ(log.substr(0, folder_.size()), folder_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::DeleteFileW(log.c_str());
+    TSendConfigParams params;
+    params.recipientAddress = L"help@example.test";
+    if (!c.extraFile.empty()) params.extraFiles = {c.extraFile};
+    SendConfiguration(params, Ports(c.send));
+    const std::string written = test::ReadFileBytes(log);
+    const std::size_t at = written.find(c.line);
+    ASSERT_NE(at, std::string::npos) << written;
+    // A backup's error names the file it could not store.
+    if (!c.extraFile.empty()) EXPECT_NE(written.find("missing.txt", at), std::string::npos) << written;
+  }
+  // The first case never reached the mail program.
+  EXPECT_EQ(sent_.size(), 2u);
+}
+
 // Waits for a top-level dialog of that caption; null when none came.
 HWND WaitForDialog(const wchar_t* caption) {
   for (const ULONGLONG deadline = ::GetTickCount64() + 30000; ::GetTickCount64() < deadline; ::Sleep(50)) {
@@ -225,6 +265,9 @@ TEST_F(SendConfig, WithoutAMailProgramTheUserSavesTheArchiveAndGetsAMailtoLink) 
     EXPECT_TRUE(links_[0].ends_with(L"%0D%0Aa%26b")) << WideToUtf8(links_[0]);
     links_.clear();
     ::DeleteFileW(target.c_str());
+    // The failed mail program's line went to the folder's event log, which the next case's
+    // archive would carry.
+    ::DeleteFileW(EventLogFilePath().c_str());
   }
 }
 
