@@ -161,15 +161,15 @@ void ListView::EndUpdate() {
 void ListView::InsertIntoWindow(const Item& item) {
   LVITEMW entry{};
   entry.mask = LVIF_TEXT | LVIF_IMAGE;
-  entry.iItem = SendToListView(HandleIfExists(), LVM_GETITEMCOUNT, 0, 0);
+  entry.iItem = SendToItem(HandleIfExists(), LVM_GETITEMCOUNT, 0, 0);
   entry.pszText = const_cast<wchar_t*>(item.caption.c_str());
   entry.iImage = item.image;
-  const auto index = SendToListView(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+  const auto index = SendToItem(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
   for (std::size_t i = 0; i < item.subItems.size(); ++i) {
     LVITEMW sub{};
     sub.iSubItem = static_cast<int>(i + 1);
     sub.pszText = const_cast<wchar_t*>(item.subItems[i].c_str());
-    SendToListView(HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+    SendToItem(HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
   }
 }
 
@@ -225,7 +225,7 @@ std::wstring ListView::ItemText(int index, int column) const {
   entry.pszText = text.data();
   entry.cchTextMax = static_cast<int>(text.size());
   const auto length = static_cast<std::size_t>(
-      SendToListView(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)));
+      SendToItem(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)));
   text.resize(std::min(length, text.size()));
   return text;
 }

@@ -34,10 +34,6 @@ struct ListViewOptions {
   bool autoArrange = false;
 };
 
-// A message to a list view's window, handed to the system list view's own procedure when the
-// window is this thread's (list_view_rows.cpp says why).
-LRESULT SendToListView(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-
 class ListView : public WinWidget {
  public:
   ListView();

@@ -1,36 +1,17 @@
 // The rows and live columns of a list view, held by its window, and the notifications about
 // them (list_view.h).
 #include <algorithm>
-#include <atomic>
 
 #include "support/graphics/colors.h"
 #include "ui/widgets/list_view.h"
 
 namespace cadrelle::widgets {
 
-// A single row's messages go straight to the system list view's procedure, on the window's own
-// thread: sent, each would pass the window's subclass chain, whose every step Wine answers
-// through its server (the chain is a window property), two round trips for each row's text,
-// state or data, seconds for a fill of 1,000 rows on a loaded machine. The widget's subclass
-// handles none of them. What concerns the whole list (a sort, deleting every row) is sent, once,
-// and reaches every subclass.
-LRESULT SendToListView(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!window) return 0;
-  static std::atomic<WNDPROC> listProcedure{nullptr};
-  WNDPROC procedure = listProcedure.load(std::memory_order_relaxed);
-  if (!procedure) {
-    procedure = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(window, GCLP_WNDPROC));
-    listProcedure.store(procedure, std::memory_order_relaxed);
-  }
-  if (!procedure || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
-    return ::SendMessageW(window, message, wParam, lParam);
-  return ::CallWindowProcW(procedure, window, message, wParam, lParam);
-}
-
 namespace {
 
+// A row's messages go straight to the list view's procedure; the whole list's are sent.
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-  return SendToListView(window, message, wParam, lParam);
+  return WinWidget::SendToItem(window, message, wParam, lParam);
 }
 
 void SetState(HWND window, int index, UINT mask, UINT state) {

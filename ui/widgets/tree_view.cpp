@@ -118,7 +118,7 @@ HTREEITEM TreeView::InsertItem(HTREEITEM parent, const std::wstring& text, LPARA
   insert.item.pszText = const_cast<wchar_t*>(text.c_str());
   insert.item.lParam = data;
   insert.item.iImage = insert.item.iSelectedImage = -1;
-  return reinterpret_cast<HTREEITEM>(::SendMessageW(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  return reinterpret_cast<HTREEITEM>(SendToItem(Handle(), TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
 void TreeView::DeleteItem(HTREEITEM item) {
@@ -134,7 +134,7 @@ void TreeView::SetItemText(HTREEITEM item, const std::wstring& text) {
   data.mask = TVIF_TEXT;
   data.hItem = item;
   data.pszText = const_cast<wchar_t*>(text.c_str());
-  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  ItemSend(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 std::wstring TreeView::ItemText(HTREEITEM item) {
@@ -144,7 +144,7 @@ std::wstring TreeView::ItemText(HTREEITEM item) {
   data.hItem = item;
   data.pszText = buffer;
   data.cchTextMax = static_cast<int>(std::size(buffer));
-  if (!item || !Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
+  if (!item || !ItemSend(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return {};
   return data.pszText ? std::wstring(data.pszText) : std::wstring();
 }
 
@@ -153,14 +153,14 @@ void TreeView::SetItemImage(HTREEITEM item, int image) {
   data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   data.hItem = item;
   data.iImage = data.iSelectedImage = image;
-  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  ItemSend(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 int TreeView::ItemImage(HTREEITEM item) {
   TVITEMW data{};
   data.mask = TVIF_IMAGE;
   data.hItem = item;
-  return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) ? data.iImage : -1;
+  return ItemSend(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) ? data.iImage : -1;
 }
 
 void TreeView::SetItemStateImage(HTREEITEM item, int index) {
@@ -169,7 +169,7 @@ void TreeView::SetItemStateImage(HTREEITEM item, int index) {
   data.hItem = item;
   data.stateMask = TVIS_STATEIMAGEMASK;
   data.state = INDEXTOSTATEIMAGEMASK(std::clamp(index, 0, 15));
-  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  ItemSend(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 int TreeView::ItemStateImage(HTREEITEM item) {
@@ -177,7 +177,7 @@ int TreeView::ItemStateImage(HTREEITEM item) {
   data.mask = TVIF_STATE;
   data.hItem = item;
   data.stateMask = TVIS_STATEIMAGEMASK;
-  if (!Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return 0;
+  if (!ItemSend(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return 0;
   return static_cast<int>((data.state & TVIS_STATEIMAGEMASK) >> 12);
 }
 
@@ -186,14 +186,14 @@ void TreeView::SetItemHasChildren(HTREEITEM item, bool value) {
   data.mask = TVIF_CHILDREN;
   data.hItem = item;
   data.cChildren = value ? 1 : 0;
-  Send(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+  ItemSend(TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 bool TreeView::ItemHasChildren(HTREEITEM item) {
   TVITEMW data{};
   data.mask = TVIF_CHILDREN;
   data.hItem = item;
-  return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) && data.cChildren != 0;
+  return ItemSend(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)) && data.cChildren != 0;
 }
 
 void TreeView::ReorderChildren(HTREEITEM parent, const std::vector<HTREEITEM>& order) {
@@ -202,7 +202,7 @@ void TreeView::ReorderChildren(HTREEITEM parent, const std::vector<HTREEITEM>& o
     TVITEMW data{};
     data.mask = TVIF_PARAM;
     data.hItem = order[i];
-    if (Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
+    if (ItemSend(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)))
       ranks[data.lParam] = static_cast<int>(i);
   }
   TVSORTCB sort{};
@@ -217,7 +217,7 @@ void TreeView::Expand(HTREEITEM item, bool expand) {
 }
 
 bool TreeView::IsExpanded(HTREEITEM item) {
-  return item && (Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
+  return item && (ItemSend(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) &
                   TVIS_EXPANDED) != 0;
 }
 
@@ -236,7 +236,7 @@ void TreeView::SetDropHighlight(HTREEITEM item) {
 
 namespace {
 HTREEITEM NextItem(HWND window, HTREEITEM item, UINT code) {
-  return window ? reinterpret_cast<HTREEITEM>(::SendMessageW(window, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)))
+  return window ? reinterpret_cast<HTREEITEM>(WinWidget::SendToItem(window, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)))
                 : nullptr;
 }
 }  // namespace
@@ -338,6 +338,10 @@ void TreeView::RequestDeferredHeight() {
   }
   if (heightPending_) return;
   heightPending_ = ::PostMessageW(window, DeferredHeightMessage(), 0, 0) != FALSE;
+}
+
+LRESULT TreeView::ItemSend(UINT message, WPARAM wParam, LPARAM lParam) {
+  return SendToItem(HandleIfExists(), message, wParam, lParam);
 }
 
 LRESULT TreeView::Send(UINT message, WPARAM wParam, LPARAM lParam) {

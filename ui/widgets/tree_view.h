@@ -137,6 +137,8 @@ class TreeView : public WinWidget {
   TreeViewListener* Listener() const noexcept;
   // To the window when it exists (0 without one): only inserting an item makes the window.
   LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
+  // A node's own message: straight to the tree's procedure (WinWidget::SendToItem).
+  LRESULT ItemSend(UINT message, WPARAM wParam, LPARAM lParam);
   DWORD StyleBits() const noexcept;
   LRESULT CustomDraw(NMTVCUSTOMDRAW& draw);
   bool Notify(NMHDR& header, LRESULT& result);

@@ -100,6 +100,18 @@ WinWidget* WinWidget::FromHandle(HWND window) noexcept {
   return window ? win_widget::Find(window) : nullptr;
 }
 
+// Sent, a message to a system control passes the window's subclass chain, whose every step Wine
+// answers through its server (the chain is a window property): two round trips for each row's
+// text, state or data, seconds for a fill of 1,000 rows on a loaded machine. The widget's own
+// subclass handles no item's message.
+LRESULT WinWidget::SendToItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!window) return 0;
+  const auto procedure = reinterpret_cast<WNDPROC>(::GetClassLongPtrW(window, GCLP_WNDPROC));
+  if (!procedure || ::GetWindowThreadProcessId(window, nullptr) != ::GetCurrentThreadId())
+    return ::SendMessageW(window, message, wParam, lParam);
+  return ::CallWindowProcW(procedure, window, message, wParam, lParam);
+}
+
 const wchar_t* WinWidget::RegisterOwnClass(bool topLevel) {
   static const bool registered = [] {
     WNDCLASSEXW cls{};

@@ -36,6 +36,10 @@ class WinWidget : public Widget {
   void RecreateHandle();
   // The widget of a window of this process; null for any other window.
   static WinWidget* FromHandle(HWND window) noexcept;
+  // A message about one item of a system control (a row's text, a node's data), handed to the
+  // control class's own procedure when the window is this thread's, sent otherwise (win_widget.cpp
+  // says why). What concerns the whole control is sent, and reaches every subclass.
+  static LRESULT SendToItem(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   const std::vector<Widget*>& Children() const noexcept { return children_; }
   // Nested: alignment waits until the last EnableAlign, which aligns once if anything asked.
