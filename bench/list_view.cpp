@@ -323,18 +323,19 @@ int main() {
 
   const auto fill = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.Fill(); },
                                     [&](long n) { for (long i = 0; i < n; ++i) floor.Fill(); });
-  // The goals are 0.2 of the bare list each; today the figures are far below (0.003 to 0.016), so
-  // the quick run's guards are a third of today's levels.
+  // The goals are 0.2 of the bare list each. The full run reads about 0.12 (fill), 0.05 to 0.08
+  // (sort) and 0.07 to 0.1 (filter), the quick run as low as 0.04, 0.047 and 0.048 on a loaded
+  // machine: the guards are about a third of those lowest quick levels.
   bench::Report("list: 1,000 rules filled (fills)", 1 / fill.subject, 1 / fill.baseline, "fills",
-                bench::AtLeast(0.2, 0.001));
+                bench::AtLeast(0.2, 0.013));
   const auto sort = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.HeaderClick(); },
                                     [&](long n) { for (long i = 0; i < n; ++i) floor.HeaderClick(); });
   bench::Report("list: 1,000 rows header-sorted (sorts)", 1 / sort.subject, 1 / sort.baseline, "sorts",
-                bench::AtLeast(0.2, 0.0013));
+                bench::AtLeast(0.2, 0.015));
   const auto filter = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.Filter(); },
                                       [&](long n) { for (long i = 0; i < n; ++i) floor.Filter(); });
   bench::Report("list: 1,000 rules filtered by two words (filters)", 1 / filter.subject, 1 / filter.baseline,
-                "filters", bench::AtLeast(0.2, 0.004));
+                "filters", bench::AtLeast(0.2, 0.015));
 
   subject.Release();
   floor.Release();

@@ -178,10 +178,10 @@ int main() {
   }
   const auto run = bench::TimePair([&](long n) { for (long i = 0; i < n; ++i) subject.Run(); },
                                    [&](long n) { for (long i = 0; i < n; ++i) floor.Run(); });
-  // The goal is 0.2 of the bare tree; today the figure is about 0.011 to 0.014, so the quick
-  // run's guard is a third of that.
+  // The goal is 0.2 of the bare tree (the full run reads about 0.5, the quick run 0.23 to 0.39 on
+  // a loaded machine); the guard is the default third of the goal.
   bench::Report("tree: 1,000 rules built, opened and the last one selected (trees)", 1 / run.subject,
-                1 / run.baseline, "trees", bench::AtLeast(0.2, 0.004));
+                1 / run.baseline, "trees", bench::AtLeast(0.2));
   subject.Release();
   floor.Release();
   return bench::ExitCode();
