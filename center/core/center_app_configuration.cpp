@@ -9,6 +9,7 @@
 #include "center/core/handler_window_ids.h"
 #include "center/core/pending_update.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/integration/html_help.h"
 #include "support/messenger/wire_format.h"
@@ -37,7 +38,7 @@ void TCCApp::RunConfigurationProgram(int context, const std::wstring& commandLin
   if (instance.IsAnotherInstanceRunning()) {
     instance.ActivateFirstInstance(context);
     // A request for the program to fetch (not a plain "come forward").
-    if ((context & ~kBringToFrontFlag) != 0)
+    if (ConfigRequestOf(context) != 0)
       WatchConfigurationProgram(instance.LastRecord().ownerProcessId, context, commandLine);
     return;
   }

@@ -5,6 +5,8 @@
 // private messages 34118, 34140, 34168, 34190 and 34191; the window passes every message on to them.
 #include <windows.h>
 
+#include "foundation/app/config_requests.h"
+
 namespace cadrelle::center {
 
 // Private messages.
@@ -47,7 +49,7 @@ inline constexpr wchar_t kUninstallHelpTopic[] = L"howto/uninstall.htm";
 
 // The context code by which the configuration program opens its main window in a UI context
 // and restores and raises it.
-inline constexpr int kOpenMainWindowContext = 0x08000005;
+inline constexpr int kOpenMainWindowContext = kBringToFrontFlag | kConfigRequestMainWindow;
 inline constexpr wchar_t kMainWindowContext[] = L"\\MainWindowName=main_wnd";
 inline constexpr wchar_t kQuickSetupContext[] =
     L"\\MainWindowName=quick_setup_wizard_window\\MainWindowUIElementName=/";

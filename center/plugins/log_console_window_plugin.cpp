@@ -2,6 +2,7 @@
 
 #include "center/core/center_menu_interfaces.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/base/desktop_windows.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/lock/file_access_mutex.h"
@@ -20,8 +21,6 @@ namespace cadrelle::center {
 namespace {
 
 constexpr char kMenuManagerPath[] = "../MenuManager";
-constexpr int kConfigurationContext = 0x8000000;
-constexpr int kOpenRuleContext = 0x8000005;
 constexpr wchar_t kConfigurationParameter[] = L"\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-";
 // A larger file is no log of this plug-in: it is not read.
 constexpr DWORD kMaxLogFileBytes = 64u << 20;
@@ -304,7 +303,8 @@ void TLogConsoleWindowPlugin::RowMenuCommand(int command) { RowCommand(command);
 
 void TLogConsoleWindowPlugin::RowDoubleClicked(const std::wstring& thirdColumnText, const TEvent& event) {
   if (const RefPtr<ICCApplication> application = Application())
-    application->OpenConfiguration(kOpenRuleContext, std::string(), LogEventUIContext(event.RuleKind, thirdColumnText));
+    application->OpenConfiguration(kBringToFrontFlag | kConfigRequestMainWindow, std::string(),
+                                   LogEventUIContext(event.RuleKind, thirdColumnText));
 }
 
 void TLogConsoleWindowPlugin::DialogWindowChanged(HWND dialog) {
@@ -412,8 +412,10 @@ void TLogConsoleWindowPlugin::OpenRuleSettings(int command) {
   const std::optional<TEvent>& event = window_->ContextEvent();
   if (!application || !event) return;
   const TWindowInfo info = LogEventWindowInfo(command, *event);
-  const int flag = command == kLogModifyRule ? 2 : command == kLogCreateRule ? 1 : 4;
-  application->OpenConfiguration(kConfigurationContext | flag, PackWindowInfo(info), kConfigurationParameter);
+  const int request = command == kLogModifyRule   ? kConfigRequestEditRule
+                      : command == kLogCreateRule ? kConfigRequestNewRule
+                                                  : kConfigRequestExclusion;
+  application->OpenConfiguration(kBringToFrontFlag | request, PackWindowInfo(info), kConfigurationParameter);
   Log(command == kLogModifyRule ? "ModifySpecific" : command == kLogCreateRule ? "CreateSpecific" : "CreateExclusion",
       {"LogItemContextMenu", WindowInfoToParamText(info)});
 }

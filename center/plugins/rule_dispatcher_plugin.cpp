@@ -6,6 +6,7 @@
 
 #include "center/messenger/center_server.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/base/file_signature.h"
 #include "foundation/base/process_routines.h"
 #include "foundation/languages/multi_languages.h"
@@ -25,7 +26,6 @@ constexpr char kEventLogOptionPath[] = "/Options/Registry/PluginsOptions/EventLo
 constexpr char kConsoleSupportPath[] = "/Options/ConsoleSupport/console_support";
 constexpr char kWindowRegistryPath[] = "/plugins/WindowRegistry";
 constexpr char kLogConsolePluginName[] = "LogConsoleWindow";
-constexpr int kConfigurationContext = 0x8000000;
 constexpr wchar_t kConfigurationParameter[] =
     L"\\MainWindowName=-undefined-\\MainWindowUIElementName=-undefined-";
 constexpr WPARAM kShellRedraw = 6;         // HSHELL_REDRAW
@@ -270,8 +270,10 @@ bool TRuleDispatcherPlugin::IsRequestAboutOwnWindow(const std::string& data, con
 void TRuleDispatcherPlugin::OpenConfigurationContext(std::int32_t code, const std::string& data) {
   const RefPtr<ICCApplication> application = Application();
   if (!application) return;
-  const int flag = code == kRuleRequestNew ? 1 : code == kRuleRequestModify ? 2 : 4;
-  application->OpenConfiguration(kConfigurationContext | flag, data, kConfigurationParameter);
+  const int request = code == kRuleRequestNew      ? kConfigRequestNewRule
+                      : code == kRuleRequestModify ? kConfigRequestEditRule
+                                                   : kConfigRequestExclusion;
+  application->OpenConfiguration(kBringToFrontFlag | request, data, kConfigurationParameter);
 }
 
 void TRuleDispatcherPlugin::WindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {

@@ -1,9 +1,10 @@
-// The program asks the center for its pending request (messenger command 12) and carries it
+// The program asks the center for its pending request (kCenterCommandFetchContext) and carries it
 // out: a rule for a window, the rule that applies to a window, an exclusion of a window from
 // the default rule, or the main window in a UI context.
 #include <string>
 
 #include "config/app/config_app.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/languages/multi_languages.h"
 #include "model/rules/model_interfaces.h"
 #include "model/rules/rule_window_names.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr char kRulesPath[] = "/BL/window_rules";
 constexpr char kDefaultRulePath[] = "/BL/DefaultWindowRule";
-constexpr std::int32_t kCodeMask = ~kBringToFrontFlag;
 
 // The record as the rules match it: the executable path upper-cased.
 TWindowInfo MatchRecord(const TWindowInfo& record) {
@@ -53,7 +53,7 @@ void TCBApp::RequestCenterCommand() {
   if (!messenger_ || !messenger_->IsActive()) return;
   // Counted before the send: a send that fails reports so before it returns.
   ++repliesOutstanding_;
-  messenger_->SendMessage("ControlCenter", kFetchContextCommand, "", 0, replySink_);
+  messenger_->SendMessage("ControlCenter", kCenterCommandFetchContext, "", 0, replySink_);
 }
 
 void TCBApp::ReplyArrived() noexcept {
@@ -67,7 +67,7 @@ void TCBApp::RequestCenterCommandOnce() {
 }
 
 void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
-  if (commandCode != kFetchContextCommand || result.empty() || !ui_) return;
+  if (commandCode != kCenterCommandFetchContext || result.empty() || !ui_) return;
   std::size_t position = 0;
   std::int32_t code = 0;
   std::string windowText, params;
@@ -82,15 +82,17 @@ void TCBApp::CenterReply(std::int32_t commandCode, const std::string& result) {
   const RefPtr<IUI> ui = ui_;
   TWindowInfo record;
   RefPtr<IUIWindow> window;
-  switch (code & kCodeMask) {
-    case 1:
-    case 2:
-      if (UnpackWindowInfoFromStart(windowText, record)) window = OpenRuleForWindow(record, (code & kCodeMask) == 2);
+  const std::int32_t request = ConfigRequestOf(code);
+  switch (request) {
+    case kConfigRequestNewRule:
+    case kConfigRequestEditRule:
+      if (UnpackWindowInfoFromStart(windowText, record))
+        window = OpenRuleForWindow(record, request == kConfigRequestEditRule);
       break;
-    case 4:
+    case kConfigRequestExclusion:
       if (UnpackWindowInfoFromStart(windowText, record)) window = OpenExclusionForWindow(record);
       break;
-    case 5:
+    case kConfigRequestMainWindow:
       window = ui->FindWindow(mainWindow);
       if (window) {
         if (!context.empty()) ApplyUIContext(window.get(), context);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/app/app_routines.h"
 #include "foundation/messenger/config_messenger_client.h"
 #include "support/windows/window_info.h"
 #include "ui/controls/root/ui_application.h"
@@ -25,8 +26,6 @@ namespace cadrelle::config {
 
 inline constexpr char kConfigHandlerWindowClass[] = "Tarnwell_ConfigBuilderHandlerWindow";
 inline constexpr char kConfigHandlerWindowTitle[] = "Cadrelle";
-inline constexpr std::int32_t kFetchContextCommand = 12;
-
 // Handler-window timers.
 inline constexpr UINT_PTR kSkinCheckTimer = 3;         // 2000 ms after a look change
 inline constexpr UINT_PTR kMonitorRebuildTimer = 131;  // 500 ms after a display change
@@ -60,7 +59,7 @@ class TCBApp : public TUIApplication {
   bool IsModified() override;
 
   // --- center exchange ---
-  // Messenger command 12 to "ControlCenter"; the reply reaches CenterReply.
+  // kCenterCommandFetchContext to "ControlCenter"; the reply reaches CenterReply.
   void RequestCenterCommand();
   void RequestCenterCommandOnce();
   void CenterReply(std::int32_t commandCode, const std::string& result);

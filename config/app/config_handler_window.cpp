@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/app/config_app.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/display/global_monitor_center.h"
 #include "foundation/languages/multi_languages.h"
@@ -64,9 +65,9 @@ void TCBApp::HandleDelayedCommand(WPARAM command, LPARAM show) {
     });
     if (front) front->BringToFront();
   }
-  if (command == 3) endAsked_ = true;
+  if (command == kConfigRequestEnd) endAsked_ = true;
   if (command != 0) RequestCenterCommand();
-  if (command == 3 && ui_) ui_->Terminate();
+  if (command == kConfigRequestEnd && ui_) ui_->Terminate();
 }
 
 void TCBApp::SetUndoEnginesLocked(bool locked) {

@@ -11,6 +11,7 @@
 #include "config/commands/program_command_registration.h"
 #include "config/forms/import_form.h"
 #include "foundation/app/app_routines.h"
+#include "foundation/app/config_requests.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/base/paths.h"
 #include "foundation/base/window_routines.h"
@@ -234,7 +235,7 @@ void ImportRulesFromFile(const std::wstring& modelPath, const std::wstring& sour
 
 void UnloadConfigProgram() {
   SingleAppInstance instance(messenger::kConfigInstanceName);
-  if (instance.IsAnotherInstanceRunning()) instance.ActivateFirstInstance(3 | kBringToFrontFlag);
+  if (instance.IsAnotherInstanceRunning()) instance.ActivateFirstInstance(kConfigRequestEnd | kBringToFrontFlag);
 }
 
 bool RunApplication(const std::wstring& modelPath, const std::vector<std::wstring>& parameters) {

@@ -586,17 +586,17 @@ std::string Reply(std::int32_t code, const TWindowInfo& window, const std::strin
 
 TEST_F(ConfigApp, TheMainWindowRequestOpensItOnceAndShowsItAfterwards) {
   TCBApp& app = Load();
-  app.CenterReply(kFetchContextCommand, Reply(0x08000005, {}, ""));
-  app.CenterReply(kFetchContextCommand, Reply(5, {}, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(0x08000005, {}, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(5, {}, ""));
   EXPECT_EQ(Root().log, std::vector<std::string>{"open main_wnd "});
-  app.CenterReply(kFetchContextCommand, Reply(5, {}, "\\MainWindowName=other_wnd\\MainWindowUIContext=tab=2"));
+  app.CenterReply(kCenterCommandFetchContext, Reply(5, {}, "\\MainWindowName=other_wnd\\MainWindowUIContext=tab=2"));
   EXPECT_EQ(Root().log.back(), "open other_wnd tab=2");
   // Other commands, empty and short replies are ignored.
   const std::size_t opened = Root().log.size();
   app.CenterReply(13, Reply(5, {}, "\\MainWindowName=x"));
-  app.CenterReply(kFetchContextCommand, "");
-  app.CenterReply(kFetchContextCommand, PackInteger(5));
-  app.CenterReply(kFetchContextCommand, Reply(7, {}, ""));
+  app.CenterReply(kCenterCommandFetchContext, "");
+  app.CenterReply(kCenterCommandFetchContext, PackInteger(5));
+  app.CenterReply(kCenterCommandFetchContext, Reply(7, {}, ""));
   EXPECT_EQ(Root().log.size(), opened);
 }
 
@@ -607,7 +607,7 @@ TEST_F(ConfigApp, ARuleRequestOpensTheMatchingRuleOrMakesOneNamedAfterTheCaption
   const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Viewer.exe", "ViewerClass", "Report 1/2"};
 
   // No rule matches: a new one named after the caption, "/" as "\", filled from the window.
-  app.CenterReply(kFetchContextCommand, Reply(2, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(2, window, ""));
   RefPtr<IUIWindow> opened = Root().FindWindow("single_settings_window_Report 1\\2");
   ASSERT_TRUE(opened);
   RefPtr<IBOMObject> rule = app.FindByPath("/BL/window_rules/Report 1\\2");
@@ -618,12 +618,12 @@ TEST_F(ConfigApp, ARuleRequestOpensTheMatchingRuleOrMakesOneNamedAfterTheCaption
 
   // The same request again finds that rule now and brings its window up; no second window.
   const int count = rules->GetItemCount();
-  app.CenterReply(kFetchContextCommand, Reply(2, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(2, window, ""));
   EXPECT_EQ(rules->GetItemCount(), count);
   EXPECT_EQ(Root().log.size(), 1u);
 
   // Handle 0: the default rule.
-  app.CenterReply(kFetchContextCommand, Reply(2, TWindowInfo{}, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(2, TWindowInfo{}, ""));
   EXPECT_TRUE(Root().FindWindow("single_settings_window_DefaultWindowRule"));
   EXPECT_EQ(rules->GetItemCount(), count);
 }
@@ -642,10 +642,10 @@ TEST_F(ConfigApp, RequestsTakeTheEnabledMatchFirstInRuleOrderOrForAnExclusionInT
   ASSERT_TRUE(app.FindByPath("/BL/window_rules/Narrow"));
   ASSERT_FALSE(app.FindByPath("/BL/window_rules/Off")->GetParamDef("Enabled", Value(true)).ToBool());
   const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Viewer.exe", "ViewerClass", "Viewer"};
-  app.CenterReply(kFetchContextCommand, Reply(2, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(2, window, ""));
   EXPECT_EQ(Root().log, std::vector<std::string>{"open single_settings_window "});
   EXPECT_TRUE(Root().FindWindow("single_settings_window_Narrow"));
-  app.CenterReply(kFetchContextCommand, Reply(4, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(4, window, ""));
   EXPECT_TRUE(app.FindByPath("/BL/DefaultWindowRule/conditions/Broad"));
   EXPECT_FALSE(app.FindByPath("/BL/window_rules/Broad")->GetParamDef("Enabled", Value(true)).ToBool());
   EXPECT_TRUE(app.FindByPath("/BL/window_rules/Narrow")->GetParamDef("Enabled", Value(false)).ToBool());
@@ -658,7 +658,7 @@ TEST_F(ConfigApp, ARepeatedRequestWhileTheNewRuleIsUnappliedAddsItOnce) {
   RefPtr<IUIWindow> open = Root().OpenWindowAlias("Draft", "single_settings_window", &app, nullptr, "");
   ASSERT_TRUE(open);
   const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Draft.exe", "DraftClass", "Draft"};
-  app.CenterReply(kFetchContextCommand, Reply(0x08000002, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(0x08000002, window, ""));
   EXPECT_EQ(Root().log.size(), 1u);
   EXPECT_EQ(dynamic_cast<testing::TStandInModelWindow*>(open.get())->broughtToFront, 1);
   EXPECT_FALSE(app.FindByPath("/BL/window_rules/Draft"));
@@ -668,12 +668,12 @@ TEST_F(ConfigApp, ARepeatedRequestWhileTheNewRuleIsUnappliedAddsItOnce) {
 TEST_F(ConfigApp, AnExclusionRequestCopiesTheMatchingRulesCriteriaAndSwitchesTheRuleOff) {
   TCBApp& app = Load();
   const TWindowInfo window{app.HandlerWindow(), "C:\\Tools\\Viewer.exe", "ViewerClass", "Viewer"};
-  app.CenterReply(kFetchContextCommand, Reply(1, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(1, window, ""));
   RefPtr<IBOMObject> rule = app.FindByPath("/BL/window_rules/Viewer");
   ASSERT_TRUE(rule);
   ASSERT_TRUE(rule->GetParamDef("Enabled", Value(false)).ToBool());
 
-  app.CenterReply(kFetchContextCommand, Reply(4, window, ""));
+  app.CenterReply(kCenterCommandFetchContext, Reply(4, window, ""));
   RefPtr<IBOMObject> exclusion = app.FindByPath("/BL/DefaultWindowRule/conditions/Viewer");
   ASSERT_TRUE(exclusion);
   RefPtr<IBOMObject> byClass = exclusion->FindByPath("criterions/WINDOWCLASSNAMECRITERION");

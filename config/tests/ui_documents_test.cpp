@@ -1081,7 +1081,7 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    app->CenterReply(kFetchContextCommand, PackValues({c.code, PackWindowInfo(c.record), std::string()}));
+    app->CenterReply(kCenterCommandFetchContext, PackValues({c.code, PackWindowInfo(c.record), std::string()}));
     const HWND form = ShownForm();
     ASSERT_TRUE(form);
     EXPECT_EQ(TextOf(form), c.caption);
