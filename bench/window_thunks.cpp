@@ -5,7 +5,7 @@
 
 #include "bench/harness.h"
 #include "hookengine/subclass/thunk_pool.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace {
 

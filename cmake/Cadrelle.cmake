@@ -96,6 +96,8 @@ function(cadrelle_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   target_precompile_headers(${name} REUSE_FROM cadrelle_pch)
+  # Its link line goes to the layering check (cmake/Layers.cmake).
+  set_property(GLOBAL APPEND PROPERTY CADRELLE_LAYERED_TARGETS ${name})
 endfunction()
 
 # cadrelle_wine_test(<test name> <program target> [ARGS ...] [RESOURCES ...] [PREFIX folder])

@@ -1,11 +1,15 @@
-# The deliverables: thin targets over the subsystem libraries (their sources sit in the
-# subsystems' deliverable/ folders, which the libraries leave out).
+# The deliverables: thin targets over the subsystem libraries. A deliverable's composition root
+# sits in a folder above every library it composes: the programs' in their own folders
+# (center/deliverable/, config/deliverable/, which the libraries leave out), the hook library's
+# in deliverables/hook_library/ (its plug-in list and item classes come from the engine and the
+# extension above it). The hook library's entry point, hookengine/deliverable/dll_main.cpp,
+# is the engine's and also serves its test builds.
 
 # kzremb.dll (32-bit) / kzremb64.dll (64-bit): the hook library.
 add_library(${CADRELLE_HOOK_DLL} SHARED
   ${CMAKE_SOURCE_DIR}/hookengine/deliverable/dll_main.cpp
-  ${CMAKE_SOURCE_DIR}/hookengine/deliverable/library_plugins.cpp
-  ${CMAKE_SOURCE_DIR}/hookengine/deliverable/kzremb.def)
+  ${CMAKE_SOURCE_DIR}/deliverables/hook_library/library_plugins.cpp
+  ${CMAKE_SOURCE_DIR}/deliverables/hook_library/kzremb.def)
 set_target_properties(${CADRELLE_HOOK_DLL} PROPERTIES PREFIX "" OUTPUT_NAME ${CADRELLE_HOOK_DLL})
 target_include_directories(${CADRELLE_HOOK_DLL} PRIVATE ${CMAKE_SOURCE_DIR})
 # Sections start on page boundaries in the file, as they do in memory: Wine can then map the

@@ -19,7 +19,7 @@
 #include "center/core/shell_hook.h"
 #include "center/core/update_check_schedule.h"
 #include "center/core/window_message_listener.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::center {
 

@@ -3,7 +3,7 @@
 // (foundation/app/application_base.h) on the plain node, with a hidden handler window whose
 // messages go to a virtual operation of the object.
 #include "foundation/app/application_base.h"
-#include "hookengine/subclass/handler_window.h"
+#include "foundation/app/handler_window.h"
 
 namespace cadrelle::center {
 

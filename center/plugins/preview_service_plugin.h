@@ -17,7 +17,7 @@
 #include "center/core/window_message_listener.h"
 #include "center/plugins/plugin.h"
 #include "center/plugins/window_preview_item.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/windows/preview_service_protocol.h"
 #include "support/win/unique_handle.h"
 

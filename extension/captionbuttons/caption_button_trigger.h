@@ -26,7 +26,7 @@
 #include "extension/captionbuttons/title_bar_measure.h"
 #include "extension/parts/part_timer.h"
 #include "hookengine/framework/trigger.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/win/critical_section.h"
 
 namespace cadrelle::hook {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "extension/extender/extender_internals.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/windows/window_hit_test.h"
 
 namespace cadrelle::hook {

@@ -26,7 +26,7 @@
 #include "hookengine/framework/window_extender.h"
 #include "hookengine/messenger/messenger_client.h"
 #include "hookengine/monitor/monitor_client.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/timers/window_timers.h"
 #include "support/win/critical_section.h"
 

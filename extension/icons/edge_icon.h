@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "extension/icons/minimized_icon.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::hook {
 

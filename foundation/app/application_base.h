@@ -2,7 +2,7 @@
 // The loading half of both programs' application objects: the root "App" of the object tree,
 // loaded from one document and re-loaded as a whole. The center builds it on the plain node
 // and the configuration program on the UI element, so it is a template over the node class;
-// each program adds its own handler window (hookengine/subclass/handler_window.h) and run.
+// each program adds its own handler window (foundation/app/handler_window.h) and run.
 #include <string>
 #include <string_view>
 

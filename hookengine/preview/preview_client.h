@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/windows/preview_service_protocol.h"
 
 namespace cadrelle::hook {

@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::hook::thunks {
 

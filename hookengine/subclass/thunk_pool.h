@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "hookengine/subclass/thunk_code.h"
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 #include "support/win/critical_section.h"
 
 namespace cadrelle::hook {

@@ -2,7 +2,7 @@
 // Hidden windows of the library and the programs whose messages go to a window method.
 #include <windows.h>
 
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::hook {
 

@@ -7,7 +7,7 @@
 // thunk instead of adding another link.
 #include <windows.h>
 
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::hook {
 

@@ -18,7 +18,7 @@
 #include "foundation/languages/multi_languages.h"
 #include "ui/core/commands/picked_window_param.h"
 #if defined(CADRELLE_MODEL_CONFIG)
-#include "ui/controls/ui_control_interfaces.h"
+#include "ui/core/element/element_services.h"
 #include "ui/core/element/list_routines.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/proxy/content_accessor.h"
@@ -123,38 +123,37 @@ namespace {
 
 WindowIconDescriber g_iconDescriber = &GetWindowIconDescription;
 
-RefPtr<IUI> UIRootOf(IBOMObject& object) { return object.FindByPath("/UI").Query<IUI>(); }
-
+// The rule windows are the UI root's, which the control layer reaches (the element services).
 bool OpenRuleWindow(IBOMObject& rule, const std::string& name) {
-  const RefPtr<IUI> ui = UIRootOf(rule);
+  const UIElementServices& windows = GetUIElementServices();
   const RefPtr<IUIElement> root = rule.FindByPath("/").Query<IUIElement>();
-  if (!ui || !root) return false;
+  if (!root) return false;
   const std::string context = RuleWindowContext(name);
-  const bool open = ui->FindWindow(std::string(kRuleWindowName) + "_" + name) != nullptr;
-  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, root.get(), nullptr, context);
+  const bool open = windows.findWindow(&rule, std::string(kRuleWindowName) + "_" + name) != nullptr;
+  const RefPtr<IUIElement> window = windows.openWindowAlias(&rule, name, kRuleWindowName, root.get(), context);
   if (!window) return false;
   if (open && GetUIContextServices().applyContext) GetUIContextServices().applyContext(window.get(), context);
-  window->SetCaption(AnsiToWide(name));
-  window->BringToFront();
+  windows.setWindowCaption(window.get(), AnsiToWide(name));
+  windows.bringWindowToFront(window.get());
   return true;
 }
 
 bool AddRuleInItsWindow(IBOMObject& rules, const std::string& name) {
-  const RefPtr<IUI> ui = UIRootOf(rules);
+  const UIElementServices& windows = GetUIElementServices();
   const RefPtr<IUIElement> root = rules.FindByPath("/").Query<IUIElement>();
-  if (!ui || !root) return false;
-  if (const RefPtr<IUIWindow> open = ui->FindWindow(std::string(kRuleWindowName) + "_" + name)) {
-    open->BringToFront();
+  if (!root) return false;
+  if (const RefPtr<IUIElement> open = windows.findWindow(&rules, std::string(kRuleWindowName) + "_" + name)) {
+    windows.bringWindowToFront(open.get());
     return true;
   }
-  const RefPtr<IUIWindow> window = ui->OpenWindowAlias(name, kRuleWindowName, root.get(), nullptr, {});
-  const RefPtr<IUIElement> element = window ? window->GetUIElement() : nullptr;
+  const RefPtr<IUIElement> window = windows.openWindowAlias(&rules, name, kRuleWindowName, root.get(), {});
+  const RefPtr<IUIElement> element = window ? GetUIContextServices().windowElement(window.get()) : nullptr;
   const RefPtr<IUIList> list = element ? element->FindList(kWindowRulesPath) : nullptr;
   // The rule is made in the window's edit, so that Cancel takes it back.
   if (!list || !RunAddListItemCommand(name, list.get(), false)) return false;
   if (const auto& apply = GetUIContextServices().applyContext)
     apply(window.get(), RuleWindowContext(name) + kNewRulePageContext);
-  window->BringToFront();
+  windows.bringWindowToFront(window.get());
   return true;
 }
 

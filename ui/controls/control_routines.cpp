@@ -11,6 +11,7 @@
 #include "support/windows/window_dpi.h"
 #include "ui/controls/ui_context.h"
 #include "ui/core/converters/converter_services.h"
+#include "ui/core/element/element_services.h"
 #include "ui/core/undo/ui_context_services.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/widgets/form.h"
@@ -173,6 +174,27 @@ void InstallControlServices() {
   context.windowElement = [](IUIElement* window) -> RefPtr<IUIElement> {
     RefPtr<IUIControl> control = window ? RefPtr<IUIElement>(window).Query<IUIControl>() : nullptr;
     return control ? control->GetUIElement() : nullptr;
+  };
+  UIElementServices& elements = GetUIElementServices();
+  const auto uiRoot = [](IBOMObject* within) {
+    return within ? within->FindByPath("/UI").Query<IUI>() : RefPtr<IUI>();
+  };
+  elements.findWindow = [uiRoot](IBOMObject* within, std::string_view path) -> RefPtr<IUIElement> {
+    const RefPtr<IUI> ui = uiRoot(within);
+    const RefPtr<IUIWindow> window = ui ? ui->FindWindow(path) : nullptr;
+    return window ? RefPtr<IUIElement>(window.get()) : nullptr;
+  };
+  elements.openWindowAlias = [uiRoot](IBOMObject* within, std::string_view suffix, std::string_view name,
+                                      IUIElement* element, const std::string& context) -> RefPtr<IUIElement> {
+    const RefPtr<IUI> ui = uiRoot(within);
+    const RefPtr<IUIWindow> window = ui ? ui->OpenWindowAlias(suffix, name, element, nullptr, context) : nullptr;
+    return window ? RefPtr<IUIElement>(window.get()) : nullptr;
+  };
+  elements.setWindowCaption = [](IUIElement* window, const std::wstring& caption) {
+    if (RefPtr<IUIWindow> w = window ? RefPtr<IUIElement>(window).Query<IUIWindow>() : nullptr) w->SetCaption(caption);
+  };
+  elements.bringWindowToFront = [](IUIElement* window) {
+    if (RefPtr<IUIWindow> w = window ? RefPtr<IUIElement>(window).Query<IUIWindow>() : nullptr) w->BringToFront();
   };
   ConverterServices& converters = GetConverterServices();
   converters.pixelsPerInch = [](IBOMObject* object) { return GetElementPixelsPerInch(object); };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/components/component.h"
-#include "ui/controls/tools/tool_item_interfaces.h"
+#include "ui/controls/tool_item_interfaces.h"
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/widget.h"

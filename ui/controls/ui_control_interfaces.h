@@ -118,6 +118,9 @@ class IUIWindow : public virtual IUIControl {
   virtual void BringToFront() = 0;
   // Tells the element's listeners of the param later, from the message loop.
   virtual void PostAsyncRefresh(IUIElement* element, const std::string& name, const Value& value) = 0;
+  // A control of the window was realized (a window that hands the focus to a control once it
+  // shows takes it now); nothing by default.
+  virtual void ControlRealized() {}
 };
 
 // The UI root ("/UI"): the control definitions, the open windows, the UI preferences and the

@@ -6,7 +6,6 @@
 
 #include "support/menus/popup_menu.h"
 #include "ui/controls/control_routines.h"
-#include "ui/controls/window/ui_window.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/form.h"
 #include "ui/widgets/frame.h"
@@ -153,7 +152,7 @@ void TUIControl::Realize() {
   WithoutAlignment(&TUIControl::RealizeChildren);
   SetStateFlag(kControlNotRealized, false);
   if (ParamBool(this, "Visible", true)) ShowControl();
-  if (auto* window = dynamic_cast<TUIWindow*>(GetWindow().get())) window->ControlRealized();
+  if (RefPtr<IUIWindow> window = GetWindow()) window->ControlRealized();
 }
 
 void TUIControl::Unrealize() {

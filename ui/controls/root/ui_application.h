@@ -5,7 +5,7 @@
 // and runs the UI root; there is no hidden application window besides: the main form stands
 // for it.
 #include "foundation/app/application_base.h"
-#include "hookengine/subclass/handler_window.h"
+#include "foundation/app/handler_window.h"
 #include "ui/core/element/ui_element.h"
 
 namespace cadrelle {

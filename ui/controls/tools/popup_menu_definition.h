@@ -3,7 +3,7 @@
 // popup menu it builds for the control that owns it; "toolitems": a plain list of tool items
 // (a group's sub-items).
 #include "foundation/objectmodel/bom_object.h"
-#include "ui/controls/tools/tool_item_interfaces.h"
+#include "ui/controls/tool_item_interfaces.h"
 
 namespace cadrelle {
 

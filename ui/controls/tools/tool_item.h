@@ -11,7 +11,7 @@
 
 #include "support/components/component.h"
 #include "support/graphics/image_list.h"
-#include "ui/controls/tools/tool_item_interfaces.h"
+#include "ui/controls/tool_item_interfaces.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/core/undo/undo_interfaces.h"

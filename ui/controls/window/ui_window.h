@@ -63,7 +63,7 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   TUIMainForm* MainForm() const;
   // A control of the window was realized: the control an "ActiveControl" path named before it
   // could take the focus (a page that a UI context chose and that shows later) takes it now.
-  void ControlRealized();
+  void ControlRealized() override;
 
  protected:
   void Initialize() override;

@@ -13,6 +13,12 @@ UIElementServices Defaults() {
   UIElementServices s;
   s.findAgentAction = [](IBOMObject*) { return RefPtr<IBOMObject>(); };
   s.createDerived = DeriveCopy;
+  s.findWindow = [](IBOMObject*, std::string_view) { return RefPtr<IUIElement>(); };
+  s.openWindowAlias = [](IBOMObject*, std::string_view, std::string_view, IUIElement*, const std::string&) {
+    return RefPtr<IUIElement>();
+  };
+  s.setWindowCaption = [](IUIElement*, const std::wstring&) {};
+  s.bringWindowToFront = [](IUIElement*) {};
   return s;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // The hidden handler window of an application object: an ordinary hidden top-level window
 // (other processes find it by class and title, so not a message-only one) whose messages go to
-// a window method of the object.
+// a window method of the object. Both programs' application objects have one (the center's and
+// the configuration program's), so it sits below both; its window procedure is an
+// ordinary one that finds the method in the window's extra bytes (the thunks of the hook
+// engine are for windows of other code, which a program's own window class does not need).
+// Its names keep the hook namespace they were made in.
 #include <windows.h>
 
 #include <string>
 
-#include "hookengine/subclass/window_method.h"
+#include "support/windows/window_method.h"
 
 namespace cadrelle::hook {
 
@@ -29,6 +33,7 @@ class HandlerWindow {
 
  private:
   HWND window_ = nullptr;
+  WindowMethod method_;  // the window's extra bytes point here
 };
 
 // Gives an object class (the application objects of both programs) its handler window: the

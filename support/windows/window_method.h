@@ -1,7 +1,9 @@
 #pragma once
-// A window method: a member function of an object that handles one window's messages. Thunks
-// (thunk_pool.h) turn a method into a window procedure, so a window reaches its object without
-// window properties or a global table.
+// A window method: a member function of an object that handles one window's messages. The hook
+// engine's thunks (hookengine/subclass/thunk_pool.h) turn a method into a window procedure, so a
+// window reaches its object without window properties or a global table; the programs' handler
+// windows (foundation/app/handler_window.h) keep it in the window's extra bytes. Its names keep
+// the hook namespace they were made in.
 #include <windows.h>
 
 namespace cadrelle::hook {
