@@ -36,6 +36,8 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/object_names.h"
 #include "foundation/templates/template_library.h"
+#include "model/rules/agent_action.h"
+#include "model/rules/kind_names.h"
 #include "model/rules/rule_window_names.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/dialog_answerer.h"
@@ -733,7 +735,7 @@ HWND TrayCheckBoxShowing(HWND form, LRESULT state) {
   HWND check = nullptr;
   const auto showing = [&] {
     const std::vector<Shown> shown = ChildrenOf(form, L"Button");
-    const Shown* box = WithText(shown, L"The minimize button minimizes to the notification area (&tray)");
+    const Shown* box = WithText(shown, L"The &minimize button minimizes to an icon:");
     check = box ? box->window : nullptr;
     return check && ::SendMessageW(check, BM_GETCHECK, 0, 0) == state;
   };
@@ -797,8 +799,8 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowShowsTheRuleItEdits) {
     const Shown* box = WithText(buttons, text);
     return box ? ::SendMessageW(box->window, BM_GETCHECK, 0, 0) == BST_CHECKED : false;
   };
-  EXPECT_TRUE(WithText(buttons, L"The minimize button minimizes to the notification area (&tray)"));
-  EXPECT_TRUE(checked(L"The minimize button minimizes to the notification area (&tray)"));
+  EXPECT_TRUE(WithText(buttons, L"The &minimize button minimizes to an icon:"));
+  EXPECT_TRUE(checked(L"The &minimize button minimizes to an icon:"));
   EXPECT_TRUE(checked(L"Window &class"));
   EXPECT_TRUE(checked(L"Window ca&ption"));
   for (const Shown& a : edits)
@@ -1094,7 +1096,7 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
         if (!WithText(edits, text)) return false;
       // Without edits to wait for: its page is up once the actions show.
       const std::vector<Shown> buttons = ChildrenOf(form, L"Button");
-      return !c.edits.empty() || WithText(buttons, L"The minimize button minimizes to the notification area (&tray)");
+      return !c.edits.empty() || WithText(buttons, L"The &minimize button minimizes to an icon:");
     }, 5000);
     EXPECT_TRUE(shown) << "edits:" << texts;
     EXPECT_EQ(texts.find("DefaultWindowRule"), std::string::npos) << "the default rule's inner name shows";
@@ -1189,6 +1191,187 @@ std::string ParamOfPath(IBOMObject* from, const std::string& path, std::string_v
   RefPtr<IBOMObject> found = from ? from->FindByPath(path) : nullptr;
   return found ? found->GetParamDef(param, Value(std::string())).ToAnsi() : std::string("(missing)");
 }
+
+// The user's choice in a combo box, as the box reports it to its parent.
+void ChooseInBox(HWND box, const wchar_t* text) {
+  const LRESULT index = ::SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+  ASSERT_GE(index, 0) << WideToAnsi(text);
+  ::SendMessageW(box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(box));
+}
+
+// What a rule does to its windows, set in the rule's window: each check box and choice changes
+// its agent or action in the window's edit (and the window's Undo and Redo take it back and make
+// it again), a choice shows only the boxes it needs, and OK saves it so that the next start of
+// the program reads it back.
+TEST_F(UIDocumentsInTheProgram, WhatARuleDoesToItsWindowsIsSetInItsWindowAndSaved) {
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Notes");
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(TrayCheckBoxShowing(form, BST_CHECKED));
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Notes");
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  const std::string rule = "BL/window_rules/Notes/";
+  const std::string minimize = "triggers/MinimizeMessage/agents/AltMinimize";
+  const std::string runMode = "triggers/CreateMessage/agents/RunMode";
+  const std::string closeButton = "triggers/NCHitTestMessage/agents/MinimizeOnCloseButton";
+  // Notes minimizes to the notification area: that icon's mode shows, the screen edge's does not.
+  EXPECT_TRUE(ChildWithText(form, L"ComboBox", L"Always shown"));
+  const std::vector<Shown> boxes = ChildrenOf(form, L"ComboBox");
+  EXPECT_FALSE(WithText(boxes, L"the window's icon"));
+  struct Step {
+    const wchar_t* control;  // the check box clicked, or the box that shows this text
+    const wchar_t* choice;   // the choice made in that box; null for a check box
+    std::string path;        // below the rule
+    const char* param;
+    const char* value;
+    const wchar_t* shows;    // a box that shows afterwards, or null
+    const wchar_t* hides;    // a box that no longer shows, or null
+  } const steps[] = {
+      {L"in the notification area", L"at the screen edge", minimize, "minimize_mode", "edge", L"the window's icon",
+       L"Always shown"},
+      {L"the window's icon", L"a preview of the window", "actions/AltMinimize", "edge_icon_mode", "preview", nullptr,
+       nullptr},
+      {L"A new window &opens:", nullptr, runMode, "Enabled", "-1", L"normal", nullptr},
+      {L"normal", L"minimized", runMode, "run_mode", "minimize", nullptr, nullptr},
+      {L"A new window is minimized to an &icon:", nullptr, "triggers/CreateMessage/agents/AltMinimize", "Enabled",
+       "-1", L"in the notification area", nullptr},
+      {L"The &close button minimizes the window instead of closing it", nullptr, closeButton + "LeftClick",
+       "Enabled", "-1", nullptr, nullptr},
+      {L"The window is minimized when it loses the &focus", nullptr,
+       "triggers/InActivateWindowMessage/agents/SendMinimizeMessage", "Enabled", "-1", nullptr, nullptr},
+      {L"A new window &opens:", nullptr, runMode, "Enabled", "0", nullptr, L"minimized"},
+  };
+  const auto same = [](const std::string& got, const char* expected) {
+    const std::string want = expected;
+    if (want == "-1" || want == "0") return Value(got).ToBool() == (want == "-1");
+    return got == want;
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(WideToAnsi(step.control));
+    const HWND control = ChildWithText(form, step.choice ? L"ComboBox" : L"Button", step.control);
+    ASSERT_TRUE(control);
+    const std::string before = ParamOfPath(edit.get(), rule + step.path, step.param);
+    if (step.choice)
+      ChooseInBox(control, step.choice);
+    else
+      ::SendMessageW(control, BM_CLICK, 0, 0);
+    const std::string got = ParamOfPath(edit.get(), rule + step.path, step.param);
+    EXPECT_TRUE(same(got, step.value)) << step.path << " " << step.param << " = " << got;
+    // The window's Undo takes the change back, its Redo makes it again.
+    for (const char* history : {"Undo", "Redo"}) {
+      RefPtr<IUICommand> command =
+          RefPtr<IBOMObject>(window.get())->FindByPath(std::string("commands/") + history).Query<IUICommand>();
+      ASSERT_TRUE(command);
+      command->Execute();
+      const std::string now = ParamOfPath(edit.get(), rule + step.path, step.param);
+      EXPECT_EQ(now, std::string(history) == "Undo" ? before : got) << history;
+    }
+    if (step.shows) EXPECT_TRUE(ChildWithText(form, L"ComboBox", step.shows)) << WideToAnsi(step.shows);
+    const std::vector<Shown> shownBoxes = ChildrenOf(form, L"ComboBox");
+    if (step.hides) EXPECT_FALSE(WithText(shownBoxes, step.hides)) << WideToAnsi(step.hides);
+  }
+  RECT place{};
+  ::GetWindowRect(form, &place);
+  ASSERT_TRUE(cadrelle::testing::SettledScreen(place));
+  KeepScreenshot("rule_actions");
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  // The next start reads what OK saved; the close button's right click minimizes too.
+  ReloadApp();
+  app = RefPtr<IBOMObject>(app_.get());
+  struct Saved {
+    std::string path;
+    const char* param;
+    const char* value;
+  } const saved[] = {
+      {minimize, "Enabled", "-1"},
+      {minimize, "minimize_mode", "edge"},
+      {"actions/AltMinimize", "edge_icon_mode", "preview"},
+      {"actions/AltMinimize", "tray_icon_mode", "permanent"},
+      {runMode, "Enabled", "0"},
+      {runMode, "run_mode", "minimize"},
+      {"triggers/CreateMessage/agents/AltMinimize", "Enabled", "-1"},
+      {"triggers/CreateMessage/agents/AltMinimize", "minimize_mode", "tray"},
+      {closeButton + "LeftClick", "Enabled", "-1"},
+      {closeButton, "Enabled", "-1"},
+      {"triggers/InActivateWindowMessage/agents/SendMinimizeMessage", "Enabled", "-1"},
+      {"triggers/CreateMessage/agents/RemoveFromTaskbar", "Enabled", "0"},
+  };
+  for (const Saved& s : saved) {
+    const std::string got = ParamOfPath(app.get(), "/" + rule + s.path, s.param);
+    EXPECT_TRUE(same(got, s.value)) << s.path << " " << s.param << " = " << got;
+  }
+}
+
+// The nodes below "from" that the window's dataflows read or write through "uielement": each
+// control's own bound element, the nearest above a dataflow.
+void CollectBoundNodes(IBOMObject* node, IBOMObject* element, std::vector<RefPtr<IBOMObject>>& bound) {
+  if (!node) return;
+  Value own;
+  if (node->FindParam("UIElement", own)) {
+    RefPtr<IBOMObject> ownElement = own.Query<IBOMObject>();
+    if (ownElement) element = ownElement.get();
+  }
+  for (const char* end : {"SourceObject", "TargetObject"}) {
+    const std::string path = node->GetParamDef(end, Value(std::string())).ToAnsi();
+    if (!element || path.rfind("uielement", 0) != 0) continue;
+    const std::string rest = path.size() > 10 ? path.substr(10) : std::string();
+    RefPtr<IBOMObject> found = rest.empty() ? RefPtr<IBOMObject>(element) : element->FindByPath(rest);
+    if (found) bound.push_back(found);
+  }
+  for (const RefPtr<IBOMCollection>& items : {node->GetChildren(), node->GetContent()}) {
+    if (!items) continue;
+    for (int i = 0; i < items->Count(); ++i) CollectBoundNodes(items->GetItemI(i).get(), element, bound);
+  }
+}
+
+// Every kind of action, trigger and agent a rule can hold has a control of the rule's window
+// bound to it: to the node itself, to an agent below a trigger (the trigger is edited through
+// it), or to the agent that runs an action. The kinds no control edits yet are listed here, so
+// that a page that binds one shows in this test.
+TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHolds) {
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Other");
+  ASSERT_TRUE(form);
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Other");
+  ASSERT_TRUE(window);
+  std::vector<RefPtr<IBOMObject>> bound;
+  CollectBoundNodes(RefPtr<IBOMObject>(window.Query<IBOMObject>()).get(), nullptr, bound);
+  std::set<std::string> edited;
+  for (const RefPtr<IBOMObject>& node : bound) {
+    if (RefPtr<IBOMObject> action = FindAgentAction(node.get())) edited.insert(action->GetTypeName());
+    for (RefPtr<IBOMObject> up = node; up;) {
+      edited.insert(up->GetTypeName());
+      RefPtr<IBOMObjectSlave> slave = up.Query<IBOMObjectSlave>();
+      RefPtr<IBOMObjectOwner> owner = slave ? slave->GetOwner() : nullptr;
+      up = owner ? RefPtr<IBOMObject>(owner.Query<IBOMObject>()) : nullptr;
+    }
+  }
+  const std::string_view kinds[] = {
+      kAltMinimizeActionType,         kRemoveFromTaskbarActionType,     kRuleSettingsActionType,
+      kRunModeActionType,             kSendMinimizeMessageActionType,   kCaptionButtonTriggerType,
+      kWindowMenuTriggerType,         kWMCreateMessageTriggerType,      kSCMinimizeMessageTriggerType,
+      kWMInActivateMessageTriggerType, kWMNCHitTestMessageTriggerType, kHotKeysTriggerType,
+      kCaptionButtonAgentType,        kWindowMenuAgentType,             kMessageAgentType,
+      kWMNCHitTestMessageAgentType,   kHotKeysAgentType};
+  const std::set<std::string> stillMissing = {"HOTKEYSAGENT", "HOTKEYSTRIGGER", "WMNCHITTESTMESSAGEAGENT"};
+  std::set<std::string> unbound;
+  for (std::string_view kind : kinds) {
+    EXPECT_TRUE(FindObjectClass(kind)) << kind << " is not registered";
+    bool found = false;
+    for (const std::string& e : edited) found = found || SameNameNoCase(e, kind);
+    if (!found) unbound.insert(std::string(kind));
+  }
+  EXPECT_EQ(unbound, stillMissing);
+  std::string missing;
+  for (const std::string& kind : unbound) missing += kind + " ";
+  std::printf("rule kinds no control of the rule's window edits yet: %s\n", missing.empty() ? "none" : missing.c_str());
+}
+
 
 // A rule named after a caption with "/" holds "\\" in its name (as the center's request names
 // it); its window shows that rule, not the rule named by the part before the "\\".

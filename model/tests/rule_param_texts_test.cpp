@@ -217,6 +217,33 @@ TEST(RuleParamTexts, EveryTemplateKindWhenSwitchedOn) {
             "\\action_name=SendMinimizeMessage\\hotkey=Ctrl+77");
 }
 
+// What a rule's window switches on, as it saves it: a new window minimized to an icon at its
+// creation, the close button's clicks, the loss of the focus; each agent carries what the
+// hook libraries need of the template (the clicked part of the frame and the button, the lag
+// that lets a new window show before it is minimized).
+TEST(RuleParamTexts, WhatARulesWindowSwitchesOnIsWritten) {
+  CenterRulesApp center(RulesXml(R"(<window_rule name="W"><triggers><content>
+        <trigger name="CreateMessage"><agents><content>
+          <agent name="AltMinimize" Enabled="-1" minimize_mode="edge"/></content></agents></trigger>
+        <trigger name="NCHitTestMessage"><agents><content>
+          <agent name="MinimizeOnCloseButton" Enabled="-1"/>
+          <agent name="MinimizeOnCloseButtonLeftClick" Enabled="-1"/></content></agents></trigger>
+      </content></triggers></window_rule>)"));
+  const std::string text = center.RuleText("window_rules/W");
+  EXPECT_EQ(Agents(ObjectParams(text, "trigger", "CreateMessage")),
+            std::vector<std::string>{"\\name=AltMinimize\\action_kind=next\\operation_name=\\action_name=AltMinimize"
+                                     "\\minimize_mode=edge\\lag_enabled=-1\\lag_interval=101"});
+  const std::string clicks = ObjectParams(text, "trigger", "NCHitTestMessage");
+  std::vector<std::string> close;
+  for (const std::string& agent : Agents(clicks))
+    if (Value(agent, "name").rfind("MinimizeOnCloseButton", 0) == 0)
+      close.push_back(Value(agent, "name") + ":" + Value(agent, "hot_spot") + ":" + Value(agent, "modifiers") + ":" +
+                      Value(agent, "operation_name"));
+  EXPECT_EQ(close, (std::vector<std::string>{"MinimizeOnCloseButton:20:2:SENDMINIMIZEMESSAGE",
+                                             "MinimizeOnCloseButtonLeftClick:20:1:SENDMINIMIZEMESSAGE"}))
+      << clicks;
+}
+
 TEST(RuleParamTexts, RuleWhoseTriggersHaveNoEnabledAgentHasOnlyItsName) {
   CenterRulesApp center(
       RulesXml(R"(<window_rule name="Quiet"><actions><content>

@@ -178,7 +178,7 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   ASSERT_TRUE(::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_READONLY));
   window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open again";
-  const std::wstring trayBox = L"The minimize button minimizes to the notification area (&tray)";
+  const std::wstring trayBox = L"The &minimize button minimizes to an icon:";
   HWND box = nullptr;
   ASSERT_TRUE(WaitUntil([&] { return (box = ShownChild(window, L"Button", trayBox)) != nullptr && Checked(box); }))
       << "no tray check box showing the rule's value";

@@ -737,7 +737,7 @@ TEST_F(DemoEndToEnd, TheConfigurationProgramEditsTheRuleAndTheCenterActsOnIt) {
   const std::string rulesBefore = ReadFile(config_ + L"WindowRules.ini");
 
   // The check box of the tray minimize, switched by a click, and OK.
-  const std::wstring trayBox = L"The minimize button minimizes to the notification area (&tray)";
+  const std::wstring trayBox = L"The &minimize button minimizes to an icon:";
   const auto switchTrayAndApply = [&](HWND window, bool on) {
     HWND box = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (box = ShownChild(window, L"Button", trayBox)) != nullptr; }))

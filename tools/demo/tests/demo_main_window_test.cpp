@@ -34,7 +34,7 @@ using namespace demotest;
 
 constexpr wchar_t kSubjectCaption[] = L"Cadrelle subject window";
 constexpr wchar_t kCaptionCriterion[] = L"Window ca&ption";
-constexpr wchar_t kTrayMinimizeBox[] = L"The minimize button minimizes to the notification area (&tray)";
+constexpr wchar_t kTrayMinimizeBox[] = L"The &minimize button minimizes to an icon:";
 constexpr wchar_t kTrayIconBox[] = L"Show the icon in the notification area";
 constexpr wchar_t kCenterSettingsKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
 
