@@ -6,9 +6,12 @@
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/integration/html_help.h"
+#include "foundation/languages/multi_languages.h"
 #include "foundation/log/event_log.h"
 #include "support/text/encoding.h"
 #include "model/options/upgrade/config_upgrade.h"
+#include "model/rules/model_message_box.h"
+#include "model/rules/unusable_patterns.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/system_bindings.h"
 #include "support/objects/class_registry.h"
@@ -156,6 +159,20 @@ void TCBApp::ClearOwner() {
 void TCBApp::AfterLoad(IHierStorage* storage) {
   TUIApplication::AfterLoad(storage);
   UpgradeConfiguration(this);
+  // The rules load whole: a caption pattern that does not compile makes its rule take no
+  // window, which the user hears of once a window is up (a box now would hold the start).
+  const std::vector<std::string> items = ItemsWithUnusablePatterns(*static_cast<IBOMObject*>(this));
+  for (const std::string& item : items) AppendInitErrorLogItems({"TCBApp", "App", "PatternDoesNotCompile", item});
+  patternWarning_ = UnusablePatternsWarning(items);
+}
+
+void TCBApp::ShowPatternWarning() {
+  const std::wstring warning = std::move(patternWarning_);
+  patternWarning_.clear();
+  if (warning.empty()) return;
+  // Owned by no window: the windows stay usable while it shows.
+  ShowModelMessageBox(warning, GetLanguageString(L"RX_UnusableOnLoad_Title", L"Window rules"),
+                      MB_OK | MB_ICONWARNING);
 }
 
 
@@ -203,6 +220,8 @@ void TCBApp::Run() {
 void TCBApp::ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) {
   TUIApplication::ParamChanged(name, oldValue, newValue);
   if (name == "NewWindowReady") {
+    if (!patternWarning_.empty() && HandlerWindow())
+      ::PostMessageW(HandlerWindow(), kShowPatternWarningMessage, 0, 0);
     RequestCenterCommandOnce();
     UpdateCommands();
     ::SetProcessWorkingSetSize(::GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));

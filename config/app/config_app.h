@@ -36,6 +36,8 @@ inline constexpr UINT kIdleCommandStateInterval = 2000;
 // How long a program whose last window closed waits for the center's answers to the requests
 // it asked before it ends.
 inline constexpr DWORD kLateReplyWaitMs = 5000;
+// Posted to the handler window once the first window is up: the load's pattern warning shows.
+inline constexpr UINT kShowPatternWarningMessage = WM_APP + 86;
 
 // WM_COPYDATA command texts longer than this are dropped: the center's texts are a path, a
 // command name and a short argument.
@@ -98,6 +100,9 @@ class TCBApp : public TUIApplication {
   class ReplySink;
 
   void HandleDelayedCommand(WPARAM command, LPARAM show);
+  // The load's warning about caption patterns that do not compile, shown once the first
+  // window is up (posted from its "NewWindowReady", so the start never waits on the box).
+  void ShowPatternWarning();
   // After the loop ended: whether a request the center handed over meanwhile opened a window,
   // so that the program runs on instead of ending (late_requests.cpp).
   bool TookLateRequest();
@@ -127,6 +132,8 @@ class TCBApp : public TUIApplication {
   // Windows the center's requests opened or brought up since the loop last began.
   int requestWindows_ = 0;
   UINT timerInterval_ = 0;
+  // What the load found to warn about; emptied once it is posted.
+  std::wstring patternWarning_;
 };
 
 // Calls back for each window open in the UI root, in order.

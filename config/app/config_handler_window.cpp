@@ -31,6 +31,10 @@ void TCBApp::HandlerWindowProc(HWND window, hook::WindowMessage& message) {
     return;
   }
   switch (message.Msg) {
+    case kShowPatternWarningMessage:
+      ShowPatternWarning();
+      message.Result = 0;
+      return;
     case WM_DESTROY:
       ::PostQuitMessage(0);
       message.Result = 0;

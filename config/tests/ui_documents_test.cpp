@@ -1372,6 +1372,147 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHold
   std::printf("rule kinds no control of the rule's window edits yet: %s\n", missing.empty() ? "none" : missing.c_str());
 }
 
+// The rules document of the fixture with Notes' caption criterion replaced.
+std::string RuleDocumentWithCaption(const std::string& text, int mode) {
+  std::string document = kRuleDocument;
+  const std::string old = R"(criterion_text="Notes -" exact_search="0")";
+  const std::size_t at = document.find(old);
+  if (at == std::string::npos) return {};
+  return document.replace(at, old.size(),
+                          "criterion_text=\"" + text + "\" exact_search=\"" + std::to_string(mode) + "\"");
+}
+
+// The visible tool tip of the form (the edit's refusal tip); null when none shows.
+HWND ShownTipOf(HWND form) {
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
+    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
+  return nullptr;
+}
+
+// A regular expression is checked where it is typed: one that does not compile is refused
+// with a tip at the field, the window's edit keeps the last pattern that did, the rest of the
+// edit is kept, and OK saves no pattern that does not compile.
+TEST_F(UIDocumentsInTheProgram, ACaptionPatternThatDoesNotCompileIsRefusedWhereItIsTyped) {
+  const std::string document = RuleDocumentWithCaption("^Notes", -2);
+  ASSERT_FALSE(document.empty());
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  ReloadApp();
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Notes");
+  ASSERT_TRUE(form);
+  const HWND caption = ChildWithText(form, L"Edit", L"^Notes");
+  const HWND windowClass = ChildWithText(form, L"Edit", L"NotesClass");
+  ASSERT_TRUE(caption && windowClass);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    ::SetForegroundWindow(form);
+    return ::GetForegroundWindow() == form;
+  }));
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Notes");
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  const std::string criteria = "BL/window_rules/Notes/conditions/DefaultCondition/criterions/";
+  TypeInto(windowClass, L"OtherClass");
+  struct Step {
+    const wchar_t* typed;
+    const char* kept;  // the pattern in the window's edit afterwards
+    bool refused;
+  } const steps[] = {
+      {L"abc(unclosed[", "^Notes", true},
+      {L"^Report \\d+$", "^Report \\d+$", false},
+      {L"^Report (", "^Report \\d+$", true},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(WideToAnsi(step.typed));
+    ::SetFocus(caption);
+    TypeInto(caption, step.typed);
+    EXPECT_EQ(ParamOfPath(edit.get(), criteria + "WINDOWCAPTIONCRITERION", "criterion_text"), step.kept);
+    const HWND tip = ShownTipOf(form);
+    EXPECT_EQ(tip != nullptr, step.refused);
+    if (!tip) continue;
+    wchar_t text[512] = {};
+    ::SendMessageW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    EXPECT_NE(std::wstring(text).find(L"Not a valid regular expression"), std::wstring::npos) << WideToAnsi(text);
+    EXPECT_EQ(TextOf(caption), step.typed) << "the typed text was taken away";
+  }
+  // Leaving the field shows the pattern the edit kept.
+  ::SetFocus(windowClass);
+  EXPECT_FALSE(ShownTipOf(form));
+  EXPECT_EQ(TextOf(caption), L"^Report \\d+$");
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  EXPECT_EQ(ParamOfPath(app.get(), "/" + criteria + "WINDOWCAPTIONCRITERION", "criterion_text"), "^Report \\d+$");
+  EXPECT_EQ(ParamOfPath(app.get(), "/" + criteria + "WINDOWCLASSNAMECRITERION", "criterion_text"), "OtherClass")
+      << "the refusal lost the rest of the edit";
+  const std::string saved = ReadFileText(folder_ + L"WindowRules.ini");
+  EXPECT_EQ(saved.find("unclosed"), std::string::npos);
+  EXPECT_NE(saved.find("OtherClass"), std::string::npos);
+}
+
+// The caption mode is checked where it is chosen too: "the regular expression" over a caption
+// that does not compile as one is refused at the box, which shows the mode the edit kept.
+TEST_F(UIDocumentsInTheProgram, TheRegularExpressionModeIsRefusedForACaptionThatDoesNotCompile) {
+  const std::string document = RuleDocumentWithCaption("Notes (", 0);
+  ASSERT_FALSE(document.empty());
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  ReloadApp();
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Notes");
+  ASSERT_TRUE(form);
+  const HWND box = ChildWithText(form, L"ComboBox", L"when it contains the text");
+  ASSERT_TRUE(box);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    ::SetForegroundWindow(form);
+    return ::GetForegroundWindow() == form;
+  }));
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Notes");
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  const std::string caption = "BL/window_rules/Notes/conditions/DefaultCondition/criterions/WINDOWCAPTIONCRITERION";
+  ChooseInBox(box, L"the regular expression");
+  EXPECT_EQ(ParamOfPath(edit.get(), caption, "exact_search"), "0");
+  EXPECT_EQ(TextOf(box), L"when it contains the text");
+  const HWND tip = ShownTipOf(form);
+  ASSERT_TRUE(tip) << "no tip says why";
+  wchar_t text[512] = {};
+  ::SendMessageW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  EXPECT_NE(std::wstring(text).find(L"Not a valid regular expression"), std::wstring::npos) << WideToAnsi(text);
+  // Another mode is taken, and the tip goes.
+  ChooseInBox(box, L"exactly");
+  EXPECT_EQ(ParamOfPath(edit.get(), caption, "exact_search"), "-1");
+  EXPECT_FALSE(ShownTipOf(form));
+}
+
+// A document that already holds a pattern that does not compile loads whole, and the program
+// says which rule holds it (the rule then takes no window: the model's matching tests) once its
+// first window is up: the load itself shows nothing, so the program's start never waits on it.
+TEST_F(UIDocumentsInTheProgram, ADocumentHoldingAPatternThatDoesNotCompileIsSaidOnceAWindowIsUp) {
+  const std::string document = RuleDocumentWithCaption("abc(unclosed[", -2);
+  ASSERT_FALSE(document.empty());
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  std::wstring said;
+  bool windowUp = false;
+  cadrelle::testing::DialogAnswerer answerer([&](HWND box) {
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      said += TextOf(child) + L"\n";
+    windowUp = ::FindWindowW(nullptr, L"Notes") && ::IsWindowVisible(::FindWindowW(nullptr, L"Notes"));
+    ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  });
+  ReloadApp();
+  EXPECT_EQ(answerer.answered, 0) << "the load showed a box: the program's start waits on it";
+  RefPtr<IBOMObject> app(app_.get());
+  EXPECT_EQ(ParamOfPath(app.get(), "/BL/window_rules/Notes/conditions/DefaultCondition/criterions/WINDOWCAPTIONCRITERION",
+                        "criterion_text"),
+            "abc(unclosed[")
+      << "the document did not load whole";
+  ASSERT_TRUE(OpenRuleWindow(*app, "Notes"));
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return answerer.answered > 0; })) << "nothing was said";
+  EXPECT_TRUE(windowUp) << "the warning came before the window";
+  EXPECT_NE(said.find(L"\"Notes\""), std::wstring::npos) << WideToAnsi(said);
+  EXPECT_NE(said.find(L"not a valid regular expression"), std::wstring::npos) << WideToAnsi(said);
+  EXPECT_EQ(ReadFileText(folder_ + L"WindowRules.ini"), document) << "the load wrote the file";
+}
 
 // A rule named after a caption with "/" holds "\\" in its name (as the center's request names
 // it); its window shows that rule, not the rule named by the part before the "\\".

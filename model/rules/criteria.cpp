@@ -9,6 +9,8 @@
 #include "model/rules/model_consts.h"
 #include "model/rules/model_routines.h"
 #include "model/rules/param_values.h"
+#include "support/regex/pcre_library.h"
+#include "support/regex/regex.h"
 #include "support/text/encoding.h"
 #include "support/windows/process_path.h"
 
@@ -188,6 +190,78 @@ int32_t TWindowCaptionCriterion::KindWeight() {
       return 0;
   }
 }
+
+bool TWindowCaptionCriterion::TextUsable(const std::string& text, int32_t mode) {
+  return mode != kCaptionRegex || text.empty() || !IsPcreAvailable() || RegexCompiles(text);
+}
+
+#if defined(CADRELLE_MODEL_CONFIG)
+
+namespace {
+
+constexpr char kModeParam[] = "exact_search";
+
+int32_t ModeOf(const Value& value) {
+  try {
+    return value.ToInt32();
+  } catch (const ConversionError&) {
+    return kUnreadableMode;
+  }
+}
+
+std::string TextOf(const Value& value) {
+  try {
+    return value.IsEmpty() ? std::string() : value.ToAnsi();
+  } catch (const ConversionError&) {
+    return std::string();
+  }
+}
+
+}  // namespace
+
+bool TWindowCaptionCriterion::VerifyParamChange(std::string_view name, const Value& oldValue,
+                                                const Value& newValue, IBOMObject* sender) {
+  if (!TCriterion::VerifyParamChange(name, oldValue, newValue, sender)) return false;
+  // Only what the user changes in a window's edit: loading, a commit and an undo on the
+  // criterion itself store what was already taken, in any order of its two params.
+  if (!sender || sender == static_cast<IBOMObject*>(this) || !IsAttached()) return true;
+  const bool text = name == "criterion_text", mode = name == kModeParam;
+  if (!text && !mode) return true;
+  const std::string newText = text ? TextOf(newValue) : ParamText(*sender, "criterion_text");
+  const int32_t newMode = mode ? ModeOf(newValue) : ModeOf(sender->GetParamDef(kModeParam, Value(kCaptionExact)));
+  if (TextUsable(newText, newMode)) return true;
+  // What the criterion holds already is no new entry (a document that came with it).
+  return newText == CriterionText() && newMode == Mode();
+}
+
+void TWindowCaptionCriterion::ExecuteCommand(IUICommand* command, IUIElement* sender) {
+  TCriterion::ExecuteCommand(command, sender);
+  if (!command || command->GetHandled() != 0 || command->GetName() != "ExplainRefusal") return;
+  // Why a value of the edit was not taken: the pattern's error, as the library words it.
+  const std::string param = ParamText(*command, "ParamName");
+  const bool textParam = param == "criterion_text";
+  if (!textParam && param != kModeParam) return;
+  const RefPtr<IBOMObject> edited = EditedNode(*this, sender);
+  const Value value = command->GetParamDef("Value", Value());
+  const std::string text = textParam ? TextOf(value) : ParamText(*edited, "criterion_text");
+  const int32_t mode = textParam ? ModeOf(edited->GetParamDef(kModeParam, Value(kCaptionExact))) : ModeOf(value);
+  if (TextUsable(text, mode)) return;
+  std::string error = "the regular-expression library is not available";
+  try {
+    NewRegex(text);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::wstring why = GetLanguageString(L"RX_Invalid", L"Not a valid regular expression: %%s");
+  if (const std::size_t at = why.find(L"%s"); at != std::wstring::npos) {
+    const std::size_t from = at > 0 && why[at - 1] == L'%' ? at - 1 : at;
+    why.replace(from, at + 2 - from, AnsiToWide(error));
+  }
+  command->SetHint(why);
+  command->SetHandled(-1);
+}
+
+#endif
 
 int32_t TWindowCaptionCriterion::CompareCriterionText(const std::string& own,
                                                       const std::string& other) {

@@ -110,6 +110,17 @@ class TWindowCaptionCriterion : public TCriterion {
   int32_t Mode();
   // Replaces a "dllres:module,id" text by that string resource (after loading).
   void ResolveResourceText();
+  // Whether the text is one the criterion can match with: in regular-expression mode a
+  // pattern that compiles (or any, while the library cannot be loaded to tell); every text in
+  // the other modes.
+  static bool TextUsable(const std::string& text, int32_t mode);
+#if defined(CADRELLE_MODEL_CONFIG)
+  // A regular expression that does not compile is refused where it is typed (the window's
+  // edit of the criterion, which reads the other half from itself); "ExplainRefusal" says why.
+  bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
+                         IBOMObject* sender) override;
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
+#endif
 #if defined(CADRELLE_MODEL_CENTER)
   PackedKind GetPackedKind() override { return PackedKind::CaptionCriterion; }
   // The text and exact_search.

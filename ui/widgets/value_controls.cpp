@@ -267,6 +267,9 @@ bool ComboBox::ReflectedMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
       case CBN_EDITCHANGE:
         OnChange(*this);
         break;
+      case CBN_KILLFOCUS:
+        OnExit(*this);
+        break;
       default:
         break;
     }

@@ -86,6 +86,8 @@ class ComboBox : public WinWidget {
   // The system's sizes of the closed combo box; false when it gives none.
   bool Info(COMBOBOXINFO& info);
   EventSlot<ComboBox&> OnChange;
+  // The box lost the focus.
+  EventSlot<ComboBox&> OnExit;
 
  protected:
   void CreateParams(WindowParams& params) override;

@@ -1,5 +1,8 @@
 #include "ui/controls/kinds/edit_kinds.h"
 
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cwchar>
 
 #include "foundation/icons/icon_descriptions.h"
@@ -21,11 +24,33 @@ wchar_t DecimalSeparator() {
   return services.decimalSeparator ? services.decimalSeparator() : L'.';
 }
 
-bool IsNumber(const std::wstring& text, bool floating, double& value) {
-  if (text.empty()) return false;
+// What a number text of the edit stands for.
+enum class NumberRead { Number, NotANumber, OutOfRange };
+
+// A whole number that the 32-bit param holds (made positive first when negatives are not
+// allowed); beyond it the text is out of range, never wrapped into another number.
+NumberRead ReadInteger(const std::wstring& text, bool negatives, int32_t& value) {
   wchar_t* end = nullptr;
-  value = floating ? std::wcstod(text.c_str(), &end) : static_cast<double>(std::wcstoll(text.c_str(), &end, 10));
-  return end && *end == L'\0';
+  errno = 0;
+  long long parsed = std::wcstoll(text.c_str(), &end, 10);
+  if (text.empty() || !end || *end != L'\0') return NumberRead::NotANumber;
+  if (errno == ERANGE) return NumberRead::OutOfRange;
+  if (!negatives && parsed < 0) parsed = -parsed;
+  if (parsed < INT32_MIN || parsed > INT32_MAX) return NumberRead::OutOfRange;
+  value = static_cast<int32_t>(parsed);
+  return NumberRead::Number;
+}
+
+// A finite number only: "nan", "inf" and a number too large for a double ("1e999") are no
+// value a setting can hold.
+NumberRead ReadFloating(const std::wstring& text, double& value) {
+  wchar_t* end = nullptr;
+  errno = 0;
+  const double parsed = std::wcstod(text.c_str(), &end);
+  if (text.empty() || !end || *end != L'\0') return NumberRead::NotANumber;
+  if (!std::isfinite(parsed) || (errno == ERANGE && std::fabs(parsed) > 1.0)) return NumberRead::OutOfRange;
+  value = parsed;
+  return NumberRead::Number;
 }
 
 // Texts that are a number on its way: nothing is written yet.
@@ -228,20 +253,32 @@ void TUIEditControl::WriteText() {
     TellRefusedName(text);
     return;
   }
-  if (StillTyping(text, editMode_, negativeAllowed_)) return;
-  double number = 0;
+  if (StillTyping(text, editMode_, negativeAllowed_)) {
+    refusalTip_.Hide();
+    return;
+  }
   if (editMode_ == EditMode::Integers) {
-    if (!IsNumber(text, false, number)) number = 0;
-    long long value = static_cast<long long>(number);
-    if (!negativeAllowed_ && value < 0) value = -value;
-    SetParam("Caption", Value::Int32(static_cast<int32_t>(value)));
+    int32_t value = 0;
+    // A text that is no number at all is 0; one out of range is refused and said, and the
+    // setting keeps its value.
+    if (ReadInteger(text, negativeAllowed_, value) == NumberRead::OutOfRange) {
+      TellRefusedNumber();
+      return;
+    }
+    refusalTip_.Hide();
+    SetParam("Caption", Value::Int32(value));
     return;
   }
   // Either separator the user typed reads as the locale's; parsed in the C form.
   std::wstring parsed = text;
   for (wchar_t& c : parsed)
     if (c == L'.' || c == L',' || c == DecimalSeparator()) c = L'.';
-  if (!IsNumber(parsed, true, number)) number = 0;
+  double number = 0;
+  if (ReadFloating(parsed, number) == NumberRead::OutOfRange) {
+    TellRefusedNumber();
+    return;
+  }
+  refusalTip_.Hide();
   if (!negativeAllowed_ && !(number >= 0)) number = -number;
   const int caret = edit->SelStart();
   const bool atEnd = caret >= static_cast<int>(text.size());
@@ -252,20 +289,49 @@ void TUIEditControl::WriteText() {
 
 void TUIEditControl::TellRefusedName(const std::wstring& typed) {
   widgets::EditBox* edit = Edit();
-  const std::wstring why = RefusalText(RenamedElement(Writers().get()).get(), typed);
+  refusedWriter_.reset();
+  std::wstring why = RefusalText(RenamedElement(Writers().get()).get(), typed);
+  std::wstring title = GetLanguageString(L"ED_NameRefused_Title", L"Name not changed");
+  if (why.empty()) {
+    // Another value the model refused (a pattern that does not compile), said in its words.
+    if (RefPtr<IUIDataflow> writer = kinds::RefusingWriter(Writers().get(), "Caption", typed)) {
+      why = kinds::RefusalReason(writer.get(), Value::Wide(typed));
+      if (!why.empty()) refusedWriter_ = writer;
+      title = GetLanguageString(L"ED_ValueRefused_Title", L"Not taken");
+    }
+  }
   if (why.empty() || !edit || !edit->HandleAllocated()) {
     refusalTip_.Hide();
     return;
   }
-  refusalTip_.Show(edit->HandleIfExists(), GetLanguageString(L"ED_NameRefused_Title", L"Name not changed"), why);
+  refusalTip_.Show(edit->HandleIfExists(), title, why);
+}
+
+void TUIEditControl::TellRefusedNumber() {
+  widgets::EditBox* edit = Edit();
+  if (!edit || !edit->HandleAllocated()) return;
+  const std::wstring why =
+      editMode_ == EditMode::Integers
+          ? (negativeAllowed_ ? GetLanguageString(L"ED_IntegerRange", L"A whole number from -2147483648 to 2147483647.")
+                              : GetLanguageString(L"ED_PositiveIntegerRange", L"A whole number up to 2147483647."))
+          : GetLanguageString(L"ED_FloatRange", L"A number with at most 308 digits before the decimal separator.");
+  refusalTip_.Show(edit->HandleIfExists(), GetLanguageString(L"ED_NumberRefused_Title", L"Number not taken"), why);
 }
 
 void TUIEditControl::DropRefusedName() {
+  const RefPtr<IUIDataflow> refused = std::move(refusedWriter_);
+  refusedWriter_.reset();
   if (!refusalTip_.Shown()) return;
   refusalTip_.Hide();
-  // The edit shows the name the element kept; writing it back changes nothing there.
-  if (RefPtr<IBOMObject> element = RenamedElement(Writers().get()))
+  // A refused number: the edit shows the stored one again (its exit handler pushes it).
+  if (editMode_ == EditMode::Integers || editMode_ == EditMode::FloatingPoint) return;
+  // The edit shows the value the element kept; writing it back changes nothing there.
+  if (refused) {
+    const Value held = kinds::HeldValue(refused.get());
+    SetParam("Caption", Value::Wide(held.IsEmpty() ? std::wstring() : held.ToWide()));
+  } else if (RefPtr<IBOMObject> element = RenamedElement(Writers().get())) {
     SetParam("Caption", Value::Wide(AnsiToWide(element->GetName())));
+  }
 }
 
 void TUIEditControl::DestroyControl() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "ui/controls/ui_control.h"
+#include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/widgets/balloon_tip.h"
 #include "ui/widgets/edit_box.h"
 
@@ -53,10 +54,15 @@ class TUIEditControl : public TUIControl {
   // After the text was written: a name the model refused (another item's of its list, in any
   // case, or none) is said in a tip at the edit while the user types on.
   void TellRefusedName(const std::wstring& typed);
+  // A number the setting cannot hold (out of the 32-bit range, or no finite number) is written
+  // nowhere and said in the same tip; the setting keeps its value.
+  void TellRefusedNumber();
   // The user left the edit: a refused name gives way to the name the item kept.
   void DropRefusedName();
 
   widgets::BalloonTip refusalTip_;
+  // The writer whose target refused the text the tip speaks of (not a rename).
+  RefPtr<IUIDataflow> refusedWriter_;
   EditMode editMode_ = EditMode::FreeText;
   bool negativeAllowed_ = false;
   bool writingBack_ = false;

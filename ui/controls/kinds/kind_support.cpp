@@ -1,5 +1,6 @@
 #include "ui/controls/kinds/kind_support.h"
 
+#include "foundation/objectmodel/object_names.h"
 #include "ui/controls/control_routines.h"
 
 namespace cadrelle::kinds {
@@ -60,6 +61,42 @@ int ScaledByUIFont(IBOMObject* control, int value) {
 }
 
 bool UnscaledUI(IBOMObject* control) { return GetElementPixelsPerInch(control) == 96 && UIFontSize() == 8; }
+
+RefPtr<IUIDataflow> RefusingWriter(IBOMObject* writers, std::string_view sourceParam, const std::wstring& written) {
+  RefPtr<IBOMCollection> flows = writers ? writers->GetContent() : nullptr;
+  for (int i = 0; flows && i < flows->Count(); ++i) {
+    RefPtr<IUIDataflow> flow = flows->GetItemI(i).Query<IUIDataflow>();
+    const std::string param = flow ? ParamText(flow.get(), "TargetParam", "") : std::string();
+    if (!flow || param.empty() || SameNameNoCase(param, "name") || ParamText(flow.get(), "SourceParam", "") != sourceParam)
+      continue;
+    RefPtr<IBOMObject> target = flow->GetTarget();
+    if (!target) continue;
+    try {
+      const Value held = target->GetParamDef(param, Value());
+      if ((held.IsEmpty() ? std::wstring() : held.ToWide()) != written) return flow;
+    } catch (const ConversionError&) {
+    }
+  }
+  return nullptr;
+}
+
+std::wstring RefusalReason(IUIDataflow* writer, const Value& written) {
+  RefPtr<IUIElement> target = writer ? writer->GetTarget().Query<IUIElement>() : nullptr;
+  if (!target) return {};
+  RefPtr<IUICommand> command =
+      CreateBOMObject("bomuicommand{\\ParamName=\\Value=}", "ExplainRefusal").Query<IUICommand>();
+  if (!command) return {};
+  command->SetParam("ParamName", Value(ParamText(writer, "TargetParam", "")));
+  command->SetParam("Value", written);
+  // The target as sender: a window's edit of a model node is what the node explains against.
+  target->ExecuteCommand(command.get(), target.get());
+  return command->GetHandled() == -1 ? command->GetHint() : std::wstring();
+}
+
+Value HeldValue(IUIDataflow* writer) {
+  RefPtr<IBOMObject> target = writer ? writer->GetTarget() : nullptr;
+  return target ? target->GetParamDef(ParamText(writer, "TargetParam", ""), Value()) : Value();
+}
 
 }  // namespace cadrelle::kinds
 

@@ -9,6 +9,7 @@
 #include "foundation/log/event_log.h"
 #include "support/text/encoding.h"
 #include "ui/controls/ui_control.h"
+#include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/core/element/param_access.h"
 #include "ui/core/undo/undo_interfaces.h"
 #include "ui/widgets/property_text.h"
@@ -70,6 +71,16 @@ void NoteUnicodeEditProcedure();
 int ScaledByUIFont(IBOMObject* control, int value);
 // Whether the control's window is at 96 ppi and the UI font at 8 points.
 bool UnscaledUI(IBOMObject* control);
+
+// After a control wrote its param: the first of its writers from that param (other than a
+// rename) whose target does not hold the written value as text, which the model refused.
+// Null when every target took it.
+RefPtr<IUIDataflow> RefusingWriter(IBOMObject* writers, std::string_view sourceParam, const std::wstring& written);
+// Why the writer's target refused the value, in the model's words ("ExplainRefusal" with the
+// target param and the value); empty when it gives none (a converter changed the value, say).
+std::wstring RefusalReason(IUIDataflow* writer, const Value& written);
+// The value the writer's target holds, for the control to show again.
+Value HeldValue(IUIDataflow* writer);
 
 }  // namespace cadrelle::kinds
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/languages/multi_languages.h"
 #include "support/text/brace_lists.h"
 #include "ui/controls/kinds/kind_support.h"
 #include "ui/widgets/edit_box.h"
@@ -195,9 +196,12 @@ void TUIComboBoxControl::SetupControl() {
   TUIControl::SetupControl();
   for (const char* name : {"Hint", "Style", "Sorted", "ValuesMapping", "Position"}) PushParam(name);
   Combo()->OnChange.Set([this](widgets::ComboBox&) { Changed(); });
+  Combo()->OnExit.Set([this](widgets::ComboBox&) { refusalTip_.Hide(); });
 }
 
 void TUIComboBoxControl::DestroyControl() {
+  // The tip belongs to the box's window, which goes now.
+  refusalTip_.Hide();
   mapping_.clear();
   TUIControl::DestroyControl();
 }
@@ -306,7 +310,19 @@ void TUIComboBoxControl::Changed() {
       if (mapping_[i].second == text) index = static_cast<int>(i);
   }
   if (index < 0 || index >= static_cast<int>(mapping_.size())) return;
-  kinds::WriteBack(this, "Position", Value::Wide(mapping_[static_cast<std::size_t>(index)].first));
+  const std::wstring written = mapping_[static_cast<std::size_t>(index)].first;
+  kinds::WriteBack(this, "Position", Value::Wide(written));
+  // A choice the model refused (a caption mode under which the caption does not compile) is
+  // said at the box, which shows again what the model kept.
+  const RefPtr<IUIDataflow> refused = kinds::RefusingWriter(Writers().get(), "Position", written);
+  const std::wstring why = refused ? kinds::RefusalReason(refused.get(), Value::Wide(written)) : std::wstring();
+  if (why.empty() || !combo.HandleAllocated()) {
+    refusalTip_.Hide();
+    return;
+  }
+  refusalTip_.Show(combo.HandleIfExists(), GetLanguageString(L"ED_ValueRefused_Title", L"Not taken"), why);
+  const Value held = kinds::HeldValue(refused.get());
+  SetParam("Position", held.IsEmpty() ? Value() : Value::Wide(held.ToWide()));
 }
 
 void TUIComboBoxControl::ResetDisplayedValue() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/controls/ui_control.h"
+#include "ui/widgets/balloon_tip.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/hotkey_box.h"
 #include "ui/widgets/value_controls.h"
@@ -73,6 +74,8 @@ class TUIComboBoxControl : public TUISizePinningControl {
   void Changed();
 
   std::vector<std::pair<std::wstring, std::wstring>> mapping_;
+  // Why the model refused the last choice, at the box.
+  widgets::BalloonTip refusalTip_;
 };
 
 class TUIHotkeyControl : public TUISizePinningControl {

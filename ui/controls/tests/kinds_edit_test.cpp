@@ -125,6 +125,69 @@ TEST_F(KindsEdit, NumbersAreWrittenOnceTheyAreNumbers) {
   EXPECT_EQ(editing.Edited("Ratio").ToDouble(), 0.0);
 }
 
+// The tool tip the edit's window owns: the refusal tip; null when none shows.
+HWND ShownTipOf(HWND form);
+
+// A number the setting cannot hold (beyond the 32-bit range, however it is typed or pasted; no
+// finite number) is written nowhere: the setting keeps its value, a tip says what the edit
+// takes, and leaving the edit shows the stored number again. One it holds is taken.
+TEST_F(KindsEdit, NumbersTheSettingCannotHoldAreRefusedAndSaid) {
+  RuleEditing editing;
+  RefPtr<TUIControl> integers =
+      AddBound(editing.window.get(), "edit{Left=10\\Top=10\\IntegersOnly=-1\\NegativeAllowed=-1}", "int", "Caption", "Count");
+  RefPtr<TUIControl> positive = AddBound(editing.window.get(), "edit{Left=10\\Top=40\\IntegersOnly=-1}", "pos", "Caption", "Level");
+  RefPtr<TUIControl> floating = AddBound(editing.window.get(), "edit{Left=10\\Top=70\\FloatingPoint=-1}", "float", "Caption", "Ratio");
+  GetConverterServices().decimalSeparator = [] { return L'.'; };
+  editing.Open();
+  const HWND form = editing.window->GetForm()->HandleIfExists();
+  ASSERT_TRUE(Foreground(form));
+  editing.shadow->SetParam("Ratio", Value::Double(7));
+  struct Case {
+    RefPtr<TUIControl> control;
+    const char* param;
+    const wchar_t* text;
+    Value stored;  // what the setting holds afterwards
+    bool refused;
+  };
+  const Case cases[] = {
+      {integers, "Count", L"3000000000", Value::Int32(3), true},
+      {integers, "Count", L"-3000000000", Value::Int32(3), true},
+      {integers, "Count", L"99999999999999999999999", Value::Int32(3), true},
+      {integers, "Count", L"2147483647", Value::Int32(2147483647), false},
+      {integers, "Count", L"-2147483648", Value::Int32(-2147483647 - 1), false},
+      {positive, "Level", L"-2147483648", Value::Int32(5), true},  // made positive, it does not fit
+      {positive, "Level", L"-2147483647", Value::Int32(2147483647), false},
+      {floating, "Ratio", L"nan", Value::Double(7), true},
+      {floating, "Ratio", L"inf", Value::Double(7), true},
+      {floating, "Ratio", L"-inf", Value::Double(7), true},
+      {floating, "Ratio", L"1e999", Value::Double(7), true},
+      {floating, "Ratio", L"1e300", Value::Double(1e300), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WideToAnsi(c.text));
+    auto& edit = dynamic_cast<widgets::EditBox&>(*c.control->GetControl());
+    ::SetFocus(edit.Handle());
+    edit.SetText(c.text);  // as a paste gives it
+    const Value stored = editing.Edited(c.param);
+    if (c.stored.IsText() || stored.IsEmpty()) {
+      ADD_FAILURE() << "nothing stored";
+    } else if (std::string(c.param) == "Ratio") {
+      EXPECT_EQ(stored.ToDouble(), c.stored.ToDouble());
+    } else {
+      EXPECT_EQ(stored.ToInt64(), c.stored.ToInt64());
+    }
+    EXPECT_EQ(ShownTipOf(form) != nullptr, c.refused);
+    EXPECT_EQ(::GetFocus(), edit.Handle());
+    if (!c.refused) continue;
+    // Leaving the edit: the tip goes and the stored number shows.
+    ::SetFocus(dynamic_cast<widgets::EditBox&>(*(c.control == floating ? integers : floating)->GetControl()).Handle());
+    EXPECT_FALSE(ShownTipOf(form));
+    EXPECT_NE(edit.Text(), c.text);
+  }
+  DetachRoot(editing.window.get());
+  EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(KindsEdit, EitherDecimalSeparatorWritesOneAndAHalfUnderEitherLocale) {
   RuleEditing editing;
   RefPtr<TUIControl> floating = AddBound(editing.window.get(), "edit{Left=10\\Top=10\\FloatingPoint=-1}", "f", "Caption", "Ratio");
