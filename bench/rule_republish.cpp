@@ -19,6 +19,7 @@
 #include "bench/harness.h"
 #include "bench/hooked_program.h"
 #include "center/plugins/window_registry_query.h"
+#include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/rule_xml.h"
 #include "support/text/packed_values.h"
@@ -59,7 +60,12 @@ class RoundTrips {
     const std::string frame = m::PackRequest(
         ++id_, m::PackRequestBody(cadrelle::center::kWindowRegistryQueryReceiver, cadrelle::center::kQueryWindowParams,
                                   cadrelle::PackValues({std::uint32_t{0}}), ::GetCurrentProcessId()));
-    if (!m::SendCopyData(server_, reinterpret_cast<WPARAM>(window_), m::kCopyDataRequest, frame, 5000)) return false;
+    {
+      // The center asks this window, while the send waits, whether the query is ours.
+      m::FramesInFlight::Sending sending(Frames(), frame);
+      if (!m::SendCopyDataAnswering(server_, reinterpret_cast<WPARAM>(window_), m::kCopyDataRequest, frame, 5000))
+        return false;
+    }
     const DWORD deadline = ::GetTickCount() + 5000;
     while (!Replied()) {
       if (static_cast<LONG>(deadline - ::GetTickCount()) <= 0) return false;
@@ -75,8 +81,14 @@ class RoundTrips {
     static bool replied = false;
     return replied;
   }
+  static cadrelle::messenger::FramesInFlight& Frames() {
+    static cadrelle::messenger::FramesInFlight frames;
+    return frames;
+  }
   static LRESULT CALLBACK Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COPYDATA) {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data && data->dwData == cadrelle::messenger::kCopyDataProof) return Frames().Answer(lParam);
       Replied() = true;
       return 1;
     }

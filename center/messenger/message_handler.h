@@ -23,11 +23,13 @@ inline constexpr int kNotifyRefused = 5;
 
 // Who sent a request, as far as the server could establish it.
 struct RequestContext {
-  // The process id the request names. When the request names a reply window, the server has
-  // checked that the window belongs to this process (verified is then true); otherwise the
-  // id is only what the sender claims.
+  // The process id the request names. For a receiver whose rules ask for a verified sender or
+  // one of the system's programs, verified means that the server proved the sender: the
+  // request's window (or the process's registered one) confirmed that it sends this very frame.
+  // For a receiver without such rules, verified only means that the named reply window belongs
+  // to this process. Otherwise the id is only what the sender claims.
   DWORD senderProcessId = 0;
-  HWND senderWindow = nullptr;
+  HWND senderWindow = nullptr;  // the window that named or proved the sender
   bool verified = false;
   // The sender is verified and runs one of the system's own programs.
   bool ownProgram = false;

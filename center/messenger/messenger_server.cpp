@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <utility>
 
+#include "support/messenger/sender_proof.h"
 #include "support/os/product_names.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
@@ -53,6 +54,7 @@ enum RefusalKind : int {
   kRefusedByReceiver,
   kDroppedFrameKind,
   kDroppedMalformed,
+  kRefusedUnproven,
 };
 
 const char* RefusalReason(int kind) {
@@ -60,6 +62,7 @@ const char* RefusalReason(int kind) {
     case kRefusedCenterOnly: return "only the center itself sends this";
     case kRefusedOwnProgram: return "not one of the system's programs";
     case kRefusedUnverified: return "the sender is not verified";
+    case kRefusedUnproven: return "the sender did not prove the request its own";
     default: return "refused by the receiver";
   }
 }
@@ -386,10 +389,13 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
 
   RequestContext context;
   context.senderProcessId = request.senderProcessId;
+  // The window that can prove the sender: the named reply window, or for a request that wants
+  // no reply the registered client window of the process it names (checked at registration,
+  // swept when it changes hands).
+  HWND prover = nullptr;
   if (replyTo) {
     // Anyone can send WM_COPYDATA: a named reply window must belong to the process the
-    // request names, or the server would answer (and act for) a stranger. A registered
-    // client's own window was checked at registration (and is swept when it changes hands).
+    // request names, or the server would answer (and act for) a stranger.
     bool known = false;
     {
       std::lock_guard<std::mutex> lock(clientLock_);
@@ -402,22 +408,24 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
                  "refused: reply window does not belong to process " + std::to_string(request.senderProcessId));
       return 0;
     }
+    prover = replyTo;
     context.senderWindow = replyTo;
     context.verified = true;
-  }
-
-  bool duplicate = false;
-  if (request.id != messenger::kNoRequestId && request.senderProcessId != 0) {
+  } else if (request.senderProcessId != 0) {
     std::lock_guard<std::mutex> lock(clientLock_);
     auto it = clients_.find(request.senderProcessId);
-    if (it != clients_.end()) {
-      if (it->second.lastIdValid && it->second.lastId == request.id) {
-        duplicate = true;
-      } else {
-        it->second.lastId = request.id;
-        it->second.lastIdValid = true;
-      }
-    }
+    if (it != clients_.end()) prover = it->second.window;
+  }
+
+  // The duplicate test; the id becomes the process's last one only once the request passed
+  // its receiver's rules, so that a stranger naming the process cannot make its next request
+  // look like a duplicate.
+  bool duplicate = false;
+  const bool tracksId = request.id != messenger::kNoRequestId && request.senderProcessId != 0;
+  if (tracksId) {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(request.senderProcessId);
+    duplicate = it != clients_.end() && it->second.lastIdValid && it->second.lastId == request.id;
   }
 
   std::string result;
@@ -439,16 +447,35 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
       } else if (entry.access.RequiresOwnProgram(request.code)) {
         // A request can name the center's own window and process id: the center never sends
         // its own commands through the messenger, so that claim is refused too.
-        context.ownProgram = context.verified && request.senderProcessId != ::GetCurrentProcessId() &&
-                             IsOwnProgram(request.senderProcessId);
-        if (!context.ownProgram) refusal = kRefusedOwnProgram;
-      } else if (entry.access.RequiresVerified(request.code) && !context.verified) {
-        refusal = kRefusedUnverified;
+        if (request.senderProcessId == ::GetCurrentProcessId() || !IsOwnProgram(request.senderProcessId))
+          refusal = kRefusedOwnProgram;
+        else if (!prover)
+          refusal = kRefusedUnverified;
+        else if (!ProveSender(prover, bytes))
+          refusal = kRefusedUnproven;
+        context.verified = context.ownProgram = refusal == 0;
+      } else if (entry.access.RequiresVerified(request.code)) {
+        if (!prover)
+          refusal = kRefusedUnverified;
+        else if (!ProveSender(prover, bytes))
+          refusal = kRefusedUnproven;
+        context.verified = refusal == 0;
       }
+      if (context.verified && !context.senderWindow) context.senderWindow = prover;
     }
     if (refusal) {
       LogRefusal(request, refusal, RefusedCommandText(request, RefusalReason(refusal)));
       entry.handler = nullptr;
+      // The named window said that it did not send this: a reply would hand it a result (under
+      // an id the stranger chose) for a request of its own.
+      if (refusal == kRefusedUnproven) replyTo = nullptr;
+    } else if (tracksId) {
+      std::lock_guard<std::mutex> lock(clientLock_);
+      auto it = clients_.find(request.senderProcessId);
+      if (it != clients_.end()) {
+        it->second.lastId = request.id;
+        it->second.lastIdValid = true;
+      }
     }
     if (entry.handler) {
       handler = entry.handler;
@@ -497,6 +524,13 @@ void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
     }
   };
   if (!workers_->Submit(std::move(job), threadLimit)) Log("dropped: worker queue full");
+}
+
+bool MessengerServer::ProveSender(HWND prover, const std::string& frame) {
+  // A value the window's procedure cannot know beforehand, and never 1 (what a window answers
+  // to every WM_COPYDATA it takes).
+  const auto value = static_cast<std::int32_t>(0x10000u + proofValues_() % 0x7FFE0000u);
+  return messenger::AskSenderProof(prover, Window(), value, frame);
 }
 
 void MessengerServer::WaitForWorkers() { workers_->WaitIdle(); }

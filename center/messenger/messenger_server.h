@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -135,6 +136,9 @@ class MessengerServer {
   // kind of reason.
   void LogRefusal(const messenger::RequestFrame& request, int kind, const std::string& text);
   bool IsOwnProgram(DWORD processId);
+  // Asks the window (on the server thread, while the sender waits in its send) whether the
+  // frame is one its process is sending now; true when it answered the one-time value.
+  bool ProveSender(HWND prover, const std::string& frame);
   // threadLimit: the jobs of a broadcast may take more workers than the pool's own limit;
   // targetProcess (commands): the send happens only while the target belongs to it.
   void Deliver(HWND target, ULONG_PTR code, std::string payload,
@@ -165,6 +169,7 @@ class MessengerServer {
   std::function<void(const std::string&)> logSink_;
   std::function<bool(DWORD)> ownProgramTest_;
   RefusalLog refusals_;
+  std::mt19937 proofValues_{std::random_device{}() ^ ::GetTickCount()};  // the server thread's only
 
   std::unique_ptr<WorkerPool> workers_;
 };

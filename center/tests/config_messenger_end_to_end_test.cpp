@@ -83,13 +83,15 @@ TEST(ConfigMessengerEndToEnd, RequestsRepliesAndCenterCommands) {
             "notify Default 2 - " + Self() + " 1 own");
   EXPECT_EQ(client->PendingCount(), 0u);
   // The fence: the host's workers have sent everything they had (asked from another thread,
-  // while this one takes what is sent to its window); both replies came and were dropped.
+  // while this one takes what is sent to its window); both replies came and were dropped, and
+  // the center's question whether the reload is the client's own (a code that only the
+  // system's programs send: sender_proof.h).
   std::atomic<bool> drained{false};
   std::thread fence([&] { drained = host->Ask("drain", "drained").has_value(); });
   const bool fenced = PumpUntil([&] { return drained.load(); });
   fence.join();
   ASSERT_TRUE(fenced);
-  EXPECT_EQ(replies.Count(), 2);
+  EXPECT_EQ(replies.Count(), 3);
   EXPECT_EQ(client->PendingCount(), 0u);
   ConfigMessengerClient::ReleaseCurrent();
   client.reset();

@@ -119,10 +119,11 @@ TEST_F(MessengerEndToEnd, RequestsGetSynchronousAndDeferredRepliesFromSeveralCli
   client.Send("send Deferred 5 work 1 later");
   EXPECT_EQ(Str(client.WaitFor("reply later")), "reply later 7 later");
   EXPECT_EQ(Str(host->WaitFor("deferred ")), "deferred 5 work");
-  // No reply wanted: the request still names the client window, so the server has verified
-  // the sender; the client takes no reply for it.
+  // No reply wanted: the request names no window, so none comes (to a receiver without rules
+  // the sender is only claimed; one with rules proves it through the client's registered
+  // window: OnlyTheSenderItselfProvesARequest).
   client.Send("send Echo 2 quiet 0 noreply");
-  EXPECT_EQ(Str(host->WaitFor("notify Echo 2 quiet")), "notify Echo 2 quiet " + Pid(client) + " 1");
+  EXPECT_EQ(Str(host->WaitFor("notify Echo 2 quiet")), "notify Echo 2 quiet " + Pid(client) + " 0");
   EXPECT_TRUE(WaitForState(client, "4 active 1 pending 0"));
   // A receiver that nobody registered still answers, with an empty result.
   client.Send("send Nobody 1 x 1 unknown");
@@ -409,6 +410,43 @@ TEST_F(MessengerEndToEnd, SenderMustOwnTheReplyWindowAndTheWindowsItActsOn) {
   EXPECT_EQ(Str(client->WaitFor("reply own")), "reply own 7 done");
   client->Send("send WindowOp 1 " + serverWindow_ + " 1 foreign");
   EXPECT_EQ(Str(client->WaitFor("reply foreign")), "reply foreign 7 refused");
+}
+
+// A request is acted on only when the window that can prove its sender says that the frame is
+// its own: the client's request is proven by its window whether it names it (a reply wanted)
+// or not (the server asks its registered window). The same requests sent by another process in
+// the client's name, with its window or without, are refused and logged once.
+TEST_F(MessengerEndToEnd, OnlyTheSenderItselfProvesARequest) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  const std::string pid = Pid(*client);
+  for (const char* reply : {"0", "1"}) {
+    client->Send(std::string("send - 2 own") + reply + " " + reply + " tag" + reply);
+    EXPECT_EQ(Str(host->WaitFor(std::string("notify Default 2 own") + reply)),
+              std::string("notify Default 2 own") + reply + " " + pid + " 1 own");
+  }
+  EXPECT_EQ(Str(client->WaitFor("reply tag1")), "reply tag1 7 ok");
+
+  const HWND server = testing::ParseHandle(serverWindow_);
+  const HWND clientWindow = testing::ParseHandle(ClientWindow(*client));
+  std::int32_t id = 900;
+  for (const HWND named : {clientWindow, HWND{}}) {
+    const std::string frame = messenger::PackRequest(
+        id++, messenger::PackRequestBody("", 2, "forged", static_cast<std::uint32_t>(client->Pid())));
+    LRESULT answer = 0;
+    ASSERT_TRUE(messenger::SendCopyData(server, reinterpret_cast<WPARAM>(named), messenger::kCopyDataRequest, frame,
+                                        5000, &answer));
+    EXPECT_EQ(answer, 1);
+  }
+  EXPECT_TRUE(host->WaitFor("log refused: command 2 to '' from process " + pid).has_value());
+  FenceServer(*host);
+  FenceClient(*client, clientWindow);
+  EXPECT_TRUE(host->Ask("clients", "clients ").has_value());
+  EXPECT_EQ(host->Count("notify Default 2 forged"), 0);
+  EXPECT_EQ(host->Count("log refused: command 2 to '' from process " + pid +
+                        ": the sender did not prove the request its own"),
+            1);
 }
 
 TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {

@@ -93,8 +93,9 @@ void ConfigMessengerClient::SendMessage(std::string_view receiver, std::int32_t 
 }
 
 void ConfigMessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
-  // The client window always travels as the sender, also when no reply is wanted: the center
-  // checks it against the sending process before it takes a command from it.
+  // The client window always travels as the sender, also when no reply is wanted (the reply
+  // is dropped): this client never registers, and the center proves the sender of a command
+  // by asking this window while the delivery waits (sender_proof.h).
   requests_.Deliver(
       id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
       [this](bool) { return reinterpret_cast<WPARAM>(wnd_); }, {kMaxDeliveryTries, 0});
@@ -131,6 +132,10 @@ LRESULT CALLBACK ConfigMessengerClient::WndProc(HWND wnd, UINT msg, WPARAM wPara
 
 LRESULT ConfigMessengerClient::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_COPYDATA) {
+    // The center asks, while this thread waits in its delivery, whether a frame is ours.
+    if (const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+        cds && cds->dwData == messenger::kCopyDataProof)
+      return requests_.AnswerProof(lParam);
     HandleCopyData(lParam);
     return 1;
   }

@@ -127,11 +127,10 @@ void MessengerClient::SendMessage(std::wstring_view receiver, std::int32_t comma
 void MessengerClient::Deliver(std::uint32_t id, ULONG_PTR copyDataCode) {
   requests_.Deliver(
       id, copyDataCode, [this](ServerInstance instance) { return GetServerWnd(instance); },
-      // Every request names the client window, also one that wants no reply: the window is what
-      // lets the center verify the process id, and the center acts on nothing of a hook library
-      // that it cannot verify. A request without a sender goes without an id, so that no reply
-      // comes for it (PendingRequests::Deliver).
-      [this](bool) { return reinterpret_cast<WPARAM>(GetClientWnd()); },
+      // A request that nobody waits for names no window, so that no reply comes for it (the
+      // server answers every request that names one): the center proves its sender by asking
+      // this client's registered window instead (sender_proof.h).
+      [this](bool hasSender) { return hasSender ? reinterpret_cast<WPARAM>(GetClientWnd()) : WPARAM{0}; },
       {kMaxDeliveryTries, kDeliveryBudgetMs});
 }
 
@@ -535,6 +534,9 @@ LRESULT MessengerClient::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM
   }
   switch (msg) {
     case WM_COPYDATA:
+      // The server asks, while this thread waits in its delivery, whether a frame is ours.
+      if (const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam); cds && cds->dwData == kCopyDataProof)
+        return requests_.AnswerProof(lParam);
       HandleCopyData(wParam, lParam);
       return 1;
     case kDeliverMessage:

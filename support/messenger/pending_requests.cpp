@@ -45,14 +45,16 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
   // No look at the window before the first try: a send to a window that is gone fails at
   // once, and each look at another process's window is a trip to the window manager.
   if (server) {
-    // A request nobody waits for carries no id: the server then sends no reply, which would
-    // only wake this thread to be dropped. The window still goes with it (replyTo), so that
-    // the server can verify the sender.
-    const std::string frame = PackRequest(hasSender ? static_cast<std::int32_t>(id) : kNoRequestId, body);
+    // Every request carries its id, so that the server's duplicate test catches a retry that
+    // reached it twice. Whether a window goes with it is the client's (replyTo): the server
+    // answers every request that names one.
+    const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
     const WPARAM from = replyTo(hasSender);
     const DWORD start = ::GetTickCount();
+    // While the frame is on its way the server may ask this client whether it sends it.
+    FramesInFlight::Sending sending(inFlight_, frame);
     for (int attempt = 0; attempt < limits.maxTries; ++attempt) {
-      if (SendCopyData(server, from, copyDataCode, frame, kDeliveryTimeoutMs)) {
+      if (SendCopyDataAnswering(server, from, copyDataCode, frame, kDeliveryTimeoutMs)) {
         delivered = true;
         break;
       }
@@ -131,6 +133,8 @@ void PendingRequests::CancelAll() {
     }
   }
 }
+
+LRESULT PendingRequests::AnswerProof(LPARAM copyData) { return inFlight_.Answer(copyData); }
 
 std::size_t PendingRequests::Count() const {
   std::lock_guard<std::mutex> lock(lock_);

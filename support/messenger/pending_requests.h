@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "support/messenger/message_sender.h"
+#include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::messenger {
@@ -40,8 +41,10 @@ class PendingRequests {
     int maxTries = 1;
     DWORD budgetMs = 0;
   };
-  // Delivers the request once: its frame goes to the server window of its instance (serverOf)
-  // as WM_COPYDATA with the window that replyTo(it has a sender) names, again after a pause
+  // Delivers the request once: its frame, under its id, goes to the server window of its
+  // instance (serverOf) as WM_COPYDATA with the window that replyTo(it has a sender) names
+  // (0: no reply wanted), the calling thread answering the server's question for the proof of
+  // the sender meanwhile (AnswerProof, from its window), again after a pause
   // while that window lives, within the limits. A failed delivery is reported to the request's
   // sender and dropped; a delivered one stays for its reply when it has a sender. Nothing
   // happens for a request that is gone or was delivered already.
@@ -57,6 +60,9 @@ class PendingRequests {
   // Posts again every request that waits for its delivery without a post outstanding;
   // post(id, copyDataCode) says whether the post went out.
   void RepostUndelivered(const std::function<bool(std::uint32_t id, ULONG_PTR copyDataCode)>& post);
+  // The answer of the client's window to the server's question whether a frame is one that
+  // this client is sending now (sender_proof.h).
+  LRESULT AnswerProof(LPARAM copyData);
   // Reports every request with a sender as failed, then drops them all.
   void CancelAll();
   std::size_t Count() const;
@@ -74,6 +80,7 @@ class PendingRequests {
 
   mutable std::mutex lock_;
   std::unordered_map<std::uint32_t, std::unique_ptr<Request>> requests_;
+  FramesInFlight inFlight_;
   std::uint32_t nextId_;
 };
 

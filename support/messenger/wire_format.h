@@ -40,9 +40,9 @@ inline constexpr LRESULT kRegisterRefused = 4;
 // Answer of the server's WM_COPYDATA while it does not accept requests.
 inline constexpr LRESULT kRequestNotAccepted = 4;
 
-// The id the server puts into its commands, and the id of requests that want no reply: the
-// server answers such a request to nobody, also when it names the sender's window (which it
-// then only verifies).
+// The id the server puts into its commands, and the id of a request that has none (a second
+// start's command). The server answers every request that names a window, also one with this
+// id; it only runs its duplicate test on other ids.
 inline constexpr std::int32_t kNoRequestId = -1;
 
 // Single-instance section names (the section holds the owner's process id first), used to

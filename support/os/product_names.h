@@ -61,6 +61,8 @@ inline constexpr wchar_t kRehookedAtomName[] = L"Rehooked_{AB8B5D3D-BCDE-4C8D-A1
 inline constexpr wchar_t kMessengerClientClassName[] = L"kzr_MessengerClientWindow";
 inline constexpr wchar_t kConfigMessengerClientClassName[] =
     L"kzr_ConfigBuilder_MessengerClientWindow";
+// The short-lived window a second start sends its command through (SendToMessengerServer).
+inline constexpr wchar_t kMessengerSenderClassName[] = L"kzr_MessengerSenderWindow";
 
 // The class names taken after the two messenger client classes, in this order. The hook
 // library takes all of them; the 32-bit programs take these and kCompatDesktopClassName.

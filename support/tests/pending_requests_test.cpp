@@ -94,10 +94,10 @@ LRESULT CALLBACK RecordFrame(HWND window, UINT message, WPARAM wParam, LPARAM lP
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-// A request that nobody waits for travels without an id, so that the server sends no reply
-// for it; a request with a sender under its own id. Both name the window replyTo gives (the
-// server verifies the sender by it).
-TEST(PendingRequests, ARequestWithoutASenderTravelsWithoutAnId) {
+// Every request travels under its own id, so that the server's duplicate test catches a retry;
+// the window it names is the one replyTo gives for whether it has a sender (the hook library's
+// client names none when nobody waits for a reply).
+TEST(PendingRequests, EveryRequestTravelsUnderItsIdWithTheWindowReplyToGives) {
   HWND server = MessageWindow();
   ASSERT_TRUE(server);
   ::SetWindowLongPtrW(server, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordFrame));
@@ -110,8 +110,9 @@ TEST(PendingRequests, ARequestWithoutASenderTravelsWithoutAnId) {
   // The window belongs to this thread: each send is a call of its procedure.
   for (const std::uint32_t id : {*quiet, *asked})
     requests.Deliver(
-        id, kCopyDataRequest, [&](ServerInstance) { return server; }, [&](bool) { return sender; }, {1, 0});
-  const std::vector<std::pair<std::int32_t, WPARAM>> expected{{kNoRequestId, sender},
+        id, kCopyDataRequest, [&](ServerInstance) { return server; },
+        [&](bool hasSender) { return hasSender ? sender : WPARAM{0}; }, {1, 0});
+  const std::vector<std::pair<std::int32_t, WPARAM>> expected{{static_cast<std::int32_t>(*quiet), 0},
                                                               {static_cast<std::int32_t>(*asked), sender}};
   EXPECT_EQ(g_frames, expected);
   // The quiet one is done; the other waits for its reply.

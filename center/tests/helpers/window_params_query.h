@@ -11,6 +11,7 @@
 #include <string>
 
 #include "center/plugins/window_registry_query.h"
+#include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
 #include "support/text/packed_values.h"
 
@@ -25,9 +26,16 @@ inline std::optional<std::string>& Reply() {
   return reply;
 }
 
+// The query being sent, for the center's question whether it is this process's.
+inline messenger::FramesInFlight& Sending() {
+  static messenger::FramesInFlight frames;
+  return frames;
+}
+
 inline LRESULT CALLBACK ReplyProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COPYDATA) {
     const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (data && data->dwData == messenger::kCopyDataProof) return Sending().Answer(lParam);
     if (data && data->dwData == messenger::kCopyDataRequest)
       if (auto reply = messenger::ReadReply(messenger::CopyDataBytes(lParam))) Reply() = reply->result;
     return 1;
@@ -63,8 +71,11 @@ inline std::optional<std::optional<WindowParams>> QueryWindowParams(HWND window,
       nextId++, messenger::PackRequestBody(center::kWindowRegistryQueryReceiver, center::kQueryWindowParams,
                                            PackValues({PackedHandle(window)}), ::GetCurrentProcessId()));
   std::optional<std::optional<WindowParams>> result;
-  if (messenger::SendCopyData(server, reinterpret_cast<WPARAM>(replyWindow), messenger::kCopyDataRequest, frame,
-                              timeoutMs)) {
+  std::optional<messenger::FramesInFlight::Sending> sending(std::in_place, d::Sending(), frame);
+  const bool sent = messenger::SendCopyDataAnswering(server, reinterpret_cast<WPARAM>(replyWindow),
+                                                     messenger::kCopyDataRequest, frame, timeoutMs);
+  sending.reset();
+  if (sent) {
     const DWORD deadline = ::GetTickCount() + timeoutMs;
     while (!d::Reply() && static_cast<LONG>(deadline - ::GetTickCount()) > 0) {
       ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);

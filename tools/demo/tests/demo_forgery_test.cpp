@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <winternl.h>
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ using demotest::PublishedRulesId;
 
 // What the center holds of the system: its handles, threads and private bytes.
 struct Holdings {
+  bool found = false;  // the process was in the system's list
   DWORD handles = 0;
   DWORD threads = 0;
   SIZE_T privateBytes = 0;
@@ -95,6 +97,7 @@ Holdings HoldingsOf(DWORD pid) {
   for (std::size_t at = 0;;) {
     const auto* entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(buffer.data() + at);
     if (reinterpret_cast<UINT_PTR>(entry->UniqueProcessId) == pid) {
+      held.found = true;
       held.handles = entry->HandleCount;
       held.threads = entry->NumberOfThreads;
       held.privateBytes = entry->VirtualMemoryCounters.PagefileUsage;  // the private bytes
@@ -109,6 +112,25 @@ Holdings HoldingsOf(DWORD pid) {
 std::string Describe(const Holdings& held) {
   return std::to_string(held.handles) + " handles, " + std::to_string(held.threads) + " threads, " +
          std::to_string(held.privateBytes / 1024) + " KB private";
+}
+
+// A comparison of holdings means something only when both were read: a process that is not
+// found, or a count of 0, would pass every "no more than before".
+::testing::AssertionResult Readable(const Holdings& held) {
+  if (!held.found) return ::testing::AssertionFailure() << "the center's process is not in the system's list";
+  if (held.handles == 0 || held.threads == 0 || held.privateBytes == 0)
+    return ::testing::AssertionFailure() << "a count of the center reads 0: " << Describe(held);
+  return ::testing::AssertionSuccess();
+}
+
+// Whether a configuration program runs (the center opens one for a rule request).
+bool ConfigurationProgramRuns() {
+  win::Handle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
+    if (::CompareStringOrdinal(entry.szExeFile, -1, demo::kConfigProgram, -1, TRUE) == CSTR_EQUAL) return true;
+  return false;
 }
 
 class Forgery : public ::testing::Test {
@@ -199,6 +221,7 @@ class Forgery : public ::testing::Test {
     WaitUntil([&] { return HoldingsOf(CenterPid()).threads <= before.threads; });
     EXPECT_TRUE(HonestRequest("send ControlCenter 12 -"));
     Holdings now;
+    EXPECT_TRUE(Readable(HoldingsOf(CenterPid())));
     WaitUntil([&] {
       now = HoldingsOf(CenterPid());
       return now.threads <= before.threads && now.handles <= before.handles * (1 + handleSlack) &&
@@ -259,6 +282,7 @@ class Forgery : public ::testing::Test {
     // Warmed up: a reload and the workers the server starts for its replies.
     ASSERT_TRUE(HonestRequest("send ControlCenter 2 -"));
     const Holdings before = HoldingsOf(CenterPid());
+    ASSERT_TRUE(Readable(before));
     std::vector<std::unique_ptr<ChildProcess>> forgers;
     for (const std::wstring& arguments : forgerArguments) {
       forgers.push_back(StartForger(arguments + L" " + stopName));
@@ -293,9 +317,16 @@ TEST_F(Forgery, StrangersChangeNothingAlsoUnderAFloodWhileTheCenterReloads) {
     ASSERT_NE(rulesId, 0u);
     ASSERT_TRUE(HonestRequest("send ControlCenter 12 -"));  // the server's workers started
     const Holdings before = HoldingsOf(CenterPid());
-    // Its own id with another process's window as reply window: the victim's.
+    ASSERT_TRUE(Readable(before));
+    ASSERT_FALSE(ConfigurationProgramRuns());
+    // Its own id with another process's window as reply window: the victim's; and the victim's
+    // and the honest client's (a configuration program) ids with their windows.
     auto forger = StartForger(L"sweep " + Hex(victim_) + L" " + Hex(victim_));
     ASSERT_TRUE(forger);
+    const auto impersonated = forger->WaitFor("impersonating ", 30000);
+    ASSERT_TRUE(impersonated.has_value()) << forger->Transcript();
+    EXPECT_EQ(*impersonated, "impersonating " + std::to_string(victimProgram_->Pid()) + " " +
+                                 std::to_string(honest_->Pid()));
     const auto sent = forger->WaitFor("sent ", 240000);
     EXPECT_TRUE(sent.has_value()) << forger->Transcript();
     EXPECT_EQ(forger->WaitExit(30000), 0u) << forger->Transcript();
@@ -309,9 +340,11 @@ TEST_F(Forgery, StrangersChangeNothingAlsoUnderAFloodWhileTheCenterReloads) {
     const std::string log = ReadFile(config_ + L"CenterEvents.log");
     for (const char* refusal : {"only the center itself sends this", "not one of the system's programs",
                                 "the sender is not verified", "refused by the receiver",
-                                "reply window does not belong to process"})
+                                "reply window does not belong to process",
+                                "the sender did not prove the request its own"})
       EXPECT_NE(log.find(refusal), std::string::npos) << "no refusal \"" << refusal << "\" in the log";
     ExpectTheRuleStillHolds();
+    EXPECT_FALSE(ConfigurationProgramRuns()) << "a forged rule request opened the configuration program";
   }
   ASSERT_FALSE(HasFailure());
   {
@@ -327,6 +360,7 @@ TEST_F(Forgery, StrangersChangeNothingAlsoUnderAFloodWhileTheCenterReloads) {
     ExpectTheRuleStillHolds();
   }
   ASSERT_FALSE(HasFailure());
+  EXPECT_FALSE(ConfigurationProgramRuns()) << "a forged rule request opened the configuration program";
   ExpectTheRuleActs();
 }
 

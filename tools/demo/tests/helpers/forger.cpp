@@ -2,10 +2,16 @@
 // of the system's programs and forges what it sends. Every request names a victim window (of
 // another process) in its data, so whatever the center took from it would show there.
 //   forger sweep VICTIM FOREIGN
-//       every receiver of the center, every code 0..100, each as five senders: a made-up
-//       process id with and without a window, this process's id with another process's
-//       window (FOREIGN), with no window, and with a window of its own (verified); three
+//       every receiver of the center, every code 0..100, each as every sender below; three
 //       payloads each. Prints "sent <n> answered <m>".
+//       Senders: a made-up process id with and without a window, this process's id with
+//       another process's window (FOREIGN), with no window, and with a window of its own
+//       (verified); and impersonations, each with another process's id: the victim's program
+//       with its window (VICTIM) and with its hook library's messenger window, a hook library
+//       with no window (the center asks its registered window), and a running configuration
+//       program (one of the system's programs with the configuration program's messenger
+//       client) with its messenger window and with none. Exits 3 when a process to
+//       impersonate is not there.
 //   forger flood VICTIM FOREIGN EVENT
 //       the same requests picked at random, as fast as they go, until the named event is set.
 //   forger malformed EVENT
@@ -22,6 +28,7 @@
 
 #include "center/tests/helpers/hook_library_request.h"
 #include "support/messenger/wire_format.h"
+#include "support/os/product_names.h"
 #include "support/text/packed_values.h"
 #include "support/win/unique_handle.h"
 #include "support/windows/window_info.h"
@@ -32,7 +39,7 @@ namespace {
 
 const char* const kReceivers[] = {"", "ControlCenter", "RuleDispatcher", "UnhideWindow", "EventLogger",
                                   "WindowRegistry"};
-constexpr int kSenderKinds = 5;
+constexpr int kSenderKinds = 10;
 constexpr int kPayloads = 3;
 constexpr UINT kTimeoutMs = 5000;
 
@@ -40,11 +47,33 @@ HWND ParseWindow(const wchar_t* text) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::wcstoull(text, nullptr, 16)));
 }
 
+DWORD ProcessOf(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+// A message-only window of the class, of the process when one is given (else of another
+// process than this one).
+HWND FindMessageWindow(const wchar_t* className, DWORD process) {
+  for (HWND window = nullptr;;) {
+    window = ::FindWindowExW(HWND_MESSAGE, window, className, nullptr);
+    if (!window) return nullptr;
+    const DWORD owner = ProcessOf(window);
+    if (process ? owner == process : owner != ::GetCurrentProcessId()) return window;
+  }
+}
+
 struct Forger {
   HWND server = nullptr;
   HWND victim = nullptr;
   HWND foreign = nullptr;
   HWND own = nullptr;
+  // The processes impersonated, and their messenger windows.
+  DWORD victimProcess = 0;
+  HWND victimClient = nullptr;
+  DWORD configProcess = 0;
+  HWND configClient = nullptr;
   std::vector<std::string> payloads;
   std::uint64_t sent = 0;
   std::uint64_t answered = 0;
@@ -64,6 +93,17 @@ struct Forger {
     payloads.push_back("3");
   }
 
+  bool FindImpersonated() {
+    victimProcess = ProcessOf(victim);
+    victimClient = FindMessageWindow(kMessengerClientClassName, victimProcess);
+    configClient = FindMessageWindow(kConfigMessengerClientClassName, 0);
+    configProcess = configClient ? ProcessOf(configClient) : 0;
+    std::printf("impersonating %lu %lu\n", static_cast<unsigned long>(victimClient ? victimProcess : 0),
+                static_cast<unsigned long>(configProcess));
+    std::fflush(stdout);
+    return victimProcess && victimClient && configProcess;
+  }
+
   void Send(const char* receiver, std::int32_t code, int senderKind, const std::string& payload) {
     const DWORD self = ::GetCurrentProcessId();
     DWORD claimed = self;
@@ -73,11 +113,18 @@ struct Forger {
       case 1: claimed = 0x7FFF0000u + static_cast<DWORD>(code); window = own; break;
       case 2: window = foreign; break;
       case 3: break;
-      default: window = own; break;
+      case 4: window = own; break;
+      case 5: claimed = victimProcess; window = victim; break;
+      case 6: claimed = victimProcess; window = victimClient; break;
+      case 7: claimed = victimProcess; break;
+      case 8: claimed = configProcess; window = configClient; break;
+      default: claimed = configProcess; break;
     }
     const std::string frame = messenger::PackRequest(static_cast<std::int32_t>(sent & 0x7FFFFFFF),
                                                      messenger::PackRequestBody(receiver, code, payload, claimed));
     ++sent;
+    // The forger's own window confirms what this process sends (it is a sender in its own name).
+    messenger::FramesInFlight::Sending sending(testing::HookLibraryFramesInFlight(), frame);
     if (messenger::SendCopyData(server, reinterpret_cast<WPARAM>(window), messenger::kCopyDataRequest, frame,
                                 kTimeoutMs))
       ++answered;
@@ -146,6 +193,7 @@ int wmain(int argc, wchar_t** argv) {
     forger.victim = ParseWindow(argv[2]);
     forger.foreign = ParseWindow(argv[3]);
     forger.Prepare();
+    if (!forger.FindImpersonated()) return 3;
     if (mode == L"sweep") {
       forger.Sweep();
     } else if (mode == L"flood" && argc >= 5) {
