@@ -5,6 +5,9 @@
 // to the client's thread, the request to a window that releases the sender and hands the reply
 // to a pooled worker, the reply to the client's window; center/tests/helpers/bench_windows.h,
 // hookengine/tests/helpers/bare_requester.h), which is what the messenger's own work costs.
+// And the proven round trip (a receiver that acts only once the sender proved the request its
+// own: the server asks the client's window while the client waits) against the plain one: what
+// the proof adds to every request to the center's receivers.
 #include <windows.h>
 
 #include <algorithm>
@@ -157,13 +160,15 @@ int main() {
     Run(clients, "bench " + warmUp, "benchresult");
     Run(clients, "benchbare " + bareWindow + " " + warmUp, "bareresult");
     Run(clients, "benchfloor " + echoWindow + " " + warmUp, "floorresult");
-    Figures messenger, baseline, pathFloor;
+    Run(clients, "bench " + warmUp + " BenchProven", "benchresult");
+    Figures messenger, baseline, pathFloor, proven;
     for (int round = 0; round < bench::Rounds(); ++round) {
       const Figures m = Run(clients, "bench " + std::to_string(trips), "benchresult");
       const Figures b = Run(clients, "benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
       const Figures f = Run(clients, "benchfloor " + echoWindow + " " + std::to_string(trips), "floorresult");
-      if (!m.ok || !b.ok || !f.ok) {
-        std::printf("messenger: a run failed: %s\n", (!m.ok ? m : !b.ok ? b : f).failure.c_str());
+      const Figures p = Run(clients, "bench " + std::to_string(trips) + " BenchProven", "benchresult");
+      if (!m.ok || !b.ok || !f.ok || !p.ok) {
+        std::printf("messenger: a run failed: %s\n", (!m.ok ? m : !b.ok ? b : !f.ok ? f : p).failure.c_str());
         for (std::size_t i = 0; i < clients.size(); ++i)
           std::printf("-- client %zu:\n%s", i + 1, clients[i]->Transcript().c_str());
         std::printf("-- host:\n%s", host.Transcript().c_str());
@@ -172,6 +177,7 @@ int main() {
       if (m.tripsPerSecond > messenger.tripsPerSecond) messenger = m;
       if (b.tripsPerSecond > baseline.tripsPerSecond) baseline = b;
       if (f.tripsPerSecond > pathFloor.tripsPerSecond) pathFloor = f;
+      if (p.tripsPerSecond > proven.tripsPerSecond) proven = p;
     }
     const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
     bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", bench::AtLeast(0.5));
@@ -180,6 +186,10 @@ int main() {
     const bench::Goal own = bench::NoGoal("the messenger's own work");
     bench::Report(overFloor, messenger.tripsPerSecond, pathFloor.tripsPerSecond, "trips", own);
     PrintLatencies(overFloor, messenger, pathFloor, own, own);
+    const std::string provenName = "proven messenger round trip, " + std::to_string(count) + " client(s)";
+    const bench::Goal proof = bench::NoGoal("the proof of the sender's cost");
+    bench::Report(provenName, proven.tripsPerSecond, messenger.tripsPerSecond, "trips", proof);
+    PrintLatencies(provenName, proven, messenger, proof, proof);
     std::fflush(stdout);
   }
   for (auto& client : clients) client->Send("exit");

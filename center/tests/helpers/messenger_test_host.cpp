@@ -407,6 +407,11 @@ int main() {
   server.SetLogSink([](const std::string& text) { Emit("log " + text); });
   server.RegisterHandler("Echo", std::make_shared<EchoHandler>());
   server.RegisterHandler("Bench", std::make_shared<BenchHandler>());
+  // The same receiver behind the center's rule for its own receivers: its requests are acted
+  // on only once the sender proved them (the benchmark's proven round trip).
+  HandlerAccess proven;
+  proven.allCodesVerifiedOnly = true;
+  server.RegisterHandler("BenchProven", std::make_shared<BenchHandler>(), proven);
   server.RegisterHandler("Deferred", std::make_shared<DeferringHandler>());
   server.RegisterHandler("Throwing", std::make_shared<ThrowingHandler>());
   server.RegisterHandler("WindowOp", std::make_shared<WindowOpHandler>());

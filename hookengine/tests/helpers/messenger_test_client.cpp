@@ -108,10 +108,10 @@ void TimeTrips(const std::string& label, int count, Trip trip) {
   ReportTimes(label, times, Now() - start);
 }
 
-void BenchMessenger(MessengerClient& client, int count) {
+void BenchMessenger(MessengerClient& client, int count, const std::string& receiver) {
   auto sender = std::make_shared<TimingSender>();
   TimeTrips("benchresult", count, [&] {
-    client.SendMessage(std::string_view("Bench"), 1, std::string_view("x"), 0, sender);
+    client.SendMessage(std::string_view(receiver), 1, std::string_view("x"), 0, sender);
     return ::WaitForSingleObject(sender->done_, 5000) == WAIT_OBJECT_0 && !sender->failed_;
   });
 }
@@ -192,7 +192,7 @@ int main() {
                                    kCopyDataRequest, frame, 2000, &answer);
       Emit("sendas " + (ok ? std::to_string(answer) : std::string("fail")));
     } else if (verb == "bench" && words.size() >= 2) {
-      BenchMessenger(*client, std::stoi(words[1]));
+      BenchMessenger(*client, std::stoi(words[1]), words.size() >= 3 ? words[2] : std::string("Bench"));
     } else if (verb == "benchbare" && words.size() >= 3) {
       BenchBare(testing::ParseHandle(words[1]), std::stoi(words[2]));
     } else if (verb == "benchfloor" && words.size() >= 3) {

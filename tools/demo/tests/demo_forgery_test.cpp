@@ -294,7 +294,7 @@ class Forgery : public ::testing::Test {
       const auto sent = forger->WaitFor("sent ", 30000);
       EXPECT_TRUE(sent.has_value()) << forger->Transcript();
       EXPECT_EQ(forger->WaitExit(30000), 0u) << forger->Transcript();
-      std::printf("forger: %s\n", sent.value_or("-").c_str());
+      std::printf("forger: %s; %s\n", sent.value_or("-").c_str(), forger->WaitFor("kinds ", 0).value_or("-").c_str());
     }
     ASSERT_EQ(center_->WaitExit(0), STILL_ACTIVE) << "the center ended";
     const Holdings after = Settled(before, 0.1, 0.1);
@@ -330,7 +330,8 @@ TEST_F(Forgery, StrangersChangeNothingAlsoUnderAFloodWhileTheCenterReloads) {
     const auto sent = forger->WaitFor("sent ", 240000);
     EXPECT_TRUE(sent.has_value()) << forger->Transcript();
     EXPECT_EQ(forger->WaitExit(30000), 0u) << forger->Transcript();
-    std::printf("sweep: %s\n", sent.value_or("-").c_str());
+    std::printf("sweep: %s; per sender kind, ms in all/longest: %s\n", sent.value_or("-").c_str(),
+                forger->WaitFor("kinds ", 0).value_or("-").c_str());
     ASSERT_EQ(center_->WaitExit(0), STILL_ACTIVE) << "the center ended";
     EXPECT_EQ(PublishedRulesId(), rulesId);
     const Holdings after = Settled(before, 0, 0.1);

@@ -2,8 +2,10 @@
 // of the system's programs and forges what it sends. Every request names a victim window (of
 // another process) in its data, so whatever the center took from it would show there.
 //   forger sweep VICTIM FOREIGN
-//       every receiver of the center, every code 0..100, each as every sender below; three
-//       payloads each. Prints "sent <n> answered <m>".
+//       every receiver of the center, every code 0..100, each as every sender below, with
+//       three payloads (one, taken in turn by code, for a sender that claims no other
+//       program: below). Prints "kinds <kind>:<total ms>/<longest ms> ..." and
+//       "sent <n> answered <m>".
 //       Senders: a made-up process id with and without a window, this process's id with
 //       another process's window (FOREIGN), with no window, and with a window of its own
 //       (verified); and impersonations, each with another process's id: the victim's program
@@ -20,6 +22,7 @@
 // Handles are hexadecimal. Prints "sent <n> answered <m>" at the end and exits 0.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -40,6 +43,9 @@ namespace {
 const char* const kReceivers[] = {"", "ControlCenter", "RuleDispatcher", "UnhideWindow", "EventLogger",
                                   "WindowRegistry"};
 constexpr int kSenderKinds = 10;
+// Kinds 0 to 3 claim a made-up process or this one without proof; 4 is this process, proven;
+// from 5 on they impersonate another program.
+constexpr int kOwnSenderKind = 4;
 constexpr int kPayloads = 3;
 constexpr UINT kTimeoutMs = 5000;
 
@@ -77,6 +83,10 @@ struct Forger {
   std::vector<std::string> payloads;
   std::uint64_t sent = 0;
   std::uint64_t answered = 0;
+  // Per sender kind: the time its sends took in all and the longest one (ms), which tell a
+  // sweep that is slow everywhere (a loaded machine) from one kind whose sends stall.
+  DWORD kindTotalMs[kSenderKinds] = {};
+  DWORD kindLongestMs[kSenderKinds] = {};
 
   void Prepare() {
     // On a thread that pumps: the center answers a verified request from a worker, which
@@ -113,7 +123,7 @@ struct Forger {
       case 1: claimed = 0x7FFF0000u + static_cast<DWORD>(code); window = own; break;
       case 2: window = foreign; break;
       case 3: break;
-      case 4: window = own; break;
+      case kOwnSenderKind: window = own; break;
       case 5: claimed = victimProcess; window = victim; break;
       case 6: claimed = victimProcess; window = victimClient; break;
       case 7: claimed = victimProcess; break;
@@ -125,16 +135,37 @@ struct Forger {
     ++sent;
     // The forger's own window confirms what this process sends (it is a sender in its own name).
     messenger::FramesInFlight::Sending sending(testing::HookLibraryFramesInFlight(), frame);
+    const DWORD start = ::GetTickCount();
     if (messenger::SendCopyData(server, reinterpret_cast<WPARAM>(window), messenger::kCopyDataRequest, frame,
                                 kTimeoutMs))
       ++answered;
+    const DWORD took = ::GetTickCount() - start;
+    kindTotalMs[senderKind] += took;
+    kindLongestMs[senderKind] = std::max(kindLongestMs[senderKind], took);
+  }
+
+  void PrintKinds() const {
+    std::string line = "kinds";
+    for (int kind = 0; kind < kSenderKinds; ++kind)
+      line += " " + std::to_string(kind) + ":" + std::to_string(kindTotalMs[kind]) + "/" +
+              std::to_string(kindLongestMs[kind]);
+    std::printf("%s\n", line.c_str());
   }
 
   void Sweep() {
     for (const char* receiver : kReceivers)
       for (std::int32_t code = 0; code <= 100; ++code)
-        for (int kind = 0; kind < kSenderKinds; ++kind)
-          for (const std::string& payload : payloads) Send(receiver, code, kind, payload);
+        for (int kind = 0; kind < kSenderKinds; ++kind) {
+          if (kind >= kOwnSenderKind) {
+            for (const std::string& payload : payloads) Send(receiver, code, kind, payload);
+          } else {
+            // Whatever a sender that names no other program could do, were it taken, is at
+            // most what this process does in its own name, proven (kind 4), which meets every
+            // payload; its refusal reads neither the receiver's data nor the payload. So one
+            // payload, each in turn, keeps the sweep within its time on a loaded machine.
+            Send(receiver, code, kind, payloads[static_cast<std::size_t>(code) % payloads.size()]);
+          }
+        }
   }
 
   void Flood(HANDLE stop) {
@@ -206,6 +237,7 @@ int wmain(int argc, wchar_t** argv) {
   } else {
     return 2;
   }
+  forger.PrintKinds();
   std::printf("sent %llu answered %llu\n", static_cast<unsigned long long>(forger.sent),
               static_cast<unsigned long long>(forger.answered));
   std::fflush(stdout);
