@@ -185,7 +185,8 @@ TEST_F(MessengerEndToEnd, ClientsStartedBeforeTheServerAreGreeted) {
   ASSERT_TRUE(alsoEarly->WaitFor("registered 0").has_value());
   EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 2");
   early->Send("send Echo 1 greeted 1 after");
-  EXPECT_EQ(Str(early->WaitFor("reply after")), "reply after 7 echo:greeted");
+  EXPECT_EQ(Str(early->WaitFor("reply after")), "reply after 7 echo:greeted")
+      << "client:\n" << early->Transcript() << "host:\n" << host->Transcript();
   EXPECT_EQ(early->Count("reply lost"), 0);
 }
 

@@ -149,7 +149,10 @@ class Host {
     if (!CreateMessengerServer()) return "start-failed server";
     server_ = CurrentMessengerServer();
     server_->SetLogSink([](const std::string& text) { Emit("log " + text); });
-    RegisterMessageHandler("", RefPtr<ICCMessageHandler>(app_.get()));
+    // As the center takes them: only from a sender that proved the request its own. A hook
+    // library's events name no window, so a receiver without that rule knows their sender
+    // only as claimed, and the plug-ins refuse what they would do to a window for it.
+    RegisterMessageHandler("", RefPtr<ICCMessageHandler>(app_.get()), VerifiedSendersOnly());
     if (!app_->AttachTree()) return "start-failed attach";
     ApplyRules();
     if (auto registry = app_->FindByPath("plugins/WindowRegistry").Query<ICCWindowRegistry>())
