@@ -12,6 +12,15 @@
 // Each condition first proves that the library did its work in the target: its client started
 // (and, with no center, gave up again, which is when the restart check would run), its client
 // registered with the center, or the rule's extender serves the window.
+//
+// The sent messages reach the library's sent-message hooks only under a rule: a thread gets its
+// call-window-procedure hooks once rules are published, never with no center or with a center
+// that published none (docs/hook-library.md). So the sends without rules hold that the library
+// adds nothing to a send there (under Wine a thread hook makes a send cost about 200 bare
+// ones); the work of the sent-message hooks is held by the send with a rule attached. Each
+// condition proves which of the two it measured: the hooks the library installed in a new
+// thread as it made its first window (two under a rule, none without), or the benchmark fails
+// once its figures are shown.
 #include <windows.h>
 
 #include <cstdio>
@@ -43,7 +52,14 @@ std::string BenchRules() {
 
 struct Figures {
   std::vector<double> loop, send, firstWindow;
+  bool hooksAsMeant = true;  // every new thread got the hooks of its condition
 };
+
+// The hooks a thread gets under the condition as it makes its first window: the two
+// call-window-procedure hooks where sends go through thread hooks, none elsewhere.
+int ThreadHooksUnder(HookCondition condition) {
+  return condition == HookCondition::RuleAttached || condition == HookCondition::PassOnThreadHooks ? 2 : 0;
+}
 
 bool MeasureOnce(cadrelle::bench::ConditionLibraries& libraries, HookCondition condition, Figures& figures) {
   cadrelle::bench::HookDll& dll = libraries.For(condition);
@@ -62,7 +78,16 @@ bool MeasureOnce(cadrelle::bench::ConditionLibraries& libraries, HookCondition c
   figures.loop.push_back(program.Rate("loop", n));
   figures.send.push_back(program.Rate("send", n));
   std::vector<double> first;
-  for (long i = 0; i < cadrelle::bench::Scaled(5, 1); ++i) first.push_back(program.FirstWindowSeconds(kFirstWindowClass));
+  for (long i = 0; i < cadrelle::bench::Scaled(5, 1); ++i) {
+    const auto window = program.FirstWindowOfThread(kFirstWindowClass);
+    if (window.seconds > 0 && window.hookInstalls != ThreadHooksUnder(condition)) {
+      std::printf("hook_messages: a new thread got %d hook(s) under %s instead of %d: the sends did not go "
+                  "through the hooks they are meant to measure\n",
+                  window.hookInstalls, ConditionName(condition), ThreadHooksUnder(condition));
+      figures.hooksAsMeant = false;
+    }
+    first.push_back(window.seconds);
+  }
   figures.firstWindow.push_back(Median(first));
   return true;
 }
@@ -94,6 +119,7 @@ int main() {
   Report("loop: library, rule attached / pass-on threads", loop(C::RuleAttached), loop(C::PassOnThreadHooks), "msg",
          AtLeast(0.9, kLoopGuard));
   Report("loop: pass-on thread hooks / bare hook", loop(C::PassOnThreadHooks), loop(C::BareHook), "msg", floors);
+  // No rules, no thread hooks: these two hold that a send pays nothing for the library.
   Report("send: library, no center / bare hook", send(C::NoCenter), send(C::BareHook), "msg",
          AtLeast(0.9, kLoopGuard));
   Report("send: library, center, no rules / bare hook", send(C::CenterWithoutRules), send(C::BareHook), "msg",
@@ -105,5 +131,8 @@ int main() {
                               first(C::PassOnThreadHooks), AtMost(1.3));
   cadrelle::bench::ReportTime("first window: pass-on threads / bare hook", first(C::PassOnThreadHooks),
                               first(C::BareHook), floors);
-  return cadrelle::bench::ExitCode();
+  // The figures are shown either way: a library that hooks threads without rules reads low sends.
+  bool hooksAsMeant = true;
+  for (const auto& [condition, measured] : figures) hooksAsMeant = hooksAsMeant && measured.hooksAsMeant;
+  return cadrelle::bench::ExitCode(hooksAsMeant ? 0 : 1);
 }

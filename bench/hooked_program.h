@@ -112,11 +112,21 @@ class HookedProgram {
   // The hidden window, as the stand-in center's lines write it.
   const std::string& Window() const { return window_; }
 
-  // Seconds a new thread of the program takes to make its first (hidden) window of the class and
-  // pump one message; 0 when it did not answer.
-  double FirstWindowSeconds(const std::string& windowClass) {
+  // A new thread of the program making its first (hidden) window of the class and pumping one
+  // message: the seconds it took (0 when it did not answer) and the hooks that the hook library
+  // installed in that thread meanwhile (-1 when not said).
+  struct FirstWindow {
+    double seconds = 0;
+    int hookInstalls = -1;
+  };
+  FirstWindow FirstWindowOfThread(const std::string& windowClass) {
     const auto line = process_.Ask("firstwindow " + windowClass, "firstwindow us=", 30000);
-    return line ? std::stod(line->substr(15)) / 1e6 : 0;
+    FirstWindow first;
+    if (!line) return first;
+    first.seconds = std::stod(line->substr(15)) / 1e6;
+    const std::size_t installs = line->find(" installs=");
+    if (installs != std::string::npos) first.hookInstalls = std::stoi(line->substr(installs + 10));
+    return first;
   }
   HWND WindowHandle() const { return testing::ParseHandle(window_); }
   DWORD Pid() const { return process_.Pid(); }
