@@ -75,8 +75,10 @@ int main() {
       [](long n) {
         for (long i = 0; i < n; ++i) Form form(false);
       });
+  // Goals hold today's levels (docs/performance.md); the guards lie a third below the lowest quick
+  // levels seen under load (0.006 and 0.13).
   bench::Report("build+attach+detach form, 100 readers+writers", 1 / attach.subject, 1 / attach.baseline,
-                "forms", "(baseline: the form without dataflows)");
+                "forms", bench::AtLeast(0.01, 0.002));
 
   Form bound(true), plain(false);
   int32_t counter = 1000;
@@ -93,7 +95,7 @@ int main() {
         }
       });
   bench::Report("model change through reader and writer", 1 / change.subject, 1 / change.baseline, "changes",
-                "(baseline: the two SetParam calls by hand)");
+                bench::AtLeast(0.15, 0.043));
   const bool settled =
       bound.controls[0]->GetParamDef("Value", Value()).ToInt64() ==
       bound.model->GetParamDef("p0", Value()).ToInt64();

@@ -154,8 +154,11 @@ int main() {
       [](long n) {
         for (long i = 0; i < n; ++i) BuildPlainTree();
       });
+  // Goals hold today's levels (full runs 0.19 to 0.31, 1.32 to 1.39, 0.61 to 0.68 of the plain
+  // structs; docs/performance.md); the guards lie a third below the lowest quick levels seen
+  // under load (0.226, 0.275, 0.331): a quick figure moved fivefold between runs.
   bench::Report("build+attach+drop 1000-rule tree", 1 / build.subject, 1 / build.baseline, "trees",
-                "(baseline: plain structs)");
+                bench::AtLeast(0.15, 0.075));
 
   // Param lookups by name, in a different case than stored, spread over every rule.
   auto root = BuildTree();
@@ -184,7 +187,7 @@ int main() {
         }
       });
   bench::Report("GetParamDef by name (12 params)", 1 / lookup.subject, 1 / lookup.baseline, "lookups",
-                "(baseline: hash map, key folded per lookup)");
+                bench::AtLeast(1.0, 0.09));
 
   PlainNode plainRoot;
   plainRoot.name = "BL";
@@ -207,7 +210,7 @@ int main() {
         }
       });
   bench::Report("FindByPath /window_rules/ruleN/actions/action1", 1 / path.subject,
-                1 / path.baseline, "lookups", "(baseline: the same walk through plain structs)");
+                1 / path.baseline, "lookups", bench::AtLeast(0.5, 0.11));
   // Both walks find every rule's node.
   bool walked = plainFound > 0;
   for (int r = 0; r < kRules; ++r) {
