@@ -10,10 +10,12 @@
 #include <string>
 
 #include "support/graphics/bitmap.h"
+#include "support/graphics/borrowed_canvas.h"
 #include "support/graphics/colors.h"
 #include "support/keys/shortcut_text.h"
 #include "support/menus/menu.h"
 #include "support/menus/menu_item.h"
+#include "support/menus/owner_drawn_measure.h"
 #include "support/menus/popup_menu.h"
 #include "support/os/theme_bindings.h"
 #include "support/win/scoped_dc.h"
@@ -87,28 +89,6 @@ void Frame(TCanvas& canvas, const RECT& rect, COLORREF color) {
   win::Brush brush(::CreateSolidBrush(color));
   ::FrameRect(canvas.Handle(), &rect, brush.get());
 }
-
-// A DC's state kept around drawing on it.
-class SavedDc {
- public:
-  explicit SavedDc(HDC dc) noexcept : dc_(dc), saved_(::SaveDC(dc)) {}
-  SavedDc(const SavedDc&) = delete;
-  SavedDc& operator=(const SavedDc&) = delete;
-  ~SavedDc() {
-    if (saved_) ::RestoreDC(dc_, saved_);
-  }
-
- private:
-  HDC dc_;
-  int saved_;
-};
-
-// A canvas on a caller's DC, detached before the DC's state is restored.
-class BorrowedCanvas : public TCanvas {
- public:
-  explicit BorrowedCanvas(HDC dc) { SetHandle(dc); }
-  ~BorrowedCanvas() override { SetHandle(nullptr); }
-};
 
 // The item of the command id in the first listed popup that has it.
 struct FoundItem {
@@ -387,20 +367,15 @@ bool TThemedPopupList::DrawOrMeasure(HWND window, MenuMessage& message) {
   if (!found.item) return false;
   const MenuDpiScale scale = GetMenuDpiScale(found.popup);
   if (draw) {
-    SavedDc saved(drawItem->hDC);
     BorrowedCanvas canvas(drawItem->hDC);
     ThemedDrawMenuItem(*found.item, canvas, drawItem->rcItem, (drawItem->itemState & ODS_SELECTED) != 0, scale,
                        theme_);
   } else {
-    win::WindowDc screen(::GetDesktopWindow(), true);
-    if (!screen) return false;
-    SavedDc saved(screen.get());
-    BorrowedCanvas canvas(screen.get());
-    int width = static_cast<int>(measureItem->itemWidth);
-    int height = static_cast<int>(measureItem->itemHeight);
-    ThemedMeasureMenuItem(*found.item, canvas, width, height, scale);
-    measureItem->itemWidth = static_cast<UINT>(std::max(width, 0));
-    measureItem->itemHeight = static_cast<UINT>(std::max(height, 0));
+    const bool measured =
+        MeasureOnWindowDc(::GetDesktopWindow(), *measureItem, [&](TCanvas& canvas, int& width, int& height) {
+          ThemedMeasureMenuItem(*found.item, canvas, width, height, scale);
+        });
+    if (!measured) return false;
   }
   message.Result = TRUE;
   return true;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
-#include "support/graphics/canvas.h"
+#include "support/graphics/borrowed_canvas.h"
 #include "support/menus/menu_build.h"
+#include "support/menus/owner_drawn_measure.h"
 #include "support/menus/popup_menu.h"
-#include "support/win/scoped_dc.h"
 
 namespace cadrelle {
 namespace {
@@ -32,28 +32,6 @@ struct ModuleEnd {
   ~ModuleEnd() { FinalizeMenus(); }
 };
 constinit ModuleEnd g_moduleEnd;
-
-// A DC's state kept around drawing on it.
-class SavedDc {
- public:
-  explicit SavedDc(HDC dc) noexcept : dc_(dc), saved_(::SaveDC(dc)) {}
-  SavedDc(const SavedDc&) = delete;
-  SavedDc& operator=(const SavedDc&) = delete;
-  ~SavedDc() {
-    if (saved_) ::RestoreDC(dc_, saved_);
-  }
-
- private:
-  HDC dc_;
-  int saved_;
-};
-
-// A canvas on a caller's DC, detached before the DC's state is restored.
-class BorrowedCanvas : public TCanvas {
- public:
-  explicit BorrowedCanvas(HDC dc) { SetHandle(dc); }
-  ~BorrowedCanvas() override { SetHandle(nullptr); }
-};
 
 bool IsMenuMessage(UINT msg) noexcept {
   switch (msg) {
@@ -109,7 +87,6 @@ bool HandleMessage(TPopupMenu& popup, HWND window, MenuMessage& message) {
       const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(message.LParam);
       TMenuItem* item = popup.FindItem(draw->itemID, TFindItemKind::fkCommand);
       if (!item) return false;
-      SavedDc saved(draw->hDC);
       BorrowedCanvas canvas(draw->hDC);
       canvas.Font() = popup.MenuFont();
       item->PaintOwnerDrawn(canvas, draw->rcItem, draw->itemState);
@@ -120,16 +97,11 @@ bool HandleMessage(TPopupMenu& popup, HWND window, MenuMessage& message) {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(message.LParam);
       TMenuItem* item = popup.FindItem(measure->itemID, TFindItemKind::fkCommand);
       if (!item) return false;
-      win::WindowDc dc(window, true);
-      if (!dc) return false;
-      SavedDc saved(dc.get());
-      BorrowedCanvas canvas(dc.get());
-      canvas.Font() = popup.MenuFont();
-      int width = static_cast<int>(measure->itemWidth);
-      int height = static_cast<int>(measure->itemHeight);
-      item->MeasureItem(canvas, width, height);
-      measure->itemWidth = static_cast<UINT>(std::max(width, 0));
-      measure->itemHeight = static_cast<UINT>(std::max(height, 0));
+      const bool measured = MeasureOnWindowDc(window, *measure, [&](TCanvas& canvas, int& width, int& height) {
+        canvas.Font() = popup.MenuFont();
+        item->MeasureItem(canvas, width, height);
+      });
+      if (!measured) return false;
       message.Result = TRUE;
       return true;
     }
