@@ -232,6 +232,9 @@ class TMenuItem : public TComponent {
   void SubMenuImagesChanged(TCustomImageList& sender);
   bool ParentIsReading() const noexcept { return parent_ && parent_->HasState(csReading); }
   bool IsTopLevel() const noexcept;
+  // The glyph in its rectangle: the item's image of the list (or the check mark when it has
+  // none there), else its bitmap centred.
+  void DrawGlyph(TCanvas& canvas, const RECT& glyph, TCustomImageList* images);
   void NormalDraw(TCanvas& canvas, RECT rect, TOwnerDrawState state, bool topLevel);
   void MirroredDraw(TCanvas& canvas, RECT rect, TOwnerDrawState state, bool topLevel);
   TMenuItem* TakeOut(int index);

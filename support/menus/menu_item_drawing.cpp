@@ -44,6 +44,37 @@ void DrawCheckMark(TCanvas& canvas, const RECT& glyph) {
 
 void DrawEdgeOn(TCanvas& canvas, RECT rect, UINT edge, UINT flags) { ::DrawEdge(canvas.Handle(), &rect, edge, flags); }
 
+// The background of a checked glyph: the face colour under the selection, else dithered.
+void FillCheckedGlyph(TCanvas& canvas, const RECT& glyph, bool selected) {
+  if (!selected) {
+    FillDithered(canvas, glyph);
+    return;
+  }
+  const TColor color = canvas.Brush().Color();
+  canvas.Brush().SetColor(clBtnFace);
+  canvas.FillRect(glyph);
+  canvas.Brush().SetColor(color);
+}
+
+// A top-level item of the newer menus shows its state as an edge; unselected, its caption
+// sits one pixel higher.
+void DrawTopLevelEdge(TCanvas& canvas, RECT& rect, TOwnerDrawState state) {
+  const bool selected = (state & odSelected) != 0;
+  if (selected)
+    DrawEdgeOn(canvas, rect, BDR_SUNKENOUTER, BF_RECT);
+  else if (state & odHotLight)
+    DrawEdgeOn(canvas, rect, BDR_RAISEDINNER, BF_RECT);
+  if (!selected) ::OffsetRect(&rect, 0, -1);
+}
+
+// The caption's text format; a default item's font turns bold.
+UINT CaptionStyle(TCanvas& canvas, TOwnerDrawState state) {
+  UINT style = DT_LEFT | DT_EXPANDTABS | DT_SINGLELINE;
+  if (NtFiveOrLater() && (state & odNoAccel)) style |= DT_HIDEPREFIX;
+  if (state & odDefault) canvas.Font().SetStyle(canvas.Font().Style() | fsBold);
+  return style;
+}
+
 // The scales of the item's popup (both 1 for other menus).
 void MenuScales(const TMenuItem& item, double& spacing, double& font) {
   spacing = font = 1.0;
@@ -89,6 +120,27 @@ void TMenuItem::AdvancedDrawItem(TCanvas& canvas, const RECT& rect, TOwnerDrawSt
     MirroredDraw(canvas, rect, state, topLevel);
 }
 
+void TMenuItem::DrawGlyph(TCanvas& canvas, const RECT& g, TCustomImageList* images) {
+  if (images) {
+    if (imageIndex_ >= 0 && imageIndex_ < images->Count())
+      images->Draw(canvas, g.left, g.top, imageIndex_, enabled_);
+    else
+      DrawCheckMark(canvas, g);
+    return;
+  }
+  TBitmap& bitmap = Bitmap();
+  RECT target = g;
+  if (bitmap.Width() < Width(g)) {
+    target.left += (Width(g) - bitmap.Width()) / 2 + 1;
+    target.right = target.left + bitmap.Width();
+  }
+  if (bitmap.Height() < Height(g)) {
+    target.top += (Height(g) - bitmap.Height()) / 2 + 1;
+    target.bottom = target.top + bitmap.Height();
+  }
+  canvas.StretchDraw(target, bitmap);
+}
+
 void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool topLevel) {
   const bool selected = (state & odSelected) != 0;
   const bool newer = NewerMenus();
@@ -113,36 +165,12 @@ void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool 
       if (checked_) {
         ++g.right;
         ++g.bottom;
-        if (selected) {
-          const TColor color = canvas.Brush().Color();
-          canvas.Brush().SetColor(clBtnFace);
-          canvas.FillRect(g);
-          canvas.Brush().SetColor(color);
-        } else {
-          FillDithered(canvas, g);
-        }
+        FillCheckedGlyph(canvas, g, selected);
         ++g.left;
         ++g.top;
       }
       if (ShownCaption().empty()) ::OffsetRect(&g, 1, 1);
-      if (drawImage) {
-        if (imageIndex_ >= 0 && imageIndex_ < images->Count())
-          images->Draw(canvas, g.left, g.top, imageIndex_, enabled_);
-        else
-          DrawCheckMark(canvas, g);
-      } else {
-        TBitmap& bitmap = Bitmap();
-        RECT target = g;
-        if (bitmap.Width() < Width(g)) {
-          target.left += (Width(g) - bitmap.Width()) / 2 + 1;
-          target.right = target.left + bitmap.Width();
-        }
-        if (bitmap.Height() < Height(g)) {
-          target.top += (Height(g) - bitmap.Height()) / 2 + 1;
-          target.bottom = target.top + bitmap.Height();
-        }
-        canvas.StretchDraw(target, bitmap);
-      }
+      DrawGlyph(canvas, g, drawImage ? images : nullptr);
       if (checked_) {
         --g.right;
         --g.bottom;
@@ -167,19 +195,11 @@ void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool 
     if (!(topLevel && newer)) canvas.Brush().SetColor(clHighlight);
     canvas.FillRect(r);
   }
-  if (topLevel && newer) {
-    if (selected)
-      DrawEdgeOn(canvas, r, BDR_SUNKENOUTER, BF_RECT);
-    else if (state & odHotLight)
-      DrawEdgeOn(canvas, r, BDR_RAISEDINNER, BF_RECT);
-    if (!selected) ::OffsetRect(&r, 0, -1);
-  }
+  if (topLevel && newer) DrawTopLevelEdge(canvas, r, state);
   if (!(selected && glyph)) r.left = g.right + 1;
   r.left += 2;
   r.right -= 1;
-  UINT style = DT_LEFT | DT_EXPANDTABS | DT_SINGLELINE;
-  if (NtFiveOrLater() && (state & odNoAccel)) style |= DT_HIDEPREFIX;
-  if (state & odDefault) canvas.Font().SetStyle(canvas.Font().Style() | fsBold);
+  const UINT style = CaptionStyle(canvas, state);
   const RECT s = r;
   DoDrawText(canvas, caption, r, selected, style | DT_CALCRECT | DT_NOCLIP);
   ::OffsetRect(&r, 0, (Height(s) - Height(r)) / 2);
@@ -215,35 +235,11 @@ void TMenuItem::MirroredDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, boo
       if (checked_) {
         --g.left;
         ++g.bottom;
-        if (selected) {
-          const TColor color = canvas.Brush().Color();
-          canvas.Brush().SetColor(clBtnFace);
-          canvas.FillRect(g);
-          canvas.Brush().SetColor(color);
-        } else {
-          FillDithered(canvas, g);
-        }
+        FillCheckedGlyph(canvas, g, selected);
         --g.right;
         ++g.top;
       }
-      if (drawImage) {
-        if (imageIndex_ >= 0 && imageIndex_ < images->Count())
-          images->Draw(canvas, g.left, g.top, imageIndex_, enabled_);
-        else
-          DrawCheckMark(canvas, g);
-      } else {
-        TBitmap& bitmap = Bitmap();
-        RECT target = g;
-        if (bitmap.Width() < Width(g)) {
-          target.left += (Width(g) - bitmap.Width()) / 2 + 1;
-          target.right = target.left + bitmap.Width();
-        }
-        if (bitmap.Height() < Height(g)) {
-          target.top += (Height(g) - bitmap.Height()) / 2 + 1;
-          target.bottom = target.top + bitmap.Height();
-        }
-        canvas.StretchDraw(target, bitmap);
-      }
+      DrawGlyph(canvas, g, drawImage ? images : nullptr);
       if (checked_) {
         ++g.left;
         --g.bottom;
@@ -265,19 +261,11 @@ void TMenuItem::MirroredDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, boo
     if (!(topLevel && newer)) canvas.Brush().SetColor(clHighlight);
     canvas.FillRect(r);
   }
-  if (topLevel && newer) {
-    if (selected)
-      DrawEdgeOn(canvas, r, BDR_SUNKENOUTER, BF_RECT);
-    else if (state & odHotLight)
-      DrawEdgeOn(canvas, r, BDR_RAISEDINNER, BF_RECT);
-    if (!selected) ::OffsetRect(&r, 0, -1);
-  }
+  if (topLevel && newer) DrawTopLevelEdge(canvas, r, state);
   if (!(selected && glyph)) r.right = g.left - 1;
   r.right -= 2;
   r.left += 1;
-  UINT style = DT_LEFT | DT_EXPANDTABS | DT_SINGLELINE;
-  if (NtFiveOrLater() && (state & odNoAccel)) style |= DT_HIDEPREFIX;
-  if (state & odDefault) canvas.Font().SetStyle(canvas.Font().Style() | fsBold);
+  const UINT style = CaptionStyle(canvas, state);
   const RECT s = r;
   DoDrawText(canvas, caption, r, selected, style | DT_CALCRECT | DT_NOCLIP);
   ::OffsetRect(&r, 0, (Height(s) - Height(r)) / 2);
