@@ -3,6 +3,9 @@
 #include <climits>
 #include <stdexcept>
 
+#include "foundation/log/event_log.h"
+#include "foundation/objectmodel/bom_params.h"
+#include "foundation/storage/hier_storage.h"
 #include "ui/core/dataflow/dataflow_interfaces.h"
 
 #include "support/graphics/default_font.h"
@@ -54,6 +57,35 @@ std::vector<std::string> IntersessionParamNames(IBOMObject* holder) {
     for (auto& part : parts)
       if (!part.empty()) names.push_back(part);
   return names;
+}
+
+void LoadIntersessionParamsFrom(IBOMObject* holder, IHierStorage* node, TParamsArray* flags) {
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(holder)) {
+    RefPtr<IHierStorage> child = node->GetChild(name, 0);
+    if (!child) continue;
+    try {
+      Value current;
+      Value stored = child->ReadText();
+      if (holder->FindParam(name, current) && IsNumberValue(current))
+        stored = Value::Int32(StrictInt32(stored.ToAnsi()));
+      if (flags) flags->AddFlags(name, kParamIntersession);
+      holder->SetParam(name, stored);
+    } catch (const std::exception& error) {
+      AppendInitErrorLogItems({"UI", holder->GetPath(), "LoadIntersessionParams", name, error.what()});
+    }
+  }
+}
+
+void SaveIntersessionParamsTo(IBOMObject* holder, IHierStorage* node) {
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(holder)) {
+    RefPtr<IHierStorage> child = node->GetChild(name, 0);
+    if (!child) child = node->AddChild(name);
+    if (!child) continue;
+    Value value;
+    child->WriteText(holder->FindParam(name, value) ? value : Value::Wide(L""));
+  }
 }
 
 int32_t StrictInt32(const std::string& text) {

@@ -13,6 +13,16 @@ namespace cadrelle {
 
 // The param names of "IntersessionParams", split at ";" outside braces, empty parts dropped.
 std::vector<std::string> IntersessionParamNames(IBOMObject* holder);
+class IHierStorage;
+class TParamsArray;
+// The holder's intersession params from its preferences node, and back (nothing without a
+// node). Loading: a param whose child the node has takes its text, as a number where the param
+// holds one; a text that does not fit is skipped and logged, since the file is the user's and a
+// damaged one must not keep a window from opening. `flags` (a control's own params) marks each
+// loaded param as kept between sessions. Saving: each param's child (added when missing) gets
+// its value, empty when the holder has no such param.
+void LoadIntersessionParamsFrom(IBOMObject* holder, IHierStorage* node, TParamsArray* flags);
+void SaveIntersessionParamsTo(IBOMObject* holder, IHierStorage* node);
 // A whole decimal number of the 32-bit range; anything else raises std::invalid_argument or
 // std::out_of_range (a stored preference that is no number).
 int32_t StrictInt32(const std::string& text);

@@ -3,7 +3,6 @@
 #include <climits>
 #include <stdexcept>
 
-#include "foundation/log/event_log.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "support/objects/class_registry.h"
 #include "support/text/brace_lists.h"
@@ -194,36 +193,9 @@ RefPtr<IBOMObject> TUIControl::FindChild(std::string_view name) {
   return nullptr;
 }
 
-void TUIControl::LoadIntersessionParams(IHierStorage* node) {
-  if (!node) return;
-  for (const std::string& name : IntersessionParamNames(this)) {
-    RefPtr<IHierStorage> child = node->GetChild(name, 0);
-    if (!child) continue;
-    // A stored text that does not fit its param is skipped and logged: the file is the
-    // user's, and a damaged one must not keep a window from opening.
-    try {
-      Value current;
-      Value stored = child->ReadText();
-      if (FindParam(name, current) && IsNumberValue(current))
-        stored = Value::Int32(StrictInt32(stored.ToAnsi()));
-      params_.AddFlags(name, kParamIntersession);
-      SetParam(name, stored);
-    } catch (const std::exception& error) {
-      AppendInitErrorLogItems({"UI", GetPath(), "LoadIntersessionParams", name, error.what()});
-    }
-  }
-}
+void TUIControl::LoadIntersessionParams(IHierStorage* node) { LoadIntersessionParamsFrom(this, node, &params_); }
 
-void TUIControl::SaveIntersessionParams(IHierStorage* node) {
-  if (!node) return;
-  for (const std::string& name : IntersessionParamNames(this)) {
-    RefPtr<IHierStorage> child = node->GetChild(name, 0);
-    if (!child) child = node->AddChild(name);
-    if (!child) continue;
-    Value value;
-    child->WriteText(FindParam(name, value) ? value : Value::Wide(L""));
-  }
-}
+void TUIControl::SaveIntersessionParams(IHierStorage* node) { SaveIntersessionParamsTo(this, node); }
 
 bool TUIControl::HasIntersessionParams() { return !ParamText(this, "IntersessionParams", "").empty(); }
 

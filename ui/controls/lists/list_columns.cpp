@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include "foundation/log/event_log.h"
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/list_view.h"
@@ -93,33 +92,9 @@ void TUILVColumn::ClearOwner() {
   TUIElement::ClearOwner();
 }
 
-void TUILVColumn::LoadIntersessionParams(IHierStorage* node) {
-  if (!node) return;
-  for (const std::string& name : IntersessionParamNames(this)) {
-    RefPtr<IHierStorage> child = node->GetChild(name, 0);
-    if (!child) continue;
-    // The file is the user's: a stored text that does not fit the param leaves it alone and
-    // is logged, as a control's own are.
-    try {
-      Value stored = child->ReadText();
-      Value current;
-      if (FindParam(name, current) && IsNumberValue(current)) stored = Value::Int32(StrictInt32(stored.ToAnsi()));
-      SetParam(name, stored);
-    } catch (const std::exception& error) {
-      AppendInitErrorLogItems({"UI", GetPath(), "LoadIntersessionParams", name, error.what()});
-    }
-  }
-}
+// The column's params are the element's own: none is marked as a control's are.
+void TUILVColumn::LoadIntersessionParams(IHierStorage* node) { LoadIntersessionParamsFrom(this, node, nullptr); }
 
-void TUILVColumn::SaveIntersessionParams(IHierStorage* node) {
-  if (!node) return;
-  for (const std::string& name : IntersessionParamNames(this)) {
-    RefPtr<IHierStorage> child = node->GetChild(name, 0);
-    if (!child) child = node->AddChild(name);
-    if (!child) continue;
-    Value value;
-    child->WriteText(FindParam(name, value) ? value : Value());
-  }
-}
+void TUILVColumn::SaveIntersessionParams(IHierStorage* node) { SaveIntersessionParamsTo(this, node); }
 
 }  // namespace cadrelle
