@@ -358,12 +358,14 @@ TDisplayDeviceMenuItems TMultiMonitorCenter::GetDisplayDeviceMenuItems(bool excl
   return items;
 }
 
-void TMultiMonitorCenter::MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const {
-  if (!points || count <= 0 || !monitor) return;
+bool TMultiMonitorCenter::MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const {
+  if (!monitor) return false;
   const auto picture = Current();
+  if (!picture->Attached(monitor)) return false;
+  if (!points || count <= 0) return true;
   for (const auto& device : picture->devices) {
     if (device.monitor != monitor || !device.scaled) continue;
-    if (device.physicalExtent == 0 || device.logicalExtent == 0) return;
+    if (device.physicalExtent == 0 || device.logicalExtent == 0) return true;
     // One ratio for both axes, from one rectangle's origin to the other's.
     const RECT& from = toLogical ? device.physicalRect : device.monitorRect;
     const RECT& to = toLogical ? device.monitorRect : device.physicalRect;
@@ -373,16 +375,17 @@ void TMultiMonitorCenter::MapPoints(HMONITOR monitor, POINT* points, int count, 
       points[i].x = to.left + ::MulDiv(points[i].x - from.left, toExtent, fromExtent);
       points[i].y = to.top + ::MulDiv(points[i].y - from.top, toExtent, fromExtent);
     }
-    return;
+    return true;
   }
+  return true;
 }
 
-void TMultiMonitorCenter::MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const {
-  MapPoints(monitor, points, count, true);
+bool TMultiMonitorCenter::MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const {
+  return MapPoints(monitor, points, count, true);
 }
 
-void TMultiMonitorCenter::MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const {
-  MapPoints(monitor, points, count, false);
+bool TMultiMonitorCenter::MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const {
+  return MapPoints(monitor, points, count, false);
 }
 
 HMONITOR TMultiMonitorCenter::GetMonitorFromPhysicalPoint(POINT point) const {

@@ -19,6 +19,7 @@
 #include "foundation/display/display_modes.h"
 #include "support/collections/interface_collection.h"
 #include "support/display/monitor_model_types.h"
+#include "support/display/monitor_queries.h"
 #include "support/display/monitor_subscribers.h"
 #include "support/display/monitor_table.h"
 #include "support/geometry/rects.h"
@@ -99,7 +100,8 @@ struct MonitorModelSetup {
   std::shared_ptr<DisplaySystem> system;
 };
 
-class IMultiMonitorCenter : public virtual IUnknownLike {
+// The questions both monitor models answer are IMonitorQueries; these are the programs' own.
+class IMultiMonitorCenter : public virtual IMonitorQueries {
  public:
   static constexpr std::string_view kIID = "{6DCC6791-F566-4706-BC31-A9B1C8BC3531}";
 
@@ -112,34 +114,9 @@ class IMultiMonitorCenter : public virtual IUnknownLike {
   // the settings.
   virtual bool ApplyDisplaySettings(const TMMCInfo& infos) = 0;
   virtual bool IsApplyingSettings() const = 0;
-  virtual void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) = 0;
-  // Removes the last added entry of this very subscriber.
-  virtual void Unsubscribe(const IMMCenterSubscriber* subscriber) = 0;
-  // Calls every subscriber on a copy of the list, outside the lock: subscribers may
-  // subscribe or unsubscribe from inside their notification.
-  virtual void NotifySubscribers(TMMCenterUpdateType reason) = 0;
   virtual std::vector<RefPtr<IMMCenterSubscriber>> GetSubscribers() const = 0;
   virtual void CopySubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) = 0;
 
-  virtual int GetDesktopMonitorCount() const = 0;
-  virtual TMonitors GetDesktopMonitors() const = 0;
-  virtual bool IsPrimaryMonitor(HMONITOR monitor) const = 0;
-  virtual bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const = 0;
-  virtual TRects GetDesktopMonitorsRects() const = 0;
-  virtual TRects GetDesktopMonitorsWorkRects() const = 0;
-  // All devices; with skipClones a clone slave is left out (cfmSkip) or empty (cfmMakeEmpty).
-  virtual TRects GetMonitorRects(bool skipClones, TCloneFilteringMode mode) const = 0;
-  virtual TRects GetDesktopMonitorsPhysicalRects() const = 0;
-  virtual int GetDeviceIndexFromHMonitor(HMONITOR monitor) const = 0;
-  virtual HMONITOR GetHMonitorFromDeviceIndex(int position) const = 0;
-  virtual int GetDeviceCount() const = 0;
   // A device of that name, or a clone slave whose clone source has it.
   virtual bool DeviceExists(const std::wstring& name) const = 0;
   virtual TDisplayModes GetDisplayModes(const std::wstring& name) const = 0;
@@ -151,10 +128,6 @@ class IMultiMonitorCenter : public virtual IUnknownLike {
   virtual void GetMonitorCounts(int& attached, int& detached) const = 0;
   virtual TDisplayDeviceMenuItems GetDisplayDeviceMenuItems(bool excludePrimary,
                                                             bool attachedOnly) const = 0;
-  // In place, on the first attached scaled device with the monitor; nothing otherwise.
-  virtual void MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
-  virtual void MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
-  virtual HMONITOR GetMonitorFromPhysicalPoint(POINT point) const = 0;
 };
 
 class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
@@ -202,8 +175,9 @@ class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
   void GetMonitorCounts(int& attached, int& detached) const override;
   TDisplayDeviceMenuItems GetDisplayDeviceMenuItems(bool excludePrimary,
                                                     bool attachedOnly) const override;
-  void MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const override;
-  void MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  // With the first attached scaled device of the monitor.
+  bool MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const override;
+  bool MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const override;
   HMONITOR GetMonitorFromPhysicalPoint(POINT point) const override;
 
   // The devices of the current picture (a copy), and the table the center publishes of them.
@@ -217,7 +191,7 @@ class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
 
   RefPtr<Picture> Current() const;
   void Swap(RefPtr<Picture> picture);
-  void MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const;
+  bool MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const;
 
   const MonitorModelSetup setup_;
   std::shared_ptr<DisplaySystem> system_;

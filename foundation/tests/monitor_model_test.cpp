@@ -141,7 +141,7 @@ TEST_F(MonitorModel, PointsMapOnlyOnAScaledMonitor) {
   EXPECT_FALSE(devices[1].scaled);
 
   POINT scaled[2] = {{1440, 810}, {2880, 1620}};
-  model->MapPhysicalToLogicalPoints(FakeMonitor(1), scaled, 2);
+  EXPECT_TRUE(model->MapPhysicalToLogicalPoints(FakeMonitor(1), scaled, 2));
   EXPECT_EQ(scaled[0].x, 960);
   EXPECT_EQ(scaled[0].y, 540);
   EXPECT_EQ(scaled[1].x, 1920);
@@ -150,8 +150,10 @@ TEST_F(MonitorModel, PointsMapOnlyOnAScaledMonitor) {
   EXPECT_EQ(scaled[0].y, 810);
 
   POINT plain{3000, 100};
-  model->MapPhysicalToLogicalPoints(FakeMonitor(2), &plain, 1);
-  model->MapPhysicalToLogicalPoints(FakeMonitor(9), &plain, 1);
+  // An unscaled monitor's device leaves the points; a monitor of no device says so.
+  EXPECT_TRUE(model->MapPhysicalToLogicalPoints(FakeMonitor(2), &plain, 1));
+  EXPECT_FALSE(model->MapPhysicalToLogicalPoints(FakeMonitor(9), &plain, 1));
+  EXPECT_FALSE(model->MapLogicalToPhysicalPoints(nullptr, &plain, 1));
   EXPECT_EQ(plain.x, 3000);
   EXPECT_EQ(plain.y, 100);
   EXPECT_EQ(model->GetMonitorFromPhysicalPoint(POINT{2000, 1500}), FakeMonitor(1));

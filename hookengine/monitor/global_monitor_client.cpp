@@ -87,12 +87,8 @@ void MMCUnsubscribe(const IMMCenterSubscriber* subscriber) {
 RECT MMCGetVirtualScreenRect() { return GetVirtualScreenRect(); }
 
 TMonitors MMCGetDesktopMonitors() {
-  TMonitors monitors;
-  if (auto client = g_client.Get())
-    client->GetDesktopMonitors(monitors);
-  else
-    monitors = ListDesktopMonitorsFallback();
-  return monitors;
+  if (auto client = g_client.Get()) return client->GetDesktopMonitors();
+  return ListDesktopMonitorsFallback();
 }
 
 RECT MMCGetDesktopMonitorRect(HMONITOR monitor) {

@@ -161,11 +161,12 @@ int TMultiMonitorCenterClient::GetDesktopMonitorCount() const {
   return static_cast<int>(Current()->desktop.size());
 }
 
-void TMultiMonitorCenterClient::GetDesktopMonitors(TMonitors& monitors) const {
+TMonitors TMultiMonitorCenterClient::GetDesktopMonitors() const {
   const auto picture = Current();
-  monitors.clear();
+  TMonitors monitors;
   for (int i = 0; i < static_cast<int>(picture->desktop.size()); ++i)
     monitors.push_back(picture->Desktop(i).monitorHandle);
+  return monitors;
 }
 
 bool TMultiMonitorCenterClient::IsPrimaryMonitor(HMONITOR monitor) const {

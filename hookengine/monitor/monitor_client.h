@@ -15,6 +15,7 @@
 #include "foundation/display/desktop_monitors.h"
 #include "support/collections/interface_collection.h"
 #include "support/display/monitor_model_types.h"
+#include "support/display/monitor_queries.h"
 #include "support/display/monitor_subscribers.h"
 #include "support/display/monitor_table.h"
 #include "support/geometry/rects.h"
@@ -41,7 +42,8 @@ struct TDisplayDeviceClientObject {
   bool IsDesktopMonitor() const noexcept { return attached && !cloneSlave; }
 };
 
-class IMultiMonitorCenterClient : public virtual IUnknownLike {
+// The questions both monitor models answer are IMonitorQueries; these are the client's own.
+class IMultiMonitorCenterClient : public virtual IMonitorQueries {
  public:
   static constexpr std::string_view kIID = "{0F57A593-7FE5-4511-ACBA-83AAE7BAC18B}";
   // Re-reads the center's table. Without the section, or with an empty or malformed table,
@@ -49,36 +51,6 @@ class IMultiMonitorCenterClient : public virtual IUnknownLike {
   virtual MonitorTableState Update() = 0;
   // Refreshes this process's values of every attached device; the device list stays.
   virtual void UpdateMonitors() = 0;
-  virtual void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) = 0;
-  // Removes the last added entry of this very subscriber, if any.
-  virtual void Unsubscribe(const IMMCenterSubscriber* subscriber) = 0;
-  // Calls every subscriber over a copy of the list: subscribers may subscribe or unsubscribe
-  // from inside their notification.
-  virtual void NotifySubscribers(TMMCenterUpdateType reason) = 0;
-
-  virtual int GetDesktopMonitorCount() const = 0;
-  virtual void GetDesktopMonitors(TMonitors& monitors) const = 0;
-  virtual bool IsPrimaryMonitor(HMONITOR monitor) const = 0;
-  virtual bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const = 0;
-  virtual bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const = 0;
-  virtual TRects GetDesktopMonitorsRects() const = 0;
-  virtual TRects GetDesktopMonitorsWorkRects() const = 0;
-  virtual TRects GetDesktopMonitorsPhysicalRects() const = 0;
-  virtual TRects GetMonitorRects(bool filterClones, TCloneFilteringMode mode) const = 0;
-  virtual int GetDeviceIndexFromHMonitor(HMONITOR monitor) const = 0;
-  virtual HMONITOR GetHMonitorFromDeviceIndex(int index) const = 0;
-  virtual int GetDeviceCount() const = 0;
-  // In place; unchanged when the monitor's device needs no scaling. False when no attached
-  // device has the monitor.
-  virtual bool MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
-  virtual bool MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const = 0;
-  virtual HMONITOR GetMonitorFromPhysicalPoint(POINT point) const = 0;
 };
 
 class TMultiMonitorCenterClient : public RefCounted<IMultiMonitorCenterClient> {
@@ -99,7 +71,7 @@ class TMultiMonitorCenterClient : public RefCounted<IMultiMonitorCenterClient> {
   void SetSubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers);
 
   int GetDesktopMonitorCount() const override;
-  void GetDesktopMonitors(TMonitors& monitors) const override;
+  TMonitors GetDesktopMonitors() const override;
   bool IsPrimaryMonitor(HMONITOR monitor) const override;
   bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const override;
   bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const override;

@@ -149,9 +149,7 @@ TEST_F(MonitorPicture, PointsMapByTheRatioOfTheMonitorsExtents) {
 TEST_F(MonitorPicture, DesktopMonitorsAreTheAttachedDevicesThatAreNoClones) {
   EXPECT_EQ(client_->GetDeviceCount(), 5);
   EXPECT_EQ(client_->GetDesktopMonitorCount(), 4);
-  TMonitors monitors;
-  client_->GetDesktopMonitors(monitors);
-  EXPECT_EQ(monitors, (TMonitors{FakeMonitor(0x11), FakeMonitor(0x22), FakeMonitor(0x33), nullptr}));
+  EXPECT_EQ(client_->GetDesktopMonitors(), (TMonitors{FakeMonitor(0x11), FakeMonitor(0x22), FakeMonitor(0x33), nullptr}));
   EXPECT_TRUE(client_->IsPrimaryMonitor(FakeMonitor(0x11)));
   EXPECT_FALSE(client_->IsPrimaryMonitor(FakeMonitor(0x22)));
   // A device that no monitor of this process matches has handle 0 and is never found by it.

@@ -84,8 +84,7 @@ class RecordingPlugin : public TAbstractPlugin,
     std::string line = "mmc " + std::to_string(reason) + " devices=" +
                        std::to_string(client->GetDeviceCount()) + " desktop=" +
                        std::to_string(client->GetDesktopMonitorCount());
-    TMonitors monitors;
-    client->GetDesktopMonitors(monitors);
+    const TMonitors monitors = client->GetDesktopMonitors();
     const TRects physical = client->GetDesktopMonitorsPhysicalRects();
     if (!monitors.empty() && !physical.empty()) {
       POINT p{(physical[0].left + physical[0].right) / 2, physical[0].top};
