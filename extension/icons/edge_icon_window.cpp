@@ -91,7 +91,11 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
       message.Result = 0;
       return;
     case WM_LBUTTONUP:
-      if (mouseDownPointValid_) OnLeftButtonUp();
+      if (mouseDownPointValid_) {
+        // The drop lands where the button went up, whatever place the last step took.
+        if (moving_) DragTo(ClientPoint(message.LParam), message.LParam);
+        OnLeftButtonUp();
+      }
       message.Result = 0;
       return;
     case WM_LBUTTONDBLCLK:

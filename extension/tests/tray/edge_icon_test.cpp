@@ -219,6 +219,18 @@ TEST_F(EdgeIcon, AKeptPlaceStartsBesideTheWindowADragMovesAndSnapsTheIconAndIsSa
   EXPECT_TRUE(Eventually([&] { return RegistryText(kSaved, L"MinToEdge_IconWndLeft") == std::to_wstring(rect.left + 6); }));
   EXPECT_TRUE(Eventually([&] { return RegistryText(kSaved, L"MinToEdge_IconWndTop") == std::to_wstring(rect.top); }));
 
+  // The drop lands where the button goes up, also where no move reported that place before
+  // (a fast release, or a move that reported an earlier place late).
+  rect = RectOf(icon);
+  MouseTo(POINT{700, 30});
+  ::PostMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  ::PostMessageW(icon, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10 + 40, 10 + 30));
+  ::PostMessageW(icon, WM_LBUTTONUP, 0, MAKELPARAM(10 + 20, 10 + 10));
+  Drain();
+  EXPECT_EQ(RectOf(icon).left, rect.left + 60);
+  EXPECT_EQ(RectOf(icon).top, rect.top + 40);
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+
   // Dragged to 7 pixels from the work area's left border, it snaps onto it.
   RECT work{};
   ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
