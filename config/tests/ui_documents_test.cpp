@@ -54,6 +54,7 @@
 #include "ui/controls/root/ui_root.h"
 #include "ui/controls/ui_control.h"
 #include "ui/controls/ui_control_interfaces.h"
+#include "ui/core/commands/selector_command.h"
 #include "ui/core/element/ui_element.h"
 #include "ui/widgets/application.h"
 #include "ui/widgets/error_report.h"
@@ -1174,10 +1175,16 @@ int RowWithText(HWND list, const wchar_t* text) {
 }
 
 // The row alone selected and focused, as a click leaves it.
-void SelectRow(HWND list, int row) {
+void DeselectRows(HWND list) {
   LVITEMW state{};
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+}
+
+void SelectRow(HWND list, int row) {
+  DeselectRows(list);
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
   ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
 }
@@ -1953,9 +1960,28 @@ TEST_F(UIDocumentsInTheProgram, TheOptionsItemPanelsShowNoItemWhileNoneIsSelecte
   }
 }
 
+// Stands between a closing window and the selector that waits for its result: the selector's
+// handled value right after it took the result (the program's next update of its commands
+// answers the selector and sets that value again).
+class HandledWhenApplied : public RefCounted<IUIModalResultSink> {
+ public:
+  explicit HandledWhenApplied(RefPtr<IUICommand> selector) : selector_(std::move(selector)) {}
+  void ApplyModalResult(int32_t result) override {
+    if (RefPtr<IUIModalResultSink> sink = selector_.Query<IUIModalResultSink>()) sink->ApplyModalResult(result);
+    handled = selector_->GetHandled();
+    applied = true;
+  }
+  bool applied = false;
+  int32_t handled = 1;
+
+ private:
+  RefPtr<IUICommand> selector_;
+};
+
 // The rule list's "copy settings from": the chooser lists every rule but the selected one;
-// Cancel copies nothing, OK copies the chosen rule's actions into the edit of the list's
-// window, which its Apply saves.
+// Cancel copies nothing, OK with no rule chosen copies nothing and leaves the command
+// unhandled, OK copies the chosen rule's actions into the edit of the list's window, which its
+// Apply saves.
 TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelectedRuleTakesOver) {
   RefPtr<IUI> root = Root();
   ASSERT_TRUE(root);
@@ -1994,11 +2020,17 @@ TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelec
   const std::wstring file = folder_ + L"WindowRules.ini";
   const std::string before = FileText(file);
 
-  for (const bool ok : {false, true}) {
-    SCOPED_TRACE(ok ? "OK" : "Cancel");
+  enum class Close { Cancel, OkWithNoneChosen, Ok };
+  for (const Close close : {Close::Cancel, Close::OkWithNoneChosen, Close::Ok}) {
+    const bool ok = close != Close::Cancel;
+    const bool chosen = close != Close::OkWithNoneChosen;
+    SCOPED_TRACE(!ok ? "Cancel" : chosen ? "OK" : "OK with no rule chosen");
     copy->Execute();
     const HWND form = ShownFormTitled(L"Copy settings from another rule");
     ASSERT_TRUE(form);
+    const auto result = MakeRef<HandledWhenApplied>(copy);
+    RefPtr<IUIModalResultSource> chooser = app->FindByPath("/UI/copy_rule_window").Query<IUIModalResultSource>();
+    ASSERT_TRUE(chooser && chooser->SetModalResultSink(result.get()));
     const std::vector<Shown> lists = ChildrenOf(form, L"SysListView32");
     ASSERT_EQ(lists.size(), 1u);
     const HWND rows = lists.front().window;
@@ -2013,10 +2045,16 @@ TEST_F(UIDocumentsInTheProgram, TheCopyWindowChoosesTheRuleWhoseSettingsTheSelec
       KeepScreenshot("copy_rule_window");
       ExpectButtonRow(form, {L"OK", L"Cancel"});
     }
-    SelectRow(rows, 0);
+    if (chosen)
+      SelectRow(rows, 0);
+    else
+      DeselectRows(rows);
     ::SendMessageW(ChildWithText(form, L"Button", ok ? L"OK" : L"Cancel"), BM_CLICK, 0, 0);
-    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the chooser stayed open";
-    EXPECT_EQ(ParamOfPath(listEdit->FindByPath("BL").get(), trayMode, "tray_icon_mode"), ok ? "permanent" : "toggle");
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form) && result->applied; }))
+        << "the chooser stayed open, or its result never came";
+    EXPECT_EQ(ParamOfPath(listEdit->FindByPath("BL").get(), trayMode, "tray_icon_mode"),
+              close == Close::Ok ? "permanent" : "toggle");
+    EXPECT_EQ(result->handled, close == Close::Ok ? -1 : 0) << "a copy of nothing reported as done";
   }
   EXPECT_EQ(ParamOfPath(app.get(), "/BL/" + trayMode, "tray_icon_mode"), "toggle") << "copied past the list's window";
   EXPECT_EQ(FileText(file), before) << "the chooser saved";

@@ -389,6 +389,16 @@ TEST_F(CommandsTest, SelectorsRunTheFollowUpThatTheResultMaps) {
   window->sink->ApplyModalResult(1);
   EXPECT_EQ(win->executes, 1);
   EXPECT_EQ(selector->GetParamDef("ModalResult", Value()).ToInt32(), 1);
+  // Closed with a result that maps nothing (cancelled): the window's start did nothing in the
+  // end, so the selector is no longer handled.
+  window->sink.reset();
+  selector->Execute();
+  ASSERT_TRUE(window->sink);
+  EXPECT_EQ(selector->GetHandled(), -1) << "the window's start";
+  window->sink->ApplyModalResult(2);
+  EXPECT_EQ(win->executes, 1);
+  EXPECT_EQ(selector->GetHandled(), 0);
+  EXPECT_EQ(selector->GetParamDef("ModalResult", Value()).ToInt32(), 2);
   window->sink.reset();
 }
 

@@ -46,7 +46,7 @@ void TUISelectorCommand::Execute() {
     // A command that showed a form without waiting for it reports the form's result when the
     // form goes; its handled value now says only that the form was started.
     if (auto source = first.Query<IUIModalResultSource>(); source && source->SetModalResultSink(this)) return;
-    ApplyModalResult(first->GetHandled());
+    RunMappedCommand(first->GetHandled());
     return;
   }
   // The window opened by the command reports its result when it closes.
@@ -58,6 +58,11 @@ void TUISelectorCommand::Execute() {
 
 void TUISelectorCommand::ApplyModalResult(int32_t result) {
   const RefPtr<IBOMObject> keep(this);
+  handled_ = 0;
+  RunMappedCommand(result);
+}
+
+void TUISelectorCommand::RunMappedCommand(int32_t result) {
   SetParam("ModalResult", Value(result));
   const std::string text = std::to_string(result);
   for (const auto& [value, path] : mapping_) {

@@ -34,8 +34,10 @@ class TUISelectorCommand : public TUIElementCommandGroup, public virtual IUIModa
   void Execute() override;
   // Children run only through the mapping.
   void ExecuteChildren() override {}
-  // "ModalResult" := result, then the mapped command runs and its handled value becomes the
-  // selector's; nothing more when no pair maps the result.
+  // A waited-for window closed with `result`: the mapped command runs as below and its handled
+  // value becomes the selector's; a result that no pair maps (the window was cancelled), or a
+  // path that names no command, leaves the selector unhandled: opening the window, which
+  // Execute reported handled, did nothing in the end.
   void ApplyModalResult(int32_t result) override;
   const std::vector<std::pair<std::string, std::string>>& Mapping() const noexcept {
     return mapping_;
@@ -48,6 +50,9 @@ class TUISelectorCommand : public TUIElementCommandGroup, public virtual IUIModa
 
  private:
   RefPtr<IUICommand> CommandAt(const std::string& path);
+  // "ModalResult" := result, then the mapped command runs and its handled value becomes the
+  // selector's; nothing more when no pair maps the result.
+  void RunMappedCommand(int32_t result);
 
   std::vector<std::pair<std::string, std::string>> mapping_;  // value text, command path
   bool executing_ = false;
