@@ -3,16 +3,10 @@
 #include <utility>
 
 #include "support/os/busy_counter.h"
+#include "support/os/library_module.h"
 
 namespace cadrelle::hook {
 namespace {
-
-HMODULE HandlerWindowModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&HandlerWindowModule), &module);
-  return module;
-}
 
 // The window's first extra pointer holds its method; without one (before Create set it, after
 // the window was handed back) the default procedure answers.
@@ -47,7 +41,7 @@ HandlerWindow::~HandlerWindow() {
 
 bool HandlerWindow::Create(WindowMethod method, const std::string& className, const std::string& title) {
   if (window_) return true;
-  const HMODULE module = HandlerWindowModule();
+  const HMODULE module = cadrelle::LibraryModule();
   EnsureHandlerWindowClass(module, className.c_str());
   method_ = method;
   window_ = ::CreateWindowExA(0, className.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, nullptr, module, nullptr);

@@ -4,16 +4,10 @@
 
 #include "hookengine/subclass/thunk_pool.h"
 #include "hookengine/subclass/window_procs.h"
+#include "support/os/library_module.h"
 
 namespace cadrelle::hook {
 namespace {
-
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
 
 bool EnsureClass(HMODULE module, const char* className, bool defaultClass) {
   const WNDPROC defProc = DefaultWindowProc(false);
@@ -33,7 +27,7 @@ bool EnsureClass(HMODULE module, const char* className, bool defaultClass) {
 }  // namespace
 
 HWND CreateUtilityWindow(WindowMethod method, HWND parent, const char* className, DWORD style, DWORD exStyle) {
-  const HMODULE module = ThisModule();
+  const HMODULE module = cadrelle::LibraryModule();
   const bool defaultClass = className == nullptr;
   const char* name = defaultClass ? kUtilityWindowClass : className;
   EnsureClass(module, name, defaultClass);

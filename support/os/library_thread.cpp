@@ -53,13 +53,6 @@ void ReleasePin() noexcept {
 
 }  // namespace
 
-HMODULE LibraryModule() noexcept {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&LibraryModule), &module);
-  return module;
-}
-
 std::intptr_t PinLibrary(bool takeReference) noexcept {
   if (takeReference) {
     HMODULE module = nullptr;

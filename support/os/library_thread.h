@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "support/os/library_module.h"
+
 namespace cadrelle {
 
 using LibraryThreadCallback = DWORD (*)(void* parameter);
@@ -22,9 +24,6 @@ std::intptr_t PinLibrary(bool takeReference) noexcept;
 // Decrements the busy counter. With releaseReference the calling thread ends through
 // FreeLibraryAndExitThread(library, exitCode) and the call does not return.
 std::intptr_t UnpinLibrary(bool releaseReference, DWORD exitCode) noexcept;
-
-// The module that holds this code (the hook library, or the program it is linked into).
-HMODULE LibraryModule() noexcept;
 
 // Makes thread creation fail, so tests can reach the path where a thread cannot be started.
 void FailLibraryThreadCreationForTests(bool fail) noexcept;

@@ -92,6 +92,16 @@ TEST_F(LibraryThreads, ThreadThatCannotStartGivesThePinBack) {
   EXPECT_FALSE(Loaded());
 }
 
+// The window classes of the handler and utility windows, and the threads' pin, are the
+// module's own: inside a library that is the library, not the program that loaded it.
+TEST_F(LibraryThreads, TheModuleOfTheCodeIsTheLibraryItIsLinkedInto) {
+  using Own = HMODULE (*)();
+  const auto own = reinterpret_cast<Own>(reinterpret_cast<void*>(::GetProcAddress(module_, "ProbeLibraryModule")));
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own(), module_);
+  EXPECT_EQ(LibraryModule(), ::GetModuleHandleW(nullptr));
+}
+
 TEST(ThreadDpi, DecisionTable) {
   struct Case {
     bool eligible;

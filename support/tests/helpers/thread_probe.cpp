@@ -1,6 +1,7 @@
 // A small library for the library-thread tests: it starts library threads from inside a DLL,
 // so a test can watch the DLL stay loaded while a thread runs and unload once it ends. It also
-// exports one function by ordinal only, for the export lookup tests.
+// exports one function by ordinal only, for the export lookup tests, and tells the module
+// its code finds as its own.
 #include <windows.h>
 
 #include <cstdint>
@@ -49,6 +50,8 @@ __declspec(dllexport) HANDLE ProbeStartThread(HANDLE started, HANDLE release, in
 __declspec(dllexport) std::intptr_t ProbeBusyCount() { return cadrelle::GetBusyCount(); }
 
 __declspec(dllexport) void ProbeFailCreation(int fail) { cadrelle::FailLibraryThreadCreationForTests(fail != 0); }
+
+__declspec(dllexport) HMODULE ProbeLibraryModule() { return cadrelle::LibraryModule(); }
 
 __declspec(dllexport) int ProbeUnnamed() { return 42; }
 
