@@ -127,6 +127,11 @@ TEST(DesktopWindows, ClipboardGradientAndHungState) {
   CloseClipboard();
 
   win::Window window = NewWindow(nullptr, WS_OVERLAPPEDWINDOW, {0, 0, 100, 100});
+  // A window is hung when its thread has not read its queue for five seconds. This thread reads
+  // it now, as a responsive program does, instead of leaning on the earlier cases having read it
+  // lately: on a loaded machine they can take longer than that without a message.
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
   EXPECT_FALSE(IsHungWindow(window.get()));
   EXPECT_FALSE(IsHungWindow(reinterpret_cast<HWND>(0x7FFFFFF0)));
 
