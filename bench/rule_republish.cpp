@@ -63,7 +63,8 @@ class RoundTrips {
     {
       // The center asks this window, while the send waits, whether the query is ours.
       m::FramesInFlight::Sending sending(Frames(), frame);
-      if (!m::SendCopyDataAnswering(server_, reinterpret_cast<WPARAM>(window_), m::kCopyDataRequest, frame, 5000))
+      if (!m::SendCopyData(server_, reinterpret_cast<WPARAM>(window_), m::kCopyDataRequest, frame, 5000, nullptr,
+                            m::kSendAnswering))
         return false;
     }
     const DWORD deadline = ::GetTickCount() + 5000;

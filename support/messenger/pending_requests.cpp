@@ -54,7 +54,7 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
     // While the frame is on its way the server may ask this client whether it sends it.
     FramesInFlight::Sending sending(inFlight_, frame);
     for (int attempt = 0; attempt < limits.maxTries; ++attempt) {
-      if (SendCopyDataAnswering(server, from, copyDataCode, frame, kDeliveryTimeoutMs)) {
+      if (SendCopyData(server, from, copyDataCode, frame, kDeliveryTimeoutMs, nullptr, kSendAnswering)) {
         delivered = true;
         break;
       }

@@ -55,8 +55,8 @@ bool SendToMessengerServer(ServerInstance instance, std::string_view name, std::
       PackRequest(kNoRequestId, PackRequestBody(name, code, data, ::GetCurrentProcessId()));
   FramesInFlight::Sending sending(Sending(), frame);
   LRESULT answer = 0;
-  return SendCopyDataAnswering(server, reinterpret_cast<WPARAM>(sender.get()), kCopyDataRequest, frame,
-                               kHandshakeTimeoutMs, &answer) &&
+  return SendCopyData(server, reinterpret_cast<WPARAM>(sender.get()), kCopyDataRequest, frame, kHandshakeTimeoutMs,
+                      &answer, kSendAnswering) &&
          answer == 1;
 }
 

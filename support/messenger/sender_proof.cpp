@@ -46,32 +46,13 @@ LRESULT FramesInFlight::Answer(LPARAM copyData) {
 
 bool AskSenderProof(HWND window, HWND server, std::int32_t value, std::string_view frame) noexcept {
   try {
-    const std::string question = PackProofQuestion(value, frame);
-    COPYDATASTRUCT cds{};
-    cds.dwData = kCopyDataProof;
-    cds.cbData = static_cast<DWORD>(question.size());
-    cds.lpData = const_cast<char*>(question.data());
-    DWORD_PTR answer = 0;
-    return ::SendMessageTimeoutW(window, WM_COPYDATA, reinterpret_cast<WPARAM>(server),
-                                 reinterpret_cast<LPARAM>(&cds), SMTO_BLOCK, kProofTimeoutMs, &answer) &&
-           static_cast<LRESULT>(answer) == value;
+    LRESULT answer = 0;
+    return SendCopyData(window, reinterpret_cast<WPARAM>(server), kCopyDataProof, PackProofQuestion(value, frame),
+                        kProofTimeoutMs, &answer, SMTO_BLOCK) &&
+           answer == value;
   } catch (...) {
     return false;
   }
-}
-
-bool SendCopyDataAnswering(HWND target, WPARAM wParam, ULONG_PTR code, std::string_view data,
-                           UINT timeoutMs, LRESULT* answer) noexcept {
-  COPYDATASTRUCT cds{};
-  cds.dwData = code;
-  cds.cbData = static_cast<DWORD>(data.size());
-  cds.lpData = const_cast<char*>(data.data());
-  DWORD_PTR result = 0;
-  if (!::SendMessageTimeoutW(target, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&cds),
-                             SMTO_NORMAL | SMTO_ABORTIFHUNG, timeoutMs, &result))
-    return false;
-  if (answer) *answer = static_cast<LRESULT>(result);
-  return true;
 }
 
 }  // namespace cadrelle::messenger

@@ -71,9 +71,4 @@ class FramesInFlight {
 // waits in its send, and the question can come before it does.
 bool AskSenderProof(HWND window, HWND server, std::int32_t value, std::string_view frame) noexcept;
 
-// Sends WM_COPYDATA like SendCopyData, but while it waits the calling thread takes what is
-// sent to its own windows (the server's question to the sender), with SMTO_ABORTIFHUNG.
-bool SendCopyDataAnswering(HWND target, WPARAM wParam, ULONG_PTR code, std::string_view data,
-                           UINT timeoutMs, LRESULT* answer = nullptr) noexcept;
-
 }  // namespace cadrelle::messenger

@@ -89,14 +89,14 @@ std::string CopyDataBytes(LPARAM lParam) {
 }
 
 bool SendCopyData(HWND target, WPARAM wParam, ULONG_PTR code, std::string_view data,
-                  UINT timeoutMs, LRESULT* answer) noexcept {
+                  UINT timeoutMs, LRESULT* answer, UINT flags) noexcept {
   COPYDATASTRUCT cds{};
   cds.dwData = code;
   cds.cbData = static_cast<DWORD>(data.size());
   cds.lpData = const_cast<char*>(data.data());
   DWORD_PTR result = 0;
   if (!::SendMessageTimeoutW(target, WM_COPYDATA, wParam, reinterpret_cast<LPARAM>(&cds),
-                             SMTO_BLOCK | SMTO_ABORTIFHUNG, timeoutMs, &result))
+                             flags, timeoutMs, &result))
     return false;
   if (answer) *answer = static_cast<LRESULT>(result);
   return true;

@@ -108,10 +108,17 @@ std::optional<std::int32_t> ReadFirstId(std::string_view bytes);
 // The data of a received WM_COPYDATA as bytes; empty when the structure is missing.
 std::string CopyDataBytes(LPARAM lParam);
 
-// Sends WM_COPYDATA with SMTO_BLOCK | SMTO_ABORTIFHUNG. True when the receiver answered;
-// its answer goes to *answer when given.
+// How the sending thread waits (SendMessageTimeout's flags). A blocking send takes nothing
+// meanwhile; an answering one takes what is sent to its own thread's windows, which a request's
+// sender needs: the server asks it, while it waits, whether the frame is its own
+// (sender_proof.h). Both give up on a receiver that is hung.
+inline constexpr UINT kSendBlocking = SMTO_BLOCK | SMTO_ABORTIFHUNG;
+inline constexpr UINT kSendAnswering = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+
+// Sends WM_COPYDATA, waiting as the flags say. True when the receiver answered; its answer
+// goes to *answer when given.
 bool SendCopyData(HWND target, WPARAM wParam, ULONG_PTR code, std::string_view data,
-                  UINT timeoutMs, LRESULT* answer = nullptr) noexcept;
+                  UINT timeoutMs, LRESULT* answer = nullptr, UINT flags = kSendBlocking) noexcept;
 
 // The window's process id, or the id a window-process property on it names; 0 when the
 // window is gone.

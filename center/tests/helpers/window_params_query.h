@@ -72,8 +72,8 @@ inline std::optional<std::optional<WindowParams>> QueryWindowParams(HWND window,
                                            PackValues({PackedHandle(window)}), ::GetCurrentProcessId()));
   std::optional<std::optional<WindowParams>> result;
   std::optional<messenger::FramesInFlight::Sending> sending(std::in_place, d::Sending(), frame);
-  const bool sent = messenger::SendCopyDataAnswering(server, reinterpret_cast<WPARAM>(replyWindow),
-                                                     messenger::kCopyDataRequest, frame, timeoutMs);
+  const bool sent = messenger::SendCopyData(server, reinterpret_cast<WPARAM>(replyWindow), messenger::kCopyDataRequest,
+                                            frame, timeoutMs, nullptr, messenger::kSendAnswering);
   sending.reset();
   if (sent) {
     const DWORD deadline = ::GetTickCount() + timeoutMs;
