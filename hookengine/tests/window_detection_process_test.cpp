@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,13 +85,19 @@ class Target : public testing::HookedTarget {
   }
   std::string Props(const std::string& window) { return process.Ask("props " + window, "props ").value_or(""); }
   std::string Hooks() { return process.Ask("hooks", "hooks ").value_or(""); }
-  // What the library asked of the system while n messages went through the window's loop.
+  // What the library asked of the system while n messages went through the window's loop;
+  // how long the loop took goes to lastCostUs.
   std::string Cost(const std::string& window, int n) {
-    return process.Ask("cost " + window + " " + std::to_string(n), "cost ").value_or("");
+    std::string line = process.Ask("cost " + window + " " + std::to_string(n), "cost ").value_or("");
+    const auto us = line.rfind(" us=");
+    lastCostUs = us == std::string::npos ? -1 : std::atoll(line.c_str() + us + 4);
+    if (us != std::string::npos) line.erase(us);
+    return line;
   }
   void Fence() { process.Ask("fence", "fenced"); }
 
   std::string version;
+  long long lastCostUs = -1;
 };
 
 // The event's sender, rule type and rule name.
@@ -245,10 +253,16 @@ TEST_F(DetectionInAHookedProgram, TheMessageLoopAsksNothingOfTheSystemPerMessage
   ASSERT_TRUE(target_.process.WaitFor("plugin command 44 ")) << target_.process.Transcript();
   target_.Cost(window, 20);
   const std::string dropped = target_.Cost(window, 300);
-  // One search when the clock's interval ended during the loop.
-  EXPECT_TRUE(dropped == "cost searches=0 registry=0 allocations=0 installs=0" ||
-              dropped == "cost searches=1 registry=0 allocations=0 installs=0")
+  // A search each time the clock's interval ends during the loop: a loop of T seconds sees at
+  // most T + 1 of them (on a loaded machine 300 messages can take more than a second), where a
+  // search per message would be 300.
+  ASSERT_GE(target_.lastCostUs, 0) << dropped;
+  const long long ticks = target_.lastCostUs / 1'000'000 + 1;
+  int searches = -1;
+  ASSERT_EQ(std::sscanf(dropped.c_str(), "cost searches=%d registry=0 allocations=0 installs=0", &searches), 1)
       << dropped;
+  EXPECT_EQ(dropped.substr(dropped.find(" registry=")), " registry=0 allocations=0 installs=0");
+  EXPECT_LE(searches, ticks) << dropped << " in " << target_.lastCostUs << " us";
 }
 
 // No thread hooks while no rules are published; the first rules bring them, and the windows

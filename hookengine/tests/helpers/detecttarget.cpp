@@ -31,7 +31,8 @@
 //   cost <handle> <n>                      -> "cost searches=<n> registry=<n> allocations=<n>
 //                                             installs=<n>": what the library asked of the system
 //                                             (window searches, registry reads, allocations,
-//                                             hook installations) while the loop above ran
+//                                             hook installations) while the loop above ran,
+//                                             and " us=<n>": how long the loop took
 //   firstwindow <class>                    -> "firstwindow us=<microseconds> installs=<n>
 //                                             removals=<n> winevents=<n> unwinevents=<n>
 //                                             windows=<n>": a new thread makes its first
@@ -247,7 +248,8 @@ void Run(const std::string& line) {
       Emit("cost searches=" + std::to_string(CallCount(Counted::Search)) +
            " registry=" + std::to_string(CallCount(Counted::RegistryRead)) +
            " allocations=" + std::to_string(CallCount(Counted::Allocation)) +
-           " installs=" + std::to_string(CallCount(Counted::HookInstall)));
+           " installs=" + std::to_string(CallCount(Counted::HookInstall)) + " us=" +
+           std::to_string(Microseconds(start)));
     }
   } else if (verb == "firstwindow" && words.size() >= 2) {
     Emit(FirstWindow(Wide(words[1])));
