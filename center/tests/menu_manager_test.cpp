@@ -151,6 +151,8 @@ TEST_F(MenuManager, HotKeyTextsOnlyForEnabledHotKeysOfEnabledLists) {
   const Case cases[] = {
       {"enabled", HotKeys("-1", "-1", "Win+72"), L"Win+H"},
       {"with Ctrl and Alt", HotKeys("-1", "-1", "Ctrl+Alt+85"), L"Ctrl+Alt+U"},
+      {"a key of the numeric pad", HotKeys("-1", "-1", "Ctrl+Alt+109"), L"Ctrl+Alt+Num -"},
+      {"a navigation key", HotKeys("-1", "-1", "Win+33"), L"Win+Page Up"},
       {"no key", HotKeys("-1", "-1", "0"), L""},
       {"the hot key disabled", HotKeys("-1", "0", "Win+72"), L""},
       {"the list disabled", HotKeys("0", "-1", "Win+72"), L""},

@@ -32,6 +32,7 @@
 #include "config/tests/helpers/ui_document.h"
 #include "config/tests/helpers/window_layout.h"
 #include "foundation/app/application_base.h"
+#include "foundation/languages/key_name_texts.h"
 #include "foundation/languages/multi_languages.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/object_names.h"
@@ -39,9 +40,11 @@
 #include "model/rules/agent_action.h"
 #include "model/rules/kind_names.h"
 #include "model/rules/rule_window_names.h"
+#include "support/keys/key_names.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/dialog_answerer.h"
 #include "support/tests/helpers/folder_tree.h"
+#include "support/tests/helpers/key_input.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/brace_lists.h"
@@ -1958,6 +1961,104 @@ TEST_F(UIDocumentsInTheProgram, TheOptionsItemPanelsShowNoItemWhileNoneIsSelecte
     window->Close(true);
     ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
   }
+}
+
+// The program's language file names every key the program names in words, and names it as
+// the built-in table does (a translation starts from these texts).
+TEST_F(UIDocumentsInTheProgram, TheLanguageFileNamesTheKeysAsTheProgramDoes) {
+  TMultiLanguages* languages = GetLanguageManager();
+  ASSERT_TRUE(languages);
+  std::vector<std::wstring> fromTheFile;
+  for (unsigned key = 0; key <= 0xFF; ++key) fromTheFile.push_back(KeyName(key));
+  SetKeyNameTexts({});
+  int named = 0;
+  for (unsigned key = 1; key <= 0xFF; ++key) {
+    const std::wstring id = L"KEY_" + std::to_wstring(key);
+    if (LanguageStringExists(id)) ++named;
+    EXPECT_EQ(WideToAnsi(fromTheFile[key]), WideToAnsi(KeyName(key))) << WideToAnsi(id);
+  }
+  ApplyLanguageKeyNames(languages->Strings);
+  EXPECT_GE(named, 93) << "keys the program names in words without a text in the language file";
+}
+
+// The list view's text of a row in a column.
+std::wstring CellText(HWND list, int row, int column) {
+  wchar_t shown[128] = {};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = shown;
+  item.cchTextMax = 128;
+  ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return shown;
+}
+
+// The options' hot keys show their keys as Windows names them (they read "Win+190", "Win+67"
+// and "Ctrl+Alt+109"); a hot key the options file holds loads into the page's key box and
+// switches, and a combination pressed into the box is stored as its key with its modifiers
+// (Ctrl+F9 was stored as the key 16504) and shown so in the list.
+TEST_F(UIDocumentsInTheProgram, TheHotKeysPageNamesItsKeysAndStoresTheKeyPressedIntoItsBox) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr,
+                   "\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
+                   "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
+                   "\\params={\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree"
+                   "\\context={\\params={\\CurrentPath=HotKeysOptions}}}}}}}",
+                   nullptr);
+  const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+  ASSERT_TRUE(form);
+  RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  RefPtr<IBOMObject> listControl =
+      RefPtr<IBOMObject>(window.get())->FindByPath("main_control/main_oneof/hotkeys_options_panel/hotkeys_list");
+  ASSERT_TRUE(listControl);
+  HWND list = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
+      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
+    return list != nullptr;
+  })) << "no list of hot keys";
+  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::set<std::wstring> keys;
+  for (int row = 0; row < rows; ++row) keys.insert(CellText(list, row, 1));
+  for (const wchar_t* expected : {L"Win+.", L"Win+C", L"Win+F5", L"Ctrl+Alt+Num -"})
+    EXPECT_TRUE(keys.count(expected)) << WideToAnsi(expected) << " is not shown";
+
+  int row = -1;
+  for (int r = 0; r < rows && row < 0; ++r)
+    if (CellText(list, r, 1) == L"Win+.") row = r;
+  ASSERT_GE(row, 0);
+  SelectRow(list, row);
+  const std::string item = "Options/HotKeys/" + ParamOfPath(listControl.get(), "", "UIElementName");
+  ASSERT_EQ(ParamOfPath(edit.get(), item, "hotkey"), "Win+190");
+  HWND box = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> boxes = ChildrenOf(form, L"msctls_hotkey32");
+    box = boxes.empty() ? nullptr : boxes.front().window;
+    return box && LOBYTE(::SendMessageW(box, HKM_GETHOTKEY, 0, 0)) == VK_OEM_PERIOD;
+  })) << "the stored key is not in the box";
+  const HWND win = ChildWithText(form, L"Button", L"Win");
+  const HWND ctrl = ChildWithText(form, L"Button", L"Ctrl");
+  ASSERT_TRUE(win && ctrl);
+  EXPECT_EQ(::SendMessageW(win, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(::SendMessageW(ctrl, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    ::SetForegroundWindow(form);
+    return ::GetForegroundWindow() == form;
+  }));
+  ::SetFocus(box);
+  ASSERT_EQ(::GetFocus(), box);
+  cadrelle::testing::TypeWithControl(VK_F9);
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return ParamOfPath(edit.get(), item, "hotkey") == "Win+Ctrl+120"; }))
+      << ParamOfPath(edit.get(), item, "hotkey");
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return CellText(list, row, 1) == L"Win+Ctrl+F9"; }))
+      << WideToAnsi(CellText(list, row, 1));
+  EXPECT_EQ(::SendMessageW(ctrl, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(LOBYTE(::SendMessageW(box, HKM_GETHOTKEY, 0, 0)), VK_F9);
+  window->Close(true);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
 }
 
 // Stands between a closing window and the selector that waits for its result: the selector's

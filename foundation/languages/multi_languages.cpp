@@ -6,6 +6,7 @@
 
 #include "foundation/app/app_routines.h"
 #include "foundation/base/registry_routines.h"
+#include "foundation/languages/key_name_texts.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/storage/hier_storage.h"
 #include "foundation/storage/storage_path.h"
@@ -134,7 +135,10 @@ void CreateLanguageManager(std::wstring languagesFolder) {
   g_manager = std::make_unique<TMultiLanguages>(std::move(languagesFolder));
 }
 
-void DestroyLanguageManager() { g_manager.reset(); }
+void DestroyLanguageManager() {
+  g_manager.reset();
+  ApplyLanguageKeyNames(TMLStrings());
+}
 TMultiLanguages* GetLanguageManager() noexcept { return g_manager.get(); }
 
 void SetTranslationMode(bool on) noexcept { g_translationMode = on; }
@@ -168,6 +172,7 @@ bool SelectLanguage(std::wstring_view id) {
   } catch (...) {
     // The built-in strings stay.
   }
+  ApplyLanguageKeyNames(m.Strings);
   return loaded;
 }
 

@@ -11,6 +11,8 @@
 #include "foundation/base/registry_routines.h"
 #include "foundation/messages/declarations.h"
 #include "foundation/storage/storage_path.h"
+#include "support/keys/hotkeys.h"
+#include "support/keys/key_names.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/source_files.h"
 
@@ -125,6 +127,24 @@ TEST_F(Languages, MacroExpansion) {
   // Replacing a macro takes the new spelling, which then no longer matches "%appname%".
   SetLanguageMacro(L"APPNAME", L"Other");
   EXPECT_EQ(ExpandLanguageMacros(L"%APPNAME%/%appname%", false), L"Other/");
+}
+
+// Hot keys show their keys by the language's names: a key the language names, with its macros
+// expanded; the others (and one named by an empty text) keep Windows' names, also once the
+// language is gone.
+TEST_F(Languages, TheLanguageNamesTheKeysOfHotKeys) {
+  ScanLanguageFiles();
+  ASSERT_TRUE(SelectLanguage(L"fr"));
+  EXPECT_EQ(HotKeyToText(kHotKeyCtrl | kHotKeyAlt | VK_SUBTRACT), L"Ctrl+Alt+Moins (pave num.)");
+  EXPECT_EQ(HotKeyToText(kHotKeyWin | VK_PRIOR), L"Win+Page Up");
+  EXPECT_EQ(KeyName(300 & 0xFF), L"Prnt Scrn") << "KEY_300 names no key";
+  EXPECT_EQ(KeyOfName(L"moins (PAVE num.)"), static_cast<unsigned>(VK_SUBTRACT));
+
+  ASSERT_TRUE(SelectLanguage(L""));
+  EXPECT_EQ(HotKeyToText(kHotKeyCtrl | kHotKeyAlt | VK_SUBTRACT), L"Ctrl+Alt+Num -");
+  ASSERT_TRUE(SelectLanguage(L"fr"));
+  DestroyLanguageManager();
+  EXPECT_EQ(KeyName(VK_SUBTRACT), L"Num -");
 }
 
 TEST_F(Languages, StartUpSelectsTheRegisteredLanguageAndSetsTheMacros) {

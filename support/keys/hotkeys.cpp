@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-#include "support/keys/shortcut_text.h"
+#include "support/keys/key_names.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
@@ -79,10 +79,7 @@ std::uint32_t TextToHotKey(std::wstring_view text) {
   return TextToHotKey(std::string_view(ansi));
 }
 
-std::wstring VirtualKeyName(unsigned key) {
-  if (key == VK_PAUSE) return L"Pause";
-  return ShortCutToText(static_cast<std::uint16_t>(key & 0xFF));
-}
+std::wstring VirtualKeyName(unsigned key) { return KeyName(key & 0xFF); }
 
 bool ModifierKeysMatch(std::uint32_t hotKey, bool allowNone) {
   if ((hotKey & 0x00FF0000u) == 0 && !allowNone) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // Hot keys of window rules: a 32-bit value with the virtual-key code in bits 0-15 and the
 // modifiers Win (16), Ctrl (17), Shift (18), Alt (19). Rule texts carry the code form
-// ("Ctrl+Alt+65"); menus and hints show the named form ("Ctrl+Alt+A").
+// ("Ctrl+Alt+65"); lists, menus and hints show the named form ("Ctrl+Alt+A", "Win+Num -").
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ std::wstring HotKeyToText(std::uint32_t hotKey);
 // not an integer (the empty rest included) gives kHotKeyInvalid.
 std::uint32_t TextToHotKey(std::string_view text);
 std::uint32_t TextToHotKey(std::wstring_view text);
-// "Pause" for VK_PAUSE, else the shortcut text of the key's low byte.
+// The name of the key's low byte as Windows names it (KeyName): "Num -", "Page Up", "F9".
 std::wstring VirtualKeyName(unsigned key);
 // False when bits 16-23 are all clear and allowNone is not set; else true exactly when each of
 // Win, Ctrl, Shift and Alt is held (left or right key, by the calling thread's keyboard state)

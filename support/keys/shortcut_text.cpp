@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/keys/key_names.h"
+
 namespace cadrelle {
 namespace {
 
@@ -10,35 +12,6 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) {
   for (std::size_t i = 0; i < prefix.size(); ++i)
     if (::towupper(text[i]) != ::towupper(prefix[i])) return false;
   return true;
-}
-
-bool SameTextNoCase(std::wstring_view a, std::wstring_view b) {
-  if (a.size() > 0x7FFFFFFF || b.size() > 0x7FFFFFFF) return false;
-  return ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()),
-                          b.data(), static_cast<int>(b.size())) == CSTR_EQUAL;
-}
-
-std::wstring KeyText(unsigned key) {
-  static const wchar_t* const kNavigation[] = {L"Space", L"PgUp", L"PgDn", L"End", L"Home",
-                                              L"Left",  L"Up",   L"Right", L"Down"};
-  switch (key) {
-    case 8: return L"BkSp";
-    case 9: return L"Tab";
-    case 13: return L"Enter";
-    case 27: return L"Esc";
-    case 45: return L"Ins";
-    case 46: return L"Del";
-    case 173: return L"VolMute";
-    case 174: return L"VolDown";
-    case 175: return L"VolUp";
-    default: break;
-  }
-  if (key >= 32 && key <= 40) return kNavigation[key - 32];
-  if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
-    return std::wstring(1, static_cast<wchar_t>(key));
-  if (key >= 96 && key <= 105) return std::wstring(1, static_cast<wchar_t>(L'0' + key - 96));
-  if (key >= 112 && key <= 135) return L"F" + std::to_wstring(key - 111);
-  return KeyNameText(key);
 }
 
 }  // namespace
@@ -52,7 +25,7 @@ std::wstring KeyNameText(unsigned key) {
 }
 
 std::wstring ShortCutToText(std::uint16_t shortCut) {
-  const std::wstring key = KeyText(shortCut & 0xFF);
+  const std::wstring key = KeyName(shortCut & 0xFF);
   if (key.empty()) return {};
   std::wstring text;
   if (shortCut & kShortCutWin) text += L"Win+";
@@ -82,12 +55,8 @@ std::uint16_t TextToShortCut(std::wstring_view text) {
       }
     }
   }
-  if (text.empty()) return 0;
-  for (unsigned code = 8; code <= 597; ++code) {
-    if (SameTextNoCase(ShortCutToText(static_cast<std::uint16_t>(code)), text))
-      return static_cast<std::uint16_t>(code | modifiers);
-  }
-  return 0;
+  const unsigned key = KeyOfName(text);
+  return key == 0 ? 0 : static_cast<std::uint16_t>(key | modifiers);
 }
 
 }  // namespace cadrelle

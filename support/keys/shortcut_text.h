@@ -16,14 +16,14 @@ inline constexpr std::uint16_t kShortCutAlt = 0x8000;
 // The keyboard layout's name of a virtual key (low byte); empty when the key has no scan code.
 std::wstring KeyNameText(unsigned key);
 
-// "Win+", "Ctrl+", "Shift+", "Alt+" for the set modifiers, then the key's text: the fixed
-// names (BkSp, Tab, Enter, Esc, Space, PgUp, PgDn, End, Home, Left, Up, Right, Down, Ins, Del,
-// VolMute, VolDown, VolUp), digits and letters, numeric-pad digits, F1-F24, else KeyNameText.
-// A key without a text gives the empty text (no prefixes).
+// "Win+", "Ctrl+", "Shift+", "Alt+" for the set modifiers, then the key's name (KeyName, as
+// hot keys show it: "Backspace", "Page Up", "Num 3"). A key without a name gives the empty
+// text (no prefixes).
 std::wstring ShortCutToText(std::uint16_t shortCut);
 
-// Strips leading "Shift+", "Ctrl+" or "^", "Alt+", "Win+" (any case, any order), then finds
-// the key whose ShortCutToText equals the rest ignoring case; 0 when none does.
+// Strips leading "Shift+", "Ctrl+" or "^", "Alt+", "Win+" (any case, any order), then reads the
+// rest as a key name (KeyOfName: the names ShortCutToText gives, and the short ones of older
+// texts such as "Del" and "PgUp"); 0 when it names no key.
 std::uint16_t TextToShortCut(std::wstring_view text);
 
 }  // namespace cadrelle

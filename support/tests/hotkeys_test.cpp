@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
+
 #include "support/keys/hotkey_markers.h"
 #include "support/keys/hotkeys.h"
+#include "support/keys/key_names.h"
 #include "support/keys/shortcut_text.h"
 
 namespace cadrelle {
@@ -42,16 +46,67 @@ TEST(HotKeys, TextForms) {
   EXPECT_EQ(HotKeyToText(kHotKeyCtrl | kHotKeyAlt | 'A'), L"Ctrl+Alt+A");
   EXPECT_EQ(HotKeyToText(kHotKeyShift | VK_PAUSE), L"Shift+Pause");
   EXPECT_EQ(HotKeyToText(kHotKeyWin | VK_F12), L"Win+F12");
+  // What the options' hot keys showed as numbers ("Win+190", "Win+67", "Ctrl+Alt+109").
+  EXPECT_EQ(HotKeyToText(kHotKeyWin | VK_OEM_PERIOD), L"Win+.");
+  EXPECT_EQ(HotKeyToText(kHotKeyWin | 'C'), L"Win+C");
+  EXPECT_EQ(HotKeyToText(kHotKeyCtrl | kHotKeyAlt | VK_SUBTRACT), L"Ctrl+Alt+Num -");
+  // Keys by Windows' names, the numeric pad's apart from the digits and the navigation keys.
   struct Case {
     unsigned key;
     const wchar_t* name;
   };
-  const Case cases[] = {{VK_PAUSE, L"Pause"}, {VK_BACK, L"BkSp"}, {VK_RETURN, L"Enter"},
-                        {VK_ESCAPE, L"Esc"}, {VK_SPACE, L"Space"}, {VK_NEXT, L"PgDn"},
-                        {VK_DOWN, L"Down"}, {VK_DELETE, L"Del"}, {'7', L"7"}, {'Q', L"Q"},
-                        {VK_NUMPAD3, L"3"}, {VK_F1, L"F1"}, {VK_F24, L"F24"},
-                        {VK_VOLUME_UP, L"VolUp"}, {0x1000 | 'B', L"B"}};
+  const Case cases[] = {{VK_PAUSE, L"Pause"},       {VK_BACK, L"Backspace"},     {VK_RETURN, L"Enter"},
+                        {VK_ESCAPE, L"Esc"},        {VK_SPACE, L"Space"},        {VK_NEXT, L"Page Down"},
+                        {VK_PRIOR, L"Page Up"},     {VK_DOWN, L"Down"},          {VK_DELETE, L"Delete"},
+                        {VK_INSERT, L"Insert"},     {'7', L"7"},                 {'Q', L"Q"},
+                        {VK_NUMPAD3, L"Num 3"},     {VK_DECIMAL, L"Num Del"},    {VK_DIVIDE, L"Num /"},
+                        {VK_MULTIPLY, L"Num *"},    {VK_ADD, L"Num +"},          {VK_F1, L"F1"},
+                        {VK_F24, L"F24"},           {VK_RCONTROL, L"Right Ctrl"}, {VK_LWIN, L"Left Windows"},
+                        {VK_CLEAR, L"Clear"},       {VK_NUMLOCK, L"Num Lock"},   {VK_SNAPSHOT, L"Prnt Scrn"},
+                        {VK_VOLUME_UP, L"Volume Up"}, {VK_MEDIA_PLAY_PAUSE, L"Play/Pause Media"},
+                        {VK_OEM_COMMA, L","},       {0x1000 | 'B', L"B"},        {0, L""},
+                        {VK_LBUTTON, L""}};
   for (const Case& c : cases) EXPECT_EQ(VirtualKeyName(c.key), c.name) << c.key;
+}
+
+// Every name reads back as a key of that name; the menus' short names of older texts still read.
+TEST(KeyNames, NamesReadBack) {
+  int named = 0;
+  for (unsigned key = 1; key <= 0xFF; ++key) {
+    const std::wstring name = KeyName(key);
+    if (name.empty()) continue;
+    ++named;
+    const unsigned read = KeyOfName(name);
+    EXPECT_EQ(KeyName(read), name) << key << " " << std::string(name.begin(), name.end());
+  }
+  EXPECT_GT(named, 100);
+  EXPECT_EQ(KeyOfName(L"num -"), static_cast<unsigned>(VK_SUBTRACT));
+  EXPECT_EQ(KeyOfName(L"Num 3"), static_cast<unsigned>(VK_NUMPAD3));
+  EXPECT_EQ(KeyOfName(L"3"), static_cast<unsigned>('3'));
+  struct Case {
+    const wchar_t* name;
+    unsigned key;
+  };
+  const Case cases[] = {{L"BkSp", VK_BACK},      {L"PgUp", VK_PRIOR},  {L"pgdn", VK_NEXT}, {L"Del", VK_DELETE},
+                        {L"Ins", VK_INSERT},     {L"VolUp", VK_VOLUME_UP}, {L"Pause", VK_PAUSE},
+                        {L"", 0},                {L"NoSuchKey", 0},    {L"Ctrl+A", 0},     {L"Num", 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyOfName(c.name), c.key) << std::string(c.name, c.name + std::wcslen(c.name));
+}
+
+// A program's language names the keys it gives texts for; an empty text or a code past the
+// keys names nothing, and new texts replace the earlier ones whole.
+TEST(KeyNames, TheLanguagesTextsComeFirst) {
+  SetKeyNameTexts({{VK_SUBTRACT, L"Moins"}, {VK_PRIOR, L""}, {0x16D, L"Numpad minus"}, {'A', L"Ah"}});
+  EXPECT_EQ(HotKeyToText(kHotKeyCtrl | VK_SUBTRACT), L"Ctrl+Moins");
+  EXPECT_EQ(KeyName(VK_PRIOR), L"Page Up");
+  EXPECT_EQ(KeyName('A'), L"Ah");
+  EXPECT_EQ(KeyOfName(L"moins"), static_cast<unsigned>(VK_SUBTRACT));
+  EXPECT_EQ(KeyOfName(L"Num -"), 0u) << "the language's name replaces Windows' one";
+  SetKeyNameTexts({{'A', L"Ah"}});
+  EXPECT_EQ(KeyName(VK_SUBTRACT), L"Num -");
+  SetKeyNameTexts({});
+  EXPECT_EQ(KeyName('A'), L"A");
 }
 
 TEST(ShortCuts, TextAndBack) {
@@ -62,8 +117,13 @@ TEST(ShortCuts, TextAndBack) {
   EXPECT_EQ(ShortCutToText(0xF041), L"Win+Ctrl+Shift+Alt+A");
   // A key without a scan code has no text, and then no prefixes either.
   EXPECT_EQ(ShortCutToText(0x4000 | VK_LBUTTON), L"");
-  const std::wstring decimal = KeyNameText(VK_DECIMAL);
-  EXPECT_EQ(ShortCutToText(0x106E), decimal.empty() ? L"" : L"Win+" + decimal);
+  // Keys by Windows' names, as hot keys show them; the menus' short names of older texts read back.
+  EXPECT_EQ(ShortCutToText(0x106E), L"Win+Num Del");
+  EXPECT_EQ(ShortCutToText(0x4000 | VK_BACK), L"Ctrl+Backspace");
+  EXPECT_EQ(ShortCutToText(0x8000 | VK_SUBTRACT), L"Alt+Num -");
+  EXPECT_EQ(TextToShortCut(L"Ctrl+Del"), 0x4000 | VK_DELETE);
+  EXPECT_EQ(TextToShortCut(L"Ctrl+Delete"), 0x4000 | VK_DELETE);
+  EXPECT_EQ(TextToShortCut(L"Alt+Num -"), 0x8000 | VK_SUBTRACT);
 
   EXPECT_EQ(TextToShortCut(L"ctrl+shift+f5"), 0x6074);
   EXPECT_EQ(TextToShortCut(L"^A"), 0x4041);

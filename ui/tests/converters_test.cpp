@@ -168,9 +168,23 @@ TEST_F(ConvertersTest, HotKeyPieces) {
       {"convert_hotkey{ConvertMode=encode_shiftstate\\ShiftState=Ctrl}", Value(false), Value("Ctrl+Alt+65"), Value("Alt+65")},
       {"convert_hotkey{ConvertMode=encode_shiftstate\\ShiftState=Off}", Value(true), Value("Win+65"), Value("Win+65")},
       {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(66), Value("Shift+65"), Value("Shift+66")},
+      // A key box's modifiers join the hot key's, never its key (Ctrl+F9 was stored as key 16504).
+      {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(0x4078), Value("Win+65"), Value("Win+Ctrl+120")},
+      {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(0x4078), Value(""), Value("Ctrl+120")},
+      {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(0xA021), Value("Ctrl+65"), Value("Ctrl+Shift+Alt+33")},
+      {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(0x1000 | 190), Value("0"), Value("Win+190")},
+      {"convert_hotkey{ConvertMode=encode_keyvalue}", Value(0x4000), Value("Alt+65"), Value("Alt+0")},
       {"convert_hotkey{ConvertMode=encode_shortcut}", Value(19), Value(), Value("Pause")},
       {"convert_hotkey{ConvertMode=hotkey_to_text}", Value("Ctrl+19"), Value(), Value("Ctrl+Pause")},
       {"convert_hotkey{ConvertMode=text_to_hotkey}", Value("Ctrl+Pause"), Value(), Value("Ctrl+19")},
+      // Keys by Windows' names, not their numbers; the menus' short names of older texts still read.
+      {"convert_hotkey{ConvertMode=hotkey_to_text}", Value("Win+190"), Value(), Value("Win+.")},
+      {"convert_hotkey{ConvertMode=hotkey_to_text}", Value("Ctrl+Alt+109"), Value(), Value("Ctrl+Alt+Num -")},
+      {"convert_hotkey{ConvertMode=hotkey_to_text}", Value("Shift+99"), Value(), Value("Shift+Num 3")},
+      {"convert_hotkey{ConvertMode=text_to_hotkey}", Value("Ctrl+Alt+Num -"), Value(), Value("Ctrl+Alt+109")},
+      {"convert_hotkey{ConvertMode=text_to_hotkey}", Value("win+page up"), Value(), Value("Win+33")},
+      {"convert_hotkey{ConvertMode=text_to_hotkey}", Value("Alt+BkSp"), Value(), Value("Alt+8")},
+      {"convert_hotkey{ConvertMode=text_to_hotkey}", Value("Shift+3"), Value(), Value("Shift+51")},
       {"convert_hotkey{ConvertMode=other}", Value("Ctrl+65"), Value(3), Value(3)},
   });
   // Display and stored forms turn into each other for a letter key.

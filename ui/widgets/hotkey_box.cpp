@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "support/keys/key_names.h"
 #include "support/keys/shortcut_text.h"
 
 namespace cadrelle::widgets {
@@ -22,6 +23,8 @@ WORD RawOfShortCut(std::uint16_t value) {
   if (value & kShortCutShift) flags |= HOTKEYF_SHIFT;
   if (value & kShortCutCtrl) flags |= HOTKEYF_CONTROL;
   if (value & kShortCutAlt) flags |= HOTKEYF_ALT;
+  // The field names its key by the layout; without the flag Page Up reads "Num 9".
+  if (IsExtendedKey(LOBYTE(value))) flags |= HOTKEYF_EXT;
   return MAKEWORD(LOBYTE(value), flags);
 }
 

@@ -1,7 +1,7 @@
 // The basic kinds' own behaviour: grayed check boxes over differing elements, the focus
 // following the checked radio button, the combo box's value mapping, the group box's least
 // width, auto-sized labels, the hot key's special keys and Alt alone, the up-down's buddy,
-// the status bar's one line, the control bar's band menu, the memo's added text, the sizes the
+// the hot key's navigation keys, the status bar's one line, the control bar's band menu, the memo's added text, the sizes the
 // pinning kinds fix, rich text as tall as its lines, and a label's accelerator.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,34 @@ namespace cadrelle::controltest {
 namespace {
 
 using KindsValue = KindsTest;
+
+// Page Up and Num 9 share their scan code: the system's field names the navigation key as
+// itself only when it is given the extended flag, which a short cut does not carry. (Wine's
+// field tells them apart whatever the flag, so its pixels prove nothing here: the flag it is
+// given is what is checked.) The value the field reports stays the short cut.
+TEST_F(KindsValue, HotKeyFieldIsToldANavigationKeyIsNotTheNumericPads) {
+  RefPtr<TStandInWindow> window = MakeWindow();
+  RefPtr<TUIControl> hotKey = AddControl(window.get(), "hotkey{Left=10\\Top=10\\Width=160\\Height=21}", "hk");
+  AttachRoot(window.get());
+  window->Realize();
+  const HWND field = WindowOf(*hotKey->GetControl());
+  const struct {
+    int shortCut;
+    WORD raw;
+  } cases[] = {
+      {kShortCutCtrl | VK_PRIOR, MAKEWORD(VK_PRIOR, HOTKEYF_CONTROL | HOTKEYF_EXT)},
+      {kShortCutAlt | VK_DELETE, MAKEWORD(VK_DELETE, HOTKEYF_ALT | HOTKEYF_EXT)},
+      {VK_DIVIDE, MAKEWORD(VK_DIVIDE, HOTKEYF_EXT)},
+      {kShortCutCtrl | VK_NUMPAD9, MAKEWORD(VK_NUMPAD9, HOTKEYF_CONTROL)},
+      {kShortCutShift | VK_F9, MAKEWORD(VK_F9, HOTKEYF_SHIFT)},
+  };
+  for (const auto& c : cases) {
+    hotKey->SetParam("Shortcut", Value::Int32(c.shortCut));
+    EXPECT_EQ(LOWORD(::SendMessageW(field, HKM_GETHOTKEY, 0, 0)), c.raw) << c.shortCut;
+    EXPECT_EQ(ParamInt(hotKey.get(), "Shortcut", 0), c.shortCut);
+  }
+  DetachRoot(window.get());
+}
 
 TEST_F(KindsValue, CheckBoxOverDifferingElementsIsGrayedAndAClickChecksIt) {
   RefPtr<TStandInWindow> window = MakeWindow();

@@ -1,6 +1,7 @@
 #include "ui/core/converters/hotkey_converter.h"
 
 #include "support/keys/hotkeys.h"
+#include "support/keys/key_names.h"
 #include "support/keys/shortcut_text.h"
 
 namespace cadrelle {
@@ -37,11 +38,22 @@ std::string HotKeyDisplayTextToCodeText(std::wstring_view text) {
     rest.erase(at, length);
     hotKey |= m.bit;
   }
-  if (SameTextNoCase(rest, L"Pause"))
-    hotKey |= 19;
-  else
-    hotKey |= TextToShortCut(rest) & 0xFFu;
+  hotKey |= KeyOfName(rest);
   return HotKeyToCodeText(hotKey);
+}
+
+std::uint32_t HotKeyWithShortCut(std::uint32_t hotKey, std::uint32_t shortCut) {
+  // A key box reports the modifiers held with the key above its low byte; taken as part of
+  // the key they made Ctrl+F9 key 16504, which no system hot key can be. A modifier held
+  // while no key is down yet is no choice: let go, it would stay.
+  std::uint32_t modifiers = hotKey & 0xFFFF0000u;
+  const std::uint32_t key = shortCut & 0xFFu;
+  if (key == 0) return modifiers;
+  if (shortCut & kShortCutWin) modifiers |= kHotKeyWin;
+  if (shortCut & kShortCutCtrl) modifiers |= kHotKeyCtrl;
+  if (shortCut & kShortCutShift) modifiers |= kHotKeyShift;
+  if (shortCut & kShortCutAlt) modifiers |= kHotKeyAlt;
+  return modifiers | key;
 }
 
 void TUIHotKey::Initialize() {
@@ -67,9 +79,8 @@ void TUIHotKey::Convert(const Value& value, Value& result) {
     const bool set = (TextToHotKey(TextOf(value)) & bit) != 0;
     result = Value(set != inverted);
   } else if (SameTextNoCase(mode, L"encode_keyvalue")) {
-    std::uint32_t hotKey = TextToHotKey(TextOf(result));
-    hotKey = (hotKey & ~0xFFFFu) | (static_cast<std::uint32_t>(value.ToInt32()) & 0xFFFFu);
-    result = Value(HotKeyToCodeText(hotKey));
+    result = Value(HotKeyToCodeText(HotKeyWithShortCut(TextToHotKey(TextOf(result)),
+                                                       static_cast<std::uint32_t>(value.ToInt32()))));
   } else if (SameTextNoCase(mode, L"decode_keyvalue")) {
     result = Value(static_cast<int32_t>(TextToHotKey(TextOf(value)) & 0xFFFFu));
   } else if (SameTextNoCase(mode, L"hotkey_to_text")) {
