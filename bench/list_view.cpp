@@ -30,7 +30,7 @@
 #include "ui/controls/lists/list_view_control.h"
 #include "ui/core/proxy/proxy_registration.h"
 #include "ui/core/proxy/text_filter_accessor.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 using namespace cadrelle;
 
@@ -125,7 +125,7 @@ struct Subject {
   void Bind(IUIElement* element) {
     list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(element)));
   }
-  widgets::ListView* Widget() { return dynamic_cast<widgets::ListView*>(list->GetControl()); }
+  widgets::RowListView* Widget() { return dynamic_cast<widgets::RowListView*>(list->GetControl()); }
 
   // The list's rows made again: a change of VisibleItems fills anew (both values show all).
   void Fill() {
@@ -269,7 +269,7 @@ std::vector<std::wstring> FloorColumn(HWND list, int column) {
   return texts;
 }
 
-std::vector<std::wstring> SubjectColumn(widgets::ListView& widget, int column) {
+std::vector<std::wstring> SubjectColumn(widgets::RowListView& widget, int column) {
   std::vector<std::wstring> texts;
   for (int i = 0; i < widget.RowCount(); ++i) texts.push_back(widget.ItemText(i, column));
   return texts;

@@ -11,7 +11,7 @@
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/forms/small_form.h"
 #include "ui/widgets/frame.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/item_list_view.h"
 #include "ui/widgets/text_label.h"
 
 namespace cadrelle::config {
@@ -26,7 +26,7 @@ class TImportForm : public widgets::TSmallForm {
   // The names the rules were added under (after OK).
   const std::vector<std::string>& Imported() const noexcept { return imported_; }
 
-  widgets::ListView& Rules() noexcept { return rules_; }
+  widgets::ItemListView& Rules() noexcept { return rules_; }
   widgets::Button& OkButton() noexcept { return okButton_; }
   widgets::Button& CancelButton() noexcept { return cancelButton_; }
 
@@ -39,7 +39,7 @@ class TImportForm : public widgets::TSmallForm {
   widgets::Frame mainPanel_, commandPanel_;
   widgets::Label infoLabel_, fileLabel_;
   widgets::EditBox fileEdit_;
-  widgets::ListView rules_;
+  widgets::ItemListView rules_;
   widgets::Button okButton_, cancelButton_;
   RefPtr<IBOMObject> root_;
   RefPtr<IBOMObject> source_;

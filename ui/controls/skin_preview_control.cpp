@@ -6,7 +6,7 @@
 #include "support/objects/class_registry.h"
 #include "support/text/encoding.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/item_list_view.h"
 
 namespace cadrelle {
 
@@ -44,13 +44,13 @@ bool TUISkinPreviewControl::VerifyParamChange(std::string_view name, const Value
   return TUIControl::VerifyParamChange(name, oldValue, newValue, sender);
 }
 
-std::unique_ptr<widgets::Widget> TUISkinPreviewControl::CreateControl() { return std::make_unique<widgets::ListView>(); }
+std::unique_ptr<widgets::Widget> TUISkinPreviewControl::CreateControl() { return std::make_unique<widgets::ItemListView>(); }
 
-widgets::ListView* TUISkinPreviewControl::List() const { return dynamic_cast<widgets::ListView*>(ExistingControl()); }
+widgets::ItemListView* TUISkinPreviewControl::List() const { return dynamic_cast<widgets::ItemListView*>(ExistingControl()); }
 
 void TUISkinPreviewControl::SetupControl() {
   TUIControl::SetupControl();
-  widgets::ListView* list = List();
+  widgets::ItemListView* list = List();
   if (!list) return;
   widgets::ListViewOptions options;
   options.readOnly = true;
@@ -65,7 +65,7 @@ void TUISkinPreviewControl::SetupControl() {
 }
 
 void TUISkinPreviewControl::ApplyViewStyle() {
-  if (widgets::ListView* list = List())
+  if (widgets::ItemListView* list = List())
     list->SetViewStyle(widgets::ViewStyleFromText("ViewStyle", ParamWide(this, "ViewStyle", L"vsList")));
 }
 
@@ -76,7 +76,7 @@ void TUISkinPreviewControl::ParamChanged(std::string_view name, const Value& old
 }
 
 void TUISkinPreviewControl::Rebuild(bool askedByFlag) {
-  widgets::ListView* list = List();
+  widgets::ItemListView* list = List();
   RefPtr<IUIElement> element = GetUIElement();
   if (!list || !element) return;
   const std::wstring name = ParamBool(this, "use_default_skin", true) ? std::wstring() : ParamWide(this, "skin", L"");

@@ -15,7 +15,7 @@ namespace cadrelle {
 class TSkinManager;
 
 namespace widgets {
-class ListView;
+class ItemListView;
 }
 
 class TUISkinPreviewControl : public TUIControl {
@@ -33,7 +33,7 @@ class TUISkinPreviewControl : public TUIControl {
   void SetupControl() override;
 
  private:
-  widgets::ListView* List() const;
+  widgets::ItemListView* List() const;
   void ApplyViewStyle();
   // Loads the chosen skin into the preview's own manager and fills the list again; nothing
   // when the manager knows no skin of that name.

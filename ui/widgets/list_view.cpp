@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "support/graphics/colors.h"
 #include "ui/widgets/property_text.h"
 
 namespace cadrelle::widgets {
@@ -94,9 +95,7 @@ void ListView::HandleCreated() {
   ApplyImages();
   if (extendedStyle_) ::SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyle_, extendedStyle_);
   ApplyRowColors();
-  for (const Item& item : items_) InsertIntoWindow(item);
-  FitColumn();
-  OnRowsReset();
+  FillNewWindow();
 }
 
 void ListView::ApplyStyle() {
@@ -158,67 +157,17 @@ void ListView::EndUpdate() {
   }
 }
 
-void ListView::InsertIntoWindow(const Item& item) {
-  LVITEMW entry{};
-  entry.mask = LVIF_TEXT | LVIF_IMAGE;
-  entry.iItem = SendToItem(HandleIfExists(), LVM_GETITEMCOUNT, 0, 0);
-  entry.pszText = const_cast<wchar_t*>(item.caption.c_str());
-  entry.iImage = item.image;
-  const auto index = SendToItem(HandleIfExists(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
-  for (std::size_t i = 0; i < item.subItems.size(); ++i) {
-    LVITEMW sub{};
-    sub.iSubItem = static_cast<int>(i + 1);
-    sub.pszText = const_cast<wchar_t*>(item.subItems[i].c_str());
-    SendToItem(HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
-  }
-}
-
 void ListView::FitColumn() {
   if (HWND window = HandleIfExists(); window && options_.autoSizeColumn)
     ::SendMessageW(window, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE_USEHEADER);
 }
 
-void ListView::AddItem(std::wstring caption, int imageIndex) { AddItem(std::move(caption), imageIndex, {}); }
-
-void ListView::SetColumns(std::vector<Column> columns) { columns_ = std::move(columns); }
-
-void ListView::InsertColumnIntoWindow(int index, int width) {
-  const Column& source = columns_[static_cast<std::size_t>(index)];
-  LVCOLUMNW column{};
-  column.mask = LVCF_WIDTH | LVCF_TEXT | LVCF_FMT;
-  column.fmt = source.format;
-  // The special widths (fit the contents, fit the header) are the window's to work out.
-  column.cx = width > 0 ? width : 50;
-  column.pszText = const_cast<wchar_t*>(source.caption.c_str());
-  ++settingWidth_;
-  ::SendMessageW(HandleIfExists(), LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-  if (width < 0) ::SendMessageW(HandleIfExists(), LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), width);
-  --settingWidth_;
-}
-
-void ListView::AddItem(std::wstring caption, int imageIndex, std::vector<std::wstring> subItems) {
-  items_.push_back({std::move(caption), imageIndex, std::move(subItems)});
-  if (!HandleIfExists()) return;
-  InsertIntoWindow(items_.back());
-  FitColumn();
-}
-
-void ListView::ClearItems() {
-  items_.clear();
-  if (HWND window = HandleIfExists()) ::SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
-}
-
-std::wstring ListView::ItemCaption(int index) const { return ItemText(index, 0); }
+std::wstring ListView::KeptItemText(int, int) const { return {}; }
 
 std::wstring ListView::ItemText(int index, int column) const {
   HWND window = HandleIfExists();
-  // The window's rows, or the widget's own items while there is no window.
-  if (index < 0 || column < 0 || index >= (window ? RowCount() : ItemCount())) return {};
-  if (!window) {
-    const Item& item = items_[static_cast<std::size_t>(index)];
-    if (column == 0) return item.caption;
-    return static_cast<std::size_t>(column) <= item.subItems.size() ? item.subItems[column - 1] : std::wstring();
-  }
+  if (!window) return KeptItemText(index, column);
+  if (index < 0 || column < 0 || index >= static_cast<int>(SendToItem(window, LVM_GETITEMCOUNT, 0, 0))) return {};
   std::wstring text(1024, L'\0');
   LVITEMW entry{};
   entry.iSubItem = column;
@@ -228,6 +177,45 @@ std::wstring ListView::ItemText(int index, int column) const {
       SendToItem(window, LVM_GETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry)));
   text.resize(std::min(length, text.size()));
   return text;
+}
+
+void ListView::SetStateImages(HIMAGELIST images) {
+  if (images == stateImages_) return;
+  HIMAGELIST old = stateImages_;
+  stateImages_ = images;
+  ApplyImages();
+  DestroyList(old);
+}
+
+void ListView::SetExtendedStyle(DWORD mask, DWORD bits) {
+  extendedStyle_ = (extendedStyle_ & ~mask) | (bits & mask);
+  SendToItem(HandleIfExists(), LVM_SETEXTENDEDLISTVIEWSTYLE, mask, bits);
+}
+
+void ListView::SetSingleSelection(bool single) {
+  singleSelection_ = single;
+  ApplyStyle();
+}
+
+void ListView::SetStyleBit(DWORD bit, bool on) {
+  extraStyle_ = on ? (extraStyle_ | bit) : (extraStyle_ & ~bit);
+  ApplyStyle();
+}
+
+void ListView::SetRowColors(TColor text, TColor background) {
+  rowText_ = text;
+  rowBackground_ = background;
+  ApplyRowColors();
+}
+
+void ListView::ApplyRowColors() {
+  const HWND window = HandleIfExists();
+  if (!window) return;
+  const COLORREF back = ColorToRGB(rowBackground_ == clDefault ? clWindow : rowBackground_);
+  SendToItem(window, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(back));
+  SendToItem(window, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(back));
+  SendToItem(window, LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(rowText_ == clDefault ? clWindowText : rowText_)));
+  ::InvalidateRect(window, nullptr, TRUE);
 }
 
 }  // namespace cadrelle::widgets

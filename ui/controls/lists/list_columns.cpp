@@ -4,7 +4,7 @@
 
 #include "ui/controls/control_routines.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -34,7 +34,7 @@ void TUILVColumn::Initialize() {
   index_ = -1;
 }
 
-void TUILVColumn::BindToListColumn(widgets::ListView* list, int index) {
+void TUILVColumn::BindToListColumn(widgets::RowListView* list, int index) {
   list_ = list;
   index_ = index;
   if (!list_) return;

@@ -18,7 +18,7 @@ class TListViewColumns : public TBOMObject {
 class TUILVColumn : public TUIElement, public virtual IIntersessionParamsHolder, public virtual IUILVColumn {
  public:
   // --- IUILVColumn ---
-  void BindToListColumn(widgets::ListView* list, int index) override;
+  void BindToListColumn(widgets::RowListView* list, int index) override;
   RefPtr<IUILVCell> CreateCell(std::string_view prefix) override;
   void ColumnResized(int width) override;
   // --- IIntersessionParamsHolder ---
@@ -37,7 +37,7 @@ class TUILVColumn : public TUIElement, public virtual IIntersessionParamsHolder,
   bool HasIntersessionParams();
   void PushAutoSize();
 
-  widgets::ListView* list_ = nullptr;  // the bound widget, not counted: the control unbinds
+  widgets::RowListView* list_ = nullptr;  // the bound widget, not counted: the control unbinds
   int index_ = -1;
   bool writingBack_ = false;
 };

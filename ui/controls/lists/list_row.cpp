@@ -3,14 +3,14 @@
 #include "foundation/icons/icon_descriptions.h"
 #include "foundation/icons/image_list_icons.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
 void TUILVItem::Bind(IUIListView* list, IUIElement* element) {
   if (list_) Unbind();
   list_ = list;
-  widgets::ListView* widget = list_ ? list_->GetListWidget() : nullptr;
+  widgets::RowListView* widget = list_ ? list_->GetListWidget() : nullptr;
   if (const int row = GetListItem(); widget && row >= 0) widget->SetRowImage(row, -1);
   iconIndex_ = -1;
   RefPtr<IBOMCollection> columns = list_ ? list_->GetColumns() : nullptr;
@@ -50,7 +50,7 @@ void TUILVItem::Rebind() {
 }
 
 int TUILVItem::GetListItem() {
-  widgets::ListView* widget = list_ ? list_->GetListWidget() : nullptr;
+  widgets::RowListView* widget = list_ ? list_->GetListWidget() : nullptr;
   if (!widget) return -1;
   const auto data = reinterpret_cast<LPARAM>(static_cast<IUILVItem*>(this));
   // Sorting moves rows: the last place is tried first, then the rows are searched.
@@ -72,7 +72,7 @@ HICON TUILVItem::GetIcon() {
 }
 
 void TUILVItem::ShowIcon() {
-  widgets::ListView* widget = list_ ? list_->GetListWidget() : nullptr;
+  widgets::RowListView* widget = list_ ? list_->GetListWidget() : nullptr;
   const int row = GetListItem();
   if (!widget || row < 0 || !widget->SmallImages()) return;
   HICON icon = GetIcon();
@@ -103,7 +103,7 @@ int TUILVItem::ReadCheckState() {
 }
 
 void TUILVItem::ShowCheckState() {
-  widgets::ListView* widget = list_ ? list_->GetListWidget() : nullptr;
+  widgets::RowListView* widget = list_ ? list_->GetListWidget() : nullptr;
   const int row = GetListItem();
   if (!widget || row < 0 || !ParamBool(list_, "Checkbox", false)) return;
   widget->SetRowStateImage(row, ReadCheckState() + (list_->ShowsDisabled() ? 3 : 0));
@@ -127,7 +127,7 @@ void TUILVItem::SetCellText(int column, const std::wstring& text, bool unicode) 
   const int row = GetListItem();
   if (row < 0 || !list_) return;
   if (unicode) list_->SetItemTextW(row, column, text);
-  else if (widgets::ListView* widget = list_->GetListWidget()) widget->SetRowText(row, column, text);
+  else if (widgets::RowListView* widget = list_->GetListWidget()) widget->SetRowText(row, column, text);
 }
 
 void TUILVItem::SessionParamChanged(std::string_view name, const Value&) {

@@ -2,7 +2,7 @@
 // One update of the list control's rows: the widget draws once at its end, and a multi-select
 // list's selection changes meanwhile are not acted on one by one.
 #include "ui/controls/lists/list_view_control.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -21,7 +21,7 @@ class ListRowsUpdate {
 
  private:
   TUIListViewControl& control_;
-  widgets::ListView* widget_;
+  widgets::RowListView* widget_;
 };
 
 }  // namespace cadrelle

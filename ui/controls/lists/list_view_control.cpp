@@ -13,7 +13,7 @@
 #include "ui/controls/lists/list_columns.h"
 #include "ui/controls/lists/list_rows_update.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -97,7 +97,7 @@ RefPtr<IBOMCollection> TUIListViewControl::GetColumns() {
   return columns && !columns->IsContentEmpty() ? columns->GetContent() : nullptr;
 }
 
-widgets::ListView* TUIListViewControl::GetListWidget() { return dynamic_cast<widgets::ListView*>(ExistingControl()); }
+widgets::RowListView* TUIListViewControl::GetListWidget() { return dynamic_cast<widgets::RowListView*>(ExistingControl()); }
 
 bool TUIListViewControl::ShowsDisabled() {
   const widgets::Widget* widget = ExistingControl();
@@ -105,19 +105,19 @@ bool TUIListViewControl::ShowsDisabled() {
 }
 
 int TUIListViewControl::RowIndexOf(IUILVItem* item) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   return widget && item ? widget->FindRow(reinterpret_cast<LPARAM>(item)) : -1;
 }
 
 TUILVItem* TUIListViewControl::RowObject(int row) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || row < 0) return nullptr;
   auto found = rows_.find(widget->RowData(row));
   return found == rows_.end() ? nullptr : found->second.get();
 }
 
 void TUIListViewControl::SetItemTextW(int row, int column, const std::wstring& text) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !widget->HandleIfExists() || !g_wideListViewProcedure) return;
   LVITEMW item{};
   item.iSubItem = column;
@@ -128,11 +128,11 @@ void TUIListViewControl::SetItemTextW(int row, int column, const std::wstring& t
 
 // ------------------------------------------------------------------------------ widget
 
-std::unique_ptr<widgets::Widget> TUIListViewControl::CreateControl() { return std::make_unique<widgets::ListView>(); }
+std::unique_ptr<widgets::Widget> TUIListViewControl::CreateControl() { return std::make_unique<widgets::RowListView>(); }
 
 void TUIListViewControl::SetupControl() {
   TUIControl::SetupControl();
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   settingUp_ = true;
   widget->SetViewStyle(widgets::ViewStyle::vsReport);
@@ -180,7 +180,7 @@ void TUIListViewControl::SetupControl() {
 }
 
 void TUIListViewControl::DestroyControl() {
-  if (widgets::ListView* widget = GetListWidget()) {
+  if (widgets::RowListView* widget = GetListWidget()) {
     widget->CancelDrag();
     ListRowsUpdate update(*this);
     widget->DeleteAllRows();
@@ -208,7 +208,7 @@ void TUIListViewControl::BindUIElement(IUIElement* previous) {
 // -------------------------------------------------------------------------------- rows
 
 void TUIListViewControl::Fill() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || settingUp_) return;
   const int visible = ParamInt(this, "VisibleItems", -1);
   {
@@ -235,14 +235,14 @@ void TUIListViewControl::Fill() {
 }
 
 int TUIListViewControl::RowOfElementNamed(const std::string& name) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   for (int i = 0; widget && i < widget->RowCount(); ++i)
     if (TUILVItem* row = RowObject(i); row && row->GetElement() && row->GetElement()->GetName() == name) return i;
   return -1;
 }
 
 TUILVItem* TUIListViewControl::AddRow(IUIElement* element) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !element) return nullptr;
   RefPtr<TUILVItem> row = TAbstractObject::Create<TUILVItem>();
   const auto data = reinterpret_cast<LPARAM>(static_cast<IUILVItem*>(row.get()));
@@ -259,7 +259,7 @@ TUILVItem* TUIListViewControl::AddRow(IUIElement* element) {
 }
 
 int TUIListViewControl::RowOfElement(IUIElement* element) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   for (int i = 0; widget && element && i < widget->RowCount(); ++i)
     if (TUILVItem* row = RowObject(i); row && row->GetElement().get() == element) return i;
   return -1;
@@ -284,12 +284,12 @@ void TUIListViewControl::RowsReset() {
 }
 
 void TUIListViewControl::UpdateItemCount() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   SetParam("ItemCount", Value::Int32(widget ? widget->RowCount() : 0));
 }
 
 void TUIListViewControl::ApplyAutoHeight() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !widget->HandleIfExists() || !ParamBool(this, "AutoHeight", false)) return;
   const int n = ParamInt(this, "ItemCount", 0);
   const HWND window = widget->HandleIfExists();
@@ -330,7 +330,7 @@ void TUIListViewControl::ItemAdded(IUIElement* item) {
 }
 
 void TUIListViewControl::ItemDeleted(IUIElement* item) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   const int index = RowOfElement(item);
   if (!widget || index < 0) return;
   widget->DeleteRow(index);
@@ -341,7 +341,7 @@ void TUIListViewControl::ItemDeleted(IUIElement* item) {
 }
 
 void TUIListViewControl::ItemMoved(IUIElement* item, IUIElement* placeItem) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !sortParam_.empty() || HasParam("SortParam")) return;
   if (_wcsicmp(ParamWide(this, "SortType", L"stNone").c_str(), L"stNone") != 0) return;
   const int from = RowOfElement(item);
@@ -370,7 +370,7 @@ void TUIListViewControl::UpdateCommand(IUICommand* command, IUIElement* sender) 
     SortRows();
     return;
   }
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!command || !list_ || !widget) return;
   const std::vector<RefPtr<IUIElement>> selected = SelectedElements();
   if (selected.empty()) {
@@ -385,7 +385,7 @@ void TUIListViewControl::UpdateCommand(IUICommand* command, IUIElement* sender) 
 }
 
 void TUIListViewControl::ExecuteCommand(IUICommand* command, IUIElement* sender) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!command || !widget || !list_) return;
   if (command->GetName() == "SelectAllItems") {
     SelectAll();

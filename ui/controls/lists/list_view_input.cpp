@@ -13,7 +13,7 @@
 #include "ui/controls/lists/list_view_control.h"
 #include "ui/core/element/element_scopes.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -41,7 +41,7 @@ int TUIListViewControl::SortDirection() {
 }
 
 void TUIListViewControl::SortRows() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || widget->RowCount() < 2) return;
   const int direction = SortDirection();
   const bool byParam = HasParam("SortParam");
@@ -101,7 +101,7 @@ void TUIListViewControl::HeaderClicked(int column) {
 
 void TUIListViewControl::Clicked(POINT point) {
   lastClick_ = point;
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   UINT where = 0;
   const int index = widget ? widget->RowAt(point, &where) : -1;
   TUILVItem* row = RowObject(index);
@@ -121,7 +121,7 @@ void TUIListViewControl::ToggleRow(TUILVItem* row) {
 }
 
 void TUIListViewControl::KeyReleased(WORD key) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   RefPtr<IUIListView> keep(this);
   if (key == VK_SPACE && ParamBool(this, "Checkbox", false)) {
@@ -150,7 +150,7 @@ bool TUIListViewControl::HandleShortcut(const MSG& message) {
 // ----------------------------------------------------------------------- double-clicks
 
 void TUIListViewControl::DoubleClicked(POINT) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || lastClick_.x < 0 || !list_) return;
   const POINT at = lastClick_;
   lastClick_ = POINT{-1, -1};

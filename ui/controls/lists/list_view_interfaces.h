@@ -10,7 +10,7 @@
 namespace cadrelle {
 
 namespace widgets {
-class ListView;
+class RowListView;
 }
 
 class IUILVItem;
@@ -28,7 +28,7 @@ class IUIListView : public virtual IBOMObject {
   // Writes a cell's text as UTF-16.
   virtual void SetItemTextW(int row, int column, const std::wstring& text) = 0;
   // The widget that shows the rows; null while the control has none.
-  virtual widgets::ListView* GetListWidget() = 0;
+  virtual widgets::RowListView* GetListWidget() = 0;
   // The row of the row object in the widget; -1 when it has none.
   virtual int RowIndexOf(IUILVItem* item) = 0;
   // Whether the control is shown disabled (state images 3 to 5).
@@ -40,7 +40,7 @@ class IUILVCell;
 class IUILVColumn : public virtual IBOMObject {
  public:
   static constexpr std::string_view kIID = "{743CC5E1-6B0B-4976-A08D-53A25681302C}";
-  virtual void BindToListColumn(widgets::ListView* list, int index) = 0;
+  virtual void BindToListColumn(widgets::RowListView* list, int index) = 0;
   virtual RefPtr<IUILVCell> CreateCell(std::string_view prefix) = 0;
   // The user dragged the column's divider: written to "Width" with notification.
   virtual void ColumnResized(int width) = 0;

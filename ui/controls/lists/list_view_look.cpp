@@ -8,7 +8,7 @@
 #include "ui/controls/lists/list_state_images.h"
 #include "ui/controls/lists/list_view_control.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -41,7 +41,7 @@ void TUIListViewControl::ParamChanged(std::string_view name, const Value& oldVal
 }
 
 void TUIListViewControl::ApplyOptions() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   widget->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
                            (ParamBool(this, "GridLines", false) ? LVS_EX_GRIDLINES : 0) |
                                (ParamBool(this, "RowSelect", true) ? LVS_EX_FULLROWSELECT : 0));
@@ -54,7 +54,7 @@ void TUIListViewControl::ApplyOptions() {
 }
 
 void TUIListViewControl::ApplyEnabledLook() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   const bool enabled = widget->Enabled();
   widget->SetRowColors(enabled ? clBtnText : clGrayText, enabled ? clWindow : clBtnFace);
@@ -68,7 +68,7 @@ void TUIListViewControl::ApplyEnabledLook() {
 }
 
 void TUIListViewControl::ApplyCheckbox() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   // The new images replace the old ones in one step: the rows never show a missing list.
   widget->SetStateImages(ParamBool(this, "Checkbox", false) ? MakeCheckStateImages(GetElementPixelsPerInch(this)) : nullptr);
@@ -76,7 +76,7 @@ void TUIListViewControl::ApplyCheckbox() {
 }
 
 void TUIListViewControl::ApplyShowIcons() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   widget->SetSmallImages(nullptr);
   if (!ParamBool(this, "ShowIcons", false)) return;
@@ -86,7 +86,7 @@ void TUIListViewControl::ApplyShowIcons() {
 
 void TUIListViewControl::ScaleForDpi(int newPpi, int oldPpi) {
   TUIControl::ScaleForDpi(newPpi, oldPpi);
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   widget->ScaleColumns(newPpi, oldPpi);
   if (widget->StateImages()) widget->SetStateImages(MakeCheckStateImages(newPpi));

@@ -6,12 +6,12 @@
 #include "ui/controls/lists/list_rows_update.h"
 #include "ui/controls/lists/list_view_control.h"
 #include "ui/core/element/param_access.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
 void TUIListViewControl::RowSelected(int row, LPARAM data, bool selected) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   auto found = row >= 0 ? rows_.find(data) : rows_.end();
   if (found == rows_.end()) {
@@ -55,7 +55,7 @@ void TUIListViewControl::WriteCurrent(bool notify) {
 }
 
 RefPtr<IUIElement> TUIListViewControl::MakeProxy() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   auto controller = list_.Query<IUIMultiSelectController>();
   auto owner = list_.Query<IBOMObjectOwner>();
   if (!widget || !controller || !owner) return nullptr;
@@ -70,7 +70,7 @@ RefPtr<IUIElement> TUIListViewControl::MakeProxy() {
 
 std::vector<RefPtr<IUIElement>> TUIListViewControl::SelectedElements() {
   std::vector<RefPtr<IUIElement>> elements;
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !list_) return elements;
   for (int index : widget->SelectedRows())
     if (TUILVItem* row = RowObject(index); row && row->GetElement()) elements.push_back(row->GetElement());
@@ -90,14 +90,14 @@ void TUIListViewControl::DropProxy() {
 }
 
 void TUIListViewControl::ClearSelectionSilently() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   widgets::EventSlot<int, LPARAM, bool>::Mute quiet(widget->OnRowSelected);
   for (int row : widget->SelectedRows()) widget->SetRowSelected(row, false);
 }
 
 void TUIListViewControl::SelectRow(TUILVItem* row) {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget) return;
   if (const int focused = widget->FocusedRow(); focused >= 0) widget->SetFocusedRow(focused, false);
   const int index = row ? row->GetListItem() : -1;
@@ -121,7 +121,7 @@ void TUIListViewControl::SelectRow(TUILVItem* row) {
 
 void TUIListViewControl::ControlResized(widgets::Widget& sender) {
   TUIControl::ControlResized(sender);
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!showSelectionWhenSized_ || !widget || widget->ClientHeight() <= 0) return;
   showSelectionWhenSized_ = false;
   if (const int focused = widget->FocusedRow(); focused >= 0) widget->MakeRowVisible(focused);
@@ -137,7 +137,7 @@ void TUIListViewControl::SelectByName(const std::string& name) {
 }
 
 void TUIListViewControl::SelectAll() {
-  widgets::ListView* widget = GetListWidget();
+  widgets::RowListView* widget = GetListWidget();
   if (!widget || !ParamBool(this, "MultiSelect", false) || widget->RowCount() == 0) return;
   {
     ListRowsUpdate update(*this);

@@ -11,8 +11,8 @@
 #include "ui/controls/ui_control_interfaces.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/frame.h"
-#include "ui/widgets/list_view.h"
 #include "ui/widgets/modal/base_modal_form.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle {
 
@@ -34,7 +34,7 @@ class TSelectWindowFromListForm : public widgets::TBaseModalForm {
   int SortDirection() const noexcept { return sortDirection_; }
   int FormDPI() const noexcept { return formDpi_; }
 
-  widgets::ListView& WindowsListView() noexcept { return list_; }
+  widgets::RowListView& WindowsListView() noexcept { return list_; }
   widgets::Button& FlashWindowButton() noexcept { return flashButton_; }
   widgets::Button& RefreshButton() noexcept { return refreshButton_; }
   widgets::Button& OKButton() noexcept { return okButton_; }
@@ -68,7 +68,7 @@ class TSelectWindowFromListForm : public widgets::TBaseModalForm {
   int sortDirection_ = 0;
   int formDpi_ = 96;
   RefPtr<IUIControl> preferences_;
-  widgets::ListView list_;
+  widgets::RowListView list_;
   widgets::Frame commandPanel_;
   widgets::Button flashButton_, refreshButton_, okButton_, cancelButton_;
 };

@@ -13,7 +13,7 @@
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 #include "ui/controls/tests/control_fixture.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/item_list_view.h"
 #include "ui/widgets/property_text.h"
 
 namespace cadrelle::controltest {
@@ -75,7 +75,7 @@ class SkinPreview : public ControlTest {
     DetachRoot(window.get());
     ControlTest::TearDown();
   }
-  widgets::ListView& List() { return *dynamic_cast<widgets::ListView*>(preview->GetControl()); }
+  widgets::ItemListView& List() { return *dynamic_cast<widgets::ItemListView*>(preview->GetControl()); }
   std::vector<std::wstring> Captions() {
     std::vector<std::wstring> captions;
     for (int i = 0; i < List().ItemCount(); ++i) captions.push_back(List().ItemCaption(i));

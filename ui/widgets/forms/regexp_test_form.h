@@ -7,7 +7,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/edit_box.h"
 #include "ui/widgets/frame.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/item_list_view.h"
 #include "ui/widgets/forms/small_form.h"
 #include "ui/widgets/text_label.h"
 
@@ -22,7 +22,7 @@ class TRegexpTestForm : public TSmallForm {
 
   EditBox& PatternEdit() noexcept { return patternEdit_; }
   EditBox& TextEdit() noexcept { return textEdit_; }
-  ListView& Matches() noexcept { return matches_; }
+  ItemListView& Matches() noexcept { return matches_; }
   Button& TestButton() noexcept { return testButton_; }
   Button& OkButton() noexcept { return okButton_; }
   Button& CancelButton() noexcept { return cancelButton_; }
@@ -45,7 +45,7 @@ class TRegexpTestForm : public TSmallForm {
   Frame panel1_, panel2_;
   Label patternLabel_, textLabel_, matchesLabel_;
   EditBox patternEdit_, textEdit_;
-  ListView matches_;
+  ItemListView matches_;
   Button testButton_, helpButton_, okButton_, cancelButton_;
   RefPtr<IBOMObject> preferences_;
 };

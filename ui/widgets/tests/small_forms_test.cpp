@@ -183,7 +183,7 @@ TEST_F(SmallForms, TheRegexpFormShowsTheRowsPutsTheCaretAtAnErrorAndHandsThePatt
   form->Show();
   form->TextEdit().SetText(L"xbx");
   form->TestButton().Click();
-  ListView& list = form->Matches();
+  ItemListView& list = form->Matches();
   ASSERT_EQ(list.ItemCount(), 4);
   EXPECT_EQ(list.GetViewStyle(), ViewStyle::vsReport);
   const Rows expected{{L"Full match", L"b"}, {L"Group #2", L"b"}, {L"Before the match", L"x"}, {L"After the match", L"x"}};

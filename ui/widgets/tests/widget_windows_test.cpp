@@ -3,7 +3,7 @@
 // window of no widget finds nothing whatever property it carries.
 #include <gtest/gtest.h>
 
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/item_list_view.h"
 #include "ui/widgets/tests/widget_test_support.h"
 
 namespace cadrelle::widgets {
@@ -14,7 +14,7 @@ class WidgetWindows : public test::WidgetTest {};
 TEST_F(WidgetWindows, AWindowFindsItsWidgetOnlyWhileTheWidgetHoldsIt) {
   Form form;
   form.SetBounds(40, 40, 300, 200);
-  ListView list;  // a system control: its widget reaches it through a subclass
+  ItemListView list;  // a system control: its widget reaches it through a subclass
   list.SetParent(&form);
   form.Show();
   const HWND formWindow = form.Handle();

@@ -25,7 +25,7 @@
 #include "ui/controls/tests/kinds_fixture.h"
 #include "ui/controls/tests/kinds_input.h"
 #include "ui/controls/tests/windowless_ui.h"
-#include "ui/widgets/list_view.h"
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle::listtest {
 
@@ -156,7 +156,7 @@ class ListTest : public KindsTest {
     languages.reset();
   }
 
-  widgets::ListView& Widget() { return dynamic_cast<widgets::ListView&>(*list->GetControl()); }
+  widgets::RowListView& Widget() { return dynamic_cast<widgets::RowListView&>(*list->GetControl()); }
   HWND ListWindow() { return Widget().HandleIfExists(); }
   RefPtr<IBOMObject> Rule(std::string_view name) { return tree.rules->FindByPath(name); }
   // The rows' texts in a column, top to bottom.

@@ -1,8 +1,8 @@
 // Dragging a row inside a list view: the widget holds the mouse itself (no OLE drag source),
 // shows the window's drag image of the row, marks the row it would drop on, scrolls a line
 // every 75 ms while the cursor is above or below the rows, and ends on the button's release,
-// Escape, the right button or a capture taken away (list_view.h).
-#include "ui/widgets/list_view.h"
+// Escape, the right button or a capture taken away (row_list_view.h).
+#include "ui/widgets/row_list_view.h"
 
 namespace cadrelle::widgets {
 
@@ -17,7 +17,7 @@ POINT ClientPoint(LPARAM lParam) {
 
 }  // namespace
 
-void ListView::BeginRowDrag(int row) {
+void RowListView::BeginRowDrag(int row) {
   const HWND window = HandleIfExists();
   if (!window || row < 0 || Dragging()) return;
   const LPARAM data = RowData(row);
@@ -40,7 +40,7 @@ void ListView::BeginRowDrag(int row) {
   DragTo(cursor);
 }
 
-bool ListView::DragMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+bool RowListView::DragMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_MOUSEMOVE:
       DragTo(ClientPoint(lParam));
@@ -67,7 +67,7 @@ bool ListView::DragMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void ListView::DragTo(POINT client) {
+void RowListView::DragTo(POINT client) {
   if (!Dragging()) return;
   if (drag_.image) ::ImageList_DragMove(client.x, client.y);
   const int row = RowAt(client);
@@ -83,7 +83,7 @@ void ListView::DragTo(POINT client) {
   ::SetCursor(::LoadCursorW(nullptr, accepted ? IDC_ARROW : IDC_NO));
 }
 
-void ListView::DragScroll() {
+void RowListView::DragScroll() {
   const HWND window = HandleIfExists();
   if (!window || !Dragging()) return;
   POINT cursor{};
@@ -101,7 +101,7 @@ void ListView::DragScroll() {
   if (drag_.image) ::ImageList_DragShowNolock(TRUE);
 }
 
-void ListView::EndDrag(bool drop) {
+void RowListView::EndDrag(bool drop) {
   if (!Dragging()) return;
   const Drag ended = drag_;
   // Forgotten first: releasing the capture comes back here through WM_CAPTURECHANGED.
@@ -119,6 +119,6 @@ void ListView::EndDrag(bool drop) {
   OnDragEnd();
 }
 
-void ListView::CancelDrag() { EndDrag(false); }
+void RowListView::CancelDrag() { EndDrag(false); }
 
 }  // namespace cadrelle::widgets
