@@ -232,6 +232,16 @@ class TMenuItem : public TComponent {
   void SubMenuImagesChanged(TCustomImageList& sender);
   bool ParentIsReading() const noexcept { return parent_ && parent_->HasState(csReading); }
   bool IsTopLevel() const noexcept;
+  // Which glyph stands beside the caption: the item's image of the list (the list's check mark
+  // for a checked item with neither an image there nor a bitmap), else its bitmap at 16 x 16;
+  // none when it has neither.
+  struct GlyphChoice {
+    bool shown = false;
+    TCustomImageList* images = nullptr;  // null: the bitmap
+    int width = 0;
+    int height = 0;
+  };
+  GlyphChoice ChooseGlyph(TCustomImageList* images) const;
   // The glyph in its rectangle: the item's image of the list (or the check mark when it has
   // none there), else its bitmap centred.
   void DrawGlyph(TCanvas& canvas, const RECT& glyph, TCustomImageList* images);

@@ -141,6 +141,14 @@ void TMenuItem::DrawGlyph(TCanvas& canvas, const RECT& g, TCustomImageList* imag
   canvas.StretchDraw(target, bitmap);
 }
 
+TMenuItem::GlyphChoice TMenuItem::ChooseGlyph(TCustomImageList* images) const {
+  const bool drawImage =
+      images && ((imageIndex_ >= 0 && imageIndex_ < images->Count()) || (checked_ && !HasBitmap()));
+  if (!drawImage && !HasBitmap()) return {};
+  if (!drawImage) return {true, nullptr, 16, 16};
+  return {true, images, images->Width(), images->Height()};
+}
+
 void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool topLevel) {
   const bool selected = (state & odSelected) != 0;
   const bool newer = NewerMenus();
@@ -153,15 +161,12 @@ void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool 
     g.left = 0;
     g.right = -4;
   } else {
-    const bool drawImage =
-        images && ((imageIndex_ >= 0 && imageIndex_ < images->Count()) || (checked_ && !HasBitmap()));
-    glyph = drawImage || HasBitmap();
+    const GlyphChoice chosen = ChooseGlyph(images);
+    glyph = chosen.shown;
     if (glyph) {
-      const int width = drawImage ? images->Width() : 16;
-      const int height = drawImage ? images->Height() : 16;
-      if (drawImage && images->Height() < Height(r)) g.top += (Height(r) - images->Height()) / 2 - 1;
-      g.right = g.left + width;
-      g.bottom = g.top + height;
+      if (chosen.images && chosen.height < Height(r)) g.top += (Height(r) - chosen.height) / 2 - 1;
+      g.right = g.left + chosen.width;
+      g.bottom = g.top + chosen.height;
       if (checked_) {
         ++g.right;
         ++g.bottom;
@@ -170,7 +175,7 @@ void TMenuItem::NormalDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, bool 
         ++g.top;
       }
       if (ShownCaption().empty()) ::OffsetRect(&g, 1, 1);
-      DrawGlyph(canvas, g, drawImage ? images : nullptr);
+      DrawGlyph(canvas, g, chosen.images);
       if (checked_) {
         --g.right;
         --g.bottom;
@@ -224,14 +229,11 @@ void TMenuItem::MirroredDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, boo
     g.left = r.right + 1;
     g.right = 0;
   } else {
-    const bool drawImage =
-        images && ((imageIndex_ >= 0 && imageIndex_ < images->Count()) || (checked_ && !HasBitmap()));
-    glyph = drawImage || HasBitmap();
+    const GlyphChoice chosen = ChooseGlyph(images);
+    glyph = chosen.shown;
     if (glyph) {
-      const int width = drawImage ? images->Width() : 16;
-      const int height = drawImage ? images->Height() : 16;
-      g.left = g.right - width;
-      g.bottom = g.top + height;
+      g.left = g.right - chosen.width;
+      g.bottom = g.top + chosen.height;
       if (checked_) {
         --g.left;
         ++g.bottom;
@@ -239,7 +241,7 @@ void TMenuItem::MirroredDraw(TCanvas& canvas, RECT r, TOwnerDrawState state, boo
         --g.right;
         ++g.top;
       }
-      DrawGlyph(canvas, g, drawImage ? images : nullptr);
+      DrawGlyph(canvas, g, chosen.images);
       if (checked_) {
         ++g.left;
         --g.bottom;
