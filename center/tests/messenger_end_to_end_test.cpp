@@ -173,14 +173,22 @@ TEST_F(MessengerEndToEnd, CommandsAndBroadcastsReachRegisteredClientsOnce) {
   EXPECT_EQ(second->Count("command "), 1);
 }
 
-TEST_F(MessengerEndToEnd, ClientsStartedBeforeTheServerAreGreeted) {
+// The clients a center greets are the ones that started while it was not running yet: they
+// found its window, were refused and wait on its process, inactive, until the greeting
+// registers them. (A client that finds no center at all ends at its first look for the server
+// window, 5 s on: AClientThatFindsNoCenterEndsAtItsCheckAndRestartsWithOne.)
+TEST_F(MessengerEndToEnd, ClientsStartedBeforeTheCenterRunsAreGreeted) {
+  auto host = StartHost(false);
   auto early = StartClient();
   auto alsoEarly = StartClient();
-  // Without a center the client is not active and queues nothing.
+  EXPECT_TRUE(WaitForState(*early, "4 active 0 pending 0"));
+  EXPECT_TRUE(WaitForState(*alsoEarly, "4 active 0 pending 0"));
+  EXPECT_EQ(Str(early->Ask("watch", "watch ")), "watch 1");
+  // Refused, the client is not active and queues nothing.
   early->Send("send Echo 1 lost 1 lost");
   EXPECT_TRUE(WaitForState(*early, "4 active 0 pending 0"));
 
-  auto host = StartHost();
+  host->Ask("accept", "accepting");
   ASSERT_TRUE(early->WaitFor("registered 0").has_value()) << early->Transcript();
   ASSERT_TRUE(alsoEarly->WaitFor("registered 0").has_value());
   EXPECT_EQ(Str(host->Ask("clients", "clients ")), "clients 2");
@@ -188,6 +196,26 @@ TEST_F(MessengerEndToEnd, ClientsStartedBeforeTheServerAreGreeted) {
   EXPECT_EQ(Str(early->WaitFor("reply after")), "reply after 7 echo:greeted")
       << "client:\n" << early->Transcript() << "host:\n" << host->Transcript();
   EXPECT_EQ(early->Count("reply lost"), 0);
+}
+
+// Without a center the client has no process to wait on and looks for the server window on a
+// timer; at the first look that finds none it ends. Its hooks start it again once a center runs
+// (what the restart of a hook procedure does), and it registers.
+TEST_F(MessengerEndToEnd, AClientThatFindsNoCenterEndsAtItsCheckAndRestartsWithOne) {
+  auto client = StartClient();
+  client->Send("send Echo 1 lost 1 lost");
+  EXPECT_TRUE(client->WaitFor("unloading", 60000).has_value()) << client->Transcript();
+  ASSERT_TRUE(WaitForState(*client, "-1 active 0 pending 0"));
+  EXPECT_EQ(Str(client->Ask("watch", "watch ")), "watch 0");
+  EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 0");
+
+  auto host = StartHost();
+  EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 1");
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value()) << client->Transcript();
+  client->Send("send Echo 1 late 1 late");
+  EXPECT_EQ(Str(client->WaitFor("reply late")), "reply late 7 echo:late");
+  EXPECT_EQ(client->Count("reply lost"), 0);
+  EXPECT_EQ(client->Count("registered 0"), 1);
 }
 
 TEST_F(MessengerEndToEnd, ClientEndsWithItsCenterAndRestartsWithANewOne) {
