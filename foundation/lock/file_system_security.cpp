@@ -1,65 +1,103 @@
 #include "foundation/lock/file_system_security.h"
 
-#include <aclapi.h>
 #include <sddl.h>
 #include <shlobj.h>
 
+#include "foundation/lock/dacl_match.h"
+#include "foundation/log/event_log.h"
+#include "support/text/encoding.h"
+
 namespace cadrelle {
 namespace {
-
-bool SetProtectedDacl(const std::wstring& path, PACL dacl) {
-  return SetNamedSecurityInfoW(const_cast<LPWSTR>(path.c_str()), SE_FILE_OBJECT,
-                               DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                               nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
-}
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
                               static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool IsListed(const std::vector<std::wstring>& list, const std::wstring& path) {
+  for (const auto& listed : list) {
+    if (SamePath(listed, path)) return true;
+  }
+  return false;
+}
+
+// Never a message box: the folders are secured while a program starts, and a volume that
+// keeps no DACL is no fault of the user's.
+void LogOutcome(const std::wstring& path, DaclOutcome outcome, DWORD error) {
+  if (outcome == DaclOutcome::NotKept)
+    AppendInitErrorLogItems({"Security", "DaclNotKept", WideToAnsi(path)});
+  else
+    AppendInitErrorLogItems({"Security", "DaclFailed", WideToAnsi(path), std::to_string(error)});
+}
+
 std::wstring g_commonFolder;
 
 }  // namespace
 
-TFileSystemSecurity::TFileSystemSecurity(DaclSetter setter)
-    : setter_(setter ? std::move(setter) : DaclSetter(&SetProtectedDacl)) {
+TFileSystemSecurity::TFileSystemSecurity(const wchar_t* sddl, bool oncePerPath, IFileDaclAccess& access,
+                                         Report report)
+    : oncePerPath_(oncePerPath), access_(access), report_(report ? std::move(report) : Report(&LogOutcome)) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  // One entry: Everyone, generic all, inherited by sub-folders and files.
-  if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;CIOI;GA;;;WD)", SDDL_REVISION_1,
-                                                           &descriptor, nullptr)) {
-    descriptor_.reset(descriptor);
-  }
-}
-
-bool TFileSystemSecurity::SecureFolder(const std::wstring& path) {
-  if (!descriptor_) return false;
-  for (const auto& secured : securedPaths_) {
-    if (SamePath(secured, path)) return true;
-  }
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr)) return;
+  descriptor_.reset(descriptor);
   BOOL present = FALSE, defaulted = FALSE;
   PACL dacl = nullptr;
-  if (!GetSecurityDescriptorDacl(descriptor_.get(), &present, &dacl, &defaulted) || !present) {
-    return false;
+  if (GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted) && present) dacl_ = dacl;
+}
+
+bool TFileSystemSecurity::Has(const FileDacl& dacl) const {
+  return dacl.isProtected && dacl.Acl() && SameFileDacl(dacl.Acl(), dacl_);
+}
+
+DaclOutcome TFileSystemSecurity::Bring(const std::wstring& path, DWORD& error) {
+  FileDacl current;
+  // A DACL that cannot be read is not written over blindly (a missing path fails here too).
+  if (!access_.Read(path, current, error)) return DaclOutcome::Failed;
+  if (Has(current)) return DaclOutcome::AlreadySo;
+  if (!access_.VolumeKeepsDacls(path)) return DaclOutcome::NotKept;
+  if (!access_.WriteProtected(path, dacl_, error)) return DaclOutcome::Failed;
+  FileDacl after;
+  DWORD ignored = 0;
+  return access_.Read(path, after, ignored) && Has(after) ? DaclOutcome::Written : DaclOutcome::NotKept;
+}
+
+DaclOutcome TFileSystemSecurity::Secure(const std::wstring& path) {
+  if (!dacl_) return DaclOutcome::Failed;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (IsListed(settled_, path)) return DaclOutcome::AlreadySo;
+    if (IsListed(notKept_, path)) return DaclOutcome::NotKept;
   }
-  if (!setter_(path, dacl)) return false;
-  securedPaths_.push_back(path);
-  return true;
+  DWORD error = 0;
+  const DaclOutcome outcome = Bring(path, error);
+  bool report = false;
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (outcome == DaclOutcome::NotKept && !IsListed(notKept_, path)) {
+      notKept_.push_back(path);
+      report = true;
+    } else if (outcome == DaclOutcome::Failed && !IsListed(failed_, path)) {
+      failed_.push_back(path);
+      report = true;
+    } else if (oncePerPath_ && (outcome == DaclOutcome::AlreadySo || outcome == DaclOutcome::Written) &&
+               !IsListed(settled_, path)) {
+      settled_.push_back(path);
+    }
+  }
+  if (report) report_(path, outcome, error);
+  return outcome;
 }
 
 bool SecureFolderForEveryone(const std::wstring& path) {
-  static TFileSystemSecurity security;
+  static TFileSystemSecurity security(kEveryoneFolderSddl, true);
   return security.SecureFolder(path);
 }
 
 bool SecureFolderForItsMakers(const std::wstring& path) {
-  PSECURITY_DESCRIPTOR made = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kMakersFolderSddl, SDDL_REVISION_1, &made, nullptr))
-    return false;
-  const win::LocalMemory descriptor(made);
-  BOOL present = FALSE, defaulted = FALSE;
-  PACL dacl = nullptr;
-  return GetSecurityDescriptorDacl(made, &present, &dacl, &defaulted) && present && SetProtectedDacl(path, dacl);
+  static TFileSystemSecurity security(kMakersFolderSddl, false);
+  const DaclOutcome outcome = security.Secure(path);
+  return outcome == DaclOutcome::AlreadySo || outcome == DaclOutcome::Written;
 }
 
 std::wstring GetProductDataFolder(int folderId, bool secure) {

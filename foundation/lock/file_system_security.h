@@ -6,41 +6,76 @@
 #include <windows.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "foundation/lock/file_dacl_access.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle {
 
-class TFileSystemSecurity {
- public:
-  // Sets a DACL on a path as a protected DACL; true on success.
-  using DaclSetter = std::function<bool(const std::wstring& path, PACL dacl)>;
-
-  explicit TFileSystemSecurity(DaclSetter setter = {});
-  // The descriptor could be made (else SecureFolder never does anything).
-  bool HasDescriptor() const noexcept { return descriptor_.valid(); }
-  // Sets the DACL once per path (compared without regard to case); a failure is not
-  // recorded, so a later call tries again. True when the path is secured now.
-  bool SecureFolder(const std::wstring& path);
-
- private:
-  win::LocalMemory descriptor_;
-  DaclSetter setter_;
-  std::vector<std::wstring> securedPaths_;
+enum class DaclOutcome {
+  AlreadySo,  // the path had the DACL: nothing was written
+  Written,    // it did not, and reads it back now
+  NotKept,    // its volume keeps no DACL (nothing was written), or what was written read back otherwise
+  Failed,     // the path's DACL could not be read (nothing was written) or written
 };
 
-// The process-wide instance, made on first use; used from the main thread only.
+// Gives paths one protected DACL, made from SDDL. A path's DACL is read first and written only
+// when it grants something else or is not protected, so that a start of a program does not
+// rewrite (and, on a volume that keeps none, log) what is already so. A path that did not
+// keep the DACL is not written again in this process; that and a failure are reported once
+// per path (a failure is tried again at the next call, as when the path is made later).
+class TFileSystemSecurity {
+ public:
+  // The outcomes NotKept and Failed; `error` is the system's error of a failure.
+  using Report = std::function<void(const std::wstring& path, DaclOutcome outcome, DWORD error)>;
+
+  // `oncePerPath`: a path found with the DACL or given it is not looked at again in this
+  // process; otherwise it is read at every call (it may have been made anew since). Without
+  // `report`, the event log gets one line per report.
+  TFileSystemSecurity(const wchar_t* sddl, bool oncePerPath, IFileDaclAccess& access = SystemFileDacls(),
+                      Report report = {});
+  TFileSystemSecurity(const TFileSystemSecurity&) = delete;
+  TFileSystemSecurity& operator=(const TFileSystemSecurity&) = delete;
+
+  // The descriptor could be made (else Secure never does anything).
+  bool HasDescriptor() const noexcept { return dacl_ != nullptr; }
+  // Paths are compared without regard to case.
+  DaclOutcome Secure(const std::wstring& path);
+  // True unless the path's DACL could not be read or written (nothing is recorded then).
+  bool SecureFolder(const std::wstring& path) { return Secure(path) != DaclOutcome::Failed; }
+
+ private:
+  DaclOutcome Bring(const std::wstring& path, DWORD& error);
+  bool Has(const FileDacl& dacl) const;
+
+  win::LocalMemory descriptor_;
+  PACL dacl_ = nullptr;
+  bool oncePerPath_;
+  IFileDaclAccess& access_;
+  Report report_;
+  std::mutex lock_;  // the lists: the update check secures its folder on the thread that started it
+  std::vector<std::wstring> settled_;
+  std::vector<std::wstring> notKept_;
+  std::vector<std::wstring> failed_;
+};
+
+// One entry: Everyone, generic all, inherited by sub-folders and files.
+inline constexpr wchar_t kEveryoneFolderSddl[] = L"D:(A;CIOI;GA;;;WD)";
+
+// The product's shared folders (the configuration every user of the machine shares) get a
+// protected DACL that grants everyone full access, once per path per process; true unless
+// the path's DACL could not be read or written. Used from the main thread only.
 bool SecureFolderForEveryone(const std::wstring& path);
 
 // Gives a shared folder whose content other users' programs trust (the downloaded setups that
 // the center starts) a protected DACL: the system and the administrators may do everything;
 // everyone may read and make a folder in it; what is made inside belongs to its maker (and the
 // administrators) alone. A folder that inherited full access for everyone from the product's
-// common folder loses it. Set at every call (the folder may have been made anew since); true
-// when the folder has that DACL now.
+// common folder loses it. Read at every call (the folder may have been made anew since) and
+// written when it differs; true when the folder has that DACL now.
 bool SecureFolderForItsMakers(const std::wstring& path);
 // The DACL of SecureFolderForItsMakers, as SDDL.
 inline constexpr wchar_t kMakersFolderSddl[] =

@@ -3,6 +3,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <map>
+
+#include "foundation/lock/dacl_match.h"
 #include "foundation/lock/file_system_security.h"
 #include "foundation/lock/shared_object_security.h"
 #include "foundation/tests/test_support.h"
@@ -125,24 +128,252 @@ TEST(SharedObjectSecurity, MappingsAreMadeWithOrWithoutDescriptors) {
   EXPECT_EQ(GetSharedObjectSecurity().MapReadSecurity()->lpSecurityDescriptor, nullptr);
 }
 
+// A file system made up per path: whether its volume says it keeps DACLs, whether the path
+// exists and may be written, whether what is written reads back (else the path keeps reading
+// the DACL it had, as one made from a file's mode bits does), and the DACL it reads.
+struct FakePath {
+  bool exists = true;
+  bool volumeKeeps = true;
+  bool writable = true;
+  bool keeps = true;
+  FileDacl dacl;
+};
+
+class FakeDaclFiles final : public IFileDaclAccess {
+ public:
+  std::map<std::wstring, FakePath> paths;
+  int reads = 0;
+  int writes = 0;
+
+  bool VolumeKeepsDacls(const std::wstring& path) override { return At(path).volumeKeeps; }
+  bool Read(const std::wstring& path, FileDacl& dacl, DWORD& error) override {
+    ++reads;
+    const FakePath& place = At(path);
+    error = place.exists ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    if (place.exists) dacl = place.dacl;
+    return place.exists;
+  }
+  bool WriteProtected(const std::wstring& path, const ACL* dacl, DWORD& error) override {
+    ++writes;
+    FakePath& place = At(path);
+    error = !place.exists ? ERROR_FILE_NOT_FOUND : !place.writable ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+    if (error != ERROR_SUCCESS) return false;
+    if (place.keeps) {
+      const auto* bytes = reinterpret_cast<const BYTE*>(dacl);
+      place.dacl.bytes.assign(bytes, dacl ? bytes + dacl->AclSize : bytes);
+      place.dacl.isProtected = true;
+    }
+    return true;
+  }
+
+ private:
+  FakePath& At(const std::wstring& path) {
+    // Paths differ in case only in the tests of case.
+    for (auto& [name, place] : paths) {
+      if (_wcsicmp(name.c_str(), path.c_str()) == 0) return place;
+    }
+    return paths[path];
+  }
+};
+
+// The DACL of an SDDL text, as a file would read it back.
+FileDacl SddlDacl(const wchar_t* sddl, bool isProtected) {
+  FileDacl result;
+  result.isProtected = isProtected;
+  if (!sddl) return result;
+  PSECURITY_DESCRIPTOR made = nullptr;
+  EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &made, nullptr))
+      << WideToAnsi(sddl);
+  win::LocalMemory held(made);
+  BOOL present = FALSE, defaulted = FALSE;
+  PACL acl = nullptr;
+  if (made && GetSecurityDescriptorDacl(made, &present, &acl, &defaulted) && present && acl) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(acl);
+    result.bytes.assign(bytes, bytes + acl->AclSize);
+  }
+  return result;
+}
+
+void PrintTo(DaclOutcome outcome, std::ostream* out) {
+  static const char* const kNames[] = {"AlreadySo", "Written", "NotKept", "Failed"};
+  *out << kNames[static_cast<int>(outcome)];
+}
+
+struct ReportedOutcome {
+  std::wstring path;
+  DaclOutcome outcome;
+  DWORD error;
+};
+
+TEST(FileSystemSecurity, SameFileDaclComparesWhatIsGrantedNotHowItIsWritten) {
+  const wchar_t* const everyone = kEveryoneFolderSddl;
+  struct Case {
+    const char* name;
+    const wchar_t* a;
+    const wchar_t* b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"itself", everyone, everyone, true},
+      {"file rights for the generic right", everyone, L"D:(A;CIOI;FA;;;WD)", true},
+      {"split into an effective and an inherit-only entry", everyone, L"D:(A;;FA;;;WD)(A;CIOIIO;GA;;;WD)", true},
+      {"inherited flag of its entries", everyone, L"D:(A;CIOIID;FA;;;WD)", true},
+      {"the makers' entries in another order", kMakersFolderSddl,
+       L"D:(A;;0x4;;;WD)(A;OICI;FRFX;;;WD)(A;OICIIO;FA;;;CO)(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)", true},
+      {"files inherit nothing", everyone, L"D:(A;CI;GA;;;WD)", false},
+      {"no effective entry", everyone, L"D:(A;CIOIIO;GA;;;WD)", false},
+      {"not past the children", everyone, L"D:(A;CIOINP;GA;;;WD)", false},
+      {"another trustee", everyone, L"D:(A;CIOI;GA;;;BU)", false},
+      {"denied instead of allowed", everyone, L"D:(D;CIOI;GA;;;WD)", false},
+      {"reading only", everyone, L"D:(A;CIOI;FR;;;WD)", false},
+      {"an entry more", everyone, L"D:(A;CIOI;GA;;;WD)(A;;FA;;;BU)", false},
+      {"the makers' without making a folder", kMakersFolderSddl,
+       L"D:(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIIO;FA;;;CO)(A;OICI;FRFX;;;WD)", false},
+      {"an empty DACL and a null one", L"D:", nullptr, false},
+      {"two null DACLs", nullptr, nullptr, true},
+  };
+  for (const Case& c : cases) {
+    const FileDacl a = SddlDacl(c.a, false), b = SddlDacl(c.b, false);
+    EXPECT_EQ(SameFileDacl(a.Acl(), b.Acl()), c.same) << c.name;
+    EXPECT_EQ(SameFileDacl(b.Acl(), a.Acl()), c.same) << c.name;
+  }
+}
+
+TEST(FileSystemSecurity, ReadsFirstAndWritesOnlyWhatDiffers) {
+  const wchar_t* const path = L"C:\\Data\\Tarnwell";
+  struct Case {
+    const char* name;
+    FakePath place;
+    DaclOutcome first;
+    int firstWrites;
+    DaclOutcome second;  // the next call of the same process
+    int allWrites;
+    bool reported;       // once, at the first call
+  };
+  const auto with = [](FileDacl dacl, bool volumeKeeps = true, bool keeps = true, bool writable = true,
+                       bool exists = true) { return FakePath{exists, volumeKeeps, writable, keeps, std::move(dacl)}; };
+  const FileDacl has = SddlDacl(kEveryoneFolderSddl, true);
+  const FileDacl modeBits = SddlDacl(L"D:(A;;FA;;;S-1-5-21-1-2-3-1000)(A;;FR;;;S-1-5-21-1-2-3-513)(A;;FR;;;WD)", false);
+  using O = DaclOutcome;
+  const Case cases[] = {
+      {"has it", with(has), O::AlreadySo, 0, O::AlreadySo, 0, false},
+      {"has it in the system's form", with(SddlDacl(L"D:(A;;FA;;;WD)(A;CIOIIO;GA;;;WD)", true)), O::AlreadySo, 0,
+       O::AlreadySo, 0, false},
+      {"has its entries from the folder above", with(SddlDacl(kEveryoneFolderSddl, false)), O::Written, 1,
+       O::AlreadySo, 1, false},
+      {"everyone reads only", with(SddlDacl(L"D:(A;CIOI;FR;;;WD)", true)), O::Written, 1, O::AlreadySo, 1, false},
+      {"a null DACL", with(SddlDacl(nullptr, true)), O::Written, 1, O::AlreadySo, 1, false},
+      {"a volume that keeps none", with(modeBits, false), O::NotKept, 0, O::NotKept, 0, true},
+      {"a volume that reads back its own", with(modeBits, true, false), O::NotKept, 1, O::NotKept, 1, true},
+      {"a volume that keeps none, with it already", with(has, false), O::AlreadySo, 0, O::AlreadySo, 0, false},
+      {"no right to write it", with(modeBits, true, true, false), O::Failed, 1, O::Failed, 2, true},
+      {"a missing path", with(modeBits, true, true, true, false), O::Failed, 0, O::Failed, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDaclFiles files;
+    files.paths[path] = c.place;
+    std::vector<ReportedOutcome> reports;
+    TFileSystemSecurity security(kEveryoneFolderSddl, true, files, [&](const std::wstring& p, DaclOutcome o, DWORD e) {
+      reports.push_back({p, o, e});
+    });
+    ASSERT_TRUE(security.HasDescriptor());
+    EXPECT_EQ(security.Secure(path), c.first);
+    EXPECT_EQ(files.writes, c.firstWrites);
+    EXPECT_EQ(security.Secure(path), c.second);
+    EXPECT_EQ(files.writes, c.allWrites);
+    ASSERT_EQ(reports.size(), c.reported ? 1u : 0u);
+    if (c.reported) {
+      EXPECT_EQ(reports[0].path, path);
+      EXPECT_EQ(reports[0].outcome, c.first);
+      EXPECT_EQ(reports[0].error != ERROR_SUCCESS, c.first == O::Failed) << reports[0].error;
+    }
+    if (c.first != O::Failed) {
+      EXPECT_TRUE(security.SecureFolder(path));
+      EXPECT_EQ(files.writes, c.allWrites) << "a path settled in this process is not written again";
+    }
+  }
+}
+
 TEST(FileSystemSecurity, SecuresAPathOncePerProcessAndRetriesFailures) {
-  int calls = 0;
-  bool succeed = false;
-  TFileSystemSecurity security([&](const std::wstring&, PACL dacl) {
-    ++calls;
-    EXPECT_TRUE(HasGrant(AllowedEntries(dacl), L"S-1-1-0", GENERIC_ALL));
-    return succeed;
+  FakeDaclFiles files;
+  const FileDacl other = SddlDacl(L"D:(A;;FA;;;BU)", true);
+  files.paths[L"C:\\Data\\Tarnwell"] = FakePath{true, true, false, true, other};
+  files.paths[L"C:\\Data\\Other"] = FakePath{true, true, true, true, other};
+  int reports = 0;
+  TFileSystemSecurity security(kEveryoneFolderSddl, true, files, [&](const std::wstring&, DaclOutcome, DWORD) {
+    ++reports;
   });
   ASSERT_TRUE(security.HasDescriptor());
   EXPECT_FALSE(security.SecureFolder(L"C:\\Data\\Tarnwell"));
   EXPECT_FALSE(security.SecureFolder(L"C:\\Data\\Tarnwell"));  // a failure is tried again
-  EXPECT_EQ(calls, 2);
-  succeed = true;
+  EXPECT_EQ(files.writes, 2);
+  EXPECT_EQ(reports, 1) << "a failure is logged once";
+  files.paths[L"C:\\Data\\Tarnwell"].writable = true;
   EXPECT_TRUE(security.SecureFolder(L"C:\\Data\\Tarnwell"));
   EXPECT_TRUE(security.SecureFolder(L"c:\\data\\TARNWELL"));  // same path, other case
-  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(files.writes, 3);
   EXPECT_TRUE(security.SecureFolder(L"C:\\Data\\Other"));
-  EXPECT_EQ(calls, 4);
+  EXPECT_EQ(files.writes, 4);
+  EXPECT_TRUE(HasGrant(AllowedEntries(const_cast<PACL>(files.paths[L"C:\\Data\\Other"].dacl.Acl())), L"S-1-1-0",
+                       GENERIC_ALL));
+  EXPECT_EQ(reports, 1);
+}
+
+// The updates folder's DACL is read at every call: a folder made anew since gets it again; one
+// that did not keep it is not written again.
+TEST(FileSystemSecurity, AFolderReadAtEveryCallIsWrittenWhenItDiffers) {
+  const wchar_t* const path = L"C:\\Data\\Tarnwell\\Cadrelle\\Updates";
+  FakeDaclFiles files;
+  files.paths[path] = FakePath{true, true, true, true, SddlDacl(kEveryoneFolderSddl, false)};
+  int reports = 0;
+  TFileSystemSecurity security(kMakersFolderSddl, false, files, [&](const std::wstring&, DaclOutcome, DWORD) {
+    ++reports;
+  });
+  EXPECT_EQ(security.Secure(path), DaclOutcome::Written);
+  const int readsAfterFirst = files.reads;
+  EXPECT_EQ(security.Secure(path), DaclOutcome::AlreadySo);
+  EXPECT_GT(files.reads, readsAfterFirst) << "read again";
+  EXPECT_EQ(files.writes, 1);
+  files.paths[path].dacl = SddlDacl(kEveryoneFolderSddl, false);  // removed and made again
+  EXPECT_EQ(security.Secure(path), DaclOutcome::Written);
+  EXPECT_EQ(files.writes, 2);
+  files.paths[path].keeps = false;
+  files.paths[path].dacl = SddlDacl(kEveryoneFolderSddl, false);
+  EXPECT_EQ(security.Secure(path), DaclOutcome::NotKept);
+  EXPECT_EQ(security.Secure(path), DaclOutcome::NotKept);
+  EXPECT_EQ(files.writes, 3);
+  EXPECT_EQ(reports, 1);
+}
+
+// On this machine's file system: a second start finds what the first one wrote, where the
+// file system keeps it, and writes nothing; where it does not, one write per start.
+TEST(FileSystemSecurity, RealFolderIsWrittenOncePerStartAtMost) {
+  struct Counting final : IFileDaclAccess {
+    int writes = 0;
+    bool VolumeKeepsDacls(const std::wstring& p) override { return SystemFileDacls().VolumeKeepsDacls(p); }
+    bool Read(const std::wstring& p, FileDacl& d, DWORD& e) override { return SystemFileDacls().Read(p, d, e); }
+    bool WriteProtected(const std::wstring& p, const ACL* d, DWORD& e) override {
+      ++writes;
+      return SystemFileDacls().WriteProtected(p, d, e);
+    }
+  } files;
+  test::ScratchFolder folder;
+  const std::wstring path = folder.path().substr(0, folder.path().size() - 1);
+  std::vector<ReportedOutcome> reports;
+  const auto report = [&](const std::wstring& p, DaclOutcome o, DWORD e) { reports.push_back({p, o, e}); };
+  TFileSystemSecurity first(kEveryoneFolderSddl, true, files, report);
+  const DaclOutcome outcome = first.Secure(path);
+  ASSERT_TRUE(outcome == DaclOutcome::Written || outcome == DaclOutcome::NotKept) << static_cast<int>(outcome);
+  EXPECT_LE(files.writes, 1);
+  EXPECT_EQ(first.Secure(path), outcome);
+  EXPECT_LE(files.writes, 1);
+  EXPECT_EQ(reports.size(), outcome == DaclOutcome::NotKept ? 1u : 0u);
+
+  files.writes = 0;
+  TFileSystemSecurity next(kEveryoneFolderSddl, true, files, report);
+  EXPECT_EQ(next.Secure(path), outcome == DaclOutcome::Written ? DaclOutcome::AlreadySo : DaclOutcome::NotKept);
+  EXPECT_EQ(files.writes, outcome == DaclOutcome::Written || !SystemFileDacls().VolumeKeepsDacls(path) ? 0 : 1);
 }
 
 struct FolderDacl {
