@@ -69,6 +69,10 @@ class HttpTestServer {
     WSADATA data;
     ::WSAStartup(MAKEWORD(2, 2), &data);
     listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // Not handed to the processes a test starts (they inherit every inheritable handle): while a
+    // child holds the listener, closing it here does not end a blocked accept, and the
+    // destructor would wait for a connection that may never come.
+    if (listener_ != INVALID_SOCKET) ::SetHandleInformation(reinterpret_cast<HANDLE>(listener_), HANDLE_FLAG_INHERIT, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -149,6 +153,7 @@ class HttpTestServer {
       // connection's thread for ever: Wine does not wake a blocked send or receive when the
       // socket is shut down from another thread.
       const DWORD limitMs = 10000;
+      ::SetHandleInformation(reinterpret_cast<HANDLE>(client), HANDLE_FLAG_INHERIT, 0);
       ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
       ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limitMs), sizeof(limitMs));
       open_.push_back(client);
