@@ -96,6 +96,7 @@ struct EditSearch {
   std::wstring text;
   HWND found = nullptr;
   LONG top = LONG_MAX;
+  int count = 0;
 };
 
 BOOL CALLBACK FindTopEdit(HWND child, LPARAM param) {
@@ -104,9 +105,10 @@ BOOL CALLBACK FindTopEdit(HWND child, LPARAM param) {
   ::GetClassNameW(child, name, 64);
   RECT place{};
   ::GetWindowRect(child, &place);
-  if (::lstrcmpiW(name, L"Edit") != 0 || !::IsWindowVisible(child) || place.top >= search->top ||
-      ControlText(child) != search->text)
+  if (::lstrcmpiW(name, L"Edit") != 0 || !::IsWindowVisible(child) || ControlText(child) != search->text)
     return TRUE;
+  ++search->count;
+  if (place.top >= search->top) return TRUE;
   search->found = child;
   search->top = place.top;
   return TRUE;
@@ -118,6 +120,16 @@ HWND TopEditWithText(HWND window, const std::wstring& text) {
   EditSearch search{text};
   ::EnumChildWindows(window, &FindTopEdit, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// The demo rule's window's name edit, once the window is filled: the demo rule's name and its
+// caption criterion read the same, and the window fills them in no fixed order, so the topmost
+// edit with the text is the name's only once both read it (taken before, it was the
+// criterion's, and the test typed the new name into the criterion).
+HWND DemoRuleNameEdit(HWND window, const std::wstring& text) {
+  EditSearch search{text};
+  ::EnumChildWindows(window, &FindTopEdit, reinterpret_cast<LPARAM>(&search));
+  return search.count >= 2 ? search.found : nullptr;
 }
 
 // The rule's name edit refuses another rule's name (in any case) and no name with a tip at the
@@ -132,7 +144,7 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   HWND window = OpenRuleWindow();
   ASSERT_TRUE(window) << "the rule's window did not open";
   HWND name = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (name = TopEditWithText(window, L"Cadrelle demo")) != nullptr; }))
+  ASSERT_TRUE(WaitUntil([&] { return (name = DemoRuleNameEdit(window, L"Cadrelle demo")) != nullptr; }))
       << "no name edit in the rule's window";
   ASSERT_TRUE(ClickFor(Middle(name), [&] { return Focused(name); })) << "the name edit does not take the focus";
 
@@ -375,7 +387,7 @@ TEST_F(DemoConfigEdges, BothWindowsShowTheirPartsInPlace) {
   const HWND ruleWindow = OpenRuleWindow();
   ASSERT_TRUE(ruleWindow) << "the rule's window did not open";
   HWND ruleName = nullptr;
-  ASSERT_TRUE(WaitUntil([&] { return (ruleName = TopEditWithText(ruleWindow, L"Cadrelle demo")) != nullptr; }));
+  ASSERT_TRUE(WaitUntil([&] { return (ruleName = DemoRuleNameEdit(ruleWindow, L"Cadrelle demo")) != nullptr; }));
   ::GetWindowRect(ruleWindow, &place);
   ASSERT_TRUE(testing::SettledScreen(place));
   KeepScreenshot("rule_window_layout");
