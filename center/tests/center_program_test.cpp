@@ -247,7 +247,18 @@ class CenterProgram : public ::testing::Test {
   }
   ChildProcess& StartProbeHost() { return Start(L"center_probe_host.exe", L"C \"" + config_ + L"\""); }
 
-  bool WaitRunning() { return ::WaitForSingleObject(running_.get(), kStartMs) == WAIT_OBJECT_0; }
+  // A start that does not come says what the programs started did meanwhile (one still runs, or
+  // ended with its code) and what the center logged, so a stalled start can be told from an end.
+  ::testing::AssertionResult WaitRunning() {
+    if (::WaitForSingleObject(running_.get(), kStartMs) == WAIT_OBJECT_0) return ::testing::AssertionSuccess();
+    auto failure = ::testing::AssertionFailure() << "the center did not say it runs within " << kStartMs << " ms;";
+    for (const auto& process : processes_) {
+      const DWORD code = process->WaitExit(0);
+      failure << " pid " << process->Pid()
+              << (code == STILL_ACTIVE ? std::string(" still runs") : " ended with " + std::to_string(code)) << ";";
+    }
+    return failure << " its log:\n" << Log();
+  }
   bool IsRunningEventSet() { return ::WaitForSingleObject(running_.get(), 0) == WAIT_OBJECT_0; }
 
   // A verb in a process of its own; its exit code, STILL_ACTIVE when it did not end.
