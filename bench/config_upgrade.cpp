@@ -74,8 +74,10 @@ int main() {
         [&](long n) {
           for (long i = 0; i < n; ++i) RefPtr<IBOMObject> app = bench::LoadDocument(text);
         });
+    // No design target: the goal holds today's level (docs/performance.md); a load of 1,000 rules
+    // takes about a second, so a full run times it three times and moves by half with the load.
     bench::Report("load and upgrade " + std::to_string(rules) + " rules from 3.0", 1 / t.subject, 1 / t.baseline,
-                  "loads");
+                  "loads", bench::AtLeast(0.4, 0.07));
   }
   FreeConfigUpgradeRules();
   ReleaseTemplateSet();

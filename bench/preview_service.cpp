@@ -136,18 +136,23 @@ int main() {
             ::BitBlt(dc.get(), 0, 0, kPreviewWidth, kPreviewHeight, picture.get(), 0, 0, SRCCOPY);
           }
       });
+  // The halftone scaling, the grey margin and the off-screen buffer against one copy: no design
+  // target, the goal holds today's level (docs/performance.md).
   bench::Report("paint of 10 previews (34182) vs BitBlt", 1 / paint.subject, 1 / paint.baseline, "rounds",
-                "(halftone scaling, grey margin, off-screen buffer)");
+                bench::AtLeast(0.015, 0.004));
 
   const auto previewsHeld = plugin->Previews()->Count();
   const double perPreview = static_cast<double>(center::TWindowPreviewItem::MemoryInUse()) / kWindows;
   const double raw = 4.0 * kSourceWidth * kSourceHeight;
   if (!(perPreview > 0)) {
-    std::printf("preview_service: no picture memory measured\n");
-    bench::FailedFlag() = true;
+    bench::NotMeasured("memory per preview", "no picture memory");
   } else {
     std::printf("%-48s %14.0f bytes  raw picture %10.0f bytes  ratio %6.3f (%zu previews held)\n",
                 "memory per preview", perPreview, raw, perPreview / raw, previewsHeld);
+    // A preview keeps its window's picture once, as captured: memory does not move with the
+    // machine's load, so the guard is the goal.
+    bench::Check("memory per preview", std::to_string(static_cast<long long>(perPreview)) + " bytes", perPreview / raw,
+                 bench::AtMost(1.0, 1.0, "of the raw picture"));
   }
   app->DetachTree();
   return bench::ExitCode();

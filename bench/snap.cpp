@@ -127,8 +127,9 @@ int main() {
             ::EnumWindows(&CountRects, reinterpret_cast<LPARAM>(&count));
           }
         });
+    // No design target: the goals hold today's levels (docs/performance.md).
     bench::Report("BeginSnap, " + std::to_string(windows) + " windows (vs GetWindowRect each)", 1.0 / start.subject,
-                  1.0 / start.baseline, "moves");
+                  1.0 / start.baseline, "moves", bench::AtLeast(0.25, 0.05));
 
     // 1,000 steps along the windows' rows, each a message to the window.
     auto steps = [&](HWND window) {
@@ -148,8 +149,12 @@ int main() {
           for (long i = 0; i < n; ++i) steps(plain);
         });
     end();
+    // A step looks at every window's edges, so the ratio falls with their number.
+    const bench::Goal movingGoal = windows == 20    ? bench::AtLeast(0.25, 0.045)
+                                   : windows == 100 ? bench::AtLeast(0.07, 0.013)
+                                                    : bench::AtLeast(0.025, 0.005);
     bench::Report("1000 WM_MOVING, " + std::to_string(windows) + " windows (vs without action)",
-                  1000.0 / moving.subject, 1000.0 / moving.baseline, "steps");
+                  1000.0 / moving.subject, 1000.0 / moving.baseline, "steps", movingGoal);
   }
   g_action.reset();
   helper.Send("exit");

@@ -85,8 +85,10 @@ int main() {
         for (long i = 0; i < n; ++i)
           for (auto& [element, command] : window.pairs) element->UpdateCommand(command.get(), nullptr);
       });
+  // The baseline is the 500 element calls by hand; no design target, the goal holds today's level
+  // (docs/performance.md).
   bench::Report("UpdateCommands, 100 controls x 5 commands", 1 / refresh.subject, 1 / refresh.baseline,
-                "refreshes", "(baseline: the 500 element calls by hand)");
+                "refreshes", bench::AtLeast(0.15, 0.022));
   // Nothing changed, so no listener was told anything.
   return bench::ExitCode(window.listener->calls == firstCalls ? 0 : 1);
 }

@@ -181,7 +181,9 @@ int main() {
   };
   auto baseline = [&](long n) { bareWindows(n, false); };
   const bench::PairTimes times = bench::TimePair(subject, baseline);
-  bench::Report("window of 200 control kinds built", 1.0 / times.subject, 1.0 / times.baseline, "windows");
+  // No design target: the goals hold today's levels (docs/performance.md).
+  bench::Report("window of 200 control kinds built", 1.0 / times.subject, 1.0 / times.baseline, "windows",
+                bench::AtLeast(0.15, 0.067));
 
   // The model window of a UI description, as the program opens and closes it.
   widgets::Application app;
@@ -205,7 +207,7 @@ int main() {
     return 1;
   }
   bench::Report("model window of 200 controls opened and closed", 1.0 / shown.subject, 1.0 / shown.baseline,
-                "windows");
+                "windows", bench::AtLeast(0.15, 0.067));
   RefPtr<IBOMObject>(ui.get()).Query<IBOMObjectSlave>()->Detach();
   return bench::ExitCode();
 }

@@ -138,7 +138,10 @@ int main() {
       return 1;
     }
   }
-  bench::Report("form of 200 aligned/anchored widgets resized", 1.0 / t.subject, 1.0 / t.baseline, "resizes");
+  // The widget layer writes the same batch as the floor: no design target, the goal holds today's
+  // level (docs/performance.md).
+  bench::Report("form of 200 aligned/anchored widgets resized", 1.0 / t.subject, 1.0 / t.baseline, "resizes",
+                bench::AtLeast(0.7, 0.2));
   ::DestroyWindow(plainForm);
   return bench::ExitCode();
 }

@@ -59,8 +59,10 @@ int main() {
       [&](long n) {
         for (long i = 0; i < n; ++i) plainAnswer = ::SendMessageW(plainWindow, WM_APP, i, 0);
       });
+  // Ten idle handlers against the window not extended: no design target, the goal holds today's
+  // level (docs/performance.md).
   bench::Report("messages through an extended window", 1 / send.subject, 1 / send.baseline, "messages",
-                "(10 idle handlers; baseline: the window not extended)");
+                bench::AtLeast(0.45, 0.16));
   // Every message reached the window's own procedure through the extender.
   const bool passed = ::SendMessageW(extendedWindow, WM_APP, 41, 0) == 42 && extendedAnswer > 0 && plainAnswer > 0;
   owner->CloseAll();
