@@ -234,7 +234,9 @@ TEST_F(DetectionInAHookedProgram, DeactivationLastsUntilTheNextRegistrationAndDr
 TEST_F(DetectionInAHookedProgram, AThreadIsHookedOnceAsItMakesItsFirstWindow) {
   ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
   const std::string first = target_.process.Ask("firstwindow CadrelleDetectFirst", "firstwindow ").value_or("");
-  EXPECT_EQ(first.substr(first.find(" installs=")), " installs=2 removals=0 winevents=1 unwinevents=0 windows=1")
+  const std::size_t counts = first.find(" installs=");
+  EXPECT_EQ(counts == std::string::npos ? first : first.substr(counts),
+            " installs=2 removals=0 winevents=1 unwinevents=0 windows=1")
       << target_.process.Transcript();
 }
 
@@ -263,6 +265,33 @@ TEST_F(DetectionInAHookedProgram, TheMessageLoopAsksNothingOfTheSystemPerMessage
       << dropped;
   EXPECT_EQ(dropped.substr(dropped.find(" registry=")), " registry=0 allocations=0 installs=0");
   EXPECT_LE(searches, ticks) << dropped << " in " << target_.lastCostUs << " us";
+}
+
+// The check above reads a registry read planted at every message, whichever way the library
+// reaches the function (its import, a binding made at run time, one made while it was loaded),
+// and gives no count at all while one of the library's imports leads past the counting.
+TEST_F(DetectionInAHookedProgram, TheCostCheckSeesAPlantedReadAndRefusesAnUncountedImport) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"), kDisabledDefaultRule)));
+  const std::string window = target_.Window("CadrelleDetectPlant", "Plant", true);
+  target_.Move(window);
+  ASSERT_TRUE(center_.Event(1, window)) << center_.process.Transcript();
+  target_.Cost(window, 20);  // what the first messages settle
+  const struct {
+    int how;
+    const char* way;
+  } cases[] = {{1, "through the import"}, {2, "bound at run time"}, {3, "bound at load"}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(target_.process.Ask("plant " + std::to_string(c.how), "planted ").value_or(""), "planted 1") << c.way;
+    const std::string cost = target_.Cost(window, 300);
+    int registry = -1;
+    ASSERT_EQ(std::sscanf(cost.c_str(), "cost searches=%*d registry=%d", &registry), 1) << c.way << ": " << cost;
+    EXPECT_GE(registry, 300) << c.way << ": " << cost;
+  }
+  ASSERT_EQ(target_.process.Ask("plant 0", "planted ").value_or(""), "planted 0");
+  EXPECT_EQ(target_.Cost(window, 300), "cost searches=0 registry=0 allocations=0 installs=0");
+
+  ASSERT_NE(target_.process.Ask("uncount RegQueryValueExW", "uncounted ").value_or("uncounted 0"), "uncounted 0");
+  EXPECT_EQ(target_.Cost(window, 20), "cost uncounted=RegQueryValueExW");
 }
 
 // No thread hooks while no rules are published; the first rules bring them, and the windows

@@ -32,16 +32,26 @@
 //                                             installs=<n>": what the library asked of the system
 //                                             (window searches, registry reads, allocations,
 //                                             hook installations) while the loop above ran,
-//                                             and " us=<n>": how long the loop took
+//                                             and " us=<n>": how long the loop took; "cost
+//                                             uncounted=<names> us=<n>" instead when something
+//                                             of the library led past the counting stand-ins
+//   plant <how>                            -> "planted <0|1>": a registry read at every message
+//                                             of the main thread (ProbePlantRegistryRead; 0
+//                                             takes it out)
+//   uncount <function>                     -> "uncounted <n>": the library's imports of the
+//                                             function lead past its stand-in again
 //   firstwindow <class>                    -> "firstwindow us=<microseconds> installs=<n>
 //                                             removals=<n> winevents=<n> unwinevents=<n>
 //                                             windows=<n>": a new thread makes its first
 //                                             (hidden) window and pumps one message; its time
 //                                             and what the library did in that thread
+//                                             (" uncounted=<names>" in place of the counts when
+//                                             they would miss calls)
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -141,6 +151,11 @@ std::string FirstWindow(const std::wstring& className) {
     Drain();
     us = Microseconds(start);
     cadrelle::testing::StopCounting();
+    if (const std::string uncounted = cadrelle::testing::UncountedImportsOf(g_probe); !uncounted.empty()) {
+      counts = " uncounted=" + uncounted;
+      ::DestroyWindow(w);
+      return;
+    }
     counts = " installs=" + std::to_string(CallCount(Counted::HookInstall)) +
              " removals=" + std::to_string(CallCount(Counted::HookRemoval)) +
              " winevents=" + std::to_string(CallCount(Counted::WinEventHook)) +
@@ -242,15 +257,22 @@ void Run(const std::string& line) {
     if (verb == "cost") cadrelle::testing::CountCallsOfThisThread();
     Loop(w, n);
     cadrelle::testing::StopCounting();
+    const long long us = Microseconds(start);
     if (verb == "loop") {
-      Emit("looped " + std::to_string(Microseconds(start)));
+      Emit("looped " + std::to_string(us));
+    } else if (const std::string uncounted = cadrelle::testing::UncountedImportsOf(g_probe); !uncounted.empty()) {
+      Emit("cost uncounted=" + uncounted + " us=" + std::to_string(us));
     } else {
       Emit("cost searches=" + std::to_string(CallCount(Counted::Search)) +
            " registry=" + std::to_string(CallCount(Counted::RegistryRead)) +
            " allocations=" + std::to_string(CallCount(Counted::Allocation)) +
-           " installs=" + std::to_string(CallCount(Counted::HookInstall)) + " us=" +
-           std::to_string(Microseconds(start)));
+           " installs=" + std::to_string(CallCount(Counted::HookInstall)) + " us=" + std::to_string(us));
     }
+  } else if (verb == "plant" && words.size() >= 2) {
+    auto f = Export<LONG(WINAPI*)(LONG)>("ProbePlantRegistryRead");
+    Emit("planted " + std::to_string(f ? f(std::atol(words[1].c_str())) : 0));
+  } else if (verb == "uncount" && words.size() >= 2) {
+    Emit("uncounted " + std::to_string(cadrelle::testing::UncountImport(g_probe, words[1].c_str())));
   } else if (verb == "firstwindow" && words.size() >= 2) {
     Emit(FirstWindow(Wide(words[1])));
   } else if (verb == "fence") {

@@ -1,8 +1,10 @@
 #pragma once
-// Counts what a loaded library asks of the system on one thread: its import table is pointed at
-// counting stand-ins that pass every call on. The tests use it to see what a hook procedure
-// costs per message (window searches, registry reads, allocations) and what a thread's hook
-// installation does, in a real hooked process.
+// Counts what a loaded library asks of the system on one thread: its import table, its own
+// bindings and what it binds later are pointed at counting stand-ins that pass every call on.
+// The tests use it to see what a hook procedure costs per message (window searches, registry
+// reads, allocations) and what a thread's hook installation does, in a real hooked process. A
+// call that goes past the stand-ins would read as none, so a count is only taken while nothing
+// of the library leads past them (UncountedImportsOf).
 #include <windows.h>
 
 #include <atomic>
@@ -71,61 +73,172 @@ CADRELLE_COUNTED_IMPORT(CreateWindowExA, WindowMade, HWND, WINAPI,
 
 struct Entry {
   const char* name;
+  const char* dll;  // where the loader finds it
   void** original;
   void* counted;
 };
 
-#define CADRELLE_IMPORT_ENTRY(name) \
-  Entry { #name, reinterpret_cast<void**>(&original_##name), reinterpret_cast<void*>(&counted_##name) }
+#define CADRELLE_IMPORT_ENTRY(name, dll) \
+  Entry { #name, dll, reinterpret_cast<void**>(&original_##name), reinterpret_cast<void*>(&counted_##name) }
 
 inline const Entry kEntries[] = {
-    CADRELLE_IMPORT_ENTRY(FindWindowW),       CADRELLE_IMPORT_ENTRY(FindWindowA),
-    CADRELLE_IMPORT_ENTRY(FindWindowExW),     CADRELLE_IMPORT_ENTRY(FindWindowExA),
-    CADRELLE_IMPORT_ENTRY(EnumWindows),       CADRELLE_IMPORT_ENTRY(RegOpenKeyExW),
-    CADRELLE_IMPORT_ENTRY(RegOpenKeyExA),     CADRELLE_IMPORT_ENTRY(RegQueryValueExW),
-    CADRELLE_IMPORT_ENTRY(RegQueryValueExA),  CADRELLE_IMPORT_ENTRY(RegGetValueW),
-    CADRELLE_IMPORT_ENTRY(malloc),            CADRELLE_IMPORT_ENTRY(calloc),
-    CADRELLE_IMPORT_ENTRY(realloc),           CADRELLE_IMPORT_ENTRY(HeapAlloc),
-    CADRELLE_IMPORT_ENTRY(SetWindowsHookExW), CADRELLE_IMPORT_ENTRY(SetWindowsHookExA),
-    CADRELLE_IMPORT_ENTRY(UnhookWindowsHookEx), CADRELLE_IMPORT_ENTRY(SetWinEventHook),
-    CADRELLE_IMPORT_ENTRY(UnhookWinEvent),    CADRELLE_IMPORT_ENTRY(CreateWindowExW),
-    CADRELLE_IMPORT_ENTRY(CreateWindowExA),
+    CADRELLE_IMPORT_ENTRY(FindWindowW, "user32.dll"),         CADRELLE_IMPORT_ENTRY(FindWindowA, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(FindWindowExW, "user32.dll"),       CADRELLE_IMPORT_ENTRY(FindWindowExA, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(EnumWindows, "user32.dll"),         CADRELLE_IMPORT_ENTRY(RegOpenKeyExW, "advapi32.dll"),
+    CADRELLE_IMPORT_ENTRY(RegOpenKeyExA, "advapi32.dll"),     CADRELLE_IMPORT_ENTRY(RegQueryValueExW, "advapi32.dll"),
+    CADRELLE_IMPORT_ENTRY(RegQueryValueExA, "advapi32.dll"),  CADRELLE_IMPORT_ENTRY(RegGetValueW, "advapi32.dll"),
+    CADRELLE_IMPORT_ENTRY(malloc, "msvcrt.dll"),              CADRELLE_IMPORT_ENTRY(calloc, "msvcrt.dll"),
+    CADRELLE_IMPORT_ENTRY(realloc, "msvcrt.dll"),             CADRELLE_IMPORT_ENTRY(HeapAlloc, "kernel32.dll"),
+    CADRELLE_IMPORT_ENTRY(SetWindowsHookExW, "user32.dll"),   CADRELLE_IMPORT_ENTRY(SetWindowsHookExA, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(UnhookWindowsHookEx, "user32.dll"), CADRELLE_IMPORT_ENTRY(SetWinEventHook, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(UnhookWinEvent, "user32.dll"),      CADRELLE_IMPORT_ENTRY(CreateWindowExW, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(CreateWindowExA, "user32.dll"),
 };
 #undef CADRELLE_IMPORT_ENTRY
 
-}  // namespace import_counter
+// Where each counted function really is, as the loader and GetProcAddress hand it out: the
+// stand-ins call it, and a pointer to it in the library is a binding that escapes the count.
+inline void ResolveOriginals() {
+  for (const Entry& entry : kEntries) {
+    if (*entry.original) continue;
+    HMODULE dll = ::GetModuleHandleA(entry.dll);
+    if (!dll) dll = ::LoadLibraryA(entry.dll);
+    if (dll) *entry.original = reinterpret_cast<void*>(::GetProcAddress(dll, entry.name));
+  }
+}
 
-// Points the module's imports of the counted functions at the stand-ins; the number of import
-// slots it changed.
-inline int CountImportsOf(HMODULE module) {
-  using namespace import_counter;
+inline const Entry* ByName(const char* name) {
+  for (const Entry& entry : kEntries)
+    if (std::strcmp(name, entry.name) == 0) return &entry;
+  return nullptr;
+}
+
+inline const Entry* ByAddress(const void* address) {
+  if (!address) return nullptr;
+  for (const Entry& entry : kEntries)
+    if (*entry.original == address) return &entry;
+  return nullptr;
+}
+
+// What the library binds at run time (a function of an older or newer system, and every
+// function of a DLL that it binds on first call: the delay-load helper asks GetProcAddress)
+// gets the stand-in too, once the library's GetProcAddress is this one.
+inline decltype(&::GetProcAddress) original_GetProcAddress = nullptr;
+inline FARPROC WINAPI counted_GetProcAddress(HMODULE module, LPCSTR name) {
+  const FARPROC found = original_GetProcAddress(module, name);
+  const Entry* entry = IS_INTRESOURCE(name) ? ByAddress(reinterpret_cast<void*>(found)) : ByName(name);
+  if (!found || !entry || *entry->original != reinterpret_cast<void*>(found)) return found;
+  return reinterpret_cast<FARPROC>(entry->counted);
+}
+
+inline bool Write(void** slot, void* value) {
+  DWORD old = 0;
+  if (!::VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &old)) return false;
+  *slot = value;
+  ::VirtualProtect(slot, sizeof(*slot), old, &old);
+  return true;
+}
+
+// Walks every import slot of the module and every pointer of its writable sections (bindings it
+// made itself, at its load, or a function bound on first call before the patch); patch writes the
+// stand-ins. The names of what counts a counted function but does not lead to its stand-in.
+inline std::string Walk(HMODULE module, bool patch, int* patched) {
+  ResolveOriginals();
+  if (!original_GetProcAddress)
+    original_GetProcAddress =
+        reinterpret_cast<decltype(&::GetProcAddress)>(::GetProcAddress(::GetModuleHandleA("kernel32.dll"), "GetProcAddress"));
+  std::string missed;
+  auto miss = [&](const char* name) {
+    const std::string item = std::string(name) + ",";
+    if (("," + missed).find("," + item) == std::string::npos) missed += item;
+  };
   auto* base = reinterpret_cast<BYTE*>(module);
-  if (!base) return 0;
+  if (!base) return "no-module,";
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  void* const redirect = reinterpret_cast<void*>(&counted_GetProcAddress);
   const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (!directory.VirtualAddress) return 0;
-  int patched = 0;
-  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress); d->Name; ++d) {
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       directory.VirtualAddress && d->Name; ++d) {
     const DWORD lookup = d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk;
     auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + lookup);
     auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
     for (; names->u1.AddressOfData; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      for (const Entry& entry : kEntries) {
-        if (std::strcmp(reinterpret_cast<const char*>(byName->Name), entry.name) != 0) continue;
-        if (!*entry.original) *entry.original = reinterpret_cast<void*>(slots->u1.Function);
-        DWORD old = 0;
-        if (!::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), PAGE_READWRITE, &old)) break;
-        slots->u1.Function = reinterpret_cast<decltype(slots->u1.Function)>(entry.counted);
-        ::VirtualProtect(&slots->u1.Function, sizeof(slots->u1.Function), old, &old);
-        ++patched;
-        break;
+      void** slot = reinterpret_cast<void**>(&slots->u1.Function);
+      const char* name = IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)
+                             ? nullptr
+                             : reinterpret_cast<const char*>(
+                                   reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData)->Name);
+      if (name && std::strcmp(name, "GetProcAddress") == 0) {
+        if (*slot == redirect) continue;
+        if (patch && *slot == reinterpret_cast<void*>(original_GetProcAddress) && Write(slot, redirect)) {
+          ++*patched;
+          continue;
+        }
+        miss("GetProcAddress");
+        continue;
       }
+      const Entry* entry = name ? ByName(name) : ByAddress(*slot);
+      if (!entry || *slot == entry->counted) continue;
+      // Another DLL's function of the same name (another C runtime's malloc) cannot go through
+      // this one's stand-in.
+      if (patch && *slot == *entry->original && Write(slot, entry->counted)) {
+        ++*patched;
+        continue;
+      }
+      miss(entry->name);
     }
   }
+  const auto* section = IMAGE_FIRST_SECTION(nt);
+  for (WORD s = 0; s < nt->FileHeader.NumberOfSections; ++s, ++section) {
+    if (!(section->Characteristics & IMAGE_SCN_MEM_WRITE)) continue;
+    auto** word = reinterpret_cast<void**>(base + section->VirtualAddress);
+    void** const end = word + section->Misc.VirtualSize / sizeof(void*);
+    for (; word < end; ++word) {
+      const Entry* entry = ByAddress(*word);
+      if (!entry) continue;
+      if (patch && Write(word, entry->counted)) {
+        ++*patched;
+        continue;
+      }
+      miss(entry->name);
+    }
+  }
+  return missed.empty() ? missed : missed.substr(0, missed.size() - 1);
+}
+
+}  // namespace import_counter
+
+// Points the module's imports of the counted functions and its bindings of them at the
+// stand-ins, and its imports of GetProcAddress at one that hands out the stand-ins; the number of
+// pointers it changed.
+inline int CountImportsOf(HMODULE module) {
+  int patched = 0;
+  import_counter::Walk(module, true, &patched);
   return patched;
+}
+
+// What of the module still leads to a counted function past its stand-in (a comma-separated list
+// of names, empty when nothing does): a count taken while it does would miss those calls.
+inline std::string UncountedImportsOf(HMODULE module) {
+  int patched = 0;
+  return import_counter::Walk(module, false, &patched);
+}
+
+// Puts the module's imports of the named function back on the function itself, past its
+// stand-in (the tests of the check above: a detector that missed an import).
+inline int UncountImport(HMODULE module, const char* name) {
+  const import_counter::Entry* entry = import_counter::ByName(name);
+  auto* base = reinterpret_cast<BYTE*>(module);
+  if (!entry || !base) return 0;
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  int restored = 0;
+  for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+       directory.VirtualAddress && d->Name; ++d)
+    for (auto* slot = reinterpret_cast<void**>(base + d->FirstThunk); *slot; ++slot)
+      if (*slot == entry->counted && import_counter::Write(slot, *entry->original)) ++restored;
+  return restored;
 }
 
 // From now on the calls of this thread are counted, from zero.
