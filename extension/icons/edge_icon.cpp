@@ -15,6 +15,7 @@
 #include "hookengine/subclass/utility_window.h"
 #include "support/geometry/rects.h"
 #include "support/os/dwm_bindings.h"
+#include "support/os/library_module.h"
 #include "support/os/theme_bindings.h"
 #include "support/windows/window_services.h"
 #include "support/windows/window_text.h"
@@ -26,13 +27,6 @@ namespace {
 constexpr UINT kTextTimeout = 100;
 constexpr int kIconBorder = 6;
 constexpr char kSnapParams[] = "\\snap_to_borders=-1\\snap_to_windows=-1\\snap_margin=10";
-
-HMODULE ThisModule() noexcept {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-  return module;
-}
 
 // Once per process (per copy of the library): the procedure is the system's, every window is
 // subclassed at once.
@@ -163,7 +157,7 @@ void TEdgeIcon::CloseTheme() {
 // --- The window ---
 
 bool TEdgeIcon::CreateIconWindow() {
-  const HMODULE module = ThisModule();
+  const HMODULE module = LibraryModule();
   if (!EnsureIconClass(module)) return false;
   // A tool window alone does not keep a window off every taskbar (Wine's lists any unowned
   // one): the icon has a hidden owner of its own, which is never minimized with a program's
@@ -248,7 +242,7 @@ void TEdgeIcon::CreateToolTip() {
   }
   toolTipWnd_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, wnd_, nullptr,
-                                  ThisModule(), nullptr);
+                                  LibraryModule(), nullptr);
   if (!toolTipWnd_) return;
   TOOLINFOW info = ToolInfo(wnd_, toolTipText_);
   ::SendMessageW(toolTipWnd_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));

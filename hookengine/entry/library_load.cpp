@@ -69,7 +69,7 @@ void StopApplication() {
 
 }  // namespace
 
-HMODULE LibraryModule() { return g_module; }
+HMODULE LoadedModule() { return g_module; }
 
 void OnLibraryLoad(HMODULE module, AddPluginsProcedure addPlugins, RegisterItemClassesProcedure registerItemClasses) {
   g_module = module;

@@ -6,6 +6,7 @@
 #include "hookengine/framework/param_values.h"
 #include "support/graphics/colors.h"
 #include "support/graphics/image_list.h"
+#include "support/os/library_module.h"
 #include "support/text/brace_lists.h"
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
@@ -20,7 +21,7 @@ TTwoArrayOfAnsiString PairsOf(std::string_view text) {
 }
 
 void LoadItemBitmap(TMenuItem& item, const std::string& name) {
-  auto bitmap = static_cast<HBITMAP>(::LoadImageW(MenuResourceModule(), AnsiToWide(name).c_str(), IMAGE_BITMAP, 0,
+  auto bitmap = static_cast<HBITMAP>(::LoadImageW(LibraryModule(), AnsiToWide(name).c_str(), IMAGE_BITMAP, 0,
                                                   0, LR_CREATEDIBSECTION));
   if (!bitmap) return;
   if (!item.Bitmap().SetHandle(bitmap)) ::DeleteObject(bitmap);
@@ -77,7 +78,7 @@ void SetImageList(TMenuItem& item, std::string_view description) {
       else
         list->SetHeight(size);
     } else if (pair.name == "res_name") {
-      list->ResInstLoad(MenuResourceModule(), TResType::rtBitmap, AnsiToWide(pair.value).c_str(), mask);
+      list->ResInstLoad(LibraryModule(), TResType::rtBitmap, AnsiToWide(pair.value).c_str(), mask);
     }
   }
   TCustomImageList* previous = item.SubMenuImages();
@@ -86,13 +87,6 @@ void SetImageList(TMenuItem& item, std::string_view description) {
 }
 
 }  // namespace
-
-HMODULE MenuResourceModule() noexcept {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&MenuResourceModule), &module);
-  return module;
-}
 
 void FillMenuFromStructure(TMenuItem* item, std::string_view text, const TMenuItem::NotifyEvent& onClick,
                            std::intptr_t tag) {

@@ -27,7 +27,4 @@ namespace cadrelle::hook {
 void FillMenuFromStructure(TMenuItem* item, std::string_view text, const TMenuItem::NotifyEvent& onClick,
                            std::intptr_t tag);
 
-// The module whose bitmap resources "res_name" names: the one this code is linked into.
-HMODULE MenuResourceModule() noexcept;
-
 }  // namespace cadrelle::hook

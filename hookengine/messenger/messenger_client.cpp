@@ -5,6 +5,7 @@
 
 #include "support/objects/process_current.h"
 #include "support/os/busy_counter.h"
+#include "support/os/library_module.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
 
@@ -24,24 +25,13 @@ ProcessCurrent<MessengerClient> g_current;
 
 void LogDropped(const char* what) noexcept { ::OutputDebugStringA(what); }
 
-// The module that holds this code, and whether it is a library (as opposed to the program
-// the code is linked into, which needs no pinning).
-HMODULE OwnModule() noexcept {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                           GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&OwnModule), &module);
-  return module;
-}
-
 // Takes a reference on the library for a thread that must outlive the caller; null when the
 // code lives in the program itself.
 HMODULE PinOwnLibrary() noexcept {
-  HMODULE module = OwnModule();
+  HMODULE module = LibraryModule();
   if (!module || module == ::GetModuleHandleW(nullptr)) return nullptr;
   HMODULE pinned = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                       reinterpret_cast<LPCWSTR>(&OwnModule), &pinned);
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&LibraryModule), &pinned);
   return pinned;
 }
 
@@ -54,7 +44,7 @@ bool RegisterClientClass() noexcept {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = ::DefWindowProcW;
-  wc.hInstance = OwnModule();
+  wc.hInstance = LibraryModule();
   wc.lpszClassName = kClientWindowClass;
   if (::RegisterClassExW(&wc)) return true;
   if (::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
@@ -489,7 +479,7 @@ void MessengerClient::WaitForIdleLibrary() {
 bool MessengerClient::CreateClientWindow() {
   if (!RegisterClientClass()) return false;
   HWND wnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, kClientWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
-                               HWND_MESSAGE, nullptr, OwnModule(), nullptr);
+                               HWND_MESSAGE, nullptr, LibraryModule(), nullptr);
   if (!wnd) return false;
   ::SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MessengerClient::WndProc));
@@ -506,7 +496,7 @@ void MessengerClient::DestroyClientWindow() {
   ::SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
   ::SendMessageW(wnd, WM_NULL, 0, 0);
   ::DestroyWindow(wnd);
-  ::UnregisterClassW(kClientWindowClass, OwnModule());
+  ::UnregisterClassW(kClientWindowClass, LibraryModule());
 }
 
 void MessengerClient::SetClientWnd(HWND wnd) noexcept {

@@ -13,6 +13,7 @@
 #include "hookengine/threads/record_table.h"
 #include "support/objects/process_current.h"
 #include "support/os/busy_counter.h"
+#include "support/os/library_module.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::hook {
@@ -51,13 +52,6 @@ RecordTable<TThreadLocalHookListItem>& HandOvers() {
 bool ThreadRuns(DWORD threadId) {
   win::Handle thread(::OpenThread(SYNCHRONIZE, FALSE, threadId));
   return thread && ::WaitForSingleObject(thread.get(), 0) == WAIT_TIMEOUT;
-}
-
-HMODULE CodeModule() {
-  HMODULE module = nullptr;
-  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                       reinterpret_cast<LPCWSTR>(&CodeModule), &module);
-  return module;
 }
 
 // Finishes claimed hand-overs in the calling thread (their own) and gives back their counts.
@@ -169,7 +163,7 @@ bool TThreadLocalHookList::HookThread(DWORD threadId) {
   if (RefPtr<IEmbeddedApplication> application = CurrentEmbeddedApplication()) {
     for (std::size_t i = 0; i < kThreadWinEventCount; ++i) {
       if (!application->NeedWinEventHook(kThreadWinEvents[i])) continue;
-      item.LocalWinEventHook[i] = ::SetWinEventHook(kThreadWinEvents[i], kThreadWinEvents[i], CodeModule(),
+      item.LocalWinEventHook[i] = ::SetWinEventHook(kThreadWinEvents[i], kThreadWinEvents[i], LibraryModule(),
                                                     &WinEventProc, ::GetCurrentProcessId(), threadId,
                                                     WINEVENT_INCONTEXT);
       if (!item.LocalWinEventHook[i]) {
