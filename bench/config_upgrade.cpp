@@ -3,6 +3,7 @@
 // "3.0", against loading the same documents alone.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench/harness.h"
 #include "bench/rule_model.h"
@@ -64,7 +65,7 @@ int main() {
       std::printf("config_upgrade: the documents were not upgraded\n");
       return 2;
     }
-    const bench::PairTimes t = bench::TimePair(
+    const std::vector<double> t = bench::TimeAlternating({
         [&](long n) {
           for (long i = 0; i < n; ++i) {
             RefPtr<IBOMObject> app = bench::LoadDocument(text);
@@ -73,11 +74,23 @@ int main() {
         },
         [&](long n) {
           for (long i = 0; i < n; ++i) RefPtr<IBOMObject> app = bench::LoadDocument(text);
-        });
-    // No design target: the goal holds today's level (docs/performance.md); a load of 1,000 rules
+        },
+        // The upgrade alone: in the figure above it is a small part of the load, so ten times its
+        // work would hardly show there.
+        [&](long n) {
+          for (long i = 0; i < n; ++i) {
+            RefPtr<IBOMObject> app;
+            bench::Untimed([&] { app = bench::LoadDocument(text); });
+            UpgradeConfiguration(app.get());
+            bench::Untimed([&] { app.reset(); });
+          }
+        }});
+    // No design target: the goals hold today's levels (docs/performance.md); a load of 1,000 rules
     // takes about a second, so a full run times it three times and moves by half with the load.
-    bench::Report("load and upgrade " + std::to_string(rules) + " rules from 3.0", 1 / t.subject, 1 / t.baseline,
-                  "loads", bench::AtLeast(0.4, 0.07));
+    const std::string what = std::to_string(rules) + " rules from 3.0";
+    bench::Report("load and upgrade " + what, 1 / t[0], 1 / t[1], "loads", bench::AtLeast(0.4, 0.07));
+    bench::Report("upgrade of " + what + " / their load", 1 / t[2], 1 / t[1], "upgrades",
+                  rules >= 1000 ? bench::AtLeast(14, 5) : bench::AtLeast(25, 5));
   }
   FreeConfigUpgradeRules();
   ReleaseTemplateSet();

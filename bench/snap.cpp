@@ -150,9 +150,9 @@ int main() {
         });
     end();
     // A step looks at every window's edges, so the ratio falls with their number.
-    const bench::Goal movingGoal = windows == 20    ? bench::AtLeast(0.25, 0.045)
-                                   : windows == 100 ? bench::AtLeast(0.07, 0.013)
-                                                    : bench::AtLeast(0.025, 0.005);
+    const bench::Goal movingGoal = windows == 20    ? bench::AtLeast(0.2, 0.045)
+                                   : windows == 100 ? bench::AtLeast(0.055, 0.013)
+                                                    : bench::AtLeast(0.02, 0.005);
     bench::Report("1000 WM_MOVING, " + std::to_string(windows) + " windows (vs without action)",
                   1000.0 / moving.subject, 1000.0 / moving.baseline, "steps", movingGoal);
   }

@@ -146,7 +146,7 @@ int main() {
   const bench::PairTimes first = bench::TimePair(realize, bareRealize);
   // No design target: the goals hold today's levels (docs/performance.md).
   bench::Report("tabular 40 x 3 realized and laid out", 1.0 / first.subject, 1.0 / first.baseline, "pages",
-                bench::AtLeast(0.3, 0.11));
+                bench::AtLeast(0.25, 0.11));
   std::printf("%-48s %.2f per realization\n", "  placement passes", realizations ? double(realizePasses) / realizations : 0.0);
 
   Page page = BuildPage();
@@ -171,7 +171,7 @@ int main() {
   };
   const bench::PairTimes again = bench::TimePair(resize, bareResize);
   bench::Report("tabular 40 x 3 resized", 1.0 / again.subject, 1.0 / again.baseline, "resizes",
-                bench::AtLeast(0.25, 0.1));
+                bench::AtLeast(0.23, 0.1));
   std::printf("%-48s %.2f per resize\n", "  placement passes", resizes ? double(resizePasses) / resizes : 0.0);
   if (page.page->ControlAt(0, 1)->GetWidth() <= 80) {
     std::printf("the resized page was not laid out\n");

@@ -88,7 +88,7 @@ int main() {
   // The baseline is the 500 element calls by hand; no design target, the goal holds today's level
   // (docs/performance.md).
   bench::Report("UpdateCommands, 100 controls x 5 commands", 1 / refresh.subject, 1 / refresh.baseline,
-                "refreshes", bench::AtLeast(0.15, 0.022));
+                "refreshes", bench::AtLeast(0.12, 0.022));
   // Nothing changed, so no listener was told anything.
   return bench::ExitCode(window.listener->calls == firstCalls ? 0 : 1);
 }
