@@ -29,6 +29,7 @@
 #include "config/app/config_app.h"
 #include "config/app/run_routine.h"
 #include "config/tests/file_text.h"
+#include "config/tests/helpers/shown_texts.h"
 #include "config/tests/helpers/ui_document.h"
 #include "config/tests/helpers/window_layout.h"
 #include "foundation/app/application_base.h"
@@ -2500,6 +2501,146 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
   }
 }
 
+
+
+// --------------------------------------------------------------------------- shown texts
+
+// The main window opened at a node of one of its navigation trees.
+std::string MainWindowAt(const char* page, const char* node) {
+  return std::string("\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
+                     "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
+                     "\\params={\\CurrentPage=") +
+         page + "}\\control={\\name=" + page + "/navigation_tree\\context={\\params={\\CurrentPath=" + node + "}}}}}}}";
+}
+
+// Every text of the form whole and in words, at the density it has and after a change to
+// 144 pixels per inch (the window grown with it, as the system suggests); a screenshot of it
+// at each density stays as the run's evidence.
+void ExpectTextsWhole(HWND window, const std::string& what) {
+  auto* form = dynamic_cast<widgets::Form*>(widgets::WinWidget::FromHandle(window));
+  ASSERT_TRUE(form) << what;
+  ASSERT_EQ(form->FormPixelsPerInch(), 96);
+  for (const int ppi : {96, 144}) {
+    SCOPED_TRACE(what + " at " + std::to_string(ppi) + " ppi");
+    if (ppi != form->FormPixelsPerInch()) {
+      RECT place{};
+      ::GetWindowRect(window, &place);
+      RECT suggested{0, 0, ::MulDiv(place.right - place.left, ppi, 96), ::MulDiv(place.bottom - place.top, ppi, 96)};
+      ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
+      ASSERT_EQ(form->FormPixelsPerInch(), ppi);
+    }
+    // Where the whole window shows on the screen.
+    ::SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    cadrelle::testing::PumpPosted();
+    RECT place{};
+    ::GetWindowRect(window, &place);
+    ASSERT_TRUE(cadrelle::testing::SettledScreen(place));
+    KeepScreenshot(("texts_" + what + "_" + std::to_string(ppi)).c_str());
+    RECT client{};
+    ::GetClientRect(window, &client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    std::printf("the window's client area on it: %ld %ld %ld %ld\n", client.left, client.top, client.right, client.bottom);
+    for (const testing::TextFault& fault : testing::CheckShownTexts(*form))
+      ADD_FAILURE() << fault.where << ": " << fault.what;
+  }
+}
+
+// Every page of the main window and every window of the documents, as the program opens them,
+// with the words a user reads in them.
+TEST_F(UIDocumentsInTheProgram, EveryPageAndWindowShowsItsTextsWholeAndInWords) {
+  // Each case starts the program afresh: what the windows keep for the next session (the
+  // navigation column's width) would carry the sizes of 144 pixels per inch into the next
+  // case's 96.
+  RefPtr<IUI> root;
+  IUIElement* app = nullptr;
+  const auto mainWindow = [&](const char* page, const char* node) {
+    return [&root, &app, page, node] {
+      root->OpenWindow(kMainWindow, app, nullptr, MainWindowAt(page, node), nullptr);
+      return ShownFormTitled(L"Cadrelle Configuration");
+    };
+  };
+  const auto ruleWindow = [&](const char* alias, std::string element) {
+    return [&root, &app, alias, element] {
+      root->OpenWindowAlias(alias, kRuleWindowName, app, nullptr,
+                            std::string("\\control={\\name=") + kRulePanelConverterPath +
+                                "\\context={\\params={\\UIElementName=" + element + "}}}");
+      return ShownFormTitled(L"Window rule");
+    };
+  };
+  // A dialog the window below opens with its button.
+  const auto dialogOf = [](std::function<HWND()> below, const wchar_t* button, const wchar_t* caption) {
+    return [below, button, caption]() -> HWND {
+      const HWND owner = below();
+      const HWND opener = owner ? ChildWithText(owner, L"Button", button) : nullptr;
+      if (!opener) return nullptr;
+      ::SendMessageW(opener, BM_CLICK, 0, 0);
+      return ShownFormTitled(caption);
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<HWND()> open;
+  } cases[] = {
+      {"rules", mainWindow("window_rules_page", "window_rules")},
+      {"default_rule", mainWindow("window_rules_page", "DefaultWindowRule")},
+      {"excluded_windows", mainWindow("window_rules_page", "conditions")},
+      {"general", mainWindow("options_page", "GeneralOptions")},
+      {"caption_buttons", mainWindow("options_page", "CaptionButtonsOptions")},
+      {"hot_keys", mainWindow("options_page", "HotKeysOptions")},
+      {"mouse", mainWindow("options_page", "MouseOptions")},
+      {"updates", mainWindow("options_page", "CheckForUpdatesOptions")},
+      {"backup", mainWindow("options_page", "BackupOptions")},
+      {"rule_window", [&] { return OpenRuleWindow(*RefPtr<IBOMObject>(app_.get()), "Notes"); }},
+      {"default_rule_window", ruleWindow("default", "BL/DefaultWindowRule")},
+      {"exclusions_window", ruleWindow("exclusions", kExclusionsPath)},
+      {"rule_details", dialogOf([&] { return OpenRuleWindow(*RefPtr<IBOMObject>(app_.get()), "Notes"); },
+                                L"&Details...", L"Rule details")},
+      {"exclusion_details", dialogOf(ruleWindow("exclusions", kExclusionsPath), L"&Details...",
+                                     L"Excluded window details")},
+      {"copy_rule", [&]() -> HWND {
+         RefPtr<IUIWindow> list = root->OpenWindowAlias("rules", kRuleWindowName, app, nullptr,
+                                                        std::string("\\control={\\name=") + kRulePanelConverterPath +
+                                                            "\\context={\\params={\\UIElementName=BL/window_rules}}}");
+         RefPtr<IBOMObject> rules;
+         cadrelle::testing::PumpUntil([&] {
+           rules = list ? RefPtr<IBOMObject>(list.get())->FindByPath("window_oneof/main_panel/window_rules_detail_panel/rules_list")
+                        : nullptr;
+           return rules != nullptr;
+         });
+         RefPtr<IUICommand> copy = rules ? rules->FindByPath("commands/CopyRuleSettings").Query<IUICommand>() : nullptr;
+         if (!copy) return nullptr;
+         copy->Execute();
+         return ShownFormTitled(L"Copy settings from another rule");
+       }},
+      {"quick_setup", [&] {
+         root->OpenWindow("quick_setup_wizard_window", app, nullptr, "", nullptr);
+         return ShownForm();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (app_ && app_->IsAttached()) app_->Detach();
+    app_.reset();
+    ForgetUIPreferences();
+    LoadApp();
+    root = Root();
+    ASSERT_TRUE(root);
+    app = RefPtr<IUIElement>(app_.Query<IUIElement>()).get();
+    const HWND form = c.open();
+    ASSERT_TRUE(form) << "does not open";
+    ExpectTextsWhole(form, c.what);
+    // The windows closed, the last opened first (a dialog before the window it belongs to);
+    // the places and sizes they kept at 144 pixels per inch would be the next window's.
+    for (auto open = OpenWindows(*root); !open.empty(); open = OpenWindows(*root)) {
+      RefPtr<IUIWindow> last = open.back();
+      last->Close(true);
+      ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+        const auto now = OpenWindows(*root);
+        return std::find(now.begin(), now.end(), last) == now.end();
+      })) << "a window does not close";
+    }
+  }
+}
 
 }  // namespace
 }  // namespace cadrelle::config
