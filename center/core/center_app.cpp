@@ -9,6 +9,7 @@
 #include "foundation/base/registry_routines.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "model/options/stored_hotkeys.h"
 #include "model/options/upgrade/config_upgrade.h"
 #include "model/rules/model_base.h"
 #include "model/rules/model_interfaces.h"
@@ -131,6 +132,7 @@ void TCCApp::AfterLoad(IHierStorage* storage) {
   }
   FreeConfigUpgradeRules();
   versioned_.Clear();
+  RepairStoredHotKeys(*static_cast<IBOMObject*>(this));
 }
 
 void TCCApp::ClearOwner() {

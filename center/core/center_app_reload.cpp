@@ -5,6 +5,7 @@
 #include "foundation/icons/icon_descriptions.h"
 #include "foundation/log/event_log.h"
 #include "foundation/storage/hier_storage.h"
+#include "model/options/stored_hotkeys.h"
 #include "model/rules/model_base.h"
 #include "model/rules/model_interfaces.h"
 
@@ -67,6 +68,8 @@ void TCCApp::ReloadConfiguration(bool withOptions) {
   }
   attached_ = true;
   versioned_.Clear();
+  for (const RefPtr<IBOMObject>& child : {options, rules})
+    if (child) RepairStoredHotKeys(*child, "/" + child->GetName());
 
   // What does not attach costs only itself (a damaged document leaves the center without it).
   for (const RefPtr<IBOMObject>& child : {options, rules}) {

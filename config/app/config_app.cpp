@@ -9,6 +9,7 @@
 #include "foundation/languages/multi_languages.h"
 #include "foundation/log/event_log.h"
 #include "support/text/encoding.h"
+#include "model/options/stored_hotkeys.h"
 #include "model/options/upgrade/config_upgrade.h"
 #include "model/rules/model_message_box.h"
 #include "model/rules/unusable_patterns.h"
@@ -159,6 +160,7 @@ void TCBApp::ClearOwner() {
 void TCBApp::AfterLoad(IHierStorage* storage) {
   TUIApplication::AfterLoad(storage);
   UpgradeConfiguration(this);
+  RepairStoredHotKeys(*static_cast<IBOMObject*>(this));
   // The rules load whole: a caption pattern that does not compile makes its rule take no
   // window, which the user hears of once a window is up (a box now would hold the start).
   const std::vector<std::string> items = ItemsWithUnusablePatterns(*static_cast<IBOMObject*>(this));

@@ -422,6 +422,26 @@ TEST_F(ConfigAppWithCenter, AFailedSaveTellsTheCenterNothingOfItAndStaysModified
   EXPECT_NE(Boxes()[0].find(L"WindowRules.ini"), std::wstring::npos);
 }
 
+// A hot key that the hot-key box once stored with its modifiers in the key ("Win+16504" for
+// Win+Ctrl+F9) loads as the key the user pressed, with a line in the log; the others as stored.
+TEST_F(ConfigApp, AHotKeyStoredWithTheBoxsModifiersInTheKeyLoadsRepaired) {
+  WriteFileText(folder_ + L"Options.ini",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Options><content><Options name=\"HotKeys\"><content>"
+                "<object name=\"AltMinimize\" hotkey=\"Win+16504\"/><object name=\"ShowUnhideMenu\" hotkey=\"Win+4216\"/>"
+                "</content></Options></content></Options>");
+  TCBApp& app = Load();
+  const auto hotKey = [&](const char* item) {
+    RefPtr<IBOMObject> object = app.FindByPath(std::string("/Options/HotKeys/") + item);
+    return object ? object->GetParamDef("hotkey", Value("")).ToAnsi() : std::string("(missing)");
+  };
+  EXPECT_EQ(hotKey("AltMinimize"), "Win+Ctrl+120");
+  EXPECT_EQ(hotKey("ShowUnhideMenu"), "Win+4216");
+  // Nothing the user did: no window offers to apply it, and it is written with the options' next save.
+  EXPECT_FALSE(app.IsModified());
+  EXPECT_NE(Log().find("StoredHotKey;Repaired;/Options/HotKeys/AltMinimize;Win+16504;Win+Ctrl+120"), std::string::npos)
+      << Log();
+}
+
 TEST_F(ConfigApp, AnUnreadableRulesFileIsNamedAndLeavesNoTreeToSaveOverIt) {
   const std::wstring rules = folder_ + L"WindowRules.ini";
   const std::string truncated =

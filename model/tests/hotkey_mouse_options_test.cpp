@@ -8,6 +8,7 @@
 #include "support/tests/helpers/child_process.h"
 #include "model/options/hotkey_options.h"
 #include "model/options/mouse_options.h"
+#include "model/options/stored_hotkeys.h"
 #include "foundation/templates/object_routines.h"
 #include "foundation/templates/template_library.h"
 #include "model/tests/option_objects.h"
@@ -43,6 +44,25 @@ std::string Text(const RefPtr<IBOMObject>& item, std::string_view name) {
 }
 [[maybe_unused]] int Status(const RefPtr<IBOMObject>& item) {
   return item->GetParamDef("status", Value(-1)).ToInt32();
+}
+
+// A hot key that the hot-key box once stored with its modifiers in the key is repaired where it
+// loads, in the list and in an item below another (a rule's agent); every other value stays.
+TEST(HotKeyOptions, HotKeysStoredWithTheBoxsModifiersInTheKeyAreRepaired) {
+  HotKeyTree t;
+  auto broken = t.Item("ShowUnhideMenu", "Win+16504");
+  auto kept = t.Item("AltMinimize", "Win+190");
+  auto notTheBox = t.Item("Reapply", "Ctrl+4216");
+  auto nested = optionstest::AddChild(kept, MakeOption("HOTKEYSTRIGGEROPTIONSITEM", "inner", {{"hotkey", Value("Alt+41072")}}));
+  ASSERT_TRUE(nested && kept->FindByPath("inner"));
+  EXPECT_EQ(RepairStoredHotKeys(*t.tree.app), 2);
+  EXPECT_EQ(Text(broken, "hotkey"), "Win+Ctrl+120");
+  EXPECT_EQ(Text(nested, "hotkey"), "Shift+Alt+112");
+  EXPECT_EQ(Text(kept, "hotkey"), "Win+190");
+  EXPECT_EQ(Text(notTheBox, "hotkey"), "Ctrl+4216");
+  EXPECT_EQ(Text(broken, "Enabled"), "-1") << "another param changed";
+  // Repaired once: nothing is left to repair.
+  EXPECT_EQ(RepairStoredHotKeys(*t.tree.app), 0);
 }
 
 TEST(HotKeyOptions, TheListIsTheFirstHotKeySource) {

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <charconv>
 
 #include "support/keys/key_names.h"
@@ -69,6 +70,27 @@ std::uint32_t TextToHotKey(std::string_view text) {
   std::int32_t key = 0;
   if (!ParseInteger(rest, key)) return kHotKeyInvalid;
   return modifiers | (static_cast<std::uint32_t>(key) & 0xFFFF);
+}
+
+std::optional<std::string> RepairedHotKeyText(std::string_view text) {
+  const std::uint32_t hotKey = TextToHotKey(text);
+  if (hotKey == kHotKeyInvalid) return std::nullopt;
+  // The text must be what the code form writes of that value, or the key's number was more
+  // than the value holds (a text past 16 bits, a sign, leading zeros): not the box's fault.
+  const std::string written = HotKeyToCodeText(hotKey);
+  if (written.size() != text.size()) return std::nullopt;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(written[i])))
+      return std::nullopt;
+  const std::uint32_t key = hotKey & 0xFF;
+  const std::uint32_t boxModifiers = (hotKey >> 8) & 0xFF;
+  constexpr std::uint32_t kBoxShift = 0x20, kBoxCtrl = 0x40, kBoxAlt = 0x80;
+  if (key == 0 || boxModifiers == 0 || (boxModifiers & ~(kBoxShift | kBoxCtrl | kBoxAlt)) != 0) return std::nullopt;
+  std::uint32_t repaired = (hotKey & ~0xFFFFu) | key;
+  if (boxModifiers & kBoxShift) repaired |= kHotKeyShift;
+  if (boxModifiers & kBoxCtrl) repaired |= kHotKeyCtrl;
+  if (boxModifiers & kBoxAlt) repaired |= kHotKeyAlt;
+  return HotKeyToCodeText(repaired);
 }
 
 std::uint32_t TextToHotKey(std::wstring_view text) {

@@ -3,6 +3,7 @@
 // modifiers Win (16), Ctrl (17), Shift (18), Alt (19). Rule texts carry the code form
 // ("Ctrl+Alt+65"); lists, menus and hints show the named form ("Ctrl+Alt+A", "Win+Num -").
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ std::wstring HotKeyToText(std::uint32_t hotKey);
 // not an integer (the empty rest included) gives kHotKeyInvalid.
 std::uint32_t TextToHotKey(std::string_view text);
 std::uint32_t TextToHotKey(std::wstring_view text);
+// The text an old fault of the hot-key box wrote, repaired: the box reports its modifiers above
+// the key (Shift 0x2000, Ctrl 0x4000, Alt 0x8000), and the whole value was stored as the key, so
+// Ctrl+F9 read "Ctrl+16504" (0x4078), a key no system hot key can be. Only a text in the code
+// form whose key is above 255, whose key's low byte is a key and whose high byte is a set of the
+// box's modifiers is such a text; its repair is the low byte as the key, those modifiers joined
+// to the text's own ("Ctrl+120"). Any other text gives nothing and stays as it is.
+std::optional<std::string> RepairedHotKeyText(std::string_view text);
 // The name of the key's low byte as Windows names it (KeyName): "Num -", "Page Up", "F9".
 std::wstring VirtualKeyName(unsigned key);
 // False when bits 16-23 are all clear and allowNone is not set; else true exactly when each of

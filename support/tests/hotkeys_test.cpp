@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include "support/keys/hotkey_markers.h"
@@ -36,6 +37,46 @@ TEST(HotKeys, TextToHotKey) {
   for (const Case& c : cases) EXPECT_EQ(TextToHotKey(std::string_view(c.text)), c.value) << c.text;
   EXPECT_EQ(TextToHotKey(std::wstring_view(L"shift+win+9")), kHotKeyWin | kHotKeyShift | 9);
   EXPECT_EQ(TextToHotKey(std::wstring_view(L"Ctrl+\x0661")), kHotKeyInvalid);
+}
+
+// Values the hot-key box once stored with its modifiers in the key are repaired; every other
+// text stays as it is.
+TEST(HotKeys, RepairedHotKeyText) {
+  struct Case {
+    const char* stored;
+    const char* repaired;  // null: kept as it is
+  };
+  const Case cases[] = {
+      {"Ctrl+16504", "Ctrl+120"},                  // Ctrl+F9: 0x4078
+      {"16504", "Ctrl+120"},                       // the box's Ctrl alone
+      {"Win+16504", "Win+Ctrl+120"},               // joined to the text's own
+      {"Win+Ctrl+16504", "Win+Ctrl+120"},          // already there
+      {"Ctrl+24696", "Ctrl+Shift+120"},            // Shift and Ctrl: 0x6078
+      {"Alt+41072", "Shift+Alt+112"},              // Alt and Shift above F1: 0xA070
+      {"Win+57409", "Win+Ctrl+Shift+Alt+65"},      // all three: 0xE041
+      {"ctrl+16504", "Ctrl+120"},                  // the code form in another case
+      {"Ctrl+120", nullptr},                       // a key
+      {"Win+190", nullptr},
+      {"0", nullptr},
+      {"", nullptr},
+      {"Ctrl+", nullptr},
+      {"Ctrl+A", nullptr},
+      {"Ctrl+4216", nullptr},                      // 0x1078: not a modifier of the box
+      {"Ctrl+16384", nullptr},                     // 0x4000: no key below the modifiers
+      {"Ctrl+82040", nullptr},                     // 0x14078: more than a value holds
+      {"Ctrl+016504", nullptr},                    // not as the code form writes it
+      {"Alt+Ctrl+16504", nullptr},                 // nor this
+      {"Ctrl+-16504", nullptr},
+      {" Ctrl+16504", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> repaired = RepairedHotKeyText(c.stored);
+    if (c.repaired) {
+      EXPECT_EQ(repaired.value_or("(kept)"), c.repaired) << c.stored;
+    } else {
+      EXPECT_FALSE(repaired) << c.stored << " became " << *repaired;
+    }
+  }
 }
 
 TEST(HotKeys, TextForms) {
