@@ -75,27 +75,13 @@ void SetCurrentMode(TDisplayDeviceObject& device, const TDisplayMode& mode, bool
 }
 
 void PlaceOnDesktop(TDisplayDeviceObject& device, const TDesktopMonitorInfos& monitors) {
-  const int found = FindDesktopMonitorByName(monitors, device.deviceName);
-  if (found >= 0) {
-    const TDesktopMonitorInfo& monitor = monitors[static_cast<std::size_t>(found)];
-    device.monitor = monitor.monitor;
-    device.monitorRect = monitor.info.rcMonitor;
-    device.workRect = monitor.info.rcWork;
-  }
+  device.TakeDesktopMonitor(monitors);
   const TDisplayMode* mode = device.CurrentMode();
   LONG width = mode ? mode->width : 0, height = mode ? mode->height : 0;
-  const bool portrait = IsPortraitRect(device.monitorRect);
-  if (portrait) std::swap(width, height);
+  if (IsPortraitRect(device.monitorRect)) std::swap(width, height);
   device.physicalRect = RECT{device.positionX, device.positionY, device.positionX + width,
                              device.positionY + height};
-  device.scaled = !SameRect(device.physicalRect, device.monitorRect);
-  if (portrait) {
-    device.physicalExtent = device.physicalRect.bottom - device.physicalRect.top;
-    device.logicalExtent = device.monitorRect.bottom - device.monitorRect.top;
-  } else {
-    device.physicalExtent = device.physicalRect.right - device.physicalRect.left;
-    device.logicalExtent = device.monitorRect.right - device.monitorRect.left;
-  }
+  device.MeasureScale();
 }
 
 LONG BuildFromDisplayConfig(DisplaySystem& system, bool centerBuild,

@@ -17,14 +17,12 @@
 
 #include "foundation/display/display_devices.h"
 #include "foundation/display/display_modes.h"
-#include "support/collections/interface_collection.h"
+#include "foundation/display/monitor_device.h"
+#include "foundation/display/monitor_query_model.h"
 #include "support/display/monitor_model_types.h"
 #include "support/display/monitor_queries.h"
-#include "support/display/monitor_subscribers.h"
 #include "support/display/monitor_table.h"
-#include "support/geometry/rects.h"
 #include "support/objects/ref_ptr.h"
-#include "support/win/critical_section.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle {
@@ -32,9 +30,8 @@ namespace cadrelle {
 class DisplaySystem;
 
 // One display device (one display path from Windows 7 on).
-struct TDisplayDeviceObject {
-  std::wstring deviceName;  // GDI name of the source, at most 32 characters
-  int index = -1;           // position in the list the device was built from
+struct TDisplayDeviceObject : TMonitorDevice {
+  int index = -1;  // position in the list the device was built from
   std::wstring adapterName = kUnknownAdapterName;
   std::wstring monitorName = kUnknownMonitorName;
   int positionX = -32000, positionY = -32000;  // desktop position in physical pixels
@@ -44,20 +41,13 @@ struct TDisplayDeviceObject {
   int currentMode = -1;
   bool hasPreferredMode = false;
   int preferredWidth = 0, preferredHeight = 0;  // landscape form
-  HMONITOR monitor = nullptr;  // null: not part of the desktop
-  RECT physicalRect{};
-  RECT monitorRect{};  // logical, as the system reports it to this process
-  RECT workRect{};
-  bool scaled = false;
-  int physicalExtent = 0, logicalExtent = 0;  // heights for a portrait monitor, else widths
   int cloneIndex = -1;
-  bool cloneSlave = false;
   std::wstring cloneSourceName;  // a clone slave: a free source of the same adapter
 
+  // A device the system shows no monitor for is not part of the desktop.
   bool IsAttached() const noexcept { return monitor != nullptr; }
   // Nothing but the position decides.
   bool IsPrimary() const noexcept { return positionX == 0 && positionY == 0; }
-  bool IsDesktopMonitor() const noexcept { return IsAttached() && !cloneSlave; }
   const TDisplayMode* CurrentMode() const noexcept;
 };
 
@@ -130,7 +120,7 @@ class IMultiMonitorCenter : public virtual IMonitorQueries {
                                                             bool attachedOnly) const = 0;
 };
 
-class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
+class TMultiMonitorCenter : public TMonitorQueryModel<IMultiMonitorCenter, TDisplayDeviceObject> {
  public:
   // Builds the model: from the display configuration on Windows 7 and later, from the display
   // devices before or when that fails; then publishes it in the center.
@@ -142,30 +132,9 @@ class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
   TMMCInfo GetMonitorInfos() const override;
   bool ApplyDisplaySettings(const TMMCInfo& infos) override;
   bool IsApplyingSettings() const override { return applying_.load(); }
-  void Subscribe(const RefPtr<IMMCenterSubscriber>& subscriber) override;
-  void Unsubscribe(const IMMCenterSubscriber* subscriber) override;
-  void NotifySubscribers(TMMCenterUpdateType reason) override;
   std::vector<RefPtr<IMMCenterSubscriber>> GetSubscribers() const override;
   void CopySubscribers(const std::vector<RefPtr<IMMCenterSubscriber>>& subscribers) override;
 
-  int GetDesktopMonitorCount() const override;
-  TMonitors GetDesktopMonitors() const override;
-  bool IsPrimaryMonitor(HMONITOR monitor) const override;
-  bool GetDesktopMonitorRect(HMONITOR monitor, RECT& rect) const override;
-  bool GetDesktopMonitorRectForPoint(POINT point, RECT& rect) const override;
-  bool GetDesktopMonitorRectForRect(const RECT& source, RECT& rect) const override;
-  bool GetDesktopMonitorRectForWindow(HWND window, RECT& rect) const override;
-  bool GetDesktopMonitorWorkRect(HMONITOR monitor, RECT& rect) const override;
-  bool GetDesktopMonitorWorkRectForPoint(POINT point, RECT& rect) const override;
-  bool GetDesktopMonitorWorkRectForRect(const RECT& source, RECT& rect) const override;
-  bool GetDesktopMonitorWorkRectForWindow(HWND window, RECT& rect) const override;
-  TRects GetDesktopMonitorsRects() const override;
-  TRects GetDesktopMonitorsWorkRects() const override;
-  TRects GetMonitorRects(bool skipClones, TCloneFilteringMode mode) const override;
-  TRects GetDesktopMonitorsPhysicalRects() const override;
-  int GetDeviceIndexFromHMonitor(HMONITOR monitor) const override;
-  HMONITOR GetHMonitorFromDeviceIndex(int position) const override;
-  int GetDeviceCount() const override;
   bool DeviceExists(const std::wstring& name) const override;
   TDisplayModes GetDisplayModes(const std::wstring& name) const override;
   bool GetPreferredResolution(int index, SIZE& size) const override;
@@ -175,31 +144,17 @@ class TMultiMonitorCenter : public RefCounted<IMultiMonitorCenter> {
   void GetMonitorCounts(int& attached, int& detached) const override;
   TDisplayDeviceMenuItems GetDisplayDeviceMenuItems(bool excludePrimary,
                                                     bool attachedOnly) const override;
-  // With the first attached scaled device of the monitor.
-  bool MapPhysicalToLogicalPoints(HMONITOR monitor, POINT* points, int count) const override;
-  bool MapLogicalToPhysicalPoints(HMONITOR monitor, POINT* points, int count) const override;
-  HMONITOR GetMonitorFromPhysicalPoint(POINT point) const override;
 
-  // The devices of the current picture (a copy), and the table the center publishes of them.
-  std::vector<TDisplayDeviceObject> Devices() const;
+  // The table the center publishes of the current picture's devices.
   std::vector<MonitorRecord> MonitorRecords() const;
   // The section of the center's publication; null when this model published nothing.
   HANDLE PublishedSection() const noexcept { return section_.get(); }
 
  private:
-  class Picture;
-
-  RefPtr<Picture> Current() const;
-  void Swap(RefPtr<Picture> picture);
-  bool MapPoints(HMONITOR monitor, POINT* points, int count, bool toLogical) const;
-
   const MonitorModelSetup setup_;
   std::shared_ptr<DisplaySystem> system_;
   std::atomic<bool> applying_{false};
   std::atomic<bool> updating_{false};
-  mutable win::CriticalSection pictureLock_;
-  RefPtr<Picture> picture_;
-  TMMSubscriberList subscribers_;
   win::Handle section_;
 };
 

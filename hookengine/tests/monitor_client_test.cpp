@@ -191,10 +191,32 @@ TEST_F(MonitorPicture, RefreshingKeepsTheDevicesAndRenewsThisProcessesValues) {
   EXPECT_EQ(client_->GetDeviceCount(), 5);
   EXPECT_EQ(client_->GetHMonitorFromDeviceIndex(2), nullptr);
   const auto devices = client_->Devices();
-  EXPECT_TRUE(devices[1].needScaling);
-  EXPECT_TRUE(SameRect(devices[1].monitorRealRect, RECT{2880, 0, 4380, 2400}));
-  EXPECT_TRUE(SameRect(devices[1].monitorVirtualRect, RECT{1920, 0, 3420, 2400}));
+  EXPECT_TRUE(devices[1].scaled);
+  EXPECT_TRUE(SameRect(devices[1].physicalRect, RECT{2880, 0, 4380, 2400}));
+  EXPECT_TRUE(SameRect(devices[1].monitorRect, RECT{1920, 0, 3420, 2400}));
   EXPECT_EQ(ToLogical(FakeMonitor(0x22), POINT{2880 + 150, 300}).x, 1920 + 150);
+}
+
+// The table says whether a device is on the desktop; a monitor of this process that has the
+// name of a detached device is not that device's (the center saw none for it).
+TEST(MonitorClient, ADetachedDeviceIsNoMonitorWhateverMonitorHasItsName) {
+  auto client = MakeRef<TMultiMonitorCenterClient>();
+  client->UpdateFrom({Record(L"D", RECT{0, 0, 1000, 800}, false), Record(L"A", RECT{0, 0, 1500, 1200})},
+                     {Local(FakeMonitor(0x44), L"D", RECT{0, 0, 1000, 800}, RECT{0, 0, 1000, 760}),
+                      Local(FakeMonitor(0x11), L"A", RECT{0, 0, 1000, 800}, RECT{0, 0, 1000, 760})});
+  EXPECT_EQ(client->GetDesktopMonitors(), (TMonitors{FakeMonitor(0x11)}));
+  EXPECT_FALSE(client->IsPrimaryMonitor(FakeMonitor(0x44)));
+  EXPECT_TRUE(client->IsPrimaryMonitor(FakeMonitor(0x11)));
+  EXPECT_EQ(client->GetDeviceIndexFromHMonitor(FakeMonitor(0x44)), -1);
+  RECT r{1, 1, 1, 1};
+  EXPECT_FALSE(client->GetDesktopMonitorWorkRect(FakeMonitor(0x44), r));
+  EXPECT_TRUE(SameRect(r, RECT{}));
+  POINT p{750, 600};
+  EXPECT_FALSE(client->MapPhysicalToLogicalPoints(FakeMonitor(0x44), &p, 1));
+  EXPECT_TRUE(client->MapPhysicalToLogicalPoints(FakeMonitor(0x11), &p, 1));
+  EXPECT_EQ(p.x, 500);
+  EXPECT_EQ(p.y, 400);
+  EXPECT_EQ(client->GetMonitorFromPhysicalPoint(POINT{10, 10}), FakeMonitor(0x11));
 }
 
 class ReasonRecorder : public RefCounted<IMMCenterSubscriber> {
