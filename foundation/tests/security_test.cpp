@@ -3,6 +3,8 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <cstddef>
+#include <iterator>
 #include <map>
 
 #include "foundation/lock/dacl_match.h"
@@ -194,10 +196,20 @@ FileDacl SddlDacl(const wchar_t* sddl, bool isProtected) {
   return result;
 }
 
+}  // namespace
+
+// Beside the outcome's own namespace, where GoogleTest looks for it, so that a failing check
+// names the outcome.
 void PrintTo(DaclOutcome outcome, std::ostream* out) {
   static const char* const kNames[] = {"AlreadySo", "Written", "NotKept", "Failed"};
-  *out << kNames[static_cast<int>(outcome)];
+  const auto index = static_cast<std::size_t>(outcome);
+  if (index < std::size(kNames))
+    *out << kNames[index];
+  else
+    *out << "DaclOutcome(" << index << ")";
 }
+
+namespace {
 
 struct ReportedOutcome {
   std::wstring path;
@@ -364,7 +376,7 @@ TEST(FileSystemSecurity, RealFolderIsWrittenOncePerStartAtMost) {
   const auto report = [&](const std::wstring& p, DaclOutcome o, DWORD e) { reports.push_back({p, o, e}); };
   TFileSystemSecurity first(kEveryoneFolderSddl, true, files, report);
   const DaclOutcome outcome = first.Secure(path);
-  ASSERT_TRUE(outcome == DaclOutcome::Written || outcome == DaclOutcome::NotKept) << static_cast<int>(outcome);
+  ASSERT_TRUE(outcome == DaclOutcome::Written || outcome == DaclOutcome::NotKept) << ::testing::PrintToString(outcome);
   EXPECT_LE(files.writes, 1);
   EXPECT_EQ(first.Secure(path), outcome);
   EXPECT_LE(files.writes, 1);
