@@ -128,21 +128,18 @@ void ListView::ApplyImages() {
   }
 }
 
-void ListView::SetLargeImages(HIMAGELIST images) {
-  if (images == largeImages_) return;
-  HIMAGELIST old = largeImages_;
-  largeImages_ = images;
+// The list view owns its lists: the former one goes once the window no longer draws with it.
+void ListView::ReplaceImages(HIMAGELIST& slot, HIMAGELIST images) {
+  if (images == slot) return;
+  HIMAGELIST old = slot;
+  slot = images;
   ApplyImages();
   DestroyList(old);
 }
 
-void ListView::SetSmallImages(HIMAGELIST images) {
-  if (images == smallImages_) return;
-  HIMAGELIST old = smallImages_;
-  smallImages_ = images;
-  ApplyImages();
-  DestroyList(old);
-}
+void ListView::SetLargeImages(HIMAGELIST images) { ReplaceImages(largeImages_, images); }
+
+void ListView::SetSmallImages(HIMAGELIST images) { ReplaceImages(smallImages_, images); }
 
 void ListView::BeginUpdate() {
   if (updateCount_++ == 0)
@@ -179,13 +176,7 @@ std::wstring ListView::ItemText(int index, int column) const {
   return text;
 }
 
-void ListView::SetStateImages(HIMAGELIST images) {
-  if (images == stateImages_) return;
-  HIMAGELIST old = stateImages_;
-  stateImages_ = images;
-  ApplyImages();
-  DestroyList(old);
-}
+void ListView::SetStateImages(HIMAGELIST images) { ReplaceImages(stateImages_, images); }
 
 void ListView::SetExtendedStyle(DWORD mask, DWORD bits) {
   extendedStyle_ = (extendedStyle_ & ~mask) | (bits & mask);

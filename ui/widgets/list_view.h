@@ -110,6 +110,7 @@ class ListView : public WinWidget {
   DWORD StyleBits() const noexcept;
   void ApplyStyle();
   void ApplyImages();
+  void ReplaceImages(HIMAGELIST& slot, HIMAGELIST images);
   void ApplyRowColors();
   void InsertColumnIntoWindow(int index, int width);
   void FitAutoSizedColumns();
