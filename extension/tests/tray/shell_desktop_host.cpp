@@ -43,15 +43,20 @@ std::vector<HWND> Taskbar::Buttons() const {
   return buttons;
 }
 
+HWND Taskbar::ButtonOf(HWND window) const {
+  for (HWND button : Buttons())
+    if (::GetWindowLongPtrW(button, GWLP_ID) == reinterpret_cast<LONG_PTR>(window)) return button;
+  return nullptr;
+}
+
 std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program) {
-  const std::vector<HWND> before = taskbar.Buttons();
   const HWND fence = program.Window("CadrelleTaskbarFence", "Fence");
-  std::vector<HWND> during;
-  Eventually([&] { return (during = taskbar.Buttons()).size() > before.size(); });
+  // The fence's own button: a count that grows may be a late button of a window shown before
+  // the fence, after which the fence's button coming and going leaves the count as it was.
+  const bool listed = Eventually([&] { return taskbar.ButtonOf(fence) != nullptr; });
   program.Do("destroy", fence, "destroyed");
-  std::vector<HWND> after;
-  Eventually([&] { return (after = taskbar.Buttons()).size() < during.size(); });
-  return during.size() == after.size() + 1 ? after : std::vector<HWND>{};
+  const bool gone = Eventually([&] { return taskbar.ButtonOf(fence) == nullptr; });
+  return listed && gone ? taskbar.Buttons() : std::vector<HWND>{};
 }
 
 std::vector<std::wstring> VisibleToolTips() {

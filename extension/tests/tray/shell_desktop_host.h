@@ -176,6 +176,9 @@ class Taskbar {
   HWND Window() const { return window_; }
   // The taskbar's buttons: Wine's taskbar keeps a shown child button per window it lists.
   std::vector<HWND> Buttons() const;
+  // The button that lists the window (Wine's taskbar gives a button the window's handle as its
+  // control id); null while it lists none.
+  HWND ButtonOf(HWND window) const;
 
  private:
   LPARAM PointOf(int position) const {
@@ -187,8 +190,8 @@ class Taskbar {
 };
 
 // The taskbar's buttons once it has taken in every window the program showed so far: a fence
-// window of the program gets its button after the windows shown before it. The buttons without
-// the fence's; none when the fence's button did not come and go.
+// window of the program gets its button after the windows shown before it. The buttons once
+// the fence's own button came and went; none when it did not.
 std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program);
 
 // The text of a visible tool tip of the desktop.
