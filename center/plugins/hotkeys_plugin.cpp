@@ -45,6 +45,8 @@ void THotkeysPlugin::SetOwner(IBOMObjectOwner* owner) {
   application->AddWindowMessageListener(RefPtr<ICCWindowMessageListener>(this));
   listening_ = true;
   RegisterHotkeys();
+  // The rules attach after the plug-ins: their hot keys join once the tree is whole.
+  PostRegister();
 }
 
 void THotkeysPlugin::ClearOwner() {
@@ -57,7 +59,8 @@ void THotkeysPlugin::ClearOwner() {
 
 void THotkeysPlugin::AfterConfigReload(bool reloadOptions) {
   TPlugin::AfterConfigReload(reloadOptions);
-  if (reloadOptions) PostRegister();
+  // Also after the rules alone: their hot-key triggers are sources whose keys are new.
+  PostRegister();
 }
 
 void THotkeysPlugin::SettingsChanged(bool reloadConfig) {
@@ -139,7 +142,9 @@ void THotkeysPlugin::RegisterHotkeys() {
       // The id is the item's for this run only: never stored with the options.
       const std::string handle = source->GetParamName("handle");
       const Value idValue(static_cast<std::int32_t>(id));
-      if (item->HasParam(handle)) {
+      if (handle.empty()) {
+        // A source that keeps no handle (a rule's agents, whose params go into its text).
+      } else if (item->HasParam(handle)) {
         item->SetParam(handle, idValue);
       } else {
         item->AddParam(handle, idValue, 0);

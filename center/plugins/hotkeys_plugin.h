@@ -25,7 +25,8 @@ class THotkeysPlugin : public TPlugin, public virtual ICCWindowMessageListener {
  public:
   std::string_view ModelClassName() const override { return "THotkeysPlugin"; }
 
-  // With reloadOptions the hot keys are registered again once the reload is over (posted).
+  // The hot keys are registered again once the reload is over (posted), of the options or
+  // of the rules alone.
   void AfterConfigReload(bool reloadOptions) override;
   // Without a reload to follow, the hot keys are registered again (posted).
   void SettingsChanged(bool reloadConfig) override;

@@ -24,6 +24,7 @@
 #include "center/tests/plugin_test_app.h"
 #include "model/options/hotkey_probe.h"
 #include "model/options/options_registration.h"
+#include "model/rules/rule_kinds_registration.h"
 #include "support/keys/hotkeys.h"
 #include "support/objects/class_registry.h"
 #include "support/os/child_process.h"
@@ -237,6 +238,55 @@ TEST_F(Hotkeys, RegisteringFiftyTimesLeavesNoAtomOnceThePluginIsGone) {
   app_->DetachTree();
   EXPECT_FALSE(AtomExists(kKeyA));
   EXPECT_FALSE(AtomExists(kKeyB));
+}
+
+// A rule whose hot-key trigger holds keys of its own, after the plug-ins as in the center's
+// tree: its enabled agents with a key join the program's hot keys.
+std::string RuleHotkeysDocument(const std::string& ruleKey) {
+  std::string xml = HotkeysDocument({{"Option", kKeyA, true, 2001}});
+  const std::string rule = R"(<Rule type="object" Enabled="-1"><triggers type="object"><content>
+      <object name="HotKeys" type="HOTKEYSTRIGGER" Enabled="-1"><agents><content>
+        <agent name="Own" type="HOTKEYSAGENT" Enabled="-1" hotkey=")" + ruleKey + R"("/>
+        <agent name="Off" type="HOTKEYSAGENT" Enabled="0" hotkey=")" + kKeyC + R"("/>
+        <agent name="NoKey" type="HOTKEYSAGENT" Enabled="-1" hotkey="0"/>
+      </content></agents></object></content></triggers></Rule>)";
+  xml.insert(xml.rfind("</App>"), rule);
+  return xml;
+}
+
+TEST_F(Hotkeys, ARulesOwnHotKeysRegisterAndFollowAReloadOfTheRulesAlone) {
+  if (!FindObjectClass("agents")) RegisterRuleRootClasses();
+  if (!FindObjectClass("HOTKEYSTRIGGER")) RegisterRuleKindClasses();
+  app_ = TPluginTestApp::Load(RuleHotkeysDocument(kKeyB));
+  app_->SetRunning(true);
+  ASSERT_TRUE(app_->AttachTree());
+  const RefPtr<IBOMObject> own = app_->FindByPath("Rule/triggers/HotKeys/agents/Own");
+  ASSERT_TRUE(own) << "the rule's agent did not load";
+  PumpPosted();
+  std::vector<std::string> texts;
+  for (const auto& [id, text] : Plugin()->RegisteredHotkeys()) texts.push_back(text);
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{kKeyA, kKeyB}));
+  EXPECT_TRUE(IsFree(kKeyC)) << "a switched-off agent of the rule registers nothing";
+  // The run-time id stays off the agent, whose params go into the rule's text.
+  EXPECT_FALSE(own->HasParam("handle"));
+
+  // A rule saved from the configuration program reloads the rules alone.
+  own->SetParam("hotkey", Value(std::string(kKeyD)));
+  Plugin()->AfterConfigReload(false);
+  PumpPosted();
+  EXPECT_FALSE(IsFree(kKeyD)) << "the rule's new key was not registered";
+  EXPECT_TRUE(IsFree(kKeyB));
+  EXPECT_FALSE(AtomExists(kKeyB));
+
+  // A rule taken out of the tree takes its keys with it.
+  const RefPtr<IBOMObjectSlave> rule = app_->FindByPath("Rule").Query<IBOMObjectSlave>();
+  ASSERT_TRUE(rule);
+  rule->Detach();
+  Plugin()->AfterConfigReload(false);
+  PumpPosted();
+  EXPECT_TRUE(IsFree(kKeyD));
+  EXPECT_FALSE(IsFree(kKeyA));
 }
 
 // ------------------------------------------------------------------------ the foreground window

@@ -1212,6 +1212,18 @@ void ChooseInBox(HWND box, const wchar_t* text) {
                  reinterpret_cast<LPARAM>(box));
 }
 
+// The control named so below the node (its children, then its content; a table's cell of
+// the same name is no control), or null.
+RefPtr<IBOMObject> ControlNamed(IBOMObject* node, const std::string& name) {
+  if (!node) return nullptr;
+  if (node->GetName() == name && node->HasParam("Visible")) return RefPtr<IBOMObject>(node);
+  for (const RefPtr<IBOMCollection>& items : {node->GetChildren(), node->GetContent()}) {
+    for (int i = 0; items && i < items->Count(); ++i)
+      if (RefPtr<IBOMObject> found = ControlNamed(items->GetItemI(i).get(), name)) return found;
+  }
+  return nullptr;
+}
+
 // What a rule does to its windows, set in the rule's window: each check box and choice changes
 // its agent or action in the window's edit (and the window's Undo and Redo take it back and make
 // it again), a choice shows only the boxes it needs, and OK saves it so that the next start of
@@ -1230,6 +1242,10 @@ TEST_F(UIDocumentsInTheProgram, WhatARuleDoesToItsWindowsIsSetInItsWindowAndSave
   const std::string closeButton = "triggers/NCHitTestMessage/agents/MinimizeOnCloseButton";
   // Notes minimizes to the notification area: that icon's mode shows, the screen edge's does not.
   EXPECT_TRUE(ChildWithText(form, L"ComboBox", L"Always shown"));
+  // Everything of Notes is offered: no note of settings shown read-only.
+  const RefPtr<IBOMObject> note = ControlNamed(RefPtr<IBOMObject>(window.Query<IBOMObject>()).get(), "unshown_label");
+  ASSERT_TRUE(note);
+  EXPECT_FALSE(note->GetParamDef("Visible", Value(true)).ToBool());
   const std::vector<Shown> boxes = ChildrenOf(form, L"ComboBox");
   EXPECT_FALSE(WithText(boxes, L"the window's icon"));
   struct Step {
@@ -1249,11 +1265,19 @@ TEST_F(UIDocumentsInTheProgram, WhatARuleDoesToItsWindowsIsSetInItsWindowAndSave
       {L"normal", L"minimized", runMode, "run_mode", "minimize", nullptr, nullptr},
       {L"A new window is minimized to an &icon:", nullptr, "triggers/CreateMessage/agents/AltMinimize", "Enabled",
        "-1", L"in the notification area", nullptr},
-      {L"The &close button minimizes the window instead of closing it", nullptr, closeButton + "LeftClick",
+      {L"The &close button minimizes instead of closing", nullptr, closeButton + "LeftClick",
        "Enabled", "-1", nullptr, nullptr},
-      {L"The window is minimized when it loses the &focus", nullptr,
+      {L"Minimized when it loses the &focus", nullptr,
        "triggers/InActivateWindowMessage/agents/SendMinimizeMessage", "Enabled", "-1", nullptr, nullptr},
       {L"A new window &opens:", nullptr, runMode, "Enabled", "0", nullptr, L"minimized"},
+      {L"The &window menu has the minimize items", nullptr, "triggers/WindowMenu/agents/AltMinimize", "Enabled", "0",
+       nullptr, nullptr},
+      {L"Remove the taskbar &button", nullptr, "triggers/CreateMessage/agents/RemoveFromTaskbar", "Enabled", "-1",
+       nullptr, nullptr},
+      {L"Hot &key that minimizes the window:", nullptr, "triggers/HotKeys/agents/SendMinimizeMessage", "Enabled", "-1",
+       nullptr, nullptr},
+      {L"Clicks on the title bar and the minimize button minimize, &as the mouse options set them", nullptr,
+       "triggers/NCHitTestMessage/agents/MinimizeToTray_TitleBar", "Enabled", "0", nullptr, nullptr},
   };
   const auto same = [](const std::string& got, const char* expected) {
     const std::string want = expected;
@@ -1310,7 +1334,11 @@ TEST_F(UIDocumentsInTheProgram, WhatARuleDoesToItsWindowsIsSetInItsWindowAndSave
       {closeButton + "LeftClick", "Enabled", "-1"},
       {closeButton, "Enabled", "-1"},
       {"triggers/InActivateWindowMessage/agents/SendMinimizeMessage", "Enabled", "-1"},
-      {"triggers/CreateMessage/agents/RemoveFromTaskbar", "Enabled", "0"},
+      {"triggers/CreateMessage/agents/RemoveFromTaskbar", "Enabled", "-1"},
+      {"triggers/WindowMenu/agents/AltMinimize", "Enabled", "0"},
+      {"triggers/HotKeys/agents/SendMinimizeMessage", "Enabled", "-1"},
+      {"triggers/NCHitTestMessage/agents/MinimizeToTray_TitleBar", "Enabled", "0"},
+      {"triggers/NCHitTestMessage/agents/SendMinimizeMessage_TitleBar", "Enabled", "0"},
   };
   for (const Saved& s : saved) {
     const std::string got = ParamOfPath(app.get(), "/" + rule + s.path, s.param);
@@ -1342,8 +1370,7 @@ void CollectBoundNodes(IBOMObject* node, IBOMObject* element, std::vector<RefPtr
 
 // Every kind of action, trigger and agent a rule can hold has a control of the rule's window
 // bound to it: to the node itself, to an agent below a trigger (the trigger is edited through
-// it), or to the agent that runs an action. The kinds no control edits yet are listed here, so
-// that a page that binds one shows in this test.
+// it), or to the agent that runs an action.
 TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHolds) {
   RefPtr<IBOMObject> app(app_.get());
   const HWND form = OpenRuleWindow(*app, "Other");
@@ -1369,7 +1396,6 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHold
       kWMInActivateMessageTriggerType, kWMNCHitTestMessageTriggerType, kHotKeysTriggerType,
       kCaptionButtonAgentType,        kWindowMenuAgentType,             kMessageAgentType,
       kWMNCHitTestMessageAgentType,   kHotKeysAgentType};
-  const std::set<std::string> stillMissing = {"HOTKEYSAGENT", "HOTKEYSTRIGGER", "WMNCHITTESTMESSAGEAGENT"};
   std::set<std::string> unbound;
   for (std::string_view kind : kinds) {
     EXPECT_TRUE(FindObjectClass(kind)) << kind << " is not registered";
@@ -1377,10 +1403,164 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHold
     for (const std::string& e : edited) found = found || SameNameNoCase(e, kind);
     if (!found) unbound.insert(std::string(kind));
   }
-  EXPECT_EQ(unbound, stillMissing);
   std::string missing;
   for (const std::string& kind : unbound) missing += kind + " ";
-  std::printf("rule kinds no control of the rule's window edits yet: %s\n", missing.empty() ? "none" : missing.c_str());
+  EXPECT_TRUE(unbound.empty()) << "rule kinds no control of the rule's window edits: " << missing;
+}
+
+// The visible tool tip of the form (the edit's refusal tip); null when none shows.
+HWND ShownTipOf(HWND form) {
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
+    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
+  return nullptr;
+}
+
+// The hot-key box of the rule's window, set as a user's keys set it (the box reports the
+// change to its parent).
+void SetHotKeyBox(HWND box, BYTE key, BYTE modifiers) {
+  ::SendMessageW(box, HKM_SETHOTKEY, MAKEWORD(key, modifiers), 0);
+  ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), EN_CHANGE), reinterpret_cast<LPARAM>(box));
+}
+
+// A rule's own hot keys are set in its window: the row's check box shows the key's boxes, the
+// hot-key box takes the key with Ctrl, Shift and Alt and the check box beside it the Win key;
+// a key that another rule or the program's own hot keys hold is refused at the box with a tip
+// that says who holds it, and the box shows the key kept; Undo takes a key back; OK saves it.
+TEST_F(UIDocumentsInTheProgram, ARulesOwnHotKeysAreSetInItsWindowAndAKeyInUseIsRefused) {
+  std::string document = kRuleDocument;
+  const std::string notesTriggers = "<triggers><content><trigger name=\"MinimizeMessage\">";
+  const std::size_t at = document.find(notesTriggers);
+  ASSERT_NE(at, std::string::npos);
+  document.insert(at + std::string("<triggers><content>").size(),
+                  R"(<trigger name="HotKeys"><agents><content><agent name="SendMinimizeMessage" Enabled="-1" hotkey="Ctrl+Alt+120"/></content></agents></trigger>)");
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  ReloadApp();
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Other");
+  ASSERT_TRUE(form);
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Other");
+  ASSERT_TRUE(window);
+  RefPtr<IBOMObject> edit(window->GetUIElement().get());
+  const std::string agent = "BL/window_rules/Other/triggers/HotKeys/agents/AltMinimize";
+  EXPECT_TRUE(ChildrenOf(form, HOTKEY_CLASSW).empty()) << "a key box shows while its row is off";
+  const HWND row = ChildWithText(form, L"Button", L"&Hot key that minimizes to an icon:");
+  ASSERT_TRUE(row);
+  ::SendMessageW(row, BM_CLICK, 0, 0);
+  EXPECT_TRUE(Value(ParamOfPath(edit.get(), agent, "Enabled")).ToBool());
+  HWND box = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    const std::vector<Shown> boxes = ChildrenOf(form, HOTKEY_CLASSW);
+    box = boxes.size() == 1 ? boxes.front().window : nullptr;
+    return box != nullptr;
+  })) << "the row's key box does not show";
+  const HWND win = ChildWithText(form, L"Button", L"Win +");
+  ASSERT_TRUE(win);
+  struct Step {
+    const char* what;
+    BYTE key;
+    BYTE modifiers;
+    bool clickWin;
+    const char* kept;    // the agent's key in the window's edit afterwards
+    const wchar_t* tip;  // a text of the refusal tip; null: no tip
+    WORD shown;          // what the box shows after a refusal
+  } const steps[] = {
+      {"a free key", VK_F10, HOTKEYF_CONTROL | HOTKEYF_ALT, false, "Ctrl+Alt+121", nullptr, 0},
+      {"Notes' key", VK_F9, HOTKEYF_CONTROL | HOTKEYF_ALT, false, "Ctrl+Alt+121", L"\"Notes\"",
+       MAKEWORD(VK_F10, HOTKEYF_CONTROL | HOTKEYF_ALT)},
+      {"another free key", VK_F11, HOTKEYF_SHIFT, false, "Shift+122", nullptr, 0},
+      {"the Win box", 0, 0, true, "Win+Shift+122", nullptr, 0},
+      {"the program's own Win+.", VK_OEM_PERIOD, 0, false, "Win+Shift+122", L"already uses this hot key",
+       MAKEWORD(VK_F11, HOTKEYF_SHIFT)},
+      {"a free key with Win", VK_F12, HOTKEYF_CONTROL | HOTKEYF_ALT, false, "Win+Ctrl+Alt+123", nullptr, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.clickWin)
+      ::SendMessageW(win, BM_CLICK, 0, 0);
+    else
+      SetHotKeyBox(box, step.key, step.modifiers);
+    EXPECT_EQ(ParamOfPath(edit.get(), agent, "hotkey"), step.kept);
+    const HWND tip = ShownTipOf(form);
+    EXPECT_EQ(tip != nullptr, step.tip != nullptr);
+    if (!tip || !step.tip) continue;
+    wchar_t text[512] = {};
+    ::SendMessageW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    EXPECT_NE(std::wstring(text).find(step.tip), std::wstring::npos) << WideToAnsi(text);
+    EXPECT_EQ(LOWORD(::SendMessageW(box, HKM_GETHOTKEY, 0, 0)), step.shown) << "the box does not show the key kept";
+  }
+  RefPtr<IUICommand> undo = RefPtr<IBOMObject>(window.get())->FindByPath("commands/Undo").Query<IUICommand>();
+  ASSERT_TRUE(undo);
+  undo->Execute();
+  EXPECT_EQ(ParamOfPath(edit.get(), agent, "hotkey"), "Win+Shift+122");
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  ReloadApp();
+  app = RefPtr<IBOMObject>(app_.get());
+  EXPECT_EQ(ParamOfPath(app.get(), "/" + agent, "hotkey"), "Win+Shift+122");
+  EXPECT_TRUE(Value(ParamOfPath(app.get(), "/" + agent, "Enabled")).ToBool());
+  EXPECT_EQ(ParamOfPath(app.get(), "/BL/window_rules/Notes/triggers/HotKeys/agents/SendMinimizeMessage", "hotkey"),
+            "Ctrl+Alt+120");
+}
+
+// A rule written by hand with what the rule's window does not offer (values none of its boxes
+// has, an item of its own, params the program does not know): the window says what it shows
+// read-only, an unrelated edit and OK keep each of them as it was, and the next start reads
+// them back.
+TEST_F(UIDocumentsInTheProgram, AHandWrittenRulesUnofferedSettingsAreSaidAndSurviveAnEdit) {
+  std::string document = kRuleDocument;
+  const std::string end = "    </content>\n  </window_rules>";
+  const std::size_t at = document.find(end);
+  ASSERT_NE(at, std::string::npos);
+  document.insert(at, R"(      <window_rule name="Odd" Enabled="-1" my_note="kept">
+        <actions><content><action name="AltMinimize" tray_icon_mode="blinking" custom_flag="7"/></content></actions>
+        <triggers><content>
+          <trigger name="CaptionButtons"><agents><content><agent name="AltMinimize" minimize_mode="sideways" extra="x;y"/></content></agents></trigger>
+          <trigger name="WindowMenu"><agents><content><agent name="Mine" type="WINDOWMENUAGENT" Enabled="-1" native_element="-1" action_name="RunMode" run_mode="maximize"/></content></agents></trigger>
+        </content></triggers>
+      </window_rule>
+)");
+  std::ofstream(std::filesystem::path(folder_ + L"WindowRules.ini"), std::ios::binary) << document;
+  ReloadApp();
+  RefPtr<IBOMObject> app(app_.get());
+  const HWND form = OpenRuleWindow(*app, "Odd");
+  ASSERT_TRUE(form);
+  RefPtr<IUIWindow> window = Root()->FindWindow(std::string(kRuleWindowName) + "_Odd");
+  ASSERT_TRUE(window);
+  const RefPtr<IBOMObject> note = ControlNamed(RefPtr<IBOMObject>(window.Query<IBOMObject>()).get(), "unshown_label");
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(note->GetParamDef("Visible", Value(false)).ToBool());
+  const std::wstring said = note->GetParamDef("Caption", Value(std::string())).ToWide();
+  for (const wchar_t* part : {L"read-only", L"triggers/CaptionButtons/agents/AltMinimize minimize_mode=sideways",
+                              L"actions/AltMinimize tray_icon_mode=blinking", L"triggers/WindowMenu/agents/Mine"})
+    EXPECT_NE(said.find(part), std::wstring::npos) << WideToAnsi(part) << " in " << WideToAnsi(said);
+  // The unrelated edit.
+  const HWND taskbar = ChildWithText(form, L"Button", L"Remove the taskbar &button");
+  ASSERT_TRUE(taskbar);
+  ::SendMessageW(taskbar, BM_CLICK, 0, 0);
+  RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
+  ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
+  ReloadApp();
+  app = RefPtr<IBOMObject>(app_.get());
+  const std::string rule = "/BL/window_rules/Odd/";
+  struct Kept {
+    std::string path;
+    const char* param;
+    const char* value;
+  } const kept[] = {
+      {"/BL/window_rules/Odd", "my_note", "kept"},
+      {rule + "actions/AltMinimize", "tray_icon_mode", "blinking"},
+      {rule + "actions/AltMinimize", "custom_flag", "7"},
+      {rule + "triggers/CaptionButtons/agents/AltMinimize", "minimize_mode", "sideways"},
+      {rule + "triggers/CaptionButtons/agents/AltMinimize", "extra", "x;y"},
+      {rule + "triggers/WindowMenu/agents/Mine", "run_mode", "maximize"},
+      {rule + "triggers/WindowMenu/agents/Mine", "action_name", "RunMode"},
+  };
+  for (const Kept& k : kept) EXPECT_EQ(ParamOfPath(app.get(), k.path, k.param), k.value) << k.path << " " << k.param;
+  EXPECT_TRUE(Value(ParamOfPath(app.get(), rule + "triggers/CreateMessage/agents/RemoveFromTaskbar", "Enabled")).ToBool())
+      << "the edit was not saved";
 }
 
 // The rules document of the fixture with Notes' caption criterion replaced.
@@ -1393,13 +1573,6 @@ std::string RuleDocumentWithCaption(const std::string& text, int mode) {
                           "criterion_text=\"" + text + "\" exact_search=\"" + std::to_string(mode) + "\"");
 }
 
-// The visible tool tip of the form (the edit's refusal tip); null when none shows.
-HWND ShownTipOf(HWND form) {
-  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
-       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
-    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
-  return nullptr;
-}
 
 // A regular expression is checked where it is typed: one that does not compile is refused
 // with a tip at the field, the window's edit keeps the last pattern that did, the rest of the

@@ -126,6 +126,8 @@ bool TWindowMenuAgent::IsEnabled() {
 }
 
 bool TWMNCHitTestMessageAgent::IsEnabled() {
+  // The rule's window turns a rule's frame clicks off on the agents themselves.
+  if (!ParamBool(*this, "Enabled", true)) return false;
   RefPtr<IBOMObject> item = OptionItemOf(*this, kMouseOptionsPath);
   return item && ParamBool(*item, "Enabled", false);
 }
@@ -140,7 +142,7 @@ std::string TWMNCHitTestMessageAgent::GetKindParamText() {
 }
 
 bool THotKeysAgent::IsEnabled() {
-  if (HasParam("Custom")) return TAgent::IsEnabled();
+  if (HasParam("Custom") || UsesOwnKey()) return TAgent::IsEnabled();
   RefPtr<IBOMObject> item = OptionItemOf(*this, kHotKeysOptionsPath);
   return item && ParamBool(*item, "Enabled", false) &&
          !ParamBool(*item, "compatibility_mode", false);
@@ -148,6 +150,10 @@ bool THotKeysAgent::IsEnabled() {
 
 std::string THotKeysAgent::GetKindParamText() {
   std::string text;
+  if (UsesOwnKey()) {
+    AppendFreeTextPair(text, "hotkey", OwnKey(), this);
+    return text;
+  }
   RefPtr<IBOMObject> item = OptionItemOf(*this, kHotKeysOptionsPath);
   if (item && item->HasParam("hotkey"))
     AppendFreeTextPair(text, "hotkey", ParamText(*item, "hotkey"), this);
@@ -160,14 +166,23 @@ std::string THotKeysAgent::GetParamString() {
   // The agent of the same name in the rule's caption buttons or window menu: the hot key runs
   // what that button or menu item runs.
   const std::string name = GetName();
-  if (name.empty() || name.find('/') != std::string::npos) return TAgent::GetParamString();
+  // Without a twin the agent's own pairs, but its key only as the one in force: the hook
+  // library reads the first pair of a name, and an own "0" would hide the option's key.
+  auto ownPairs = [this] {
+    std::string own = "{";
+    AppendParamPairs(*this, own, true, "hotkey");
+    own += GetExtraParamText();
+    own += '}';
+    return own;
+  };
+  if (name.empty() || name.find('/') != std::string::npos) return ownPairs();
   RefPtr<ICCAgent> button = FindByPath("../../../CaptionButtons/agents/" + name).Query<ICCAgent>();
   RefPtr<ICCAgent> menuItem = FindByPath("../../../WindowMenu/agents/" + name).Query<ICCAgent>();
   RefPtr<ICCAgent> twin = button && button->IsEnabled()       ? button
                           : menuItem && menuItem->IsEnabled() ? menuItem
                           : button                            ? button
                                                               : menuItem;
-  if (!twin) return TAgent::GetParamString();
+  if (!twin) return ownPairs();
   std::string text = twin->GetParamString();
   if (!text.empty()) text.pop_back();  // its closing brace
   text += GetExtraParamText();

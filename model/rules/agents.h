@@ -141,7 +141,7 @@ class TMessageAgent : public TAgent {
   void Initialize() override;
 };
 // A mouse click on the frame: enabled by its item of "/Options/Mouse", which also gives the
-// spot, the modifiers and the double click.
+// spot, the modifiers and the double click, while the agent itself is enabled too.
 class TWMNCHitTestMessageAgent : public TAgent {
 #if defined(CADRELLE_MODEL_CENTER)
  public:
@@ -152,19 +152,38 @@ class TWMNCHitTestMessageAgent : public TAgent {
  protected:
   void Initialize() override;
 };
-// A hot key: enabled by its item of "/Options/HotKeys" (a user-made one, Custom, as any
-// agent), which gives the key. A template hot key runs what the caption button or window-menu
-// item of the same name runs, with its own key and params_to_override.
+// A hot key. One that is enabled with a key of its own ("hotkey" with a key, set in the rule's
+// window) runs with that key. Otherwise it is enabled by its item of
+// "/Options/HotKeys" (a user-made one, Custom, as any agent), which gives the key. A template
+// hot key runs what the caption button or window-menu item of the same name runs, with its
+// key and params_to_override.
 class THotKeysAgent : public TAgent {
-#if defined(CADRELLE_MODEL_CENTER)
  public:
+  // The agent's own hot-key text when it names a key; empty when it has none ("0", "Win+0").
+  std::string OwnKey();
+  // Enabled with a key of its own: that key is in force, not the option item's.
+  bool UsesOwnKey();
+#if defined(CADRELLE_MODEL_CENTER)
   bool IsEnabled() override;
   std::string GetParamString() override;
+  // The key in force: its own, else its option item's.
   std::string GetKindParamText() override;
+#endif
+#if defined(CADRELLE_MODEL_CONFIG)
+  // A key typed in a window's edit that another rule, the program's own hot keys or another
+  // program already hold is refused; "ExplainRefusal" says who holds it.
+  bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
+                         IBOMObject* sender) override;
+  void ExecuteCommand(IUICommand* command, IUIElement* sender) override;
 #endif
 
  protected:
   void Initialize() override;
+
+ private:
+#if defined(CADRELLE_MODEL_CONFIG)
+  std::wstring refusal_;
+#endif
 };
 
 #if defined(CADRELLE_MODEL_CENTER)

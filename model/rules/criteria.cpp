@@ -209,14 +209,6 @@ int32_t ModeOf(const Value& value) {
   }
 }
 
-std::string TextOf(const Value& value) {
-  try {
-    return value.IsEmpty() ? std::string() : value.ToAnsi();
-  } catch (const ConversionError&) {
-    return std::string();
-  }
-}
-
 }  // namespace
 
 bool TWindowCaptionCriterion::VerifyParamChange(std::string_view name, const Value& oldValue,
@@ -227,7 +219,7 @@ bool TWindowCaptionCriterion::VerifyParamChange(std::string_view name, const Val
   if (!sender || sender == static_cast<IBOMObject*>(this) || !IsAttached()) return true;
   const bool text = name == "criterion_text", mode = name == kModeParam;
   if (!text && !mode) return true;
-  const std::string newText = text ? TextOf(newValue) : ParamText(*sender, "criterion_text");
+  const std::string newText = text ? ValueText(newValue) : ParamText(*sender, "criterion_text");
   const int32_t newMode = mode ? ModeOf(newValue) : ModeOf(sender->GetParamDef(kModeParam, Value(kCaptionExact)));
   if (TextUsable(newText, newMode)) return true;
   // What the criterion holds already is no new entry (a document that came with it).
@@ -243,7 +235,7 @@ void TWindowCaptionCriterion::ExecuteCommand(IUICommand* command, IUIElement* se
   if (!textParam && param != kModeParam) return;
   const RefPtr<IBOMObject> edited = EditedNode(*this, sender);
   const Value value = command->GetParamDef("Value", Value());
-  const std::string text = textParam ? TextOf(value) : ParamText(*edited, "criterion_text");
+  const std::string text = textParam ? ValueText(value) : ParamText(*edited, "criterion_text");
   const int32_t mode = textParam ? ModeOf(edited->GetParamDef(kModeParam, Value(kCaptionExact))) : ModeOf(value);
   if (TextUsable(text, mode)) return;
   std::string error = "the regular-expression library is not available";

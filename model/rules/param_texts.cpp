@@ -78,11 +78,12 @@ bool IsExcludedParamName(std::string_view name) noexcept {
   return false;
 }
 
-void AppendParamPairs(TModelBaseObject& object, std::string& text, bool captionAsHex) {
+void AppendParamPairs(TModelBaseObject& object, std::string& text, bool captionAsHex,
+                      std::string_view leftOut) {
   const TParamsArray& params = object.Params();
   for (int i = 0; i < params.GetCount(); ++i) {
     const TBOMParam& param = params[i];
-    if (IsExcludedParamName(param.Name)) continue;
+    if (IsExcludedParamName(param.Name) || (!leftOut.empty() && param.Name == leftOut)) continue;
     std::string value;
     try {
       value = param.Value.ToAnsi();

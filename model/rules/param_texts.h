@@ -36,8 +36,9 @@ bool AppendFreeTextPair(std::string& text, std::string_view key, std::string_vie
 bool IsExcludedParamName(std::string_view name) noexcept;
 // A pair for every param of the object, in param order, except the excluded names and
 // values without a text form; with captionAsHex the value of "Caption" (any case) as the hex
-// of its bytes.
-void AppendParamPairs(TModelBaseObject& object, std::string& text, bool captionAsHex);
+// of its bytes; the param named leftOut (exact case) is left for the caller to write.
+void AppendParamPairs(TModelBaseObject& object, std::string& text, bool captionAsHex,
+                      std::string_view leftOut = {});
 
 // The hex of the language string's ANSI bytes (empty without such a string).
 std::string LanguageTextHex(std::wstring_view id);

@@ -32,6 +32,14 @@ std::string ParamText(IBOMObject& object, std::string_view name) {
   }
 }
 
+std::string ValueText(const Value& value) {
+  try {
+    return value.IsEmpty() ? std::string() : value.ToAnsi();
+  } catch (const ConversionError&) {
+    return {};
+  }
+}
+
 std::string ParamTextOr(IBOMObject& object, std::string_view name, std::string_view defaultValue) {
   return object.HasParam(name) ? ParamText(object, name) : std::string(defaultValue);
 }

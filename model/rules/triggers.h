@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "model/rules/model_base.h"
+#if defined(CADRELLE_MODEL_CENTER)
+#include "model/options/hotkeys_source.h"
+#endif
 
 namespace cadrelle {
 
@@ -103,15 +106,37 @@ class TWMNCHitTestMessageTrigger : public TTrigger {
  protected:
   void Initialize() override;
 };
-class THotKeysTrigger : public TTrigger {
+// A rule's hot keys. In the center the trigger is a hot-key source of "/Options/HotKeys" while
+// it is attached, so the center registers the keys its agents hold themselves.
+class THotKeysTrigger : public TTrigger
+#if defined(CADRELLE_MODEL_CENTER)
+    ,
+                        public virtual IHotkeysSource
+#endif
+{
 #if defined(CADRELLE_MODEL_CENTER)
  public:
   bool IsEnabled() override;
   std::string GetAgentsParamText() override;
+
+  // --- IHotkeysSource: the items are the agents ---
+  RefPtr<IHotkeysSourceList> GetSourceList() override;
+  // The names are the agents' own; they have no run-time handle.
+  std::string GetParamName(std::string_view name) override;
+  // The trigger, its rule and the program's hot keys are all on.
+  bool IsListEnabled(IBOMObject* list) override;
+  RefPtr<IBOMObject> GetList(IBOMObject* object) override;
 #endif
 
  protected:
   void Initialize() override;
+#if defined(CADRELLE_MODEL_CENTER)
+  void SetOwner(IBOMObjectOwner* owner) override;
+  void ClearOwner() override;
+
+ private:
+  RefPtr<IHotkeysSourceList> registeredWith_;
+#endif
 };
 
 // The caption-button shift as the settings list shows it.

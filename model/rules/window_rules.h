@@ -55,6 +55,11 @@ class TWindowRule : public TEnabledItem,
 #endif
 
  protected:
+#if defined(CADRELLE_MODEL_CONFIG)
+  // "unshown_settings" (not stored): the sentence the rule's window shows about the settings
+  // it cannot show (UnshownSettings), empty when there are none.
+  void AfterAttach() override;
+#endif
   // Type and tag, and the structure of a new rule (ApplyPredefinedStructure).
   void Initialize() override;
   // Links and applies the rule's structure template ("WindowRulePredefinedStructure").

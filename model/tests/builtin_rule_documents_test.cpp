@@ -73,7 +73,11 @@ TEST(BuiltInRuleDocuments, NewRuleHasTheTemplatesConditionActionsTriggersAndAgen
   EXPECT_FALSE(runMode.Query<IEnabledItem>()->IsEnabled());
   auto hotKey = rule->FindByPath("triggers/HotKeys/agents/AltMinimize");
   EXPECT_EQ(Text(*hotKey, "params_to_override"), "\\overridable_context=-1");
-  EXPECT_FALSE(hotKey->HasParam("action_name"));
+  // Off and without a key of its own: the options' item gives the key until the rule's window
+  // sets one; its action is named so that it can run with a key of its own.
+  EXPECT_FALSE(hotKey->GetParamDef("Enabled", Value(true)).ToBool());
+  EXPECT_EQ(Text(*hotKey, "hotkey"), "0");
+  EXPECT_EQ(Text(*hotKey, "action_name"), "AltMinimize");
   EXPECT_EQ(Names(rule->FindByPath("triggers/NCHitTestMessage/agents").get()).size(), 7u);
 
   // Every agent that names an action finds it in its own rule.

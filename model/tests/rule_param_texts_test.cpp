@@ -244,6 +244,42 @@ TEST(RuleParamTexts, WhatARulesWindowSwitchesOnIsWritten) {
       << clicks;
 }
 
+// A rule's own hot keys (set in its window): an enabled agent with a key of its own runs with
+// it; switched off, or without a key, the option item's key is in force as before. The key is
+// written once, so the first pair the hook libraries read is the one in force.
+TEST(RuleParamTexts, ARulesOwnHotKeysAndFrameClicks) {
+  struct Case {
+    const char* agents;
+    const char* clicks;
+    const char* expected;  // name:hotkey of each hot-key agent written
+  } cases[] = {
+      {R"(<agent name="AltMinimize" Enabled="-1" hotkey="Ctrl+Alt+65"/>)", "", "AltMinimize:Ctrl+Alt+65"},
+      {R"(<agent name="AltMinimize" Enabled="0" hotkey="Ctrl+Alt+65"/>)", "", "AltMinimize:Win+190"},
+      {R"(<agent name="AltMinimize" Enabled="-1" hotkey="Win+0"/>)", "", "AltMinimize:Win+190"},
+      {R"(<agent name="SendMinimizeMessage" Enabled="-1" hotkey="Win+Shift+66"/>)", "",
+       "AltMinimize:Win+190 SendMinimizeMessage:Win+Shift+66"},
+      {R"(<agent name="SendMinimizeMessage" Enabled="0" hotkey="Win+Shift+66"/>)", "", "AltMinimize:Win+190"},
+      // The frame's clicks are off for the rule when its agents are.
+      {"", R"(<agent name="MinimizeToTray_TitleBar" Enabled="0"/><agent name="SendMinimizeMessage_TitleBar" Enabled="0"/>)",
+       "AltMinimize:Win+190"},
+  };
+  for (const Case& c : cases) {
+    CenterRulesApp center(RulesXml(std::string(R"(<window_rule name="K"><triggers><content>)"
+                                               R"(<trigger name="HotKeys"><agents><content>)") +
+                                   c.agents + R"(</content></agents></trigger><trigger name="NCHitTestMessage"><agents><content>)" +
+                                   c.clicks + "</content></agents></trigger></content></triggers></window_rule>"));
+    const std::string text = center.RuleText("window_rules/K");
+    std::string got;
+    for (const std::string& agent : Agents(ObjectParams(text, "trigger", "HotKeys"))) {
+      got += (got.empty() ? "" : " ") + Value(agent, "name") + ":" + Value(agent, "hotkey");
+      EXPECT_EQ(agent.find("\\hotkey="), agent.rfind("\\hotkey=")) << agent;
+    }
+    EXPECT_EQ(got, c.expected) << c.agents;
+    const std::string clicks = AgentNames(ObjectParams(text, "trigger", "NCHitTestMessage"));
+    EXPECT_EQ(clicks.find("MinimizeToTray_TitleBar") == std::string::npos, std::string(c.clicks).size() > 0) << clicks;
+  }
+}
+
 TEST(RuleParamTexts, RuleWhoseTriggersHaveNoEnabledAgentHasOnlyItsName) {
   CenterRulesApp center(
       RulesXml(R"(<window_rule name="Quiet"><actions><content>

@@ -192,6 +192,25 @@ TEST_F(ConvertersTest, HotKeyPieces) {
   EXPECT_EQ(Convert("convert_hotkey{ConvertMode=text_to_hotkey}", display).ToAnsi(), "Win+Shift+65");
 }
 
+// The hot-key box holds the key with Ctrl, Shift and Alt; the Win modifier lives in a check
+// box beside it, so writing the box keeps the Win bit of the text it replaces.
+TEST_F(ConvertersTest, HotKeyBoxValue) {
+  RunTable({
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("Win+Ctrl+Alt+65"), Value(), Value(0xC000 | 65)},
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("Shift+120"), Value(), Value(0x2000 | 120)},
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("0"), Value(3), Value(0)},
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("Win+0"), Value(), Value(0)},
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("Ctrl+x"), Value(), Value(0)},
+      {"convert_hotkey{ConvertMode=decode_hotkey_box}", Value("Ctrl+300"), Value(), Value(0)},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(0x4000 | 66), Value("Win+Shift+65"), Value("Win+Ctrl+66")},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(0xA000 | 120), Value("0"), Value("Shift+Alt+120")},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(0x2000 | 66), Value("Win+0"), Value("Win+Shift+66")},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(66), Value("Win+x"), Value("66")},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(0), Value("Win+Ctrl+65"), Value("0")},
+      {"convert_hotkey{ConvertMode=encode_hotkey_box}", Value(0x4000), Value("Win+65"), Value("0")},
+  });
+}
+
 TEST_F(ConvertersTest, SizePieces) {
   RunTable({
       {"convert_size{ConvertMode=decode_value\\Measure=Width}", Value("640x0_50%m"), Value(), Value(640)},

@@ -98,6 +98,25 @@ Value HeldValue(IUIDataflow* writer) {
   return target ? target->GetParamDef(ParamText(writer, "TargetParam", ""), Value()) : Value();
 }
 
+Refusal ExplainedRefusal(IBOMObject* writers, std::string_view sourceParam, const Value& written) {
+  RefPtr<IBOMCollection> flows = writers ? writers->GetContent() : nullptr;
+  for (int i = 0; flows && i < flows->Count(); ++i) {
+    RefPtr<IUIDataflow> flow = flows->GetItemI(i).Query<IUIDataflow>();
+    if (!flow || ParamText(flow.get(), "SourceParam", "") != sourceParam) continue;
+    std::wstring reason = RefusalReason(flow.get(), written);
+    if (!reason.empty()) return {flow, std::move(reason)};
+  }
+  return {};
+}
+
+void ReadAgain(IBOMObject* readers, std::string_view targetParam) {
+  RefPtr<IBOMCollection> flows = readers ? readers->GetContent() : nullptr;
+  for (int i = 0; flows && i < flows->Count(); ++i) {
+    RefPtr<IUIDataflow> flow = flows->GetItemI(i).Query<IUIDataflow>();
+    if (flow && ParamText(flow.get(), "TargetParam", "") == targetParam) flow->Flow();
+  }
+}
+
 }  // namespace cadrelle::kinds
 
 #include "support/menus/menu_item.h"

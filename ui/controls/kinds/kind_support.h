@@ -81,6 +81,16 @@ RefPtr<IUIDataflow> RefusingWriter(IBOMObject* writers, std::string_view sourceP
 std::wstring RefusalReason(IUIDataflow* writer, const Value& written);
 // The value the writer's target holds, for the control to show again.
 Value HeldValue(IUIDataflow* writer);
+// The first writer from the control's param whose target gives a reason for refusing the
+// written value, with that reason; for writers whose converter changes the value, where the
+// held and the written value cannot be compared. Empty when none refused.
+struct Refusal {
+  RefPtr<IUIDataflow> writer;
+  std::wstring reason;
+};
+Refusal ExplainedRefusal(IBOMObject* writers, std::string_view sourceParam, const Value& written);
+// Runs the control's readers into that param once more, so that it shows what the model holds.
+void ReadAgain(IBOMObject* readers, std::string_view targetParam);
 
 }  // namespace cadrelle::kinds
 

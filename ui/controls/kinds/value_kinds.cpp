@@ -364,9 +364,27 @@ void TUIHotkeyControl::SetupControl() {
   widgetAutoSize_ = false;
   TUIControl::SetupControl();
   for (const char* name : {"Hint", "Shortcut", "InvalidKeys", "Modifiers"}) PushParam(name);
-  HotKey()->OnChange.Set([this](widgets::HotKeyBox& sender) {
-    kinds::WriteBack(this, "Shortcut", Value::Int32(static_cast<uint16_t>(sender.ShortCut())));
-  });
+  HotKey()->OnChange.Set([this](widgets::HotKeyBox& sender) { Changed(sender); });
+}
+
+void TUIHotkeyControl::DestroyControl() {
+  // The tip belongs to the box's window, which goes now.
+  refusalTip_.Hide();
+  TUISizePinningControl::DestroyControl();
+}
+
+void TUIHotkeyControl::Changed(widgets::HotKeyBox& box) {
+  const Value written = Value::Int32(static_cast<uint16_t>(box.ShortCut()));
+  kinds::WriteBack(this, "Shortcut", written);
+  // A key the model refused (one in use elsewhere) is said at the box, which shows again the
+  // key the model kept: the writers convert the value, so only the model can tell.
+  const kinds::Refusal refusal = kinds::ExplainedRefusal(Writers().get(), "Shortcut", written);
+  if (refusal.reason.empty() || !box.HandleAllocated()) {
+    refusalTip_.Hide();
+    return;
+  }
+  refusalTip_.Show(box.HandleIfExists(), GetLanguageString(L"ED_ValueRefused_Title", L"Not taken"), refusal.reason);
+  kinds::ReadAgain(Readers().get(), "Shortcut");
 }
 
 void TUIHotkeyControl::CreateControlHandle() {

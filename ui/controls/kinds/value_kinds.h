@@ -87,10 +87,14 @@ class TUIHotkeyControl : public TUISizePinningControl {
   void ParamChanged(std::string_view name, const Value& oldValue, const Value& newValue) override;
   bool VerifyParamChange(std::string_view name, const Value& oldValue, const Value& newValue,
                          IBOMObject* sender) override;
+  void DestroyControl() override;
 
  private:
   widgets::HotKeyBox* HotKey() const noexcept { return dynamic_cast<widgets::HotKeyBox*>(ExistingControl()); }
+  void Changed(widgets::HotKeyBox& box);
   bool widgetAutoSize_ = false;
+  // Why the model refused the last key (one another rule or program holds), at the box.
+  widgets::BalloonTip refusalTip_;
 };
 
 }  // namespace cadrelle

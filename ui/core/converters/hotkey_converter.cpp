@@ -3,6 +3,7 @@
 #include "support/keys/hotkeys.h"
 #include "support/keys/key_names.h"
 #include "support/keys/shortcut_text.h"
+#include "ui/core/converters/hotkey_box_value.h"
 
 namespace cadrelle {
 
@@ -83,6 +84,10 @@ void TUIHotKey::Convert(const Value& value, Value& result) {
                                                        static_cast<std::uint32_t>(value.ToInt32()))));
   } else if (SameTextNoCase(mode, L"decode_keyvalue")) {
     result = Value(static_cast<int32_t>(TextToHotKey(TextOf(value)) & 0xFFFFu));
+  } else if (SameTextNoCase(mode, L"decode_hotkey_box")) {
+    result = Value(static_cast<int32_t>(HotKeyTextToBoxValue(TextOf(value))));
+  } else if (SameTextNoCase(mode, L"encode_hotkey_box")) {
+    result = Value(BoxValueToHotKeyText(static_cast<std::uint16_t>(value.ToInt32()), TextOf(result)));
   } else if (SameTextNoCase(mode, L"hotkey_to_text")) {
     result = Value(HotKeyToText(TextToHotKey(TextOf(value))));
   } else if (SameTextNoCase(mode, L"text_to_hotkey")) {
