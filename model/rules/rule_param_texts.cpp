@@ -6,6 +6,7 @@
 #if defined(CADRELLE_MODEL_CENTER)
 
 #include "model/options/options_paths.h"
+#include "model/rules/agents.h"
 #include "model/rules/conditions.h"
 #include "model/rules/default_rule.h"
 #include "model/rules/model_consts.h"
@@ -56,6 +57,32 @@ std::string TWindowRule::MakeRuleText() {
   return text;
 }
 
+namespace {
+
+// The rule's hot-key trigger when one of its agents holds a key of its own in force.
+RefPtr<IBOMObject> TriggerOfOwnHotKeys(IBOMObject& triggers) {
+  RefPtr<IBOMObject> trigger = triggers.FindByPath("HotKeys");
+  RefPtr<IBOMCollection> agents = trigger ? ChildContent(*trigger, "agents") : nullptr;
+  for (int i = 0; agents && i < agents->Count(); ++i) {
+    RefPtr<IBOMObject> agent = agents->GetItemI(i);
+    auto* hotKey = agent ? dynamic_cast<THotKeysAgent*>(agent.get()) : nullptr;
+    if (hotKey && hotKey->UsesOwnKey()) return trigger;
+  }
+  return nullptr;
+}
+
+// Every item of the collection but the one kept, detached and deleted.
+void DeleteAllBut(IBOMCollection& items, IBOMObject* kept) {
+  for (int i = items.Count() - 1; i >= 0; --i) {
+    RefPtr<IBOMObject> item = items.GetItemI(i);
+    if (item.get() == kept) continue;
+    if (auto slave = item.Query<IBOMObjectSlave>(); slave && slave->IsAttached()) slave->Detach();
+    items.Delete(Value(static_cast<int32_t>(i)));
+  }
+}
+
+}  // namespace
+
 void TWindowRule::Compile() {
   const RefPtr<IBOMObject> keepAlive(this);
   BuildParamText();
@@ -63,6 +90,12 @@ void TWindowRule::Compile() {
   for (std::string_view name : {"actions", "triggers"}) {
     RefPtr<IBOMObject> child = children ? children->GetItemByName(name) : nullptr;
     if (!child) continue;
+    // The rule's own hot keys stay, attached: the center registers them from their trigger (a
+    // hot-key source while it is attached), once the text no longer needs the rest.
+    if (RefPtr<IBOMObject> hotKeys = name == "triggers" ? TriggerOfOwnHotKeys(*child) : nullptr) {
+      if (RefPtr<IBOMCollection> triggers = child->GetContent()) DeleteAllBut(*triggers, hotKeys.get());
+      continue;
+    }
     if (auto slave = child.Query<IBOMObjectSlave>(); slave && slave->IsAttached()) slave->Detach();
     if (auto node = child.Query<TBOMObject>()) {
       node->ClearContent();

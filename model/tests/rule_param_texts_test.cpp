@@ -12,6 +12,7 @@
 
 #include "foundation/base/window_descriptions.h"
 #include "foundation/languages/multi_languages.h"
+#include "model/options/hotkeys_source.h"
 #include "model/rules/actions.h"
 #include "model/rules/agents.h"
 #include "model/rules/param_texts.h"
@@ -617,6 +618,41 @@ TEST(RuleParamTexts, ApplyRulesDropsDisabledRulesAndFreesActionsAndTriggers) {
   EXPECT_EQ(dynamic_cast<TAbstractObject&>(*trigger).RefCount(), 1);
   EXPECT_EQ(center.RuleText("window_rules/On"), before);
   EXPECT_FALSE(center.At("BL/DefaultWindowRule/actions"));
+}
+
+// A rule's own hot keys outlive the freeing: the center registers them from the rule's hot-key
+// trigger, a hot-key source of the options while it is attached, so that trigger stays (alone)
+// where one of its agents holds a key of its own; a rule without one keeps no trigger.
+TEST(RuleParamTexts, ApplyRulesKeepsTheHotKeyTriggerOfARulesOwnKeys) {
+  CenterRulesApp center(RulesXml(
+      R"(<window_rule name="Keyed"><triggers><content><trigger name="HotKeys"><agents><content>)"
+      R"(<agent name="SendMinimizeMessage" Enabled="-1" hotkey="Ctrl+Shift+120"/></content></agents></trigger>)"
+      R"(</content></triggers></window_rule><window_rule name="Plain"/>)"));
+  const RefPtr<IHotkeysSourceList> sources = center.At("Options/HotKeys").Query<IHotkeysSourceList>();
+  ASSERT_TRUE(sources);
+  const std::string before = center.RuleText("window_rules/Keyed");
+
+  center.Root().ApplyRules();
+  EXPECT_EQ(center.RuleText("window_rules/Keyed"), before);
+  const RefPtr<IBOMObject> keyed = center.At("BL/window_rules/Keyed");
+  ASSERT_TRUE(keyed);
+  EXPECT_FALSE(keyed->FindByPath("actions"));
+  const RefPtr<IBOMObject> triggers = keyed->FindByPath("triggers");
+  ASSERT_TRUE(triggers) << "the rule's own hot keys went with its other triggers";
+  EXPECT_EQ(triggers->GetContent()->Count(), 1);
+  const RefPtr<IBOMObject> trigger = keyed->FindByPath("triggers/HotKeys");
+  ASSERT_TRUE(trigger);
+  EXPECT_TRUE(trigger->IsAttached());
+  EXPECT_FALSE(center.At("BL/window_rules/Plain/triggers"));
+  EXPECT_FALSE(center.At("BL/DefaultWindowRule/triggers"));
+  // The options' own list and the keyed rule's trigger, which offers its agent's key.
+  ASSERT_EQ(sources->GetCount(), 2);
+  const RefPtr<IHotkeysSource> source = sources->GetSource(1);
+  ASSERT_TRUE(source);
+  const RefPtr<IBOMObject> list = source->GetList(nullptr);
+  ASSERT_TRUE(list);
+  EXPECT_TRUE(source->IsListEnabled(list.get()));
+  EXPECT_EQ(list->FindByPath("SendMinimizeMessage")->GetParamDef("hotkey", cadrelle::Value()).ToAnsi(), "Ctrl+Shift+120");
 }
 
 // The demo rule document of `make run` and of the end-to-end test, as the center reads it from
