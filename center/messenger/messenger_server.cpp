@@ -55,6 +55,7 @@ enum RefusalKind : int {
   kDroppedFrameKind,
   kDroppedMalformed,
   kRefusedUnproven,
+  kRefusedKeyStranger,
 };
 
 const char* RefusalReason(int kind) {
@@ -63,6 +64,7 @@ const char* RefusalReason(int kind) {
     case kRefusedOwnProgram: return "not one of the system's programs";
     case kRefusedUnverified: return "the sender is not verified";
     case kRefusedUnproven: return "the sender did not prove the request its own";
+    case kRefusedKeyStranger: return "a key frame from a process that is not a registered client";
     default: return "refused by the receiver";
   }
 }
@@ -260,6 +262,8 @@ LRESULT MessengerServer::HandleRegister(LPARAM lParam) {
   std::lock_guard<std::mutex> lock(clientLock_);
   auto it = clients_.find(pid);
   if (it != clients_.end()) {
+    // Another window is another client: the key of the one before proves nothing now.
+    if (it->second.window != client) it->second.key.reset();
     it->second.window = client;
   } else {
     ClientItem item;
@@ -373,19 +377,46 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   const std::string bytes = messenger::CopyDataBytes(lParam);
   HWND replyTo = reinterpret_cast<HWND>(wParam);
 
-  // Frames nobody can be held to account for are logged once per kind, not once each.
-  if (copyCode != messenger::kCopyDataRequest) {
+  if (copyCode == messenger::kCopyDataKeyHandover) return TakeClientKey(bytes);
+  // A keyed request: the key and the request frame inside, which everything below reads (the
+  // question, when the key does not serve, asks about that frame).
+  std::optional<messenger::KeyedRequest> keyedFrame;
+  if (copyCode == messenger::kCopyDataKeyedRequest) {
+    keyedFrame = messenger::ReadKeyedRequest(bytes);
+    if (!keyedFrame) {
+      if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
+        Log("dropped: malformed keyed request of " + std::to_string(bytes.size()) + " bytes");
+      return 1;
+    }
+  } else if (copyCode != messenger::kCopyDataRequest) {
+    // Frames nobody can be held to account for are logged once per kind, not once each.
     if (refusals_.Note(static_cast<DWORD>(copyCode), "", kDroppedFrameKind) != RefusalLog::Verdict::kSkip)
       Log("dropped: unknown frame kind " + std::to_string(copyCode));
     return 1;
   }
-  const messenger::RequestFrame request = messenger::ReadRequest(bytes);
+  const std::string& frame = keyedFrame ? keyedFrame->frame : bytes;
+  // The reply goes back as the reply to a plain request, which is what a client reads.
+  const ULONG_PTR replyCode = keyedFrame ? messenger::kCopyDataRequest : copyCode;
+  const messenger::RequestFrame request = messenger::ReadRequest(frame);
   if (!request.complete) {
     // Without all fields the sender cannot be checked, so nothing goes back either.
     if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
       Log("dropped: malformed request of " + std::to_string(bytes.size()) + " bytes");
     return 1;
   }
+
+  // Only a registered client hands over a key, so only one sends keyed requests. A key proves
+  // the request when it is the one its process handed over; one with the id -1 is asked about
+  // all the same, since only the id tells a retried delivery from the first.
+  bool keyed = false;
+  if (keyedFrame) {
+    if (!IsClientRegistered(request.senderProcessId)) {
+      LogRefusal(request, kRefusedKeyStranger, RefusedCommandText(request, RefusalReason(kRefusedKeyStranger)));
+      return 0;
+    }
+    keyed = request.id != messenger::kNoRequestId && HoldsKey(request.senderProcessId, keyedFrame->key);
+  }
+  const auto proven = [&](HWND prover) { return keyed || ProveSender(prover, frame); };
 
   RequestContext context;
   context.senderProcessId = request.senderProcessId;
@@ -451,13 +482,13 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
           refusal = kRefusedOwnProgram;
         else if (!prover)
           refusal = kRefusedUnverified;
-        else if (!ProveSender(prover, bytes))
+        else if (!proven(prover))
           refusal = kRefusedUnproven;
         context.verified = context.ownProgram = refusal == 0;
       } else if (entry.access.RequiresVerified(request.code)) {
         if (!prover)
           refusal = kRefusedUnverified;
-        else if (!ProveSender(prover, bytes))
+        else if (!proven(prover))
           refusal = kRefusedUnproven;
         context.verified = refusal == 0;
       }
@@ -498,7 +529,7 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   if (replyTo || deferred) {
     std::string payload;
     if (replyTo) payload = messenger::PackReply(request.id, result);
-    Deliver(replyTo, copyCode, std::move(payload), deferred ? handler : nullptr, request.code,
+    Deliver(replyTo, replyCode, std::move(payload), deferred ? handler : nullptr, request.code,
             deferred ? request.data : std::string());
   }
   return 1;
@@ -524,6 +555,40 @@ void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
     }
   };
   if (!workers_->Submit(std::move(job), threadLimit)) Log("dropped: worker queue full");
+}
+
+LRESULT MessengerServer::TakeClientKey(const std::string& bytes) {
+  const auto handover = messenger::ReadKeyHandover(bytes);
+  if (!handover) {
+    if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
+      Log("dropped: malformed key handover of " + std::to_string(bytes.size()) + " bytes");
+    return 0;
+  }
+  const DWORD pid = handover->senderProcessId;
+  const HWND prover = ClientWindow(pid);
+  int refusal = 0;
+  if (!prover)
+    refusal = kRefusedKeyStranger;
+  else if (!ProveSender(prover, bytes))
+    refusal = kRefusedUnproven;
+  if (refusal) {
+    if (refusals_.Note(pid, "", refusal) != RefusalLog::Verdict::kSkip)
+      Log("refused: key handover from process " + std::to_string(pid) + ": " + RefusalReason(refusal));
+    return 0;
+  }
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(pid);
+  // Registered again with another window while the question was out: that client hands over
+  // its own key.
+  if (it == clients_.end() || it->second.window != prover) return 0;
+  it->second.key = handover->key;
+  return messenger::kKeyTaken;
+}
+
+bool MessengerServer::HoldsKey(DWORD processId, const messenger::ClientKey& key) const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(processId);
+  return it != clients_.end() && it->second.key && messenger::SameKey(*it->second.key, key);
 }
 
 bool MessengerServer::ProveSender(HWND prover, const std::string& frame) {

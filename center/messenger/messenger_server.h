@@ -21,6 +21,7 @@
 #include "center/messenger/message_handler.h"
 #include "center/messenger/refusal_log.h"
 #include "center/messenger/worker_pool.h"
+#include "support/messenger/client_key.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::center {
@@ -119,6 +120,8 @@ class MessengerServer {
     HWND window = nullptr;
     bool lastIdValid = false;
     std::int32_t lastId = 0;
+    // Proves the requests that carry it; handed over once by the client of this window.
+    std::optional<messenger::ClientKey> key;
   };
   struct HandlerEntry {
     std::shared_ptr<MessageHandler> handler;
@@ -130,6 +133,10 @@ class MessengerServer {
   LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   LRESULT HandleRegister(LPARAM lParam);
   LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
+  // A registered client's key, taken once its registered window proved the handover.
+  LRESULT TakeClientKey(const std::string& bytes);
+  // Whether the key is the one the registered process handed over.
+  bool HoldsKey(DWORD processId, const messenger::ClientKey& key) const;
   void Sweep();
   void Log(const std::string& text);
   // Logs a refused request the first time this sender is refused at this receiver for this

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/messenger/client_key.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -476,6 +478,90 @@ TEST_F(MessengerEndToEnd, OnlyTheSenderItselfProvesARequest) {
   EXPECT_EQ(host->Count("log refused: command 2 to '' from process " + pid +
                         ": the sender did not prove the request its own"),
             1);
+}
+
+// A client hands its key over once as it registers, and the server asks about that handover;
+// its requests then carry the key and are acted on without a question, with a reply window
+// and without (what the hook library's events cost).
+TEST_F(MessengerEndToEnd, AClientsKeyProvesItsRequestsWithoutAQuestion) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  EXPECT_NE(Str(client->Ask("key", "key ")), "key -");
+  EXPECT_EQ(Str(client->Ask("proofs", "proofs ")), "proofs 1");
+  const std::string pid = Pid(*client);
+  for (const char* reply : {"0", "1"}) {
+    client->Send(std::string("send - 2 keyed") + reply + " " + reply + " tag" + reply);
+    EXPECT_EQ(Str(host->WaitFor(std::string("notify Default 2 keyed") + reply)),
+              std::string("notify Default 2 keyed") + reply + " " + pid + " 1 own");
+  }
+  EXPECT_EQ(Str(client->WaitFor("reply tag1")), "reply tag1 7 ok");
+  EXPECT_EQ(Str(client->Ask("proofs", "proofs ")), "proofs 1");
+}
+
+messenger::ClientKey KeyOf(ChildProcess& client) {
+  const std::string line = Str(client.Ask("key", "key "));
+  const std::string bytes = testing::FromHex(line.substr(4));
+  messenger::ClientKey key{};
+  EXPECT_EQ(bytes.size(), key.size()) << line;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), key.size()), key.begin());
+  return key;
+}
+
+// A keyed request whose key is not the one its named process handed over is asked about, and
+// the client says it did not send it: a made-up key, another client's (stolen) key, and the
+// client's own key from before it registered again. A keyed request in the name of a process
+// that is no registered client is refused outright. None is acted on; the client's own still is.
+TEST_F(MessengerEndToEnd, ARequestWithAWrongOrStolenKeyIsRefused) {
+  auto host = StartHost();
+  auto client = StartClient();
+  auto other = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  ASSERT_TRUE(other->WaitFor("registered 0").has_value());
+  const messenger::ClientKey stale = KeyOf(*client);
+  host->Ask("suspend", "suspended");
+  ASSERT_TRUE(client->WaitFor("unregistered 0").has_value());
+  host->Ask("resume", "resumed");
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  ASSERT_TRUE(other->WaitFor("registered 0").has_value());
+  const messenger::ClientKey own = KeyOf(*client);
+  const messenger::ClientKey stolen = KeyOf(*other);
+  ASSERT_NE(own, stale);
+  messenger::ClientKey madeUp{};
+  madeUp.fill(0x5A);
+
+  const HWND server = testing::ParseHandle(serverWindow_);
+  const HWND clientWindow = testing::ParseHandle(ClientWindow(*client));
+  const auto clientPid = static_cast<std::uint32_t>(client->Pid());
+  struct Case {
+    const messenger::ClientKey& key;
+    std::uint32_t pid;
+    HWND named;
+    const char* data;
+  };
+  const Case cases[] = {{madeUp, clientPid, nullptr, "madeup"},
+                        {madeUp, clientPid, clientWindow, "madeupwindow"},
+                        {stolen, clientPid, nullptr, "stolen"},
+                        {stale, clientPid, nullptr, "stale"},
+                        {madeUp, ::GetCurrentProcessId(), nullptr, "stranger"}};
+  std::int32_t id = 700;
+  for (const Case& c : cases) {
+    const std::string frame = messenger::PackRequest(id++, messenger::PackRequestBody("", 2, c.data, c.pid));
+    EXPECT_TRUE(messenger::SendCopyData(server, reinterpret_cast<WPARAM>(c.named), messenger::kCopyDataKeyedRequest,
+                                        messenger::PackKeyedRequest(c.key, frame), 5000))
+        << c.data;
+  }
+  const std::string refused = "log refused: command 2 to '' from process ";
+  EXPECT_TRUE(host->WaitFor(refused + std::to_string(::GetCurrentProcessId()) +
+                            ": a key frame from a process that is not a registered client")
+                  .has_value());
+  client->Send("send - 2 genuine 1 genuine");
+  EXPECT_EQ(Str(host->WaitFor("notify Default 2 genuine")),
+            "notify Default 2 genuine " + Pid(*client) + " 1 own");
+  EXPECT_EQ(Str(client->WaitFor("reply genuine")), "reply genuine 7 ok");
+  FenceServer(*host);
+  EXPECT_EQ(host->Count("notify Default 2 "), 1);
+  EXPECT_EQ(host->Count(refused + Pid(*client) + ": the sender did not prove the request its own"), 1);
 }
 
 TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {

@@ -200,7 +200,11 @@ void MessengerClient::RegisterClient(ServerInstance instance) {
 
 void MessengerClient::ClientRegistered(ServerInstance instance) {
   registered_[static_cast<int>(instance)] = true;
-  if (instance == ServerInstance::kMain) active_ = true;
+  if (instance == ServerInstance::kMain) {
+    active_ = true;
+    // Before the dispatcher hears of it: what it sends on registration then carries the key.
+    requests_.HandOverKey(GetServerWnd(instance));
+  }
   if (auto dispatcher = Dispatcher()) {
     try {
       dispatcher->OnClientRegistered(GetClientWnd(), instance);
@@ -211,7 +215,10 @@ void MessengerClient::ClientRegistered(ServerInstance instance) {
 
 void MessengerClient::ClientUnregistered(ServerInstance instance) {
   registered_[static_cast<int>(instance)] = false;
-  if (instance == ServerInstance::kMain) active_ = false;
+  if (instance == ServerInstance::kMain) {
+    active_ = false;
+    requests_.DropKey();
+  }
   if (auto dispatcher = Dispatcher()) {
     try {
       dispatcher->OnClientUnregistered(instance);

@@ -102,6 +102,10 @@ class MessengerClient : public MessageSender,
   void ResumeClientThread() noexcept;
   void UpdateServerWnd(ServerInstance instance) noexcept;
   size_t PendingCount() const;
+  // The key this client's requests carry to the center (client_key.h); nothing while the
+  // center holds none of it. And how many of the center's questions it answered yes.
+  std::optional<ClientKey> HandedKey() const { return requests_.Key(); }
+  std::uint64_t ProofsGiven() const { return requests_.ProofsGiven(); }
 
   // The client's own sender: a server command arrives here (code 2).
   void OnMessageProcessed(std::int32_t commandCode, std::uintptr_t dataId,

@@ -29,6 +29,7 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
   ServerInstance instance;
   std::string body;
   bool hasSender;
+  std::optional<ClientKey> key;
   {
     std::lock_guard<std::mutex> lock(lock_);
     auto it = requests_.find(id);
@@ -39,6 +40,7 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
     body = std::move(request.commandBuffer);
     request.commandBuffer.clear();
     hasSender = request.sender != nullptr;
+    if (instance == ServerInstance::kMain && copyDataCode == kCopyDataRequest) key = key_;
   }
   bool delivered = false;
   HWND server = serverOf(instance);
@@ -50,11 +52,15 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
     // answers every request that names one.
     const std::string frame = PackRequest(static_cast<std::int32_t>(id), body);
     const WPARAM from = replyTo(hasSender);
+    // With a key the server takes the frame without a question, unless it no longer holds the
+    // key; then it asks about the frame inside.
+    const std::string keyed = key ? PackKeyedRequest(*key, frame) : std::string();
+    const ULONG_PTR kind = key ? kCopyDataKeyedRequest : copyDataCode;
     const DWORD start = ::GetTickCount();
     // While the frame is on its way the server may ask this client whether it sends it.
     FramesInFlight::Sending sending(inFlight_, frame);
     for (int attempt = 0; attempt < limits.maxTries; ++attempt) {
-      if (SendCopyData(server, from, copyDataCode, frame, kDeliveryTimeoutMs, nullptr, kSendAnswering)) {
+      if (SendCopyData(server, from, kind, key ? keyed : frame, kDeliveryTimeoutMs, nullptr, kSendAnswering)) {
         delivered = true;
         break;
       }
@@ -135,6 +141,34 @@ void PendingRequests::CancelAll() {
 }
 
 LRESULT PendingRequests::AnswerProof(LPARAM copyData) { return inFlight_.Answer(copyData); }
+
+bool PendingRequests::HandOverKey(HWND server) {
+  DropKey();
+  const auto key = MakeClientKey();
+  if (!server || !key) return false;
+  const std::string frame = PackKeyHandover(::GetCurrentProcessId(), *key);
+  LRESULT answer = 0;
+  {
+    // The server asks the registered window whether this handover is its own.
+    FramesInFlight::Sending sending(inFlight_, frame);
+    if (!SendCopyData(server, 0, kCopyDataKeyHandover, frame, kHandshakeTimeoutMs, &answer, kSendAnswering) ||
+        answer != kKeyTaken)
+      return false;
+  }
+  std::lock_guard<std::mutex> lock(lock_);
+  key_ = key;
+  return true;
+}
+
+void PendingRequests::DropKey() {
+  std::lock_guard<std::mutex> lock(lock_);
+  key_.reset();
+}
+
+std::optional<ClientKey> PendingRequests::Key() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return key_;
+}
 
 std::size_t PendingRequests::Count() const {
   std::lock_guard<std::mutex> lock(lock_);

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "support/messenger/client_key.h"
 #include "support/messenger/message_sender.h"
 #include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
@@ -63,6 +64,17 @@ class PendingRequests {
   // The answer of the client's window to the server's question whether a frame is one that
   // this client is sending now (sender_proof.h).
   LRESULT AnswerProof(LPARAM copyData);
+  // Hands a new key over to the main instance's server window (client_key.h), answering the
+  // server's question about the handover meanwhile; once the server took it, the requests to
+  // that instance carry it. False, and no key, when it was not taken (a server without keys,
+  // one that is not accepting, or no answer within the handshake's time).
+  bool HandOverKey(HWND server);
+  // The server no longer holds the key (the client's registration ended).
+  void DropKey();
+  // The key the requests carry; nothing while none was taken.
+  std::optional<ClientKey> Key() const;
+  // How many of the server's questions this client answered yes.
+  std::uint64_t ProofsGiven() const { return inFlight_.Confirmed(); }
   // Reports every request with a sender as failed, then drops them all.
   void CancelAll();
   std::size_t Count() const;
@@ -82,6 +94,7 @@ class PendingRequests {
   std::unordered_map<std::uint32_t, std::unique_ptr<Request>> requests_;
   FramesInFlight inFlight_;
   std::uint32_t nextId_;
+  std::optional<ClientKey> key_;
 };
 
 }  // namespace cadrelle::messenger

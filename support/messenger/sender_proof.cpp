@@ -39,9 +39,15 @@ LRESULT FramesInFlight::Answer(LPARAM copyData) {
   for (Entry& entry : frames_) {
     if (entry.confirmed || entry.frame != question->frame) continue;
     entry.confirmed = true;
+    ++confirmed_;
     return question->value;
   }
   return 0;
+}
+
+std::uint64_t FramesInFlight::Confirmed() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return confirmed_;
 }
 
 bool AskSenderProof(HWND window, HWND server, std::int32_t value, std::string_view frame) noexcept {

@@ -53,6 +53,8 @@ class FramesInFlight {
   // The answer to a question that reached a window of the client (lParam of its WM_COPYDATA):
   // the question's one-time value when it names a frame being sent and not confirmed yet, else 0.
   LRESULT Answer(LPARAM copyData);
+  // How many questions were answered with their value.
+  std::uint64_t Confirmed() const;
 
  private:
   struct Entry {
@@ -60,9 +62,10 @@ class FramesInFlight {
     std::string frame;
     bool confirmed = false;
   };
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::vector<Entry> frames_;
   std::uint64_t nextKey_ = 1;
+  std::uint64_t confirmed_ = 0;
 };
 
 // The server's side: asks the window (its thread is the one that waits in the send of the

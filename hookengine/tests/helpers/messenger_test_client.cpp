@@ -15,6 +15,7 @@
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/encoding.h"
+#include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
 
 using namespace cadrelle;
@@ -163,6 +164,13 @@ int main() {
       Emit("state " + std::to_string(client->GetState()) + " active " +
            std::to_string(client->IsActive() ? 1 : 0) + " pending " +
            std::to_string(client->PendingCount()));
+    } else if (verb == "key") {
+      // The key the center holds for this client, to be stolen by a test.
+      const auto key = client->HandedKey();
+      Emit("key " + (key ? AnsiBytesToHex(std::string_view(reinterpret_cast<const char*>(key->data()), key->size()))
+                         : std::string("-")));
+    } else if (verb == "proofs") {
+      Emit("proofs " + std::to_string(client->ProofsGiven()));
     } else if (verb == "watch") {
       Emit(std::string("watch ") + (client->WatchesServerProcess() ? "1" : "0"));
     } else if (verb == "wnd") {

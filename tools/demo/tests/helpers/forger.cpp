@@ -18,7 +18,7 @@
 //       the same requests picked at random, as fast as they go, until the named event is set.
 //   forger malformed EVENT
 //       WM_COPYDATA of sizes 0, 1, odd, 64 KB + 1 and 1 MB, truncated and oversized frames,
-//       unknown frame kinds, until the named event is set.
+//       unknown frame kinds and key frames of no hook client, until the named event is set.
 // Handles are hexadecimal. Prints "sent <n> answered <m>" at the end and exits 0.
 #include <windows.h>
 
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "center/tests/helpers/hook_library_request.h"
+#include "support/messenger/client_key.h"
 #include "support/messenger/wire_format.h"
 #include "support/os/product_names.h"
 #include "support/text/packed_values.h"
@@ -198,6 +199,11 @@ struct Forger {
       for (const std::string& frame : frames) SendRaw(messenger::kCopyDataRequest, frame);
       SendRaw(messenger::kCopyDataCommand, good);
       SendRaw(0xDEADBEEF, good);
+      // The hook clients' key frames: a handover that is no handover, a keyed request with a
+      // key nobody handed over, and frames cut inside the key.
+      SendRaw(messenger::kCopyDataKeyHandover, good);
+      SendRaw(messenger::kCopyDataKeyedRequest, messenger::PackKeyedRequest(messenger::ClientKey{}, good));
+      for (const std::string& frame : frames) SendRaw(messenger::kCopyDataKeyedRequest, frame);
     }
   }
 };
