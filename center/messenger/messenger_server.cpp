@@ -544,8 +544,9 @@ void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
     // A command goes only to a window that still belongs to the client's process (the
     // sweep drops a client whose window changed hands, but only once a second).
     if (target && (!targetProcess || WindowProcess(target) == targetProcess)) {
+      // Patient: sent once, and a client's thread that sat idle counts as hung while it wakes.
       messenger::SendCopyData(target, reinterpret_cast<WPARAM>(server), code, payload,
-                              messenger::kServerSendTimeoutMs);
+                              messenger::kServerSendTimeoutMs, nullptr, messenger::kSendPatient);
     }
     if (deferred) {
       try {
@@ -644,7 +645,7 @@ void MessengerServer::SendCommand(DWORD processId, HWND window, std::string_view
   } else {
     messenger::SendCopyData(target, reinterpret_cast<WPARAM>(Window()),
                             messenger::kCopyDataCommand, payload,
-                            messenger::kServerSendTimeoutMs);
+                            messenger::kServerSendTimeoutMs, nullptr, messenger::kSendPatient);
   }
 }
 
@@ -663,7 +664,7 @@ void MessengerServer::GreetClients() {
     if (HasClass(candidate, kMessengerClientClassName)) {
       DWORD_PTR answer = 0;
       ::SendMessageTimeoutW(server, handshake, messenger::kHandshakeRegister,
-                            reinterpret_cast<LPARAM>(candidate), SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                            reinterpret_cast<LPARAM>(candidate), messenger::kSendPatient,
                             messenger::kHandshakeTimeoutMs, &answer);
       ::PostMessageW(candidate, handshake, hello, reinterpret_cast<LPARAM>(server));
     } else if (HasClass(candidate, kConfigMessengerClientClassName)) {

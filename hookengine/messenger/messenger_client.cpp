@@ -186,8 +186,10 @@ void MessengerClient::RegisterClient(ServerInstance instance) {
   const UINT handshake = HandshakeMessage();
   if (!server || !client || !handshake) return;
   DWORD_PTR answer = 0;
+  // Patient: a refusal lasts until a greeting, and the server's thread, idle for a while,
+  // counts as hung while the first of several clients that start together wakes it.
   if (!::SendMessageTimeoutW(server, handshake, kHandshakeRegister,
-                             reinterpret_cast<LPARAM>(client), SMTO_BLOCK | SMTO_ABORTIFHUNG,
+                             reinterpret_cast<LPARAM>(client), kSendPatient,
                              kHandshakeTimeoutMs, &answer))
     answer = 0;
   // Every answer but 1 means refused (not ready, suspended, or no client behind the window):

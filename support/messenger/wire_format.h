@@ -114,6 +114,12 @@ std::string CopyDataBytes(LPARAM lParam);
 // (sender_proof.h). Both give up on a receiver that is hung.
 inline constexpr UINT kSendBlocking = SMTO_BLOCK | SMTO_ABORTIFHUNG;
 inline constexpr UINT kSendAnswering = SMTO_NORMAL | SMTO_ABORTIFHUNG;
+// A blocking send that is made once and must not be lost: it waits its time-out for a receiver
+// that did not ask for its messages in the last 5 s too. Wine counts such a thread as hung from
+// the moment a message wakes it until it asks for its messages, so a send that gives up on a
+// hung receiver and comes beside another one to a thread that sat idle for 5 s fails at once
+// (docs/messenger.md, "Sends that must not be given up").
+inline constexpr UINT kSendPatient = SMTO_BLOCK;
 
 // Sends WM_COPYDATA, waiting as the flags say. True when the receiver answered; its answer
 // goes to *answer when given.
