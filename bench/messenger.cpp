@@ -43,15 +43,22 @@ struct Figures {
   std::string failure;  // which client failed and how, when not ok
 };
 
-// A client's "<label> ..." line, or nothing once it reported a failed trip ("benchfailed"), ended
-// or did not answer in time.
-std::optional<std::string> ResultLine(ChildProcess& client, const std::string& label, std::string& failure) {
-  const int failedBefore = client.Count("benchfailed");
+// The client's last line that starts with the prefix.
+std::string LastLine(ChildProcess& client, const std::string& prefix) {
+  const std::string all = "\n" + client.Transcript();
+  const std::size_t at = all.rfind("\n" + prefix);
+  return at == std::string::npos ? std::string() : all.substr(at + 1, all.find('\n', at + 1) - at - 1);
+}
+
+// A client's "<label> ..." line, or nothing once it reported a failed trip (a "benchfailed" line
+// beyond the failedBefore it had when the command went out), ended or did not answer in time.
+std::optional<std::string> ResultLine(ChildProcess& client, const std::string& label, int failedBefore,
+                                      std::string& failure) {
   const DWORD deadline = ::GetTickCount() + 120000;
   for (;;) {
     if (auto line = client.WaitFor(label, 250)) return line;
     if (client.Count("benchfailed") > failedBefore) {
-      failure = "a round trip failed (no reply within 5 s)";
+      failure = "a round trip failed: " + LastLine(client, "benchfailed");
       return std::nullopt;
     }
     if (::WaitForSingleObject(client.Process(), 0) == WAIT_OBJECT_0) {
@@ -72,19 +79,24 @@ std::optional<std::string> ResultLine(ChildProcess& client, const std::string& l
 // Sends the command to every client at once and gathers their "<label> n total p50 p99" lines.
 Figures Run(std::vector<std::unique_ptr<ChildProcess>>& clients, const std::string& command,
             const std::string& label) {
-  for (auto& client : clients) client->Send(command);
+  // A failed trip counts from here: a client may report it before its turn to be read comes.
+  std::vector<int> failedBefore;
+  for (auto& client : clients) {
+    failedBefore.push_back(client->Count("benchfailed"));
+    client->Send(command);
+  }
   Figures figures;
   double longest = 0;
   long trips = 0;
   std::vector<double> medians;
   for (std::size_t i = 0; i < clients.size(); ++i) {
     std::string failure;
-    auto line = ResultLine(*clients[i], label, failure);
+    auto line = ResultLine(*clients[i], label, failedBefore[i], failure);
     if (!line) {
       figures.failure = "\"" + command.substr(0, command.find(' ')) + "\" of client " + std::to_string(i + 1) + " of " +
                         std::to_string(clients.size()) + ": " + failure;
       // The others still finish their trips before the next run may start.
-      for (std::size_t k = i + 1; k < clients.size(); ++k) ResultLine(*clients[k], label, failure);
+      for (std::size_t k = i + 1; k < clients.size(); ++k) ResultLine(*clients[k], label, failedBefore[k], failure);
       return figures;
     }
     const auto words = cadrelle::testing::Split(*line);
@@ -155,30 +167,41 @@ int main() {
       }
       clients.push_back(std::move(client));
     }
-    // Warm-up, then messenger, baseline and floor runs in turn; the best round of each counts.
-    const std::string warmUp = std::to_string(bench::Scaled(200, 10));
-    Run(clients, "bench " + warmUp, "benchresult");
-    Run(clients, "benchbare " + bareWindow + " " + warmUp, "bareresult");
-    Run(clients, "benchfloor " + echoWindow + " " + warmUp, "floorresult");
-    Run(clients, "bench " + warmUp + " BenchProven", "benchresult");
-    Figures messenger, baseline, pathFloor, proven;
-    for (int round = 0; round < bench::Rounds(); ++round) {
-      const Figures m = Run(clients, "bench " + std::to_string(trips), "benchresult");
-      const Figures b = Run(clients, "benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
-      const Figures f = Run(clients, "benchfloor " + echoWindow + " " + std::to_string(trips), "floorresult");
-      const Figures p = Run(clients, "bench " + std::to_string(trips) + " BenchProven", "benchresult");
-      if (!m.ok || !b.ok || !f.ok || !p.ok) {
-        std::printf("messenger: a run failed: %s\n", (!m.ok ? m : !b.ok ? b : !f.ok ? f : p).failure.c_str());
+    // The first failed run ends the program with every transcript: a failed warm-up too, since
+    // whatever failed it would spoil the runs after it.
+    bool failed = false;
+    const auto run = [&](const std::string& command, const std::string& label) {
+      Figures figures;
+      if (failed) return figures;
+      figures = Run(clients, command, label);
+      if (!figures.ok) {
+        failed = true;
+        std::printf("messenger: a run failed: %s\n", figures.failure.c_str());
         for (std::size_t i = 0; i < clients.size(); ++i)
           std::printf("-- client %zu:\n%s", i + 1, clients[i]->Transcript().c_str());
         std::printf("-- host:\n%s", host.Transcript().c_str());
-        return 1;
       }
+      return figures;
+    };
+    // Warm-up, then messenger, baseline and floor runs in turn; the best round of each counts.
+    const std::string warmUp = std::to_string(bench::Scaled(200, 10));
+    run("bench " + warmUp, "benchresult");
+    run("benchbare " + bareWindow + " " + warmUp, "bareresult");
+    run("benchfloor " + echoWindow + " " + warmUp, "floorresult");
+    run("bench " + warmUp + " BenchProven", "benchresult");
+    Figures messenger, baseline, pathFloor, proven;
+    for (int round = 0; round < bench::Rounds() && !failed; ++round) {
+      const Figures m = run("bench " + std::to_string(trips), "benchresult");
+      const Figures b = run("benchbare " + bareWindow + " " + std::to_string(trips), "bareresult");
+      const Figures f = run("benchfloor " + echoWindow + " " + std::to_string(trips), "floorresult");
+      const Figures p = run("bench " + std::to_string(trips) + " BenchProven", "benchresult");
+      if (failed) break;
       if (m.tripsPerSecond > messenger.tripsPerSecond) messenger = m;
       if (b.tripsPerSecond > baseline.tripsPerSecond) baseline = b;
       if (f.tripsPerSecond > pathFloor.tripsPerSecond) pathFloor = f;
       if (p.tripsPerSecond > proven.tripsPerSecond) proven = p;
     }
+    if (failed) return 1;
     const std::string name = "messenger round trip, " + std::to_string(count) + " client(s)";
     bench::Report(name, messenger.tripsPerSecond, baseline.tripsPerSecond, "trips", bench::AtLeast(0.5));
     PrintLatencies(name, messenger, baseline, bench::AtMost(2, kP50Guard), bench::AtMost(2, kUnguarded));

@@ -62,9 +62,11 @@ LRESULT CALLBACK EchoWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   HWND replyTo = reinterpret_cast<HWND>(wParam);
   const auto id = messenger::ReadFirstId(bytes);
   if (!replyTo || !id) return 1;
-  // The benchmark's receiver answers with the request's data, "x".
+  // The benchmark's receiver answers with the request's data, "x". Patiently, as the server
+  // does: a client's thread that sat idle since the last run counts as hung while it wakes.
   EchoWorkers().Submit([replyTo, code, wnd, payload = messenger::PackReply(*id, "x")] {
-    messenger::SendCopyData(replyTo, reinterpret_cast<WPARAM>(wnd), code, payload, messenger::kServerSendTimeoutMs);
+    messenger::SendCopyData(replyTo, reinterpret_cast<WPARAM>(wnd), code, payload, messenger::kServerSendTimeoutMs,
+                            nullptr, messenger::kSendPatient);
   });
   return 1;
 }

@@ -45,9 +45,11 @@ LRESULT CALLBACK BareRequester::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARA
   auto* self = reinterpret_cast<BareRequester*>(::GetWindowLongPtrW(wnd, GWLP_USERDATA));
   if (!self) return ::DefWindowProcW(wnd, msg, wParam, lParam);
   if (msg == messenger::kDeliverMessage) {
+    // Patient: the echo window's thread, idle since the last run, counts as hung while ten
+    // clients' first requests wake it.
     if (!messenger::SendCopyData(self->target_, reinterpret_cast<WPARAM>(wnd), messenger::kCopyDataRequest,
-                                 *self->frame_, 5000)) {
-      self->failed_ = true;
+                                 self->frame_, 5000, nullptr, messenger::kSendPatient)) {
+      self->failure_ = "the send to the echo window failed, error " + std::to_string(::GetLastError());
       ::SetEvent(self->done_);
     }
     return 0;
@@ -55,20 +57,28 @@ LRESULT CALLBACK BareRequester::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARA
   if (msg == WM_COPYDATA) {
     const std::string bytes = messenger::CopyDataBytes(lParam);
     ::ReplyMessage(1);
-    if (!messenger::ReadReply(bytes)) self->failed_ = true;
+    const auto reply = messenger::ReadReply(bytes);
+    if (!reply) {
+      self->failure_ = "a malformed reply";
+    } else if (reply->id != self->trip_) {
+      return 1;  // a trip that failed before
+    }
     ::SetEvent(self->done_);
     return 1;
   }
   return ::DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
-bool BareRequester::RoundTrip(HWND echo, const std::string& frame) {
-  if (!window_) return false;
+std::string BareRequester::RoundTrip(HWND echo, const std::string& body) {
+  if (!window_) return "no requester window";
   target_ = echo;
-  frame_ = &frame;
-  failed_ = false;
-  if (!::PostMessageW(window_, messenger::kDeliverMessage, 0, messenger::kCopyDataRequest)) return false;
-  return ::WaitForSingleObject(done_, 5000) == WAIT_OBJECT_0 && !failed_;
+  frame_ = messenger::PackRequest(++trip_, body);
+  failure_.clear();
+  ::ResetEvent(done_);
+  if (!::PostMessageW(window_, messenger::kDeliverMessage, 0, messenger::kCopyDataRequest))
+    return "the post to the requester failed, error " + std::to_string(::GetLastError());
+  if (::WaitForSingleObject(done_, 5000) != WAIT_OBJECT_0) return "no reply within 5 s";
+  return failure_;
 }
 
 }  // namespace cadrelle::testing

@@ -7,6 +7,7 @@
 // ids, retries or registration: the path of a round trip without the messenger's own work.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace cadrelle::testing {
@@ -19,9 +20,10 @@ class BareRequester {
   ~BareRequester();
 
   bool Started() const { return window_ != nullptr; }
-  // One request to the echo window and its reply; false when either did not go through
-  // within 5 s.
-  bool RoundTrip(HWND echo, const std::string& frame);
+  // One request (a frame with this body and a trip number of its own as its id) to the echo
+  // window and its reply; why it failed when either did not go through within 5 s, or
+  // nothing. A reply that comes after its trip failed is not taken for the next trip's.
+  std::string RoundTrip(HWND echo, const std::string& body);
 
  private:
   static DWORD WINAPI Run(void* self);
@@ -31,10 +33,13 @@ class BareRequester {
   HANDLE done_;
   HANDLE thread_ = nullptr;
   HWND window_ = nullptr;
-  // Set by the caller before its post; the post orders them before the window's read.
+  // Set by the caller before its post; the post orders them before the window's read. The
+  // frame is a copy: a trip that failed may still be on its way when the caller is gone.
   HWND target_ = nullptr;
-  const std::string* frame_ = nullptr;
-  bool failed_ = false;
+  std::string frame_;
+  std::int32_t trip_ = 0;
+  // Set by the window's thread before it sets done_.
+  std::string failure_;
 };
 
 }  // namespace cadrelle::testing

@@ -91,8 +91,9 @@ void ReportTimes(const std::string& label, std::vector<double>& times, double to
   Emit(text);
 }
 
-// Times count round trips one after another and reports them under the label; a trip that
-// fails ends the run with "benchfailed".
+// Times count round trips one after another and reports them under the label. A trip returns
+// why it failed, or nothing; the first failure ends the run with "benchfailed <trip> <ms it
+// took> <why>", so that a failed run says which trip, after how long and of what.
 template <class Trip>
 void TimeTrips(const std::string& label, int count, Trip trip) {
   std::vector<double> times;
@@ -100,8 +101,10 @@ void TimeTrips(const std::string& label, int count, Trip trip) {
   const double start = Now();
   for (int i = 0; i < count; ++i) {
     const double t0 = Now();
-    if (!trip()) {
-      Emit("benchfailed");
+    if (const std::string failure = trip(); !failure.empty()) {
+      char took[32];
+      std::snprintf(took, sizeof took, "%.0f", (Now() - t0) * 1e3);
+      Emit("benchfailed " + std::to_string(i + 1) + " " + took + " " + failure);
       return;
     }
     times.push_back(Now() - t0);
@@ -109,27 +112,36 @@ void TimeTrips(const std::string& label, int count, Trip trip) {
   ReportTimes(label, times, Now() - start);
 }
 
+// Why a send failed, as the system tells it.
+std::string SendFailure(const char* what) { return std::string(what) + " failed, error " + std::to_string(::GetLastError()); }
+
 void BenchMessenger(MessengerClient& client, int count, const std::string& receiver) {
   auto sender = std::make_shared<TimingSender>();
   TimeTrips("benchresult", count, [&] {
     client.SendMessage(std::string_view(receiver), 1, std::string_view("x"), 0, sender);
-    return ::WaitForSingleObject(sender->done_, 5000) == WAIT_OBJECT_0 && !sender->failed_;
+    if (::WaitForSingleObject(sender->done_, 5000) != WAIT_OBJECT_0) return std::string("no reply within 5 s");
+    return std::string(sender->failed_ ? "not delivered" : "");
   });
 }
 
-// The same request frame as the messenger's, sent straight to a window that only answers it.
-std::string BenchFrame() { return PackRequest(1, PackRequestBody("Bench", 1, "x", ::GetCurrentProcessId())); }
+// The same request as the messenger's, sent straight to a window that only answers it.
+std::string BenchBody() { return PackRequestBody("Bench", 1, "x", ::GetCurrentProcessId()); }
 
+// Patient: the bare window's thread, idle since the last run, counts as hung while ten clients'
+// first sends wake it, and a send that gives up on a hung window would fail at once.
 void BenchBare(HWND target, int count) {
-  const std::string frame = BenchFrame();
-  TimeTrips("bareresult", count, [&] { return SendCopyData(target, 0, kCopyDataRequest, frame, 5000); });
+  const std::string frame = PackRequest(1, BenchBody());
+  TimeTrips("bareresult", count, [&] {
+    return SendCopyData(target, 0, kCopyDataRequest, frame, 5000, nullptr, kSendPatient) ? std::string()
+                                                                                        : SendFailure("the send");
+  });
 }
 
 // The messenger's path without the messenger (bare_requester.h): the floor of its round trip.
 void BenchFloor(HWND echo, int count) {
   static testing::BareRequester requester;
-  const std::string frame = BenchFrame();
-  TimeTrips("floorresult", count, [&] { return requester.RoundTrip(echo, frame); });
+  const std::string body = BenchBody();
+  TimeTrips("floorresult", count, [&] { return requester.RoundTrip(echo, body); });
 }
 
 }  // namespace
