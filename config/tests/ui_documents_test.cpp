@@ -2068,6 +2068,14 @@ TEST_F(UIDocumentsInTheProgram, TheExclusionPanelShowsNoExclusionWhileNoneIsSele
   EXPECT_EQ(FileText(file), before) << "OK saved what reached no selected exclusion";
 }
 
+// The main window opened at a node of one of its navigation trees.
+std::string MainWindowAt(const char* page, const char* node) {
+  return std::string("\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
+                     "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
+                     "\\params={\\CurrentPage=") +
+         page + "}\\control={\\name=" + page + "/navigation_tree\\context={\\params={\\CurrentPath=" + node + "}}}}}}}";
+}
+
 // The hot keys' and the mouse shortcuts' pages show the selected item below their list, without
 // changing it (the hot key's panel wrote an invalid key over it); with none selected that
 // panel is off and shows none, and what reaches its switches changes no item (they stayed
@@ -2092,12 +2100,7 @@ TEST_F(UIDocumentsInTheProgram, TheOptionsItemPanelsShowNoItemWhileNoneIsSelecte
   for (const auto& c : cases) {
     SCOPED_TRACE(c.page);
     root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr,
-                     std::string("\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
-                                 "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
-                                 "\\params={\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree"
-                                 "\\context={\\params={\\CurrentPath=") +
-                         c.page + "}}}}}}}",
-                     nullptr);
+                     MainWindowAt("options_page", c.page), nullptr);
     const HWND form = ShownFormTitled(L"Cadrelle Configuration");
     ASSERT_TRUE(form);
     RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
@@ -2174,11 +2177,7 @@ TEST_F(UIDocumentsInTheProgram, TheHotKeysPageNamesItsKeysAndStoresTheKeyPressed
   RefPtr<IUI> root = Root();
   ASSERT_TRUE(root);
   root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr,
-                   "\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
-                   "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
-                   "\\params={\\CurrentPage=options_page}\\control={\\name=options_page/navigation_tree"
-                   "\\context={\\params={\\CurrentPath=HotKeysOptions}}}}}}}",
-                   nullptr);
+                   MainWindowAt("options_page", "HotKeysOptions"), nullptr);
   const HWND form = ShownFormTitled(L"Cadrelle Configuration");
   ASSERT_TRUE(form);
   RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
@@ -2677,14 +2676,6 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
 
 
 // --------------------------------------------------------------------------- shown texts
-
-// The main window opened at a node of one of its navigation trees.
-std::string MainWindowAt(const char* page, const char* node) {
-  return std::string("\\control={\\name=window_oneof\\context={\\params={\\CurrentChild=main_window_container}"
-                     "\\control={\\name=main_window_container/main_navigation_panel/navigation_panel\\context={"
-                     "\\params={\\CurrentPage=") +
-         page + "}\\control={\\name=" + page + "/navigation_tree\\context={\\params={\\CurrentPath=" + node + "}}}}}}}";
-}
 
 // Every text of the form whole and in words, at the density it has and after a change to
 // 144 pixels per inch (the window grown with it, as the system suggests); a screenshot of it
