@@ -6,22 +6,10 @@
 
 #include "foundation/net/transport_policy.h"
 #include "foundation/net/wininet_binding.h"
+#include "support/os/crypto_random.h"
 
 namespace cadrelle::net {
 namespace {
-
-// RtlGenRandom (advapi32's SystemFunction036), bound by name: the system's cryptographic
-// generator on every supported Windows.
-bool CryptoRandom(unsigned char* buffer, ULONG size) {
-  using GenRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
-  static const GenRandom generate = [] {
-    HMODULE module = ::GetModuleHandleW(L"advapi32.dll");
-    if (!module) module = ::LoadLibraryW(L"advapi32.dll");
-    return module ? reinterpret_cast<GenRandom>(reinterpret_cast<void*>(::GetProcAddress(module, "SystemFunction036")))
-                  : nullptr;
-  }();
-  return generate && generate(buffer, size);
-}
 
 // Closes what was opened, last first.
 struct Handles {
@@ -42,7 +30,7 @@ void SetTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
 std::string MakeFormBoundary(std::string_view data) {
   for (;;) {
     unsigned char bytes[16];
-    if (!CryptoRandom(bytes, sizeof(bytes))) throw std::runtime_error("no random source");
+    if (!cadrelle::CryptoRandom(bytes, sizeof(bytes))) throw std::runtime_error("no random source");
     char text[40];
     std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", bytes[0],
                   bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],

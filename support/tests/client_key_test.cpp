@@ -4,14 +4,13 @@
 
 #include <windows.h>
 
-#include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/messenger/pending_requests.h"
 #include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
+#include "support/tests/helpers/message_window_thread.h"
 #include "support/text/packed_values.h"
 
 namespace cadrelle::messenger {
@@ -105,13 +104,6 @@ LRESULT CALLBACK KeyClientProc(HWND window, UINT message, WPARAM wParam, LPARAM 
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND KeyTestWindow(WNDPROC proc) {
-  const HWND window =
-      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  if (window) ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-  return window;
-}
-
 // The client hands its key over once, answering the question about the handover while it waits;
 // a server that takes it gets the next request as a keyed frame with the plain frame inside, and
 // a server that does not know keys (it answers 1, like every frame) gets plain frames as before.
@@ -120,23 +112,13 @@ TEST(ClientKey, AClientCarriesItsKeyOnlyToAServerThatTookIt) {
     KeyTakingServer fake;
     fake.takesKeys = takesKeys;
     g_keyServer = &fake;
-    std::promise<HWND> made;
-    std::future<HWND> madeWindow = made.get_future();
-    DWORD serverThread = 0;
-    std::thread server([&] {
-      serverThread = ::GetCurrentThreadId();
-      const HWND window = KeyTestWindow(&KeyServerProc);
-      made.set_value(window);
-      MSG msg;
-      while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-      ::DestroyWindow(window);
-    });
-    const HWND serverWindow = madeWindow.get();
+    const testing::MessageWindowThread server(&KeyServerProc);
+    const HWND serverWindow = server.Window();
     ASSERT_TRUE(serverWindow);
 
     PendingRequests requests(90);
     g_keyClient = &requests;
-    g_keyClientWindow = KeyTestWindow(&KeyClientProc);
+    g_keyClientWindow = testing::MessageOnlyWindow(&KeyClientProc);
     ASSERT_TRUE(g_keyClientWindow);
     EXPECT_EQ(requests.HandOverKey(serverWindow), takesKeys);
     EXPECT_EQ(requests.Key().has_value(), takesKeys);
@@ -172,8 +154,6 @@ TEST(ClientKey, AClientCarriesItsKeyOnlyToAServerThatTookIt) {
     g_keyServer = nullptr;
     ::DestroyWindow(g_keyClientWindow);
     g_keyClientWindow = nullptr;
-    ::PostThreadMessageW(serverThread, WM_QUIT, 0, 0);
-    server.join();
   }
 }
 

@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/messenger/pending_requests.h"
 #include "support/messenger/wire_format.h"
+#include "support/tests/helpers/message_window_thread.h"
 #include "support/tests/helpers/pump.h"
 
 namespace cadrelle::messenger {
@@ -54,13 +54,6 @@ LRESULT CALLBACK ProofServerProc(HWND window, UINT message, WPARAM wParam, LPARA
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND ProofWindow(WNDPROC proc) {
-  const HWND window =
-      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-  if (window) ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(proc));
-  return window;
-}
-
 // While a client delivers a request, the thread that waits in the send answers the server's
 // question with its one-time value, once per delivery, and only for the very frame; once the
 // delivery is over it no longer claims the frame. A client that waited without taking what is
@@ -68,23 +61,13 @@ HWND ProofWindow(WNDPROC proc) {
 TEST(SenderProof, TheSendingThreadConfirmsItsOwnFrameOnceWhileItSends) {
   ProofAsker asker;
   g_proofAsker = &asker;
-  std::promise<HWND> made;
-  std::future<HWND> madeWindow = made.get_future();
-  DWORD serverThread = 0;
-  std::thread server([&] {
-    serverThread = ::GetCurrentThreadId();
-    const HWND window = ProofWindow(&ProofServerProc);
-    made.set_value(window);
-    MSG msg;
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-    ::DestroyWindow(window);
-  });
-  const HWND serverWindow = madeWindow.get();
+  const testing::MessageWindowThread server(&ProofServerProc);
+  const HWND serverWindow = server.Window();
   ASSERT_TRUE(serverWindow);
 
   PendingRequests requests(40);
   g_proofClient = &requests;
-  const HWND clientWindow = ProofWindow(&ProofClientProc);
+  const HWND clientWindow = testing::MessageOnlyWindow(&ProofClientProc);
   ASSERT_TRUE(clientWindow);
   const auto id = requests.Add("Receiver", 2, "data", 0, nullptr, ServerInstance::kMain);
   ASSERT_TRUE(id);
@@ -108,8 +91,6 @@ TEST(SenderProof, TheSendingThreadConfirmsItsOwnFrameOnceWhileItSends) {
   g_proofClient = nullptr;
   g_proofAsker = nullptr;
   ::DestroyWindow(clientWindow);
-  ::PostThreadMessageW(serverThread, WM_QUIT, 0, 0);
-  server.join();
 }
 
 }  // namespace
