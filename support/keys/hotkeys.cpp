@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "support/keys/key_names.h"
+#include "support/keys/shortcut_text.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
@@ -82,14 +83,15 @@ std::optional<std::string> RepairedHotKeyText(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(written[i])))
       return std::nullopt;
+  // The box reports its modifiers as a shortcut value does, above the key byte.
   const std::uint32_t key = hotKey & 0xFF;
-  const std::uint32_t boxModifiers = (hotKey >> 8) & 0xFF;
-  constexpr std::uint32_t kBoxShift = 0x20, kBoxCtrl = 0x40, kBoxAlt = 0x80;
-  if (key == 0 || boxModifiers == 0 || (boxModifiers & ~(kBoxShift | kBoxCtrl | kBoxAlt)) != 0) return std::nullopt;
+  const std::uint32_t boxModifiers = hotKey & 0xFF00;
+  if (key == 0 || boxModifiers == 0 || (boxModifiers & ~(kShortCutShift | kShortCutCtrl | kShortCutAlt)) != 0)
+    return std::nullopt;
   std::uint32_t repaired = (hotKey & ~0xFFFFu) | key;
-  if (boxModifiers & kBoxShift) repaired |= kHotKeyShift;
-  if (boxModifiers & kBoxCtrl) repaired |= kHotKeyCtrl;
-  if (boxModifiers & kBoxAlt) repaired |= kHotKeyAlt;
+  if (boxModifiers & kShortCutShift) repaired |= kHotKeyShift;
+  if (boxModifiers & kShortCutCtrl) repaired |= kHotKeyCtrl;
+  if (boxModifiers & kShortCutAlt) repaired |= kHotKeyAlt;
   return HotKeyToCodeText(repaired);
 }
 
