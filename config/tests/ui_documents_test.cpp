@@ -2677,6 +2677,22 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
 
 // --------------------------------------------------------------------------- shown texts
 
+// The pass at 144 pixels per inch stands for a screen of that density, larger than the tests'
+// 800 by 600: there the window takes the size the system suggests. Here the system would hold a
+// sizable window to this screen's track size (Wine does so or not by the frame it gives the
+// window in the session), and cut texts that a user at 144 never sees cut.
+LRESULT CALLBACK TrackAsALargerScreen(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR suggested) {
+  const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+  if (message == WM_GETMINMAXINFO) {
+    const RECT& size = *reinterpret_cast<const RECT*>(suggested);
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, size.right - size.left);
+    info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, size.bottom - size.top);
+  }
+  return result;
+}
+
 // Every text of the form whole and in words, at the density it has and after a change to
 // 144 pixels per inch (the window grown with it, as the system suggests); a screenshot of it
 // at each density stays as the run's evidence.
@@ -2684,12 +2700,19 @@ void ExpectTextsWhole(HWND window, const std::string& what) {
   auto* form = dynamic_cast<widgets::Form*>(widgets::WinWidget::FromHandle(window));
   ASSERT_TRUE(form) << what;
   ASSERT_EQ(form->FormPixelsPerInch(), 96);
+  RECT suggested{};
+  // Also when an assertion returns early: the window outlives this function.
+  struct Unsubclass {
+    HWND window;
+    ~Unsubclass() { ::RemoveWindowSubclass(window, &TrackAsALargerScreen, 1); }
+  } unsubclass{window};
   for (const int ppi : {96, 144}) {
     SCOPED_TRACE(what + " at " + std::to_string(ppi) + " ppi");
     if (ppi != form->FormPixelsPerInch()) {
       RECT place{};
       ::GetWindowRect(window, &place);
-      RECT suggested{0, 0, ::MulDiv(place.right - place.left, ppi, 96), ::MulDiv(place.bottom - place.top, ppi, 96)};
+      suggested = {0, 0, ::MulDiv(place.right - place.left, ppi, 96), ::MulDiv(place.bottom - place.top, ppi, 96)};
+      ASSERT_TRUE(::SetWindowSubclass(window, &TrackAsALargerScreen, 1, reinterpret_cast<DWORD_PTR>(&suggested)));
       ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(ppi, ppi), reinterpret_cast<LPARAM>(&suggested));
       ASSERT_EQ(form->FormPixelsPerInch(), ppi);
     }
