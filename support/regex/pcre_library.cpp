@@ -3,6 +3,8 @@
 #include <atomic>
 #include <new>
 
+#include "support/os/library_module.h"
+
 namespace cadrelle {
 namespace {
 
@@ -58,12 +60,8 @@ bool IsAbsoluteFolder(const std::wstring& folder) {
 // The folder of the main executable, but only when this code lives in it: inside a DLL the
 // host is a foreign program whose folder is not ours to load from.
 std::wstring OwnExecutableFolder() {
-  HMODULE self = nullptr;
-  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&OwnExecutableFolder), &self) ||
-      self != ::GetModuleHandleW(nullptr))
-    return {};
+  const HMODULE self = LibraryModule();
+  if (!self || self != ::GetModuleHandleW(nullptr)) return {};
   wchar_t path[MAX_PATH + 1];
   const DWORD n = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
   if (n == 0 || n > MAX_PATH) return {};
