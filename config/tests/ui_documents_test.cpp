@@ -1013,8 +1013,17 @@ TEST_F(UIDocumentsInTheProgram, ClosingARulesWindowWithChangesAsksFirst) {
   EXPECT_FALSE(agent->GetParamDef("Enabled", Value()).ToBool()) << "Yes did not apply the change";
 }
 
+// The visible tool tip of the form (the edit's refusal tip); null when none shows.
+HWND ShownTipOf(HWND form) {
+  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
+       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
+    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
+  return nullptr;
+}
+
 // Two rules of one name would share one path: the name field refuses another rule's name
-// and an empty one, and what OK saves keeps every rule under a name of its own.
+// and an empty one, saying so at the field in the language file's words, with the name typed
+// in them; what OK saves keeps every rule under a name of its own.
 TEST_F(UIDocumentsInTheProgram, ARuleIsNeverRenamedToAnotherRulesNameOrToNothing) {
   RefPtr<IBOMObject> app(app_.get());
   RefPtr<IUIElement> rule = app->FindByPath("/BL/window_rules/Notes").Query<IUIElement>();
@@ -1033,10 +1042,31 @@ TEST_F(UIDocumentsInTheProgram, ARuleIsNeverRenamedToAnotherRulesNameOrToNothing
   ASSERT_TRUE(window);
   RefPtr<IBOMObject> edited = RefPtr<IBOMObject>(window->GetUIElement().get())->FindByPath("BL/window_rules");
   ASSERT_TRUE(edited);
-  for (const wchar_t* typed : {L"Other", L"", L"other"}) {
-    SCOPED_TRACE(WideToAnsi(typed));
-    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed));
-    EXPECT_TRUE(edited->FindByPath("Notes")) << "the rule lost its name in the window's edit";
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    ::SetForegroundWindow(form);
+    return ::GetForegroundWindow() == form;
+  }));
+  ::SetFocus(name);
+  const std::wstring taken = L"\" is taken: each item of this list needs a name of its own.";
+  const struct {
+    const wchar_t* typed;
+    std::wstring tip;
+  } refused[] = {
+      {L"Other", L"The name \"Other" + taken},
+      {L"", L"A name cannot be empty."},
+      {L"other", L"The name \"other" + taken},
+      {L"50% off", L""},  // taken: a name of its own, "%" and all
+      {L"Notes", L""},
+  };
+  for (const auto& step : refused) {
+    SCOPED_TRACE(WideToAnsi(step.typed));
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.typed));
+    EXPECT_TRUE(edited->FindByPath(step.tip.empty() ? WideToAnsi(step.typed) : "Notes"))
+        << "the rule lost its name in the window's edit";
+    const HWND tip = ShownTipOf(form);
+    wchar_t text[512] = {};
+    if (tip) ::SendMessageW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(WideToAnsi(text), WideToAnsi(step.tip));
   }
   ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Notes 2"));
   EXPECT_TRUE(edited->FindByPath("Notes 2"));
@@ -1406,14 +1436,6 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowHasAControlBoundToEveryKindARuleHold
   std::string missing;
   for (const std::string& kind : unbound) missing += kind + " ";
   EXPECT_TRUE(unbound.empty()) << "rule kinds no control of the rule's window edits: " << missing;
-}
-
-// The visible tool tip of the form (the edit's refusal tip); null when none shows.
-HWND ShownTipOf(HWND form) {
-  for (HWND tip = ::FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); tip;
-       tip = ::FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr))
-    if (::GetWindow(tip, GW_OWNER) == form && ::IsWindowVisible(tip)) return tip;
-  return nullptr;
 }
 
 // The hot-key box of the rule's window, set as a user's keys set it (the box reports the
