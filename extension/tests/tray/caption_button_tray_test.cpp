@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "extension/tests/tray/shell_desktop_host.h"
@@ -26,10 +27,17 @@ constexpr char kButtonsClass[] = "CadrelleCaptionEndToEnd";
 constexpr char kCaption[] = "Buttons";
 constexpr RECT kPlace{160, 120, 560, 320};
 
-std::string RuleDocument(const std::string& windowClass) {
+// more: what the rule holds besides the template's (its triggers).
+std::string RuleDocument(const std::string& windowClass, std::string_view more = {}) {
   namespace rx = testing::rulexml;
-  return rx::Bl(rx::Rule("Buttons", rx::Class(windowClass)), rx::kDisabledDefaultRule);
+  return rx::Bl(rx::Rule("Buttons", rx::Class(windowClass), more), rx::kDisabledDefaultRule);
 }
+
+// The template's minimize-message agent switched on: the window's own minimize button hides it
+// behind an icon in the notification area.
+constexpr std::string_view kMinimizeToTray =
+    R"(<triggers><content><trigger name="MinimizeMessage"><agents><content>)"
+    R"(<agent name="AltMinimize" Enabled="-1" minimize_mode="tray"/></content></agents></trigger></content></triggers>)";
 
 class CaptionButtonsEndToEnd : public ::testing::Test {
  protected:
@@ -43,9 +51,9 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
     ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
     ASSERT_TRUE(taskbar_.Find());
   }
-  bool PublishFor(const std::string& windowClass) {
+  bool PublishFor(const std::string& windowClass, std::string_view more = {}) {
     const auto line = center_.process.Ask(
-        "publishdoc " + Hex("Buttons") + " " + Hex(windowClass) + " " + Hex(RuleDocument(windowClass)), "publish",
+        "publishdoc " + Hex("Buttons") + " " + Hex(windowClass) + " " + Hex(RuleDocument(windowClass, more)), "publish",
         30000);
     return line && line->rfind("published ", 0) == 0;
   }
@@ -183,6 +191,96 @@ TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithI
   std::vector<DWORD> now;
   EXPECT_TRUE(Eventually([&] { return (now = testing::CaptureScreen(strip)) == before; }))
       << Compare(strip, before, now, rects).outside << " pixels outside the buttons differ";
+}
+
+// The centre of the window's own minimize button, found by the window's hit test; (-1, -1)
+// when it has none.
+POINT MinimizeButtonOf(HWND window) {
+  const LONG y = kPlace.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2;
+  LONG left = -1, right = -1;
+  for (LONG x = kPlace.right - 1; x > kPlace.left; --x) {
+    DWORD_PTR hit = 0;
+    if (!::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_ABORTIFHUNG, 5000, &hit)) break;
+    if (hit == HTMINBUTTON) {
+      if (right < 0) right = x;
+      left = x;
+    } else if (right >= 0) {
+      break;
+    }
+  }
+  return right < 0 ? POINT{-1, -1} : POINT{(left + right) / 2, y};
+}
+
+void ClickAt(POINT point) {
+  ASSERT_TRUE(MouseTo(point));
+  INPUT click[2]{};
+  for (INPUT& input : click) input.type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ::SendInput(2, click, sizeof(INPUT));
+}
+
+// A publication reaches a window that gets no input at all: shown and active before the rule
+// came, it shows the rule's buttons and its minimize button does what the rule says; when the
+// rule goes, its caption is as before and its minimize button minimizes. Nothing is asked of
+// the program until the picture is seen: each picture is taken from the screen first and only
+// then held against the button rectangles the program reports.
+TEST_F(CaptionButtonsEndToEnd, AWindowThatGetsNoInputFollowsEachPublication) {
+  const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
+  ASSERT_TRUE(window);
+  target_.Do("place", window, "placed",
+             " " + std::to_string(kPlace.left) + " " + std::to_string(kPlace.top) + " " + std::to_string(kPlace.right) +
+                 " " + std::to_string(kPlace.bottom));
+  target_.Do("show", window, "shown");
+  target_.Do("activate", window, "activated");
+  const RECT strip{kPlace.left, kPlace.top, kPlace.right,
+                   kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
+  const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip);
+  ASSERT_TRUE(settled) << "the caption without buttons kept changing";
+  const std::vector<DWORD>& before = *settled;
+  // The caption as the screen shows it once it stopped changing, different from the one before.
+  const auto changedPicture = [&] {
+    std::optional<std::vector<DWORD>> now;
+    Eventually([&] { return (now = testing::SettledScreen(strip, 2000)) && *now != before; });
+    return now.value_or(before);
+  };
+
+  // The rule comes: its buttons show, and the window's minimize button hides it behind an icon.
+  ASSERT_TRUE(PublishFor(kButtonsClass, kMinimizeToTray)) << center_.process.Transcript();
+  Republished();
+  ASSERT_TRUE(center_.Attached(window)) << center_.process.Transcript();
+  const std::vector<DWORD> withButtons = changedPicture();
+  std::vector<RECT> rects;
+  ASSERT_TRUE(Eventually([&] { return (rects = Buttons(window)).size() == 2; })) << target_.process.Transcript();
+  const Difference shown = Compare(strip, before, withButtons, rects);
+  for (std::size_t k = 0; k < rects.size(); ++k)
+    EXPECT_GT(shown.inside[k], (rects[k].right - rects[k].left) * (rects[k].bottom - rects[k].top) / 4)
+        << "button " << k << " at " << Describe(rects[k]) << " did not show without input";
+  EXPECT_EQ(shown.outside, 0);
+  const POINT minimize = MinimizeButtonOf(window);
+  ASSERT_GE(minimize.x, 0) << "the window has no minimize button";
+  ClickAt(minimize);
+  EXPECT_EQ(center_.NextUnhide(), "16 " + testing::HexHandle(window) + " tray " + Hex(kCaption))
+      << target_.process.Transcript();
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+  ASSERT_TRUE(Eventually([&] { return taskbar_.Pixels(0x30A050) >= 60; }));
+  ASSERT_TRUE(MouseTo(POINT{kPlace.left + 40, kPlace.bottom + 60}));
+  taskbar_.Click(0);
+  EXPECT_EQ(center_.NextUnhide(), "17 " + testing::HexHandle(window));
+  ASSERT_EQ(target_.State(window), "state visible=1 iconic=0");
+  target_.Do("activate", window, "activated");
+  ASSERT_TRUE(testing::SettledScreen(strip)) << "the caption with buttons kept changing";
+
+  // The rule goes: the caption is as it was, and the minimize button minimizes the window.
+  ASSERT_TRUE(PublishFor("CadrelleNoSuchClass"));
+  Republished();
+  std::vector<DWORD> now;
+  EXPECT_TRUE(Eventually([&] { return (now = testing::CaptureScreen(strip)) == before; }))
+      << Compare(strip, before, now, rects).outside << " pixels outside the buttons differ, inside "
+      << Compare(strip, before, now, rects).inside[0] << " and " << Compare(strip, before, now, rects).inside[1];
+  ClickAt(minimize);
+  EXPECT_TRUE(Eventually([&] { return ::IsIconic(window) != FALSE; })) << target_.State(window);
+  EXPECT_EQ(target_.State(window), "state visible=1 iconic=1");
 }
 
 }  // namespace
