@@ -2256,6 +2256,57 @@ TEST_F(UIDocumentsInTheProgram, TheHotKeysPageNamesItsKeysAndStoresTheKeyPressed
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
 }
 
+// The mouse page tells its items apart by where and how the window is clicked: an action has an
+// item for the title bar and one for the minimize button (the list read "Minimize to tray" and
+// "Minimize to screen edge" twice each, and nothing more), and a place chosen below the list
+// shows in the item's row.
+TEST_F(UIDocumentsInTheProgram, TheMousePageSaysWhereAndHowEachItemIsClicked) {
+  RefPtr<IUI> root = Root();
+  ASSERT_TRUE(root);
+  root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr,
+                   MainWindowAt("options_page", "MouseOptions"), nullptr);
+  const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+  ASSERT_TRUE(form);
+  HWND list = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
+      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
+    return list != nullptr;
+  })) << "no list of mouse shortcuts";
+  const auto rowText = [&](int row) {
+    return CellText(list, row, 0) + L" | " + CellText(list, row, 1) + L" | " + CellText(list, row, 2);
+  };
+  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  std::set<std::wstring> shown;
+  for (int row = 0; row < rows; ++row)
+    EXPECT_TRUE(shown.insert(rowText(row)).second) << "two rows read " << WideToAnsi(rowText(row));
+  for (const wchar_t* expected : {L"Minimize to tray | Title bar | Ctrl + right button",
+                                  L"Minimize to tray | Minimize button | Right button",
+                                  L"Minimize to screen edge | Title bar | Ctrl + middle button",
+                                  L"Minimize to screen edge | Minimize button | Middle button",
+                                  L"Minimize | Title bar | Win + right button"})
+    EXPECT_TRUE(shown.count(expected)) << WideToAnsi(expected) << " is not shown";
+
+  int row = -1;
+  for (int r = 0; r < rows && row < 0; ++r)
+    if (rowText(r) == L"Minimize to tray | Minimize button | Right button") row = r;
+  ASSERT_GE(row, 0);
+  SelectRow(list, row);
+  HWND place = nullptr;
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
+    for (const Shown& box : ChildrenOf(form, L"ComboBox"))
+      if (TextOf(box.window) == L"Minimize button") place = box.window;
+    return place != nullptr;
+  })) << "the item's window part is not in a box below the list";
+  ChooseInBox(place, L"Close button");
+  EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return CellText(list, row, 1) == L"Close button"; }))
+      << WideToAnsi(rowText(row));
+  RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
+  ASSERT_TRUE(window);
+  window->Close(true);
+  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
+}
+
 // Stands between a closing window and the selector that waits for its result: the selector's
 // handled value right after it took the result (the program's next update of its commands
 // answers the selector and sets that value again).
