@@ -2748,6 +2748,60 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
 
 
 
+// The navigation column keeps its width for the next session as a width at every density: the
+// main window closed at 144 pixels per inch opens at 96 with the column as wide as it first was
+// (it came back 1.5 times too wide, and wider with each such round), and a width given to it at
+// 144 comes back at 96 as two thirds of it.
+TEST_F(UIDocumentsInTheProgram, TheNavigationColumnKeepsItsWidthAcrossDensities) {
+  const struct {
+    int givenAt144;  // 0: the column keeps the width the density gave it
+    int nextAt96;
+  } rounds[] = {{0, 240}, {0, 240}, {300, 200}, {0, 200}};
+  int expected = 240;
+  for (const auto& round : rounds) {
+    SCOPED_TRACE("opened at " + std::to_string(expected) + ", given " + std::to_string(round.givenAt144));
+    RefPtr<IUI> root = Root();
+    ASSERT_TRUE(root);
+    root->OpenWindow(kMainWindow, RefPtr<IUIElement>(app_.Query<IUIElement>()).get(), nullptr, "", nullptr);
+    const HWND form = ShownFormTitled(L"Cadrelle Configuration");
+    ASSERT_TRUE(form);
+    RefPtr<IUIWindow> window = root->FindWindow(kMainWindow);
+    ASSERT_TRUE(window);
+    RefPtr<IUIControl> column =
+        RefPtr<IBOMObject>(window.get())->FindByPath("main_control/main_navigation_panel").Query<IUIControl>();
+    ASSERT_TRUE(column);
+    auto* panel = dynamic_cast<widgets::WinWidget*>(column->GetControl());
+    const HWND shown = panel ? panel->HandleIfExists() : nullptr;
+    ASSERT_TRUE(shown);
+    const auto width = [&] {
+      RECT place{};
+      ::GetWindowRect(shown, &place);
+      return static_cast<int>(place.right - place.left);
+    };
+    auto* widget = dynamic_cast<widgets::Form*>(widgets::WinWidget::FromHandle(form));
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(widget->FormPixelsPerInch(), 96);
+    EXPECT_EQ(width(), expected);
+
+    RECT place{};
+    ::GetWindowRect(form, &place);
+    RECT suggested{place.left, place.top, place.left + ::MulDiv(place.right - place.left, 144, 96),
+                   place.top + ::MulDiv(place.bottom - place.top, 144, 96)};
+    ::SendMessageW(form, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    ASSERT_EQ(widget->FormPixelsPerInch(), 144);
+    EXPECT_EQ(width(), ::MulDiv(expected, 144, 96));
+    if (round.givenAt144) {
+      // What the splitter's drag does to the column.
+      column->GetControl()->SetWidth(round.givenAt144);
+      EXPECT_EQ(width(), round.givenAt144);
+    }
+    window->Close(true);
+    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !root->FindWindow(kMainWindow); }));
+    ReloadApp();  // the next start: the preferences go through the file
+    expected = round.nextAt96;
+  }
+}
+
 // --------------------------------------------------------------------------- shown texts
 
 // The pass at 144 pixels per inch stands for a screen of that density, larger than the tests'
@@ -2809,8 +2863,7 @@ void ExpectTextsWhole(HWND window, const std::string& what) {
 // with the words a user reads in them.
 TEST_F(UIDocumentsInTheProgram, EveryPageAndWindowShowsItsTextsWholeAndInWords) {
   // Each case starts the program afresh: what the windows keep for the next session (the
-  // navigation column's width) would carry the sizes of 144 pixels per inch into the next
-  // case's 96.
+  // page shown, the sizes) is no part of the next case.
   RefPtr<IUI> root;
   IUIElement* app = nullptr;
   const auto mainWindow = [&](const char* page, const char* node) {

@@ -8,6 +8,7 @@
 #include "support/text/brace_lists.h"
 #include "ui/core/dataflow/dataflow_interfaces.h"
 #include "ui/controls/control_routines.h"
+#include "ui/controls/kept_sizes.h"
 #include "ui/core/element/param_access.h"
 #include "ui/widgets/property_text.h"
 #include "ui/widgets/win_widget.h"
@@ -193,9 +194,35 @@ RefPtr<IBOMObject> TUIControl::FindChild(std::string_view name) {
   return nullptr;
 }
 
-void TUIControl::LoadIntersessionParams(IHierStorage* node) { LoadIntersessionParamsFrom(this, node, &params_); }
+void TUIControl::LoadIntersessionParams(IHierStorage* node) {
+  LoadIntersessionParamsFrom(this, node, &params_);
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(this)) {
+    RefPtr<IHierStorage> element = FollowsDensity(name) ? node->GetChild(name, 0) : nullptr;
+    TBOMParam* param = element && HoldsDefinitionUnits(*element) ? params_.Find(name) : nullptr;
+    // Only a size that loaded (a number) carries the flag.
+    if (!param || !(param->Flags & kParamIntersession) || !param->Value.IsNumeric()) continue;
+    if (sizeScale_ == 0 || sizeScale_ == kDefinitionSizeScale) {
+      // As the description's own sizes: the setup scales it to the window's density.
+      param->Flags = static_cast<uint8_t>(param->Flags & ~kParamIntersession);
+      sizeScale_ = kDefinitionSizeScale;
+    } else {
+      StoreParam(name, Value::Int32(::MulDiv(param->Value.ToInt32(), sizeScale_, kDefinitionSizeScale)));
+    }
+  }
+}
 
-void TUIControl::SaveIntersessionParams(IHierStorage* node) { SaveIntersessionParamsTo(this, node); }
+void TUIControl::SaveIntersessionParams(IHierStorage* node) {
+  SaveIntersessionParamsTo(this, node);
+  if (!node) return;
+  for (const std::string& name : IntersessionParamNames(this))
+    if (FollowsDensity(name))
+      if (RefPtr<IHierStorage> element = node->GetChild(name, 0)) KeepSizeInDefinitionUnits(*element, sizeScale_);
+}
+
+bool TUIControl::FollowsDensity(std::string_view name) {
+  return name == "Left" || name == "Top" || name == "Width" || name == "Height";
+}
 
 bool TUIControl::HasIntersessionParams() { return !ParamText(this, "IntersessionParams", "").empty(); }
 
@@ -365,7 +392,10 @@ void TUIControl::BroadcastEvent(int32_t kind, intptr_t argument, void* data) {
       else EndLayoutUpdate();
       break;
     case kEventDpiChanged:
-      if (control_) ScaleForDpi(static_cast<int>(argument), static_cast<int>(reinterpret_cast<intptr_t>(data)));
+      if (control_) {
+        ScaleForDpi(static_cast<int>(argument), static_cast<int>(reinterpret_cast<intptr_t>(data)));
+        sizeScale_ = static_cast<int>(argument) * UIFontSize();
+      }
       break;
     case kEventStoreBounds:
       if (control_) StoreBoundsToParams();

@@ -157,6 +157,9 @@ class TUIControl : public TUIElement,
   virtual void BindUIElement(IUIElement* previous);
   virtual void ScaleControl(int numerator, int denominator);
   virtual bool HasIntersessionParams();
+  // Whether the param is a size that follows the density (the setup and a DPI change scale it),
+  // so that it is kept between sessions in the description's units (kept_sizes.h).
+  virtual bool FollowsDensity(std::string_view name);
   virtual bool ChildHasState(uint8_t mask);
   virtual void ApplyConstraints();
   virtual void ApplyBounds();
@@ -229,6 +232,10 @@ class TUIControl : public TUIElement,
   // Owns the built context menu and its image list.
   ComponentPtr<TComponent> popupOwner_;
   TPopupMenu* builtPopupMenu_ = nullptr;
+  // Pixels per inch times UI font points the sizes in the params are at: set by the setup and
+  // each DPI change, the description's scale while only its units were loaded, 0 while unknown
+  // (a holder that never had a widget keeps what others put into it as it is).
+  int sizeScale_ = 0;
 };
 
 // Registers "bomuicontrol". Call once at start, after the UI element classes.

@@ -74,6 +74,7 @@ void TUIControl::SetupControl() {
     ScaleConstraints(ppi * size, 768);
     for (const char* name : {"Left", "Top", "Width", "Height"}) ScaleParam(name, ppi * size, 768);
   }
+  sizeScale_ = ppi * size;
   w.SetVisible(false);
   if (dynamic_cast<widgets::Frame*>(&w) || dynamic_cast<widgets::Form*>(&w)) {
     if (auto* frame = dynamic_cast<widgets::Frame*>(&w)) frame->SetAutoScroll(false);

@@ -81,6 +81,52 @@ TEST_F(ControlDpi, RestoredParamsSurviveTheSetupScaling) {
   DetachRoot(window.get());
 }
 
+// Sizes are kept in the description's units, marked so: a width the user gave a control at
+// the 10-point UI font (1.25 times the description's scale) is kept as the description's width
+// and comes back scaled to the scale it opens at. A width kept without the mark (as before) is
+// pixels of a scale nobody wrote down, and comes back as it was kept.
+TEST_F(ControlDpi, KeptSizesMeanTheSameAtEveryScale) {
+  RefPtr<TXMLStorage> document = CreateXMLStorage();
+  ASSERT_TRUE(document->CreateNew("ui_preferences"));
+  RefPtr<IHierStorage> node(document.get());
+  const char* definition = "bomuicontrol{Left=8\\Top=0\\Width=100\\Height=20\\IntersessionParams=Width;Left}";
+  SetUIFontSize(10);
+  {
+    RefPtr<TStandInWindow> window = MakeWindow();
+    RefPtr<TUIControl> c = AddControl(window.get(), definition, "c");
+    AttachRoot(window.get());
+    window->Realize();
+    ASSERT_EQ(c->GetWidth(), 125);
+    c->SetWidth(150);
+    c->SaveIntersessionParams(node.get());
+    DetachRoot(window.get());
+  }
+  RefPtr<IHierStorage> width = node->GetChild("Width", 0);
+  ASSERT_TRUE(width);
+  EXPECT_EQ(width->ReadText().ToAnsi(), "120");
+  EXPECT_EQ(width->GetAttr("ppi", Value()).ToAnsi(), "96");
+  EXPECT_EQ(node->ReadChildText("Left").ToAnsi(), "8");
+
+  const struct {
+    bool marked;
+    int fontSize;
+    int width;  // the control's, once set up
+  } opens[] = {{true, 8, 120}, {true, 12, 180}, {false, 12, 120}, {false, 8, 120}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(std::to_string(open.fontSize) + (open.marked ? " points" : " points, unmarked"));
+    if (!open.marked) width->RemoveAttr("ppi");
+    SetUIFontSize(open.fontSize);
+    RefPtr<TStandInWindow> window = MakeWindow();
+    RefPtr<TUIControl> c = AddControl(window.get(), definition, "c");
+    c->LoadIntersessionParams(node.get());
+    AttachRoot(window.get());
+    window->Realize();
+    EXPECT_EQ(c->GetWidth(), open.width);
+    EXPECT_EQ(c->GetControl()->Width(), open.width);
+    DetachRoot(window.get());
+  }
+}
+
 TEST_F(ControlDpi, DpiChangeScalesTheWindowOnceAndParamsEqualTheWidgets) {
   RefPtr<TStandInWindow> window = MakeWindow();
   RefPtr<TUIControl> top = AddControl(window.get(), "bomuicontrol{Align=alTop\\Height=40\\MinHeight=30}", "top");

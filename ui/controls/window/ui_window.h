@@ -76,6 +76,8 @@ class TUIWindow : public TUIControl, public virtual IUIWindow, public virtual IU
   void SetupControl() override;
   void RealizeChildren() override;
   void ScaleControl(int numerator, int denominator) override;
+  // Its place is a point of the screen, which no density changes; its size follows it.
+  bool FollowsDensity(std::string_view name) override { return name == "Width" || name == "Height"; }
   void BeginLayoutUpdate() override;
   void EndLayoutUpdate() override;
   void ControlResized(widgets::Widget& sender) override;
