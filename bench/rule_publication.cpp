@@ -118,31 +118,44 @@ std::optional<std::pair<Memory, Memory>> MemoryOverRepublications(const std::str
   return std::make_pair(first, last);
 }
 
-// Where a run's time goes, the best of a few runs each: the rule texts (built first, as
-// ApplyRules would), the rest of ApplyRules (the actions and triggers detached and freed: with
-// the texts built, what is left), sizing and packing the mapping. The freeing is the floor of
-// this design: the center builds the generic tree for every rule and lets it go after.
+// Where a run's time goes, the best of a few runs each: applying (ApplyRules: the texts, the
+// actions and triggers detached and freed), sizing and packing the mapping. Then, in a second
+// tree, the freeing alone (ApplyRules once every text is built) and what the texts cost when
+// each is built from its own rule's actions, triggers and agents (the way before rules shared
+// their templates' pairs). The freeing is the floor of this design: the center builds the
+// generic tree for every rule and lets it go after.
 void ReportPhases(const std::string& document) {
-  double best[4] = {1e300, 1e300, 1e300, 1e300};
+  double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
   for (long run = 0; run < bench::Scaled(8, 1); ++run) {
-    Loaded loaded = Load(document);
-    double t[5];
-    t[0] = bench::Seconds();
-    RefPtr<IBOMCollection> rules = loaded.root->FindByPath("window_rules")->GetContent();
-    for (int i = 0; i < rules->Count(); ++i)
-      if (auto rule = rules->GetItemI(i).Query<TWindowRule>(); rule && rule->IsEnabled()) rule->BuildParamText();
-    t[1] = bench::Seconds();
-    loaded.root->ApplyRules();
-    t[2] = bench::Seconds();
-    std::string mapping(PackedMappingSize(*loaded.records), '\0');
-    t[3] = bench::Seconds();
-    PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr);
-    t[4] = bench::Seconds();
-    for (int k = 0; k < 4; ++k) best[k] = std::min(best[k], t[k + 1] - t[k]);
-    loaded.app.Query<IBOMObjectSlave>()->Detach();
+    double t[7];
+    {
+      Loaded loaded = Load(document);
+      t[0] = bench::Seconds();
+      loaded.root->ApplyRules();
+      t[1] = bench::Seconds();
+      std::string mapping(PackedMappingSize(*loaded.records), '\0');
+      t[2] = bench::Seconds();
+      PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr);
+      t[3] = bench::Seconds();
+      loaded.app.Query<IBOMObjectSlave>()->Detach();
+    }
+    {
+      Loaded loaded = Load(document);
+      t[4] = bench::Seconds();
+      RefPtr<IBOMCollection> rules = loaded.root->FindByPath("window_rules")->GetContent();
+      for (int i = 0; i < rules->Count(); ++i)
+        if (auto rule = rules->GetItemI(i).Query<TWindowRule>(); rule && rule->IsEnabled()) rule->BuildParamText();
+      t[5] = bench::Seconds();
+      loaded.root->ApplyRules();
+      t[6] = bench::Seconds();
+      loaded.app.Query<IBOMObjectSlave>()->Detach();
+    }
+    const double phases[5] = {t[1] - t[0], t[6] - t[5], t[5] - t[4], t[2] - t[1], t[3] - t[2]};
+    for (int k = 0; k < 5; ++k) best[k] = std::min(best[k], phases[k]);
   }
-  std::printf("  of a run: texts %.1f ms, freeing the actions and triggers %.1f ms, sizing %.1f ms, packing %.1f ms\n",
-              best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3);
+  std::printf("  of a run: applying %.1f ms (of it freeing the actions and triggers %.1f ms; the texts each built from\n"
+              "  its own rule would take %.1f ms), sizing %.1f ms, packing %.1f ms\n",
+              best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3);
 }
 
 }  // namespace
@@ -188,16 +201,17 @@ int main() {
                 mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
     std::printf("  %.1f ms a run\n", t[0] * 1e3);
     // No floor reaches the design's own work, so bounds: 20 ms for 1,000 rules, 20 us a rule at
-    // every size (the 10 rules' run is mostly the tree's fixed part: no goal), and 2,437 bytes a
-    // rule of the mapping at the run's largest size (1,000 rules; the quick run's 100 hold it to
-    // its guard only). The quick run's guard of the time is about three times today's level under
+    // every size (the 10 rules' run is mostly the tree's fixed part: no goal), and the mapping's
+    // bytes a rule at the run's largest size: no more than the 2,437,249 bytes of 1,000 rules
+    // before (a bound of 2,437 read the same mapping as missed; the quick run's 100 rules hold it
+    // to its guard only). The quick run's guard of the time is about three times today's level under
     // load (50 to 70 us a rule).
     if (count >= 100)
       bench::Check(name + ", time a rule", bench::detail::Number(t[0] * 1e3) + " ms", t[0] * 1e6 / count,
                    bench::AtMost(20, 200, "us"));
     if (count == largest)
       bench::Check(name + ", mapping a rule", std::to_string(mapping.size()) + " bytes",
-                   static_cast<double>(mapping.size()) / count, bench::AtMost(2437, 0, "bytes"));
+                   static_cast<double>(mapping.size()) / count, bench::AtMost(2437.249, 0, "bytes"));
     if (count == largest) ReportPhases(document);
   }
   const int republications = static_cast<int>(bench::Scaled(100, 12));

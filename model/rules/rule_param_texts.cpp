@@ -5,6 +5,7 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include "foundation/objectmodel/object_names.h"
 #include "model/options/options_paths.h"
 #include "model/rules/agents.h"
 #include "model/rules/conditions.h"
@@ -12,6 +13,7 @@
 #include "model/rules/model_consts.h"
 #include "model/rules/param_texts.h"
 #include "model/rules/param_values.h"
+#include "model/rules/shared_rule_texts.h"
 #include "model/rules/window_rules.h"
 #include "support/text/crc32.h"
 #include "support/text/hex_text.h"
@@ -37,9 +39,24 @@ void AppendItemStrings(IBOMObject& rule, std::string_view list, std::string_view
 
 // --------------------------------------------------------------------------------- rules
 
-const TWindowRule::CompiledParamText& TWindowRule::CompiledText() {
+void TWindowRule::AfterLoad(IHierStorage* storage) {
+  TEnabledItem::AfterLoad(storage);
+  actionsAndTriggersAsTemplates_ = !loadedOwnChildren_;
+}
+
+void TWindowRule::HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
+                               IBOMObject* sender, const Value& value) {
+  // Changes of the rule's own params and of its conditions leave the actions and triggers as
+  // they were; anything else below the rule may not.
+  const std::string_view first = path.substr(0, path.find('/'));
+  if (!SameNameNoCase(first, "params") && !SameNameNoCase(first, "conditions"))
+    actionsAndTriggersAsTemplates_ = false;
+  TEnabledItem::HandleChange(path, source, senderName, sender, value);
+}
+
+const TWindowRule::CompiledParamText& TWindowRule::CompiledText(SharedRuleTexts* shared) {
   if (!paramText_) {
-    std::string text = MakeParamText();
+    std::string text = shared && actionsAndTriggersAsTemplates_ ? SharedRuleText(*shared) : MakeParamText();
     const std::uint32_t crc = Crc32OfText(text);
     paramText_ = CompiledParamText{std::move(text), crc};
   }
@@ -55,6 +72,20 @@ std::string TWindowRule::MakeRuleText() {
   AppendItemStrings(*this, "actions", "action", text);
   AppendItemStrings(*this, "triggers", "trigger", text);
   return text;
+}
+
+std::string TWindowRule::SharedRuleText(SharedRuleTexts& shared) {
+  std::string text;
+  AppendPair(text, "window_rule_name", Braced(AnsiBytesToHex(GetName())));
+  const IBOMObject* structure = structureTemplate_.get();
+  const IBOMObject* stored = storedTemplate_.get();
+  if (const std::string* pairs = shared.Find(structure, stored)) {
+    text.reserve(text.size() + pairs->size());
+    return text += *pairs;
+  }
+  std::string whole = MakeRuleText();
+  shared.Keep(structure, stored, whole.substr(text.size()));
+  return whole;
 }
 
 namespace {
@@ -83,9 +114,9 @@ void DeleteAllBut(IBOMCollection& items, IBOMObject* kept) {
 
 }  // namespace
 
-void TWindowRule::Compile() {
+void TWindowRule::Compile(SharedRuleTexts* shared) {
   const RefPtr<IBOMObject> keepAlive(this);
-  BuildParamText();
+  CompiledText(shared);
   RefPtr<IBOMCollection> children = GetChildren();
   for (std::string_view name : {"actions", "triggers"}) {
     RefPtr<IBOMObject> child = children ? children->GetItemByName(name) : nullptr;
@@ -126,11 +157,12 @@ void TDorvelWindows::ApplyRules() {
   const RefPtr<IBOMObject> keepAlive(this);
   if (auto rules = FindByPath("window_rules").Query<TBOMObject>()) {
     RefPtr<IBOMCollection> items = rules->GetContent();
+    SharedRuleTexts shared;
     for (int i = items ? items->Count() - 1 : -1; i >= 0; --i) {
       RefPtr<TWindowRule> rule = items->GetItemI(i).Query<TWindowRule>();
       if (!rule) continue;
       if (rule->IsEnabled())
-        rule->Compile();
+        rule->Compile(shareRuleTexts_ && !rule.Query<TDefaultWindowRule>() ? &shared : nullptr);
       else
         rules->RemoveContentItem(Value(int32_t{i}));
     }

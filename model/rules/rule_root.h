@@ -28,8 +28,12 @@ class TDorvelWindows : public TModelBaseObject
   std::string_view ModelClassName() const override { return "TDorvelWindows"; }
 #if defined(CADRELLE_MODEL_CENTER)
   // Compiles every enabled rule (last to first) and drops the disabled ones, then compiles
-  // the default rule.
+  // the default rule. Rules loaded with their templates' actions and triggers share the pairs
+  // of those (SharedRuleTexts).
   void ApplyRules() override;
+  // Without sharing every rule builds its text from its own actions and triggers: what the
+  // shared texts are checked against.
+  void ShareRuleTexts(bool share) noexcept { shareRuleTexts_ = share; }
   // The triggers every rule gets from the options: the rule-settings window-menu items and
   // the re-apply hot key (docs/rule-publication.md). Built once per attach.
   std::string GetGlobalTriggerText();
@@ -78,6 +82,7 @@ class TDorvelWindows : public TModelBaseObject
   GlobalTriggerOptions globalOptions_;
   std::optional<std::string> globalTriggerText_;
   RefPtr<IPackagedObjectRegistry> registry_;
+  bool shareRuleTexts_ = true;
 #endif
 };
 

@@ -48,6 +48,24 @@ std::optional<int32_t> StoredItemIndex(IBOMObject& rule) {
   }
 }
 
+#if defined(CADRELLE_MODEL_CENTER)
+// Whether the element names a child of its node other than the one given, as the load of the
+// children reads the elements: by the name attribute, else by the tag (which may also find a
+// child by its type, so a tag that names another child counts too).
+bool NamesChildrenBesides(IHierStorage& element, std::string_view kept) {
+  const int count = element.GetChildCount("");
+  for (int i = 0; i < count; ++i) {
+    RefPtr<IHierStorage> child = element.GetChild("", i);
+    if (!child) continue;
+    const std::string tag = child->GetName();
+    if (tag.empty() || tag.front() == '#' || tag == "params" || tag == "content") continue;
+    const std::string name = child->GetAttr("name", Value(tag)).ToAnsi();
+    if (!SameNameNoCase(name, kept) || !SameNameNoCase(tag, kept)) return true;
+  }
+  return false;
+}
+#endif
+
 }  // namespace
 
 RuleOrderKey MakeRuleOrderKey(IBOMObject& rule) {
@@ -93,6 +111,9 @@ void TWindowRule::ApplyPredefinedStructure() { SetTemplateByName("WindowRulePred
 
 void TWindowRule::LoadChildren(IHierStorage* storage) {
   if (!kConfigModel && !IsEnabled()) return;
+#if defined(CADRELLE_MODEL_CENTER)
+  loadedOwnChildren_ = loadedOwnChildren_ || NamesChildrenBesides(*storage, "conditions");
+#endif
   TEnabledItem::LoadChildren(storage);
 }
 

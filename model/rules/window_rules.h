@@ -16,6 +16,7 @@
 namespace cadrelle {
 
 class RuleSearchIndex;
+class SharedRuleTexts;
 
 class TWindowRule : public TEnabledItem,
                     public virtual IWindowRule
@@ -31,8 +32,9 @@ class TWindowRule : public TEnabledItem,
   // every enabled trigger (docs/rule-publication.md).
   std::string BuildParamText() { return CompiledText().text; }
   // Builds and keeps the text, then frees the actions and triggers: the rule keeps its params,
-  // its conditions and the text.
-  void Compile();
+  // its conditions and the text. With shared texts, a rule whose actions and triggers are its
+  // templates' as loaded takes their pairs from the texts (or gives them, as the first).
+  void Compile(SharedRuleTexts* shared = nullptr);
   // Adds "name=value;" to the extra parameter list (the items actions give the rule).
   void AddExtraParam(std::string_view name, std::string_view value);
   const std::string& ExtraParams() const noexcept { return extraParams_; }
@@ -67,6 +69,11 @@ class TWindowRule : public TEnabledItem,
   // The center loads no children (conditions, actions, triggers) of a disabled rule.
   void LoadChildren(IHierStorage* storage) override;
 #if defined(CADRELLE_MODEL_CENTER)
+  // Whether the document left the actions and triggers as the templates made them.
+  void AfterLoad(IHierStorage* storage) override;
+  // A change below the actions or triggers ends their sameness with the templates.
+  void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
+                    IBOMObject* sender, const Value& value) override;
   // The text as the rule's kind writes it.
   virtual std::string MakeParamText();
   // The text of the rule proper: name, actions, triggers.
@@ -76,11 +83,19 @@ class TWindowRule : public TEnabledItem,
     std::string text;
     std::uint32_t crc = 0;
   };
-  const CompiledParamText& CompiledText();
+  const CompiledParamText& CompiledText(SharedRuleTexts* shared = nullptr);
 
  private:
+  // The rule text with the action and trigger pairs of the shared texts.
+  std::string SharedRuleText(SharedRuleTexts& shared);
+
   std::optional<CompiledParamText> paramText_;
   std::string extraParams_;
+  // A loaded element of the rule named a child other than its conditions (sticky over the
+  // loads of one rule: its own storage, a partial load, the element).
+  bool loadedOwnChildren_ = false;
+  // Loaded, with the actions and triggers of its templates, and not changed below them since.
+  bool actionsAndTriggersAsTemplates_ = false;
 #endif
 };
 

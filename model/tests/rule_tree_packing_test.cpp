@@ -7,6 +7,7 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "model/tests/options_test_support.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/publication/packed_rule_tree.h"
+#include "support/tests/helpers/source_files.h"
 #include "support/text/crc32.h"
 #include "support/windows/window_matching.h"
 
@@ -247,10 +249,8 @@ TEST(PackedRuleTree, PackWritesExactlyTheAnnouncedSize) {
 
 // 1,000 generated rules (criteria of every kind and mode, disabled rules and criteria, names
 // that need hex or braces, changed actions, triggers and agents, the default rule with its
-// exclusions) pack to the very bytes they packed to before the packing was made faster. The
-// extra lists hold icon handles of this process, so their digits are masked before the
-// mapping's CRC is taken; their lengths still count.
-TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
+// exclusions): 890 of them enabled.
+std::string ThousandGeneratedRules() {
   std::uint32_t seed = 62;
   auto next = [&seed](std::uint32_t n) {
     seed = seed * 1103515245u + 12345u;
@@ -290,7 +290,14 @@ TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
   const std::string exclusions =
       R"(<object name="SystemExclusions" type="SYSTEMEXCLUSIONS"
                  ownstorage="\file=res:iniresource/SystemExclusions.ini"/>)";
-  CenterRulesApp center(Bl(rules, exclusions));
+  return Bl(rules, exclusions);
+}
+
+// The generated rules pack to the very bytes they packed to before the packing was made faster.
+// The extra lists hold icon handles of this process, so their digits are masked before the
+// mapping's CRC is taken; their lengths still count.
+TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
+  CenterRulesApp center(ThousandGeneratedRules());
   Published published(center);
   ASSERT_TRUE(published.root);
   std::string masked = published.bytes;
@@ -310,6 +317,64 @@ TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
   // The patterns "([" and "*", which do not compile, are packed (their rules take no window).
   EXPECT_EQ(published.bytes.size(), 2075343u);
   EXPECT_EQ(Crc32OfText(masked), 3378223108u);
+}
+
+// Rules that keep their templates' actions and triggers take the action and trigger pairs of
+// the first such rule of the same templates; every mapping is still, byte for byte, the one
+// of texts each built from its own rule. Documents: the generated rules, the model tests' and
+// the demo's rules files, and rules of three templates whose actions and triggers differ.
+TEST(PackedRuleTree, SharedRuleTextsPackAsTextsBuiltRuleByRule) {
+  const std::string quiet = R"(<object name="QuietRule" type="WINDOWRULE"><actions><content>
+      <action name="AltMinimize" Enabled="0"/></content></actions></object>)";
+  const std::string buttonless = R"(<object name="ButtonlessRule" type="WINDOWRULE"><triggers><content>
+      <trigger name="CaptionButtons" Enabled="0"/></content></triggers></object>)";
+  std::string templated;
+  for (int i = 0; i < 12; ++i) {
+    const char* const names[] = {"", "QuietRule", "ButtonlessRule"};
+    std::string rule = testing::rulexml::Rule("Templated " + std::to_string(i),
+                                              testing::rulexml::Class("Class" + std::to_string(i)));
+    if (i % 3 != 0) rule.replace(rule.find('>'), 0, std::string(" template=\"") + names[i % 3] + "\"");
+    templated += rule;
+  }
+  const auto rulesFile = [](std::string_view path) {
+    const std::string document = testing::ReadSourceFile(path);
+    const std::size_t bl = document.find("<BL>");
+    return bl == std::string::npos ? std::string() : document.substr(bl);
+  };
+  struct Case {
+    const char* name;
+    std::string bl;
+    std::string templates;
+  } cases[] = {
+      {"generated rules", ThousandGeneratedRules(), ""},
+      {"model tests' rules file", rulesFile("model/tests/data/WindowRules.ini"), ""},
+      {"demo rules file", rulesFile("tools/demo/WindowRules.ini"), ""},
+      {"rules of three templates", Bl(templated), quiet + buttonless},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bl.empty());
+    std::string mappings[2];
+    std::vector<std::string> ruleTexts[2];
+    for (const bool share : {true, false}) {
+      CenterRulesApp center(c.bl, {}, c.templates);
+      // A rule whose trigger changes once attached builds its own text, shared or not.
+      if (RefPtr<IBOMObject> agent = center.At("BL/window_rules/Templated 3/triggers/CaptionButtons/agents/AltMinimize"))
+        agent->SetParam("item_index", Value(int32_t{1}));
+      center.Root().ShareRuleTexts(share);
+      Published published(center);
+      ASSERT_TRUE(published.root);
+      mappings[share] = published.bytes;
+      for (const PackedRecord& child : published.RootChildren())
+        if (child.Kind() == PackedKind::Rule) ruleTexts[share].push_back(published.String(child, packed::kRuleTextField));
+    }
+    ASSERT_EQ(ruleTexts[1].size(), ruleTexts[0].size());
+    const auto differs = std::mismatch(ruleTexts[0].begin(), ruleTexts[0].end(), ruleTexts[1].begin());
+    if (differs.first != ruleTexts[0].end())
+      ADD_FAILURE() << "packed rule " << (differs.first - ruleTexts[0].begin()) << " of " << ruleTexts[0].size()
+                    << ", shared:\n" << *differs.first << "\nbuilt rule by rule:\n" << *differs.second;
+    EXPECT_TRUE(mappings[1] == mappings[0]) << "the mappings differ";
+  }
 }
 
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {

@@ -34,11 +34,11 @@ void EnsureRuleKinds() {
   });
 }
 
-TemplateScope::TemplateScope() {
+TemplateScope::TemplateScope(std::string_view moreTemplates) {
   EnsureRuleKinds();
   ReleaseTemplateSet();
-  library_ = LoadDocument(
-      R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"/></App>)");
+  library_ = LoadDocument(R"(<App><Templates ownstorage="\file=res:iniresource/BL_Templates.ini"><content>)" +
+                          std::string(moreTemplates) + "</content></Templates></App>");
 }
 
 TemplateScope::~TemplateScope() { ReleaseTemplateSet(); }
@@ -105,7 +105,9 @@ CenterRulesApp::OptionClasses::OptionClasses() {
 }
 
 CenterRulesApp::CenterRulesApp(std::string_view blXml,
-                               const std::function<void(IBOMObject& app)>& adjust) {
+                               const std::function<void(IBOMObject& app)>& adjust,
+                               std::string_view moreTemplates)
+    : templates(moreTemplates) {
   app = LoadDocument("<App><Options template=\"OptionsPredefinedStructure\"/>" +
                      std::string(blXml) + "</App>");
   auto dispatcher = TAbstractObject::Create<TTestRuleDispatcher>();

@@ -25,7 +25,8 @@ void EnsureRuleKinds();
 // and after, the process has no templates (so other tests build their trees by hand).
 class TemplateScope {
  public:
-  TemplateScope();
+  // moreTemplates: template elements that join the programs' ones.
+  explicit TemplateScope(std::string_view moreTemplates = {});
   ~TemplateScope();
   TemplateScope(const TemplateScope&) = delete;
   TemplateScope& operator=(const TemplateScope&) = delete;
@@ -63,9 +64,11 @@ std::string Text(IBOMObject& node, std::string_view param);
 // and the rule root loaded from the XML ("<BL>...</BL>"). Holds the templates while it lives.
 class CenterRulesApp {
  public:
-  // adjust runs on the loaded application before it is attached (option changes).
+  // adjust runs on the loaded application before it is attached (option changes);
+  // moreTemplates join the programs' templates (TemplateScope).
   explicit CenterRulesApp(std::string_view blXml,
-                          const std::function<void(IBOMObject& app)>& adjust = {});
+                          const std::function<void(IBOMObject& app)>& adjust = {},
+                          std::string_view moreTemplates = {});
   ~CenterRulesApp();
   CenterRulesApp(const CenterRulesApp&) = delete;
   CenterRulesApp& operator=(const CenterRulesApp&) = delete;

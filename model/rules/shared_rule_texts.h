@@ -1,0 +1,41 @@
+#pragma once
+// The action and trigger pairs that rules loaded with their templates' actions and triggers
+// write alike. A publication writes them once for each pair of templates (structure, stored)
+// and every other such rule takes them after its own name, instead of building them again from
+// its copies of the template's actions, triggers and agents (docs/rule-publication.md).
+#include "model/rules/model_build.h"
+
+#if defined(CADRELLE_MODEL_CENTER)
+
+#include <string>
+#include <vector>
+
+namespace cadrelle {
+
+class IBOMObject;
+
+class SharedRuleTexts {
+ public:
+  // The pairs kept for rules of these templates, or null.
+  const std::string* Find(const IBOMObject* structure, const IBOMObject* stored) const noexcept {
+    for (const Entry& entry : entries_)
+      if (entry.structure == structure && entry.stored == stored) return &entry.pairs;
+    return nullptr;
+  }
+  void Keep(const IBOMObject* structure, const IBOMObject* stored, std::string pairs) {
+    entries_.push_back({structure, stored, std::move(pairs)});
+  }
+
+ private:
+  // A document's rules name a handful of templates: a list searched in order is enough.
+  struct Entry {
+    const IBOMObject* structure;
+    const IBOMObject* stored;
+    std::string pairs;
+  };
+  std::vector<Entry> entries_;
+};
+
+}  // namespace cadrelle
+
+#endif
