@@ -181,6 +181,33 @@ TEST_F(ContentAccessorTest, TextFilterWantsEveryWordInAnyOrderAndCase) {
   }
 }
 
+// The search's words are kept between questions, and made again when the search or its case
+// rule changes.
+TEST_F(ContentAccessorTest, TheTextFilterHearsANewSearchAndCaseRuleAtTheNextQuestion) {
+  Rules r(kRules);
+  auto accessor = CreateBOMObject("bomuitextfilteraccessor", "rules").Query<TUITextFilterAccessor>();
+  accessor->SetParam("ParamName", Value("Caption"));
+  RefPtr<IUIElement> notepad = r.rules->FindByPath("Notepad").Query<IUIElement>();
+  RefPtr<IUIElement> paint = r.rules->FindByPath("Paint").Query<IUIElement>();
+  ASSERT_TRUE(notepad && paint);
+  struct Step {
+    const wchar_t* search;
+    bool caseSensitive;
+    bool notepadShown, paintShown;
+  } steps[] = {{L"window notepad", false, true, false},
+               {L"window", false, true, true},
+               {L"Window", true, false, true},
+               {L"window", true, true, false},
+               {L"", true, false, false}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    accessor->SetParam("ValueToCheck", Value(std::wstring(step.search)));
+    if (step.caseSensitive && !accessor->HasParam("CaseSensitive")) accessor->AddParam("CaseSensitive", Value(true), 0);
+    EXPECT_EQ(accessor->FilterAccepts(notepad.get()), step.notepadShown) << "step " << i;
+    EXPECT_EQ(accessor->FilterAccepts(paint.get()), step.paintShown) << "step " << i;
+  }
+}
+
 TEST_F(ContentAccessorTest, EditsThroughTheAccessorReachTheSourceAndOthersAreMirroredFiltered) {
   Rules r(kRules);
   auto accessor = r.Access("FilteringMode=reject\\ParamName=name\\ValueToCheck=Calc;Hidden");

@@ -60,10 +60,18 @@ int RowListView::InsertRow(int index, LPARAM data) {
   LVITEMW item{};
   item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
   item.iItem = index < 0 ? RowCount() : std::min(index, RowCount());
-  item.pszText = const_cast<wchar_t*>(L"");
+  item.pszText = rowText ? LPSTR_TEXTCALLBACKW : const_cast<wchar_t*>(L"");
   item.iImage = I_IMAGENONE;
   item.lParam = data;
-  return static_cast<int>(Send(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  const int row = static_cast<int>(Send(window, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+  if (row >= 0 && rowText)
+    for (int column = 1; column < ColumnCount(); ++column) {
+      LVITEMW sub{};
+      sub.iSubItem = column;
+      sub.pszText = LPSTR_TEXTCALLBACKW;
+      Send(window, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    }
+  return row;
 }
 
 void RowListView::DeleteRow(int index) { Send(HandleIfExists(), LVM_DELETEITEM, static_cast<WPARAM>(index)); }
@@ -86,6 +94,10 @@ void RowListView::SetRowText(int index, int column, const std::wstring& text) {
   item.iSubItem = column;
   item.pszText = const_cast<wchar_t*>(text.c_str());
   Send(HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+}
+
+void RowListView::RedrawRow(int index) {
+  Send(HandleIfExists(), LVM_REDRAWITEMS, static_cast<WPARAM>(index), static_cast<LPARAM>(index));
 }
 
 void RowListView::SetRowImage(int index, int image) {
@@ -197,6 +209,21 @@ bool RowListView::RowNotification(const NMHDR& header, LRESULT& result) {
     case LVN_BEGINDRAG:
       BeginRowDrag(reinterpret_cast<const NMLISTVIEW&>(header).iItem);
       return false;
+    case LVN_GETDISPINFOW: {
+      auto& info = const_cast<NMLVDISPINFOW&>(reinterpret_cast<const NMLVDISPINFOW&>(header));
+      if (!rowText || !(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return false;
+      const std::wstring* text = nullptr;
+      try {
+        text = rowText(info.item.lParam ? info.item.lParam : RowData(info.item.iItem), info.item.iSubItem);
+      } catch (...) {
+        // An owner that cannot tell the text shows an empty cell; nothing leaves the window's call.
+      }
+      // Cut to the buffer the window gave, terminator included.
+      const std::size_t length = text ? std::min(text->size(), static_cast<std::size_t>(info.item.cchTextMax) - 1) : 0;
+      if (length) std::copy_n(text->data(), length, info.item.pszText);
+      info.item.pszText[length] = L'\0';
+      return false;
+    }
     case LVN_GETINFOTIPW: {
       auto& tip = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
       if (!rowTip || !tip.pszText || tip.cchTextMax <= 0) return false;

@@ -28,6 +28,8 @@ class RowListView : public ListView {
   // The row of that data; -1 when none.
   int FindRow(LPARAM data) const;
   void SetRowText(int index, int column, const std::wstring& text);
+  // Draws the row again (its texts asked for anew when they are the owner's).
+  void RedrawRow(int index);
   void SetRowImage(int index, int image);
   // Index into the state images; -1 shows none.
   void SetRowStateImage(int index, int image);
@@ -78,6 +80,10 @@ class RowListView : public ListView {
   EventSlot<POINT> OnRowDoubleClick;
   EventSlot<WORD> OnKeyUp;
   EventSlot<> OnThemeChanged;
+  // When set before rows are made, the rows' texts stay the owner's: the window asks for a
+  // cell's text each time it needs it (LVN_GETDISPINFO) by the row's data and the column; null
+  // shows an empty cell. SetRowText then writes a text the window keeps instead.
+  std::function<const std::wstring*(LPARAM, int)> rowText;
   // A tip for the row (LVN_GETINFOTIP); cut to the buffer the window gives.
   std::function<std::wstring(int, LPARAM)> rowTip;
   // The text colour of a row; clDefault keeps the window's.

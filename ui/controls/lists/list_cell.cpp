@@ -1,5 +1,7 @@
 #include "ui/controls/lists/list_cell.h"
 
+#include <optional>
+
 #include "support/text/encoding.h"
 #include "ui/core/element/param_access.h"
 
@@ -9,6 +11,28 @@ namespace {
 
 bool IsDirectCopy(IUIDataConverter* converter) {
   return converter && _stricmp(converter->GetTypeName().c_str(), "direct_copy") == 0;
+}
+
+// What a cell over the source shows after a change of the named param (empty: any param may
+// have changed); nothing when the change is not the cell's.
+std::optional<std::wstring> CellText(IUIElement* source, IUIDataConverter* converter, const std::string& param,
+                                     std::string_view name) {
+  Value result;
+  if (param == kUndefinedName && converter && !IsDirectCopy(converter)) {
+    // A converter of the whole object (a criterion's check set): every change counts.
+    converter->Convert(Value::Interface(RefPtr<IUnknownLike>(source)), result);
+  } else if (name.empty() || name == param) {
+    const Value value = source->GetParamDef(param, Value::Wide(L""));
+    if (converter) converter->Convert(value, result);
+    else result = value;
+  } else {
+    return std::nullopt;
+  }
+  try {
+    return result.IsEmpty() ? std::wstring() : result.ToWide();
+  } catch (const std::exception&) {
+    return std::wstring();
+  }
 }
 
 }  // namespace
@@ -21,14 +45,18 @@ void TUILVCell::Initialize() {
   AddParam("SourceParam", Value(std::string(kUndefinedName)), kParamPersistable);
 }
 
-void TUILVCell::Bind(IUILVItem* row, int column, IUIElement* element) {
-  if (row_) Unbind();
+RefPtr<IUIDataConverter> TUILVCell::TakeConverter() {
   RefPtr<IBOMObject> converter = FindChild("converter");
   if (!converter) {
     converter = CreateBOMObject("direct_copy", "converter");
     if (converter) GetChildren()->Add(converter);
   }
-  converter_ = converter ? converter.Query<IUIDataConverter>() : nullptr;
+  return converter ? converter.Query<IUIDataConverter>() : nullptr;
+}
+
+void TUILVCell::Bind(IUILVItem* row, int column, IUIElement* element) {
+  if (row_) Unbind();
+  converter_ = TakeConverter();
   row_ = row;
   column_ = column;
   const std::string path = ParamText(this, "SourceObject", "");
@@ -54,28 +82,18 @@ void TUILVCell::Unbind() {
 
 void TUILVCell::SessionParamChanged(std::string_view name, const Value&) {
   if (!row_ || !source_ || column_ < 0) return;
-  const std::string param = ParamText(this, "SourceParam", kUndefinedName);
-  Value result;
-  if (param == kUndefinedName && converter_ && !IsDirectCopy(converter_.get())) {
-    // A converter of the whole object (a criterion's check set): every change counts.
-    converter_->Convert(Value::Interface(RefPtr<IUnknownLike>(source_.get())), result);
-  } else if (name.empty() || name == param) {
-    const Value value = source_->GetParamDef(param, Value::Wide(L""));
-    if (converter_) converter_->Convert(value, result);
-    else result = value;
-  } else {
-    return;
-  }
-  Show(result);
+  if (std::optional<std::wstring> text =
+          CellText(source_.get(), converter_.get(), ParamText(this, "SourceParam", kUndefinedName), name))
+    row_->SetCellText(column_, *text, HasParam("Unicode"));
 }
 
-void TUILVCell::Show(const Value& value) {
-  std::wstring text;
-  try {
-    text = value.IsEmpty() ? std::wstring() : value.ToWide();
-  } catch (const std::exception&) {
-  }
-  row_->SetCellText(column_, text, HasParam("Unicode"));
+std::wstring TUILVCell::TextFor(IUIElement* element) {
+  if (!converter_) converter_ = TakeConverter();
+  const std::string path = ParamText(this, "SourceObject", "");
+  RefPtr<IUIElement> source = !element ? nullptr : path.empty() ? RefPtr<IUIElement>(element) : element->FindElement(path);
+  // A cell whose source is not found stays empty, as a bound one does.
+  if (!source) return {};
+  return CellText(source.get(), converter_.get(), ParamText(this, "SourceParam", kUndefinedName), "").value_or(L"");
 }
 
 }  // namespace cadrelle

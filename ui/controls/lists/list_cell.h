@@ -14,6 +14,7 @@ class TUILVCell : public TBOMObject, public virtual IUIElementSession, public vi
   // --- IUILVCell ---
   void Bind(IUILVItem* row, int column, IUIElement* element) override;
   void Unbind() override;
+  std::wstring TextFor(IUIElement* element) override;
   // --- IUIElementSession ---
   void SessionParamChanged(std::string_view name, const Value& value) override;
 
@@ -21,7 +22,8 @@ class TUILVCell : public TBOMObject, public virtual IUIElementSession, public vi
   void Initialize() override;
 
  private:
-  void Show(const Value& value);
+  // The converter the cell uses: its child "converter", made a direct copy when it has none.
+  RefPtr<IUIDataConverter> TakeConverter();
 
   IUILVItem* row_ = nullptr;  // the row object that owns the cell, not counted
   int column_ = -1;

@@ -13,19 +13,34 @@ void TUILVItem::Bind(IUIListView* list, IUIElement* element) {
   widgets::RowListView* widget = list_ ? list_->GetListWidget() : nullptr;
   if (const int row = GetListItem(); widget && row >= 0) widget->SetRowImage(row, -1);
   iconIndex_ = -1;
+  element_ = RefPtr<IUIElement>(element);
+  // The first notification (empty name) sets the icon and the check state.
+  if (element_) element_->AddSession(this);
+}
+
+void TUILVItem::MakeCells() {
+  cellsMade_ = true;
   RefPtr<IBOMCollection> columns = list_ ? list_->GetColumns() : nullptr;
+  texts_.assign(columns ? static_cast<std::size_t>(columns->Count()) : 0, std::wstring());
   auto listNode = RefPtr<IBOMObject>(list_).Query<IBOMObjectOwner>();
+  const RefPtr<IUILVItem> self(this);
+  makingCells_ = true;
   for (int i = 0; columns && i < columns->Count(); ++i) {
     RefPtr<IUILVColumn> column = columns->GetItemI(i).Query<IUILVColumn>();
     RefPtr<IUILVCell> cell = column ? column->CreateCell("cell") : nullptr;
     if (!cell) continue;
     if (auto slave = cell.Query<IBOMObjectSlave>(); slave && listNode) slave->Attach(listNode.get());
-    cell->Bind(this, i, element);
+    // Binding sends the cell its first notification, which writes its text.
+    cell->Bind(this, i, element_.get());
     cells_.push_back(cell);
   }
-  element_ = RefPtr<IUIElement>(element);
-  // The first notification (empty name) sets the icon and the check state.
-  if (element_) element_->AddSession(this);
+  makingCells_ = false;
+}
+
+const std::wstring* TUILVItem::Text(int column) {
+  if (!list_ || column < 0) return nullptr;
+  if (!cellsMade_) MakeCells();
+  return static_cast<std::size_t>(column) < texts_.size() ? &texts_[static_cast<std::size_t>(column)] : nullptr;
 }
 
 void TUILVItem::Unbind() {
@@ -37,6 +52,8 @@ void TUILVItem::Unbind() {
     if (auto slave = cell.Query<IBOMObjectSlave>()) slave->Detach();
   }
   cells_.clear();
+  texts_.clear();
+  cellsMade_ = false;
   element_.reset();
   list_ = nullptr;
   rowHint_ = -1;
@@ -123,11 +140,16 @@ void TUILVItem::SetCheckState(int state) {
   ShowCheckState();
 }
 
-void TUILVItem::SetCellText(int column, const std::wstring& text, bool unicode) {
-  const int row = GetListItem();
-  if (row < 0 || !list_) return;
-  if (unicode) list_->SetItemTextW(row, column, text);
-  else if (widgets::RowListView* widget = list_->GetListWidget()) widget->SetRowText(row, column, text);
+void TUILVItem::SetCellText(int column, const std::wstring& text, bool) {
+  // Every text is UTF-16 here: a "Unicode" cell's text is kept and shown as any other.
+  if (column < 0 || !list_) return;
+  const auto at = static_cast<std::size_t>(column);
+  if (at >= texts_.size()) texts_.resize(at + 1);
+  if (texts_[at] == text) return;
+  texts_[at] = text;
+  if (makingCells_) return;
+  widgets::RowListView* widget = list_->GetListWidget();
+  if (const int row = GetListItem(); widget && row >= 0) widget->RedrawRow(row);
 }
 
 void TUILVItem::SessionParamChanged(std::string_view name, const Value&) {

@@ -128,7 +128,15 @@ void TUIListViewControl::SetItemTextW(int row, int column, const std::wstring& t
 
 // ------------------------------------------------------------------------------ widget
 
-std::unique_ptr<widgets::Widget> TUIListViewControl::CreateControl() { return std::make_unique<widgets::RowListView>(); }
+std::unique_ptr<widgets::Widget> TUIListViewControl::CreateControl() {
+  auto widget = std::make_unique<widgets::RowListView>();
+  // The rows' texts stay with the row objects, which make their cells when first asked.
+  widget->rowText = [this](LPARAM data, int column) -> const std::wstring* {
+    auto found = rows_.find(data);
+    return found == rows_.end() ? nullptr : found->second->Text(column);
+  };
+  return widget;
+}
 
 void TUIListViewControl::SetupControl() {
   TUIControl::SetupControl();
@@ -143,6 +151,7 @@ void TUIListViewControl::SetupControl() {
                            "SortDirection", "UIElementName", "Enabled"})
     PushParam(name);
   RefPtr<IBOMCollection> columns = GetColumns();
+  DropSortCells();
   widget->BeginUpdate();
   widget->DeleteAllColumns();
   for (int i = 0; columns && i < columns->Count(); ++i)
@@ -189,6 +198,7 @@ void TUIListViewControl::DestroyControl() {
   // Rows the widget did not hand back (none should be left) are let go here.
   for (auto& [data, row] : rows_) row->Unbind();
   rows_.clear();
+  DropSortCells();
   TUIControl::DestroyControl();
 }
 

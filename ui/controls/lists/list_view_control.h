@@ -6,6 +6,7 @@
 // check-box images, commands and dragging, and writes the selection back into its params
 // (CurrentUIElement, UIElementName). Rules: docs/lists.md.
 #include <unordered_map>
+#include <vector>
 
 #include "ui/controls/lists/list_row.h"
 #include "ui/controls/lists/list_view_interfaces.h"
@@ -85,6 +86,10 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   void WriteCurrent(bool notify);
   // --- sorting and input (list_view_input.cpp) ---
   void SortRows();
+  // A cell of the column, bound to no row, that tells the sort the text of a row without cells;
+  // made at the first sort by that column and kept until the window goes.
+  IUILVCell* SortCell(int column);
+  void DropSortCells();
   void HeaderClicked(int column);
   int SortDirection();
   void Clicked(POINT point);
@@ -125,6 +130,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   // Row objects by their widget data, each held counted until its row goes (LVN_DELETEITEM):
   // an element's listener list does not count them.
   std::unordered_map<LPARAM, RefPtr<TUILVItem>> rows_;
+  std::vector<RefPtr<IUILVCell>> sortCells_;  // by column (SortCell)
 };
 
 // Registers "ListViewItemCell", "uiListViewColumn", "uiListViewColumns", then "listview";

@@ -3,6 +3,7 @@
 // and colours.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 
@@ -47,7 +48,7 @@ void TUIListViewControl::SortRows() {
   const bool byParam = HasParam("SortParam");
   const std::string param = ParamText(this, "SortParam", "");
   const bool numeric = HasParam("SortNumeric");
-  const int column = ParamInt(this, "ColumnToSort", 0);
+  const int column = std::max(ParamInt(this, "ColumnToSort", 0), 0);
   // Keys read once per row, by the row's data, before the window sorts. Rows of equal keys
   // keep the list's order (a row of no element compares equal to any by its key).
   struct Key {
@@ -56,15 +57,30 @@ void TUIListViewControl::SortRows() {
     int number = 0;
     int place = 0;
   };
+  const int count = widget->RowCount();
   std::unordered_map<LPARAM, Key> keys;
-  for (int i = 0; i < widget->RowCount(); ++i) {
-    Key& key = keys[widget->RowData(i)];
-    TUILVItem* row = RowObject(i);
+  keys.reserve(static_cast<std::size_t>(count));
+  // A row that made no cells yet (one never shown) has its text from the column's sort cell,
+  // as its own cell would show it, instead of making its cells now.
+  IUILVCell* textCell = nullptr;
+  auto textOf = [&](TUILVItem* row, IUIElement* element) -> std::wstring {
+    if (row && row->HasCells()) {
+      const std::wstring* text = row->Text(column);
+      return text ? *text : std::wstring();
+    }
+    if (!textCell) textCell = SortCell(column);
+    return textCell ? textCell->TextFor(element) : std::wstring();
+  };
+  for (int i = 0; i < count; ++i) {
+    const LPARAM data = widget->RowData(i);
+    Key& key = keys[data];
+    auto found = rows_.find(data);
+    TUILVItem* row = found == rows_.end() ? nullptr : found->second.get();
     RefPtr<IUIElement> element = row ? row->GetElement() : nullptr;
     key.place = element && list_ ? list_->IndexOfItem(element->GetName()) : i;
     if (!byParam) {
       key.known = true;
-      key.text = widget->ItemText(i, std::max(column, 0));
+      key.text = textOf(row, element.get());
     } else if (element) {
       key.known = true;
       if (numeric) key.number = ParamInt(element.get(), param, 0);
@@ -80,6 +96,28 @@ void TUIListViewControl::SortRows() {
                                  : CompareTextsNoCase(first.text, second.text);
     return order != 0 ? direction * order : (first.place > second.place) - (first.place < second.place);
   });
+}
+
+IUILVCell* TUIListViewControl::SortCell(int column) {
+  if (column < 0) return nullptr;
+  const auto at = static_cast<std::size_t>(column);
+  if (at < sortCells_.size() && sortCells_[at]) return sortCells_[at].get();
+  RefPtr<IBOMCollection> columns = GetColumns();
+  RefPtr<IUILVColumn> definition = columns && column < columns->Count() ? columns->GetItemI(column).Query<IUILVColumn>() : nullptr;
+  RefPtr<IUILVCell> cell = definition ? definition->CreateCell("cell") : nullptr;
+  if (!cell) return nullptr;
+  // Owned by the list as the rows' cells are, so that its converter finds what theirs do.
+  if (auto slave = cell.Query<IBOMObjectSlave>())
+    slave->Attach(RefPtr<IBOMObject>(static_cast<IUIListView*>(this)).Query<IBOMObjectOwner>().get());
+  if (at >= sortCells_.size()) sortCells_.resize(at + 1);
+  sortCells_[at] = cell;
+  return cell.get();
+}
+
+void TUIListViewControl::DropSortCells() {
+  for (const RefPtr<IUILVCell>& cell : sortCells_)
+    if (auto slave = cell ? cell.Query<IBOMObjectSlave>() : nullptr) slave->Detach();
+  sortCells_.clear();
 }
 
 void TUIListViewControl::HeaderClicked(int column) {

@@ -51,6 +51,9 @@ class IUILVCell : public virtual IBOMObject {
   static constexpr std::string_view kIID = "{96E66593-3F2A-40C3-B5AC-B398BB594C4A}";
   virtual void Bind(IUILVItem* row, int column, IUIElement* element) = 0;
   virtual void Unbind() = 0;
+  // The text the cell would show for the element, without binding to it (a sort's key for a
+  // row that has made no cells yet).
+  virtual std::wstring TextFor(IUIElement* element) = 0;
 };
 
 class IUILVItem : public virtual IUnknownLike {
@@ -67,7 +70,7 @@ class IUILVItem : public virtual IUnknownLike {
   virtual void SetCheckState(int state) = 0;
   virtual bool IsChecked() = 0;
   virtual void SetChecked(bool value) = 0;
-  // Writes a cell's text (column 0: the caption).
+  // A cell's text (column 0: the caption), kept by the row for the widget to ask.
   virtual void SetCellText(int column, const std::wstring& text, bool unicode) = 0;
   virtual IUIListView* GetListView() = 0;
 };

@@ -34,22 +34,33 @@ void TUITextFilterAccessor::PrepareWrapper(TUIAdvancedContentAccessor& wrapper) 
   wrapper.AddParam("EmptyStringMatches", Value(true), 0);
 }
 
-bool TUITextFilterAccessor::FilterAccepts(IUIElement* item) {
-  if (!item) return false;
-  std::wstring search = Trimmed(ParamWide(this, "ValueToCheck", L""));
-  if (search.empty()) return ParamBool(this, "EmptyStringMatches", false);
-  std::wstring value = ParamWide(item, ParamText(this, "ParamName", kUndefinedName), L"");
-  if (!ParamBool(this, "CaseSensitive", false)) {
-    LowerCase(search);
-    LowerCase(value);
-  }
+const std::vector<std::wstring>& TUITextFilterAccessor::SearchWords(bool caseSensitive) {
+  std::wstring text = ParamWide(this, "ValueToCheck", L"");
+  if (searchReady_ && caseSensitive == searchCaseSensitive_ && text == searchText_) return searchWords_;
+  searchWords_.clear();
+  std::wstring search = Trimmed(text);
+  if (!caseSensitive) LowerCase(search);
   for (std::size_t start = 0; start < search.size();) {
     std::size_t end = search.find(L' ', start);
     if (end == std::wstring::npos) end = search.size();
-    if (end > start && value.find(search.substr(start, end - start)) == std::wstring::npos)
-      return false;
+    if (end > start) searchWords_.push_back(search.substr(start, end - start));
     start = end + 1;
   }
+  searchText_ = std::move(text);
+  searchCaseSensitive_ = caseSensitive;
+  searchReady_ = true;
+  return searchWords_;
+}
+
+bool TUITextFilterAccessor::FilterAccepts(IUIElement* item) {
+  if (!item) return false;
+  const bool caseSensitive = ParamBool(this, "CaseSensitive", false);
+  const std::vector<std::wstring>& words = SearchWords(caseSensitive);
+  if (words.empty()) return ParamBool(this, "EmptyStringMatches", false);
+  std::wstring value = ParamWide(item, ParamText(this, "ParamName", kUndefinedName), L"");
+  if (!caseSensitive) LowerCase(value);
+  for (const std::wstring& word : words)
+    if (value.find(word) == std::wstring::npos) return false;
   return true;
 }
 

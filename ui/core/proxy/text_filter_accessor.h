@@ -1,6 +1,9 @@
 #pragma once
 // A content accessor that shows the items whose tested text contains every word of a search
 // text, in any order ("bomuitextfilteraccessor"). Rules: docs/proxies.md.
+#include <string>
+#include <vector>
+
 #include "ui/core/proxy/content_accessor.h"
 
 namespace cadrelle {
@@ -17,6 +20,16 @@ class TUITextFilterAccessor : public TUIAdvancedContentAccessor {
   // The search picks the list's rows; below a row everything shows (a cell that reads a
   // sub-object of a matching rule must find it, whatever the sub-object is named).
   void PrepareWrapper(TUIAdvancedContentAccessor& wrapper) override;
+
+ private:
+  // The search's words, made again only when the search or its case rule changes: a list
+  // asks about each of its thousand items in turn.
+  const std::vector<std::wstring>& SearchWords(bool caseSensitive);
+
+  std::wstring searchText_;
+  bool searchCaseSensitive_ = false;
+  bool searchReady_ = false;
+  std::vector<std::wstring> searchWords_;
 };
 
 }  // namespace cadrelle

@@ -3,6 +3,8 @@
 // row's path, and the control holds its row objects exactly as long as their rows.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "support/tests/helpers/screen_pixels.h"
 #include "ui/controls/lists/tests/list_fixture.h"
 
@@ -70,6 +72,45 @@ TEST_F(ListRows, AddedAndDeletedRulesComeAndGoWithTheirRowObjects) {
   EXPECT_EQ(Widget().SelectedRows(), std::vector<int>{4});
   EXPECT_EQ(ParamText(list.get(), "UIElementName", ""), "Foxtrot");
   EXPECT_EQ(list->HeldRowCount(), 5u);
+}
+
+// A hidden list draws no row: its rows make their cells only when a text is read, and a sort
+// by a column's text (the caption criterion's, through the column's own cell) makes none.
+TEST_F(ListRows, RowsMakeTheirCellsWhenATextIsFirstReadAndSortWithoutThem) {
+  Open("ColumnToSort=1", false);
+  auto cellsMade = [&] {
+    std::vector<bool> made;
+    for (int i = 0; i < Widget().RowCount(); ++i) made.push_back(list->RowObject(i)->HasCells());
+    return made;
+  };
+  ASSERT_EQ(Widget().RowCount(), 5);
+  EXPECT_EQ(cellsMade(), std::vector<bool>(5, false));
+  // Sorted by the captions: kilo, lima, mike, november, oscar.
+  EXPECT_EQ(Widget().ItemText(2, 1), L"mike");
+  EXPECT_EQ(cellsMade(), (std::vector<bool>{false, false, true, false, false}));
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"alpha", L"Echo", L"Delta"}));
+  // Cells made follow their params from then on; the sort reads their texts.
+  Rule("alpha")->FindByPath(CaptionCriterionPath())->SetParam("criterion_text", Value(std::string("zulu")));
+  EXPECT_EQ(Widget().ItemText(RowOf(L"alpha"), 1), L"zulu");
+  list->SetParam("SortDirection", Value::Int32(-1));
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Delta", L"Echo", L"charlie", L"Bravo"}));
+}
+
+// A text that changes while the row shows is drawn again: the window keeps no texts of its own.
+TEST_F(ListRows, AChangedTextOfAShownRowIsDrawnAgain) {
+  Open("ColumnClick=0");
+  const int row = RowOf(L"Echo");
+  RECT cell{};
+  cell.top = 1;
+  cell.left = LVIR_LABEL;
+  ASSERT_TRUE(::SendMessageW(ListWindow(), LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell)));
+  ::MapWindowPoints(ListWindow(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+  auto colours = [](const std::vector<DWORD>& pixels) { return std::set<DWORD>(pixels.begin(), pixels.end()).size(); };
+  const auto before = testing::SettledScreen(cell);
+  ASSERT_TRUE(before);
+  ASSERT_GT(colours(*before), 1u) << "the cell shows no text";
+  Rule("Echo")->FindByPath(CaptionCriterionPath())->SetParam("criterion_text", Value(std::string()));
+  EXPECT_TRUE(PumpUntil([&] { return colours(testing::CaptureScreen(cell)) == 1; })) << "the old text still shows";
 }
 
 TEST_F(ListRows, ClosingTheWindowLetsEveryRowObjectGo) {
