@@ -126,11 +126,15 @@ int main() {
     const std::string name = "load " + std::to_string(rules) + " templated rules";
     bench::Report(name, 1 / load.subject, 1 / load.baseline, "loads", "baseline: parse the file");
     std::printf("%-48s %14.1f ms\n", "  time a load", load.subject * 1e3);
-    // 60 ms for 1,000 rules: 60 us a rule at every size from 100 (ten rules are mostly the
-    // tree's fixed part). The quick run's guard is three times the goal (about six times today).
+    // At most one and a half times the parse of the same file (60 us a rule against a parse of
+    // about 40 on a quiet machine), at every size from 100 (ten rules are mostly the tree's
+    // fixed part). Held as a ratio to the parse in the same run: an absolute time crossed its
+    // guard on a machine running other builds (464 us a rule at a load average of 30, 210 to 290
+    // at 6) where the parse slowed alike. Quick levels seen: 3.6 to 11 times the parse; the guard
+    // is three times the worst, which a tenfold slower load still crosses.
     if (rules >= 100)
-      bench::Check(name + ", time a rule", bench::detail::Number(load.subject * 1e3) + " ms",
-                   load.subject * 1e6 / rules, bench::AtMost(60, 0, "us"));
+      bench::Check(name + ", against the parse", bench::detail::Number(load.subject * 1e6 / rules) + " us a rule",
+                   load.baseline > 0 ? load.subject / load.baseline : 0, bench::AtMost(1.5, 33));
 
     const std::size_t before = PrivateBytes();
     RefPtr<IBOMObject> tree = LoadConfiguration();
