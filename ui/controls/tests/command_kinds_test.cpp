@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 
@@ -11,6 +12,7 @@
 #include "foundation/messages/declarations.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/win/unique_handle.h"
 #include "ui/controls/commands/control_command_registration.h"
 #include "ui/controls/commands/form_commands.h"
 #include "ui/controls/commands/show_frame_rect_command.h"
@@ -213,6 +215,35 @@ TEST_F(CommandKinds, FilledFrameCoversTheClippedRectangleUntilTheSecondRun) {
   }
 }
 
+// A window of the test's own thread that paints the area one colour: what lies under a frame
+// drawn on the screen is then known and painted when the test pumps, not whatever another
+// process repaints there in its own time (the filled frame of the case before leaves its
+// pixels on the screen until the desktop's process repaints them, later on a loaded machine).
+class Backdrop {
+ public:
+  static constexpr COLORREF kColour = RGB(0x30, 0x60, 0x90);
+  explicit Backdrop(const RECT& area) : brush_(::CreateSolidBrush(kColour)) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &::DefWindowProcW;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.hbrBackground = brush_.get();
+    wc.lpszClassName = L"CadrelleTestBackdrop";
+    ::RegisterClassW(&wc);
+    window_.reset(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
+                                    WS_POPUP | WS_VISIBLE, area.left, area.top, area.right - area.left,
+                                    area.bottom - area.top, nullptr, nullptr, wc.hInstance, nullptr));
+  }
+  ~Backdrop() {
+    window_.reset();
+    ::UnregisterClassW(L"CadrelleTestBackdrop", ::GetModuleHandleW(nullptr));
+  }
+  HWND Window() const { return window_.get(); }
+
+ private:
+  win::Brush brush_;
+  win::Window window_;
+};
+
 TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
   RefPtr<TUIElement> settings = AddElement("settings");
   settings->AddParam("FilledFrame", Value(false), kParamPersistable);
@@ -222,10 +253,20 @@ TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
       window.get(), "uishowframerectcommand{ObjectName=settings\\left_top=left_top\\right_bottom=right_bottom\\Reverse=0}", "Frame");
   AttachRoot(window.get());
   const RECT area{90, 90, 310, 210};
+  const Backdrop backdrop(area);
+  ASSERT_TRUE(backdrop.Window());
+  ASSERT_TRUE(testing::PumpUntil([&] {
+    const std::vector<DWORD> pixels = testing::CaptureScreen(area);
+    return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [](DWORD p) {
+      return p == ((GetRValue(Backdrop::kColour) << 16) | (GetGValue(Backdrop::kColour) << 8) | GetBValue(Backdrop::kColour));
+    });
+  })) << "the backdrop does not show over the frame's area";
   const auto before = testing::SettledScreen(area);
   ASSERT_TRUE(before);
   command->Execute();
   EXPECT_EQ(dynamic_cast<TUIShowFrameRectCommand*>(command.get())->FrameWindow(), nullptr);
+  // The first run drew: the area is no longer as it was (else the comparison below proves nothing).
+  EXPECT_NE(testing::SettledScreen(area), before) << "the first run drew no frame";
   command->Execute();
   EXPECT_EQ(testing::SettledScreen(area), before);
 }
