@@ -463,7 +463,9 @@ TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBe
   MouseTo(at);
   EXPECT_TRUE(Eventually([] { return ToolTipShown(L"Fast"); }));
   HWND preview = nullptr;
-  EXPECT_TRUE(Eventually([&] { return (preview = ShownPreview(target_.Pid())) != nullptr; }));
+  EXPECT_TRUE(Eventually([&] { return (preview = ShownPreview(target_.Pid())) != nullptr; }))
+      << "the service was asked to prepare " << service.Prepared().size() << " time(s), for sizes "
+      << service.SizeQueries() << " time(s)";
   EXPECT_EQ(::GetWindow(preview, GW_OWNER), icon);
   EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "while the tip and the preview show";
 

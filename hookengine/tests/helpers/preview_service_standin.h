@@ -35,6 +35,7 @@ class PreviewServiceStandIn {
   // Sources asked to prepare, in order.
   const std::vector<HWND>& Prepared() const { return prepared_; }
   int Paints() const { return paints_; }
+  int SizeQueries() const { return sizeQueries_; }
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -49,6 +50,7 @@ class PreviewServiceStandIn {
         self->Paint(reinterpret_cast<HWND>(lParam));
         return 1;
       case 0x8587: {
+        ++self->sizeQueries_;
         const auto found = self->sizes_.find(source);
         const SIZE size = found == self->sizes_.end() ? self->size_ : found->second;
         return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy))));
@@ -82,6 +84,7 @@ class PreviewServiceStandIn {
   std::map<HWND, SIZE> sizes_;
   std::vector<HWND> prepared_;
   int paints_ = 0;
+  int sizeQueries_ = 0;
 };
 
 }  // namespace cadrelle::testing
