@@ -716,16 +716,22 @@ struct KeyChoice {
 
 // Opens a menu and types the keys into it once it shows; done when the effect came. A menu
 // that took no key is closed and opened again (at most three times), never typed into twice.
+// An opening that has not shown its menu yet is waited for, not repeated: its request is still
+// queued in a busy program, and a second one would open a second menu after the first, one
+// that the keys never reached or that a later key chooses from.
 inline KeyChoice ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
                        const std::function<bool()>& effect) {
   KeyChoice choice;
+  bool pending = false;
   for (int attempt = 0; attempt < 3; ++attempt) {
     choice.seen += "\n  attempt " + std::to_string(attempt + 1) + ": ";
-    open();
+    if (!pending) open();
+    pending = true;
     if (!WaitUntil([] { return MenuWindow() != nullptr; }, 10s)) {
       choice.seen += "no menu window showed; " + KeyboardTarget();
       continue;
     }
+    pending = false;
     choice.seen += MenuPlaces() + "; before the keys " + KeyboardTarget();
     TypeKeys(keys);
     choice.done = WaitUntil(effect, 10s);

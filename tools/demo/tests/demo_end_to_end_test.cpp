@@ -627,7 +627,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
     expectedBottom = L"old " + std::to_wstring(fresh);
     return seen && list.Count() == 1000 && bottom == expectedBottom;
   })) << "rows " << list.Count() << ", bottom \"" << WideToUtf8(bottom) << "\", wanted \"" << WideToUtf8(expectedBottom)
-      << "\"";
+      << "\"; the log window " << (LogWindow() ? "shows" : "is gone") << "; its opening:" << shownLog.seen;
   EXPECT_EQ(rule, L"Cadrelle demo");
 
   // The check box: off writes "Enabled" and the caption; a window then is not logged.
