@@ -278,7 +278,14 @@ TEST_F(CaptionButtonsEndToEnd, AWindowThatGetsNoInputFollowsEachPublication) {
   EXPECT_TRUE(Eventually([&] { return (now = testing::CaptureScreen(strip)) == before; }))
       << Compare(strip, before, now, rects).outside << " pixels outside the buttons differ, inside "
       << Compare(strip, before, now, rects).inside[0] << " and " << Compare(strip, before, now, rects).inside[1];
-  ClickAt(minimize);
+  // Off the first click's point by more than the double-click rectangle: the system would take a
+  // second click at the same point within the double-click time as a double click (a quiet
+  // machine gets here that fast), which the minimize button does not act on.
+  const POINT again{minimize.x - ::GetSystemMetrics(SM_CXDOUBLECLK) - 1, minimize.y};
+  DWORD_PTR hit = 0;
+  ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(again.x, again.y), SMTO_ABORTIFHUNG, 5000, &hit);
+  ASSERT_EQ(hit, static_cast<DWORD_PTR>(HTMINBUTTON)) << "the minimize button is too narrow to click beside the first click";
+  ClickAt(again);
   EXPECT_TRUE(Eventually([&] { return ::IsIconic(window) != FALSE; })) << target_.State(window);
   EXPECT_EQ(target_.State(window), "state visible=1 iconic=1");
 }
