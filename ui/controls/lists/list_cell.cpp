@@ -84,7 +84,7 @@ void TUILVCell::SessionParamChanged(std::string_view name, const Value&) {
   if (!row_ || !source_ || column_ < 0) return;
   if (std::optional<std::wstring> text =
           CellText(source_.get(), converter_.get(), ParamText(this, "SourceParam", kUndefinedName), name))
-    row_->SetCellText(column_, *text, HasParam("Unicode"));
+    row_->SetCellText(column_, *text);
 }
 
 std::wstring TUILVCell::TextFor(IUIElement* element) {

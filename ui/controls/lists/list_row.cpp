@@ -140,7 +140,7 @@ void TUILVItem::SetCheckState(int state) {
   ShowCheckState();
 }
 
-void TUILVItem::SetCellText(int column, const std::wstring& text, bool) {
+void TUILVItem::SetCellText(int column, const std::wstring& text) {
   // Every text is UTF-16 here: a "Unicode" cell's text is kept and shown as any other.
   if (column < 0 || !list_) return;
   const auto at = static_cast<std::size_t>(column);

@@ -26,7 +26,7 @@ class TUILVItem : public TAbstractObject, public virtual IUIElementSession, publ
   void SetCheckState(int state) override;
   bool IsChecked() override { return checkState_ == 1; }
   void SetChecked(bool value) override { SetCheckState(value ? 1 : 0); }
-  void SetCellText(int column, const std::wstring& text, bool unicode) override;
+  void SetCellText(int column, const std::wstring& text) override;
   IUIListView* GetListView() override { return list_; }
   // --- IUIElementSession ---
   void SessionParamChanged(std::string_view name, const Value& value) override;

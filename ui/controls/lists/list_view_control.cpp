@@ -20,7 +20,7 @@ namespace cadrelle {
 namespace {
 
 // The system's wide list-view procedure, noted at registration (null when the class is
-// unknown): the texts of "Unicode" cells go through it.
+// unknown): SetItemTextW writes through it.
 WNDPROC g_wideListViewProcedure = nullptr;
 
 void NoteWideListViewProcedure() {

@@ -71,7 +71,7 @@ class IUILVItem : public virtual IUnknownLike {
   virtual bool IsChecked() = 0;
   virtual void SetChecked(bool value) = 0;
   // A cell's text (column 0: the caption), kept by the row for the widget to ask.
-  virtual void SetCellText(int column, const std::wstring& text, bool unicode) = 0;
+  virtual void SetCellText(int column, const std::wstring& text) = 0;
   virtual IUIListView* GetListView() = 0;
 };
 
