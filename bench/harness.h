@@ -11,8 +11,10 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +145,15 @@ inline Goal AtLeast(double target, double guard = 0, std::string unit = {}) {
 inline Goal AtMost(double target, double guard = 0, std::string unit = {}) {
   return {Goal::Sense::AtMost, target, guard > 0 ? guard : target * kGuardFactor, std::move(unit), {}};
 }
+// The goal held in the full run only: the quick run does not hold the figure at all. For a figure
+// whose quick level moves with the machine's load by more than a gross regression of its path
+// would move it, where another figure holds that path's own work (say which where it is used).
+inline Goal FullRunOnly(Goal goal) {
+  const double unbounded = std::numeric_limits<double>::infinity();
+  goal.guard = goal.sense == Goal::Sense::AtLeast ? -unbounded : unbounded;
+  return goal;
+}
+
 // A figure shown beside the others without a goal of its own (a floor against another floor, a
 // breakdown); why, in a few words.
 inline Goal NoGoal(std::string note) { return {Goal::Sense::None, 0, 0, {}, std::move(note)}; }
@@ -169,8 +180,9 @@ inline std::string Number(double value) {
 inline std::string GoalText(const Goal& goal) {
   if (goal.sense == Goal::Sense::None) return "-";
   const std::string unit = goal.unit.empty() ? "" : " " + goal.unit;
+  const bool guarded = std::isfinite(goal.guard);
   return (goal.sense == Goal::Sense::AtLeast ? ">= " : "<= ") + Number(goal.target) + unit +
-         " (guard " + Number(goal.guard) + ")";
+         (guarded ? " (guard " + Number(goal.guard) + ")" : " (full run only)");
 }
 inline bool Reaches(double value, Goal::Sense sense, double bound) {
   return sense == Goal::Sense::AtLeast ? value >= bound : value <= bound;
@@ -190,7 +202,11 @@ inline void Check(const std::string& name, const std::string& figure, double val
   } else {
     row.failed = !detail::Reaches(value, goal.sense, goal.guard);
     const bool met = detail::Reaches(value, goal.sense, goal.target);
-    row.verdict = row.failed ? "GUARD CROSSED" : (met ? "met (quick)" : "within guard (quick)");
+    const bool guarded = std::isfinite(goal.guard);
+    row.verdict = row.failed ? "GUARD CROSSED"
+                  : met      ? "met (quick)"
+                  : guarded  ? "within guard (quick)"
+                             : "not held (quick)";
   }
   if (row.failed) {
     std::printf("%-48s %s: %s %s goal %s\n", name.c_str(), row.verdict.c_str(), detail::Number(value).c_str(),

@@ -4,9 +4,14 @@
 // time, whose own work (messages sent to a window, moves of a window) they time themselves.
 #include <windows.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -127,6 +132,36 @@ class HookedProgram {
     const std::size_t installs = line->find(" installs=");
     if (installs != std::string::npos) first.hookInstalls = std::stoi(line->substr(installs + 10));
     return first;
+  }
+  // The library's own work for a message in its hook procedures, against a pass-on procedure's
+  // (detecttarget's "hookwork"), in seconds a message: the posted message through the message
+  // hook (at the offset from the library's base) and the sent message through both sent-message
+  // hooks (0 when the program has none). All 0 when it did not answer; uncounted names what
+  // led past the cut chain instead.
+  struct HookWork {
+    double posted = 0, postedFloor = 0, sent = 0, sentFloor = 0;
+    std::string uncounted;
+  };
+  HookWork TimeHookWork(long rounds, std::uintptr_t messageHookOffset) {
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "%llx", static_cast<unsigned long long>(messageHookOffset));
+    const auto line = process_.Ask("hookwork " + window_ + " " + std::to_string(rounds) + " " + offset,
+                                   "hookwork ", 120000);
+    HookWork work;
+    if (!line) return work;
+    if (const std::size_t at = line->find("uncounted="); at != std::string::npos) {
+      work.uncounted = line->substr(at + 10);
+      return work;
+    }
+    // posted=<ps> floor=<ps> sent=<ps> floor=<ps>, in that order
+    const std::vector<std::string> words = testing::Split(*line);
+    double* const figures[] = {&work.posted, &work.postedFloor, &work.sent, &work.sentFloor};
+    for (std::size_t i = 0; i < std::size(figures) && i + 1 < words.size(); ++i) {
+      const std::size_t equals = words[i + 1].find('=');
+      const double ps = equals == std::string::npos ? 0 : std::atof(words[i + 1].c_str() + equals + 1);
+      *figures[i] = ps > 0 ? ps * 1e-12 : 0;
+    }
+    return work;
   }
   HWND WindowHandle() const { return testing::ParseHandle(window_); }
   DWORD Pid() const { return process_.Pid(); }

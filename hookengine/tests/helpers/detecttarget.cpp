@@ -47,10 +47,22 @@
 //                                             and what the library did in that thread
 //                                             (" uncounted=<names>" in place of the counts when
 //                                             they would miss calls)
+//   hookwork <handle> <rounds> <offset hex> -> "hookwork posted=<ps> floor=<ps> sent=<ps> floor=<ps>":
+//                                             the library's own work for a message in its hook
+//                                             procedures, called directly with the hook chain
+//                                             cut short (the message hook at the offset from
+//                                             the library's base, the sent-message hooks it
+//                                             installed in any thread here), against a
+//                                             pass-on procedure, in picoseconds a message
+//                                             (sent=-1 without sent-message hooks); "hookwork
+//                                             uncounted=<names>" while a call of the next hook
+//                                             would go past the cut ("hookwork refused" for an
+//                                             offset outside the library)
 //   fence                                  -> "fenced"
 //   exit (also the end of input)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -135,6 +147,77 @@ void Loop(HWND window, long n) {
     ::PostMessageW(window, WM_APP + 6, i, 0);
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
   }
+}
+
+// The plainest hook procedure, the floor of the library's own work in a hook: it passes the call
+// on as the library's procedures do, through the same stand-in.
+LRESULT CALLBACK PassOn(int code, WPARAM wParam, LPARAM lParam) {
+  return cadrelle::testing::ChainCutOnThisThread::CallNext(nullptr, code, wParam, lParam);
+}
+
+// The library's own work for a message in its hook procedures, against the pass-on procedure's
+// for the same calls: each procedure called directly on this thread with the system's hook
+// chain cut short, so that the server's part of a hook call (which dwarfs the library's) is
+// left out, in alternating batches so that the machine's load hits both alike. The best time a
+// message of each over the rounds: the posted message as the message hook sees it taken from
+// the queue, and a message sent to the window as both sent-message hooks see it (-1 without
+// those hooks).
+std::string HookWork(HWND window, long rounds, std::uintptr_t messageHookOffset) {
+  using cadrelle::testing::InstalledHookProcedure;
+  const auto* base = reinterpret_cast<const BYTE*>(g_probe);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+      base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+  // An offset outside the library's image is no procedure of it.
+  if (messageHookOffset == 0 || messageHookOffset >= nt->OptionalHeader.SizeOfImage) return "hookwork refused";
+  if (const std::string uncounted = cadrelle::testing::UncountedImportsOf(g_probe); !uncounted.empty())
+    return "hookwork uncounted=" + uncounted;
+  const auto messageHook =
+      reinterpret_cast<HOOKPROC>(reinterpret_cast<std::uintptr_t>(g_probe) + messageHookOffset);
+  const HOOKPROC callWindow = InstalledHookProcedure(WH_CALLWNDPROC);
+  const HOOKPROC callWindowReturn = InstalledHookProcedure(WH_CALLWNDPROCRET);
+  constexpr long kBatch = 500;
+  HOOKPROC volatile floor = &PassOn;
+  const auto timeBatch = [](auto&& call) {
+    LARGE_INTEGER start;
+    ::QueryPerformanceCounter(&start);
+    {
+      const cadrelle::testing::ChainCutOnThisThread cut;
+      for (long i = 0; i < kBatch; ++i) call(i);
+    }
+    LARGE_INTEGER end, frequency;
+    ::QueryPerformanceCounter(&end);
+    ::QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(end.QuadPart - start.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart) / kBatch;
+  };
+  const auto posted = [&](HOOKPROC procedure) {
+    return timeBatch([&](long i) {
+      MSG message{window, WM_APP + 6, static_cast<WPARAM>(i), 0, 0, {}};
+      procedure(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
+    });
+  };
+  const auto sent = [&](HOOKPROC before, HOOKPROC after) {
+    return timeBatch([&](long i) {
+      CWPSTRUCT call{0, static_cast<WPARAM>(i), WM_APP + 5, window};
+      before(HC_ACTION, 1, reinterpret_cast<LPARAM>(&call));
+      CWPRETSTRUCT returned{0, 0, static_cast<WPARAM>(i), WM_APP + 5, window};
+      after(HC_ACTION, 1, reinterpret_cast<LPARAM>(&returned));
+    });
+  };
+  double best[4] = {1e300, 1e300, 1e300, 1e300};
+  const bool sends = callWindow && callWindowReturn;
+  for (long round = 0; round < rounds; ++round) {
+    best[0] = std::min(best[0], posted(messageHook));
+    best[1] = std::min(best[1], posted(floor));
+    if (sends) {
+      best[2] = std::min(best[2], sent(callWindow, callWindowReturn));
+      best[3] = std::min(best[3], sent(floor, floor));
+    }
+    // What the procedures may have posted goes through the real chain, outside the timing.
+    Drain();
+  }
+  const auto picoseconds = [](double ns) { return std::to_string(static_cast<long long>(ns * 1000 + 0.5)); };
+  return "hookwork posted=" + picoseconds(best[0]) + " floor=" + picoseconds(best[1]) +
+         " sent=" + (sends ? picoseconds(best[2]) : "-1") + " floor=" + (sends ? picoseconds(best[3]) : "-1");
 }
 
 std::string FirstWindow(const std::wstring& className) {
@@ -273,6 +356,8 @@ void Run(const std::string& line) {
     Emit("planted " + std::to_string(f ? f(std::atol(words[1].c_str())) : 0));
   } else if (verb == "uncount" && words.size() >= 2) {
     Emit("uncounted " + std::to_string(cadrelle::testing::UncountImport(g_probe, words[1].c_str())));
+  } else if (verb == "hookwork" && words.size() >= 4) {
+    Emit(HookWork(ParseHandle(words[1]), std::stol(words[2]), std::stoull(words[3], nullptr, 16)));
   } else if (verb == "firstwindow" && words.size() >= 2) {
     Emit(FirstWindow(Wide(words[1])));
   } else if (verb == "fence") {

@@ -4,7 +4,8 @@
 // The tests use it to see what a hook procedure costs per message (window searches, registry
 // reads, allocations) and what a thread's hook installation does, in a real hooked process. A
 // call that goes past the stand-ins would read as none, so a count is only taken while nothing
-// of the library leads past them (UncountedImportsOf).
+// of the library leads past them (UncountedImportsOf). The same stand-ins tell the benchmarks
+// which hook procedures the library installed and can cut its calls of the next hook short.
 #include <windows.h>
 
 #include <atomic>
@@ -53,10 +54,36 @@ CADRELLE_COUNTED_IMPORT(malloc, Allocation, void*, __cdecl, (size_t n), (n))
 CADRELLE_COUNTED_IMPORT(calloc, Allocation, void*, __cdecl, (size_t n, size_t s), (n, s))
 CADRELLE_COUNTED_IMPORT(realloc, Allocation, void*, __cdecl, (void* p, size_t n), (p, n))
 CADRELLE_COUNTED_IMPORT(HeapAlloc, Allocation, LPVOID, WINAPI, (HANDLE h, DWORD f, SIZE_T n), (h, f, n))
-CADRELLE_COUNTED_IMPORT(SetWindowsHookExW, HookInstall, HHOOK, WINAPI, (int k, HOOKPROC p, HINSTANCE m, DWORD t),
-                        (k, p, m, t))
-CADRELLE_COUNTED_IMPORT(SetWindowsHookExA, HookInstall, HHOOK, WINAPI, (int k, HOOKPROC p, HINSTANCE m, DWORD t),
-                        (k, p, m, t))
+
+// The procedure the library last installed for each kind of hook (WH_MIN to WH_MAX), whichever
+// thread installed it: what a benchmark calls to time the library's own work in its hooks.
+inline std::atomic<HOOKPROC> installedProcedures[WH_MAX - WH_MIN + 1];
+
+inline void NoteInstall(int kind, HOOKPROC procedure) {
+  Note(Counted::HookInstall);
+  if (kind >= WH_MIN && kind <= WH_MAX) installedProcedures[kind - WH_MIN].store(procedure);
+}
+
+inline decltype(&::SetWindowsHookExW) original_SetWindowsHookExW = nullptr;
+inline HHOOK WINAPI counted_SetWindowsHookExW(int kind, HOOKPROC procedure, HINSTANCE module, DWORD thread) {
+  NoteInstall(kind, procedure);
+  return original_SetWindowsHookExW(kind, procedure, module, thread);
+}
+inline decltype(&::SetWindowsHookExA) original_SetWindowsHookExA = nullptr;
+inline HHOOK WINAPI counted_SetWindowsHookExA(int kind, HOOKPROC procedure, HINSTANCE module, DWORD thread) {
+  NoteInstall(kind, procedure);
+  return original_SetWindowsHookExA(kind, procedure, module, thread);
+}
+
+// The thread on which the library's calls of the next hook end at once (answering 0), so that its
+// hook procedures can be called directly without the system's hook chain; 0 for none.
+inline std::atomic<DWORD> chainCut{0};
+
+inline decltype(&::CallNextHookEx) original_CallNextHookEx = nullptr;
+inline LRESULT WINAPI counted_CallNextHookEx(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+  if (::GetCurrentThreadId() == chainCut.load(std::memory_order_relaxed)) return 0;
+  return original_CallNextHookEx(hook, code, wParam, lParam);
+}
 CADRELLE_COUNTED_IMPORT(UnhookWindowsHookEx, HookRemoval, BOOL, WINAPI, (HHOOK h), (h))
 CADRELLE_COUNTED_IMPORT(SetWinEventHook, WinEventHook, HWINEVENTHOOK, WINAPI,
                         (DWORD a, DWORD b, HMODULE m, WINEVENTPROC f, DWORD p, DWORD t, DWORD g), (a, b, m, f, p, t, g))
@@ -92,7 +119,7 @@ inline const Entry kEntries[] = {
     CADRELLE_IMPORT_ENTRY(SetWindowsHookExW, "user32.dll"),   CADRELLE_IMPORT_ENTRY(SetWindowsHookExA, "user32.dll"),
     CADRELLE_IMPORT_ENTRY(UnhookWindowsHookEx, "user32.dll"), CADRELLE_IMPORT_ENTRY(SetWinEventHook, "user32.dll"),
     CADRELLE_IMPORT_ENTRY(UnhookWinEvent, "user32.dll"),      CADRELLE_IMPORT_ENTRY(CreateWindowExW, "user32.dll"),
-    CADRELLE_IMPORT_ENTRY(CreateWindowExA, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(CreateWindowExA, "user32.dll"),     CADRELLE_IMPORT_ENTRY(CallNextHookEx, "user32.dll"),
 };
 #undef CADRELLE_IMPORT_ENTRY
 
@@ -251,5 +278,26 @@ inline void CountCallsOfThisThread() {
 inline void StopCounting() { import_counter::watched.store(0); }
 
 inline long CallCount(Counted what) { return import_counter::counts[static_cast<int>(what)].load(); }
+
+// The procedure last installed for a kind of hook through the library's imports (nullptr when
+// none was).
+inline HOOKPROC InstalledHookProcedure(int kind) {
+  return kind >= WH_MIN && kind <= WH_MAX ? import_counter::installedProcedures[kind - WH_MIN].load() : nullptr;
+}
+
+// The library's calls of the next hook end at once on this thread while it lives: its hook
+// procedures, called directly, do their own work only.
+class ChainCutOnThisThread {
+ public:
+  ChainCutOnThisThread() { import_counter::chainCut.store(::GetCurrentThreadId()); }
+  ~ChainCutOnThisThread() { import_counter::chainCut.store(0); }
+  ChainCutOnThisThread(const ChainCutOnThisThread&) = delete;
+  ChainCutOnThisThread& operator=(const ChainCutOnThisThread&) = delete;
+  // What the library's imports of the next hook call lead to meanwhile, for a procedure of the
+  // caller's own that is to pay the same.
+  static LRESULT WINAPI CallNext(HHOOK hook, int code, WPARAM wParam, LPARAM lParam) {
+    return import_counter::counted_CallNextHookEx(hook, code, wParam, lParam);
+  }
+};
 
 }  // namespace cadrelle::testing
