@@ -87,16 +87,21 @@ inline double Measure(const Body& body, long& n) {
 
 // Times every body in turn, round after round, so that drift in the machine's load hits all
 // alike; returns each body's best time per iteration in seconds.
-inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies) {
+// A figure whose measurement is a single long iteration (a load of a document) can ask for more
+// rounds than the run's: one descheduling decides a round, and the best of a few is the figure.
+inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies, int rounds) {
   std::vector<long> counts(bodies.size(), 1);
   std::vector<double> best(bodies.size(), 1e300);
-  for (int round = 0; round < Rounds(); ++round) {
+  for (int round = 0; round < rounds; ++round) {
     for (std::size_t i = 0; i < bodies.size(); ++i) {
       const double t = detail::Measure(bodies[i], counts[i]);
       if (t < best[i]) best[i] = t;
     }
   }
   return best;
+}
+inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies) {
+  return TimeAlternating(bodies, Rounds());
 }
 
 // One body alone (a figure without a baseline of its own); pairs go through TimePair.

@@ -1,10 +1,11 @@
 // The center's work for each configuration load and publication: the rules' parameter texts
 // (ApplyRules) and the packed rule tree, for 10, 100 and 1,000 rules made from the built-in
-// templates. Baseline, measured in the same run: copying as many bytes as the mapping holds
-// (what handing the rules over costs at the very least). Also printed: the mapping's size, and
-// the process's memory over 100 republications of the 1,000 rules through the center's
-// publisher (each a reload: the old tree let go, a fresh one applied, packed into a new mapping,
-// the old mapping closed).
+// templates. Floors, measured in the same alternating rounds: copying as many bytes as the
+// mapping holds (what handing the rules over costs at the very least), and the load of the same
+// document, against which the time is held (work of the same kind, slowed alike by a loaded
+// machine). Also printed: the mapping's size, and the process's memory over 100 republications
+// of the 1,000 rules through the center's publisher (each a reload: the old tree let go, a fresh
+// one applied, packed into a new mapping, the old mapping closed).
 #include <windows.h>
 #include <psapi.h>
 
@@ -25,6 +26,13 @@
 
 namespace cadrelle {
 namespace {
+
+// The quick run's guard of the time against the load: three times the worst quick level seen
+// (0.088), which a run several times slower still crosses (docs/performance.md).
+constexpr double kAgainstLoadGuard = 0.2;
+// A load of 100 rules is one iteration of 0.1 to 1 s on a loaded machine, which one descheduling
+// decides: the figures are the best of five rounds in the quick run too.
+constexpr int kRounds = 5;
 
 // Rules over the template, each with a class and a caption criterion, a tenth of them with
 // the minimize-on-create agent switched on.
@@ -189,26 +197,43 @@ int main() {
     };
     applyAndPack(1);  // the mapping the baseline copies
     std::string copy(mapping.size(), '\0');
-    const std::vector<double> t = bench::TimeAlternating({applyAndPack, [&](long n) {
-                                                            for (long k = 0; k < n; ++k) {
-                                                              copy.assign(mapping);
-                                                              if (copy.size() != mapping.size()) status = 3;
-                                                            }
-                                                          }});
+    // The load of the same document (its drop untimed): work of the same kind (the object
+    // model's nodes made on the heap), which a loaded machine slows alike.
+    const bench::Body load = [&](long n) {
+      for (long k = 0; k < n; ++k) {
+        Loaded loaded = Load(document);
+        if (!loaded.root) status = 3;
+        bench::Untimed([&] {
+          loaded.app.Query<IBOMObjectSlave>()->Detach();
+          loaded = Loaded{};
+        });
+      }
+    };
+    const bench::Body copyMapping = [&](long n) {
+      for (long k = 0; k < n; ++k) {
+        copy.assign(mapping);
+        if (copy.size() != mapping.size()) status = 3;
+      }
+    };
+    const std::vector<double> t = bench::TimeAlternating({applyAndPack, copyMapping, load}, kRounds);
     const std::string name = "apply and pack " + std::to_string(count) + " rules";
     bench::Report(name, 1.0 / t[0], 1.0 / t[1], "runs", "baseline: copying the mapping's bytes");
     std::printf("  mapping of %d rules: %zu bytes (%.0f bytes a rule); copying is %.0f times as fast\n", count,
                 mapping.size(), static_cast<double>(mapping.size()) / count, t[0] / t[1]);
-    std::printf("  %.1f ms a run\n", t[0] * 1e3);
-    // No floor reaches the design's own work, so bounds: 20 ms for 1,000 rules, 20 us a rule at
-    // every size (the 10 rules' run is mostly the tree's fixed part: no goal), and the mapping's
-    // bytes a rule at the run's largest size: no more than the 2,437,249 bytes of 1,000 rules
-    // before (a bound of 2,437 read the same mapping as missed; the quick run's 100 rules hold it
-    // to its guard only). The quick run's guard of the time is about three times today's level under
-    // load (50 to 70 us a rule).
+    std::printf("  %.1f ms a run; the load of the same document %.1f ms (%.3f times)\n", t[0] * 1e3, t[2] * 1e3,
+                t[0] / t[2]);
+    // The time against the load of the same document, at every size from 100 (the 10 rules' run is
+    // mostly the tree's fixed part: no goal): at most 0.015 of it, which is 20 ms for 1,000 rules
+    // where today's 59 ms read 0.041 (a full run at a load average of 40: the load took 1.43 s).
+    // Held as a ratio to the load in the same run: an absolute time a rule moved with the
+    // machine's load (83 to 159 us a rule in quick runs at a load average of 29, against a goal of
+    // 20) while the load slowed alike. The quick run's guard: docs/performance.md.
     if (count >= 100)
-      bench::Check(name + ", time a rule", bench::detail::Number(t[0] * 1e3) + " ms", t[0] * 1e6 / count,
-                   bench::AtMost(20, 200, "us"));
+      bench::Check(name + ", against the load", bench::detail::Number(t[0] * 1e6 / count) + " us a rule",
+                   t[2] > 0 ? t[0] / t[2] : 0, bench::AtMost(0.015, kAgainstLoadGuard));
+    // The mapping's bytes a rule at the run's largest size: no more than the 2,437,249 bytes of
+    // 1,000 rules before (a bound of 2,437 read the same mapping as missed; the quick run's 100
+    // rules hold it to its guard only).
     if (count == largest)
       bench::Check(name + ", mapping a rule", std::to_string(mapping.size()) + " bytes",
                    static_cast<double>(mapping.size()) / count, bench::AtMost(2437.249, 0, "bytes"));
