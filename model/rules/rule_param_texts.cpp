@@ -96,7 +96,7 @@ RefPtr<IBOMObject> TriggerOfOwnHotKeys(IBOMObject& triggers) {
   RefPtr<IBOMCollection> agents = trigger ? ChildContent(*trigger, "agents") : nullptr;
   for (int i = 0; agents && i < agents->Count(); ++i) {
     RefPtr<IBOMObject> agent = agents->GetItemI(i);
-    auto* hotKey = agent ? dynamic_cast<THotKeysAgent*>(agent.get()) : nullptr;
+    auto* hotKey = agent ? InterfaceCast<THotKeysAgent>(agent.get()) : nullptr;
     if (hotKey && hotKey->UsesOwnKey()) return trigger;
   }
   return nullptr;

@@ -23,25 +23,48 @@ RefPtr<ICCAgent> EnabledAgentAt(IBOMCollection& items, int i) {
 }
 
 // The list's option items that a user made (Custom) join the trigger's agents as agents of
-// that type, set up from the item. A failing item is left out.
-void AddCustomOptionAgents(TTrigger& trigger, std::string_view optionsPath, std::string_view agentType) {
-  RefPtr<IBOMObject> options = trigger.FindByPath(optionsPath);
-  RefPtr<IBOMCollection> items = options ? options->GetContent() : nullptr;
-  auto agents = trigger.FindByPath("agents").Query<TBOMObject>();
-  if (!items || !agents) return;
-  for (int i = 0; i < items->Count(); ++i) {
-    try {
-      RefPtr<IBOMObject> item = items->GetItemI(i);
-      if (!item || !item->HasParam("Custom")) continue;
-      RefPtr<IBOMObject> agent = CreateBOMObject(agentType, item->GetName());
-      if (!agent) continue;
-      item->ApplyTemplateTo(agent.get());
-      agents->AddContentItem(agent);
-    } catch (...) {
-      // A user item that cannot become an agent only loses its own entry.
+// that type, set up from the item, for as long as the trigger's text is built. They stay the
+// options' items: left in the trigger, a kept hot-key trigger would offer them to the center as
+// the rule's own keys (their commands sent once more for every rule that built its text), and
+// would count as a key of the rule's own where the rule has none. A failing item is left out.
+class OptionAgentsForTheText {
+ public:
+  OptionAgentsForTheText(TTrigger& trigger, std::string_view optionsPath, std::string_view agentType)
+      : agents_(trigger.FindByPath("agents").Query<TBOMObject>()) {
+    RefPtr<IBOMObject> options = trigger.FindByPath(optionsPath);
+    RefPtr<IBOMCollection> items = options ? options->GetContent() : nullptr;
+    if (!items || !agents_) return;
+    for (int i = 0; i < items->Count(); ++i) {
+      try {
+        RefPtr<IBOMObject> item = items->GetItemI(i);
+        if (!item || !item->HasParam("Custom")) continue;
+        RefPtr<IBOMObject> agent = CreateBOMObject(agentType, item->GetName());
+        if (!agent) continue;
+        item->ApplyTemplateTo(agent.get());
+        if (agents_->AddContentItem(agent)) joined_.push_back(std::move(agent));
+      } catch (...) {
+        // A user item that cannot become an agent only loses its own entry.
+      }
     }
   }
-}
+  ~OptionAgentsForTheText() {
+    for (const RefPtr<IBOMObject>& agent : joined_) {
+      try {
+        const std::string name = agent->GetName();
+        RefPtr<IBOMCollection> content = agents_->GetContent();
+        if (content && content->GetItemByName(name).get() == agent.get()) agents_->RemoveContentItem(Value(name));
+      } catch (...) {
+        // Left in the list, it is only one more agent of the trigger.
+      }
+    }
+  }
+  OptionAgentsForTheText(const OptionAgentsForTheText&) = delete;
+  OptionAgentsForTheText& operator=(const OptionAgentsForTheText&) = delete;
+
+ private:
+  RefPtr<TBOMObject> agents_;
+  std::vector<RefPtr<IBOMObject>> joined_;
+};
 
 bool OptionsEnabled(TTrigger& trigger, std::string_view optionsPath) {
   RefPtr<IBOMObject> options = trigger.FindByPath(optionsPath);
@@ -147,14 +170,14 @@ std::string TWindowMenuTrigger::GetAgentsParamText() {
 bool TWMNCHitTestMessageTrigger::IsEnabled() { return OptionsEnabled(*this, kMouseOptionsPath); }
 
 std::string TWMNCHitTestMessageTrigger::GetAgentsParamText() {
-  AddCustomOptionAgents(*this, kMouseOptionsPath, kWMNCHitTestMessageAgentType);
+  const OptionAgentsForTheText joined(*this, kMouseOptionsPath, kWMNCHitTestMessageAgentType);
   return TTrigger::GetAgentsParamText();
 }
 
 bool THotKeysTrigger::IsEnabled() { return OptionsEnabled(*this, kHotKeysOptionsPath); }
 
 std::string THotKeysTrigger::GetAgentsParamText() {
-  AddCustomOptionAgents(*this, kHotKeysOptionsPath, kHotKeysAgentType);
+  const OptionAgentsForTheText joined(*this, kHotKeysOptionsPath, kHotKeysAgentType);
   return TTrigger::GetAgentsParamText();
 }
 

@@ -6,6 +6,7 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "model/rules/actions.h"
 #include "model/rules/agents.h"
 #include "model/rules/param_texts.h"
+#include "model/rules/param_values.h"
 #include "model/rules/window_rules.h"
 #include "model/tests/rule_tree_support.h"
 #include "support/tests/helpers/source_files.h"
@@ -653,6 +655,84 @@ TEST(RuleParamTexts, ApplyRulesKeepsTheHotKeyTriggerOfARulesOwnKeys) {
   ASSERT_TRUE(list);
   EXPECT_TRUE(source->IsListEnabled(list.get()));
   EXPECT_EQ(list->FindByPath("SendMinimizeMessage")->GetParamDef("hotkey", cadrelle::Value()).ToAnsi(), "Ctrl+Shift+120");
+}
+
+// What the center's hot-keys plug-in would register from each source of the options' list: the
+// owner of the list (the options or a rule) with each item that is enabled, not kept for
+// compatibility and holds a key, and its command.
+std::vector<std::string> OfferedHotKeys(CenterRulesApp& center) {
+  std::vector<std::string> offered;
+  const RefPtr<IHotkeysSourceList> sources = center.At("Options/HotKeys").Query<IHotkeysSourceList>();
+  for (int s = 0; sources && s < sources->GetCount(); ++s) {
+    const RefPtr<IHotkeysSource> source = sources->GetSource(s);
+    const RefPtr<IBOMObject> list = source ? source->GetList(center.app.get()) : nullptr;
+    if (!list || !source->IsListEnabled(list.get())) continue;
+    const RefPtr<IBOMObject> rule = list->FindByPath("../../..");
+    const std::string owner = rule && rule->HasParam("Enabled") && list->GetName() == "agents" ? rule->GetName() : "options";
+    const RefPtr<IBOMCollection> items = list->GetContent();
+    for (int i = 0; items && i < items->Count(); ++i) {
+      const RefPtr<IBOMObject> item = items->GetItemI(i);
+      if (!ParamBool(*item, "Enabled", false) || ParamBool(*item, "compatibility_mode", false)) continue;
+      const std::string key = ParamTextOr(*item, "hotkey", "0");
+      if (key.empty() || key == "0") continue;
+      offered.push_back(owner + ": " + item->GetName() + "=" + key + " command " +
+                        std::to_string(item->GetParamDef("command_id", cadrelle::Value(int32_t{-1})).ToInt32()));
+    }
+  }
+  return offered;
+}
+
+// Rules of a user's template with a key of its own keep their hot-key triggers whether their
+// texts are shared or built rule by rule, and offer the center the same keys either way: each
+// its own, never the options' user-made items that joined the trigger for its text (the options
+// offer those themselves, with their commands). Those items give a rule without a key of its
+// own (a plain one, the default rule) no trigger to keep.
+TEST(RuleParamTexts, RulesOfATemplateWithItsOwnKeyOfferTheSameHotKeysSharedOrNot) {
+  const std::string keyedTemplate =
+      R"(<object name="KeyedRule" type="WINDOWRULE"><triggers><content><trigger name="HotKeys"><agents><content>)"
+      R"(<agent name="SendMinimizeMessage" Enabled="-1" hotkey="Ctrl+Shift+120"/>)"
+      R"(</content></agents></trigger></content></triggers></object>)";
+  const auto userMadeHotKey = [](IBOMObject& app) {
+    testing::AddItem(*app.FindByPath("/Options/HotKeys"),
+                     testing::MakeNode("HOTKEYSTRIGGEROPTIONSITEM", "custom_hotkey_1",
+                                       {{"Custom", cadrelle::Value("-1")},
+                                        {"Enabled", cadrelle::Value(true)},
+                                        {"hotkey", cadrelle::Value("Alt+88")},
+                                        {"command_id", cadrelle::Value(int32_t{1005})},
+                                        {"action_name", cadrelle::Value("RemoveFromTaskbar")},
+                                        {"operation_name", cadrelle::Value("REMOVE")}}));
+  };
+  std::vector<std::string> offered[2];
+  std::string texts[2];
+  for (const bool share : {true, false}) {
+    SCOPED_TRACE(share ? "shared texts" : "texts rule by rule");
+    CenterRulesApp center(RulesXml(R"(<window_rule name="K1" template="KeyedRule"/>)"
+                                   R"(<window_rule name="K2" template="KeyedRule"/>)"
+                                   R"(<window_rule name="K3" template="KeyedRule"/><window_rule name="Plain"/>)"),
+                          userMadeHotKey, keyedTemplate);
+    center.Root().ShareRuleTexts(share);
+    center.Root().ApplyRules();
+    for (const char* name : {"K1", "K2", "K3"}) {
+      const RefPtr<IBOMObject> agents = center.At(std::string("BL/window_rules/") + name + "/triggers/HotKeys/agents");
+      ASSERT_TRUE(agents) << name << " lost its own hot keys";
+      EXPECT_EQ(agents->GetContent()->Count(), 2) << name << "'s trigger holds more than the template's agents";
+      texts[share] += center.RuleText(std::string("window_rules/") + name);
+    }
+    EXPECT_FALSE(center.At("BL/window_rules/Plain/triggers"));
+    EXPECT_FALSE(center.At("BL/DefaultWindowRule/triggers"));
+    offered[share] = OfferedHotKeys(center);
+  }
+  EXPECT_EQ(offered[true], offered[false]);
+  std::vector<std::string> rules;
+  for (const std::string& entry : offered[true])
+    if (entry.rfind("options: ", 0) != 0) rules.push_back(entry);
+  EXPECT_EQ(rules, (std::vector<std::string>{"K1: SendMinimizeMessage=Ctrl+Shift+120 command -1",
+                                             "K2: SendMinimizeMessage=Ctrl+Shift+120 command -1",
+                                             "K3: SendMinimizeMessage=Ctrl+Shift+120 command -1"}));
+  EXPECT_NE(std::find(offered[true].begin(), offered[true].end(), "options: custom_hotkey_1=Alt+88 command 1005"),
+            offered[true].end());
+  EXPECT_EQ(texts[true], texts[false]);
+  EXPECT_NE(texts[true].find("custom_hotkey_1"), std::string::npos) << "the user-made hot key left the rules' texts";
 }
 
 // The demo rule document of `make run` and of the end-to-end test, as the center reads it from
