@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/win/unique_handle.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,17 +42,85 @@ TEST(HarnessProbe, SeesNoGoogleTestVariables) {
 
 // The mouse pointer moved away from where the program found it (and said where to); the program
 // must put it back as it ends.
+//
+// The pointer moves as the test programs move it (absolute input) and is read only once the move
+// has arrived. A probe is often the first program on a desktop that the one before left to
+// close: until the desktop's own process is up and has sized its window, the system holds the
+// cursor in an empty rectangle and puts a move at 0, 0 (most likely what one slow run read back).
+// So the desktop answers a message first, and then a window of the probe's own at the corner
+// hears the move at the point before the place is read.
+LRESULT CALLBACK CornerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) {
+    POINT heard{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    ::ClientToScreen(window, &heard);
+    ::SetPropW(window, L"heard", reinterpret_cast<HANDLE>(static_cast<INT_PTR>(MAKELONG(heard.x, heard.y))));
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 TEST(HarnessProbe, MovesThePointer) {
   POINT start{};
   ASSERT_TRUE(::GetCursorPos(&start));
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(::GetDesktopWindow(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer))
+      << "the desktop does not answer";
   POINT corner{::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2};
   if (start.x == corner.x && start.y == corner.y) corner.x -= 10;
-  ASSERT_TRUE(::SetCursorPos(corner.x, corner.y));
+
+  WNDCLASSW cls{};
+  cls.lpfnWndProc = CornerProc;
+  cls.hInstance = ::GetModuleHandleW(nullptr);
+  cls.lpszClassName = L"HarnessProbeCorner";
+  ASSERT_TRUE(::RegisterClassW(&cls));
+  const cadrelle::win::Window window(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cls.lpszClassName,
+                                                       L"", WS_POPUP, corner.x - 20, corner.y - 20, 30, 30, nullptr,
+                                                       nullptr, cls.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
+  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT move{};
+  move.type = INPUT_MOUSE;
+  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  move.mi.dx = (corner.x * 65536 + width - 1) / width;
+  move.mi.dy = (corner.y * 65536 + height - 1) / height;
+  ASSERT_EQ(::SendInput(1, &move, sizeof(INPUT)), 1u);
+  const auto heard = [&] {
+    const auto packed = static_cast<DWORD>(reinterpret_cast<INT_PTR>(::GetPropW(window.get(), L"heard")));
+    return POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};
+  };
+  const DWORD deadline = ::GetTickCount() + 30000;
+  for (MSG msg; heard().x != corner.x || heard().y != corner.y;) {
+    if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::DispatchMessageW(&msg);
+      continue;
+    }
+    const auto left = static_cast<LONG>(deadline - ::GetTickCount());
+    ASSERT_GT(left, 0) << "the window at the corner heard the pointer at " << heard().x << "," << heard().y
+                       << " only, not at " << corner.x << "," << corner.y;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+  }
   POINT now{};
   ASSERT_TRUE(::GetCursorPos(&now));
   ASSERT_EQ(now.x, corner.x);
   ASSERT_EQ(now.y, corner.y);
   std::printf("pointer %ld %ld\n", now.x, now.y);
+}
+
+// Stays connected to the X display until its standard input ends. The X server resets when its
+// last client leaves, and a reset puts the pointer back in the middle of the screen: between two
+// probes alone on the display that hides whether a program put the pointer back itself, where in
+// a full run the desktops' processes stay connected and the pointer stays where a program left it.
+TEST(HarnessProbe, HoldsTheDisplay) {
+  const cadrelle::win::Window window(::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, L"STATIC", L"", WS_POPUP,
+                                                       0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(window);
+  std::printf("holding the display\n");
+  std::fflush(stdout);
+  char buffer[64];
+  DWORD read = 0;
+  while (::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+  }
 }
 
 TEST(HarnessProbe, TellsThePointer) {

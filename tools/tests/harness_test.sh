@@ -53,13 +53,39 @@ CADRELLE_BITS=32 CADRELLE_RUNS_32=0 CADRELLE_RUNS_32_WHY= \
 
 # Every test program puts the mouse pointer back where it found it
 # (support/tests/helpers/pointer_keeper.cpp): on a virtual desktop Wine cannot move a pointer that
-# a program before left outside the desktop. The full run checks it in its own order (docs/build.md).
+# a program before left outside the desktop. The three probes run while another program holds the
+# X display, as the desktops' processes do in a full run: a display without clients resets and
+# puts the pointer back in the middle itself, and the check would pass without the keeper.
+here=$(cd "$(dirname "$0")/../../scripts" && pwd)
+source "$here/wine-env.sh"
+coproc holder { exec "$(cadrelle_wine_loader "${CADRELLE_BITS:-64}")" "$probe" $filter.HoldsTheDisplay 2>&1; }
+holder_in=${holder[1]}
+held=""
+while IFS= read -r -t 120 line <&"${holder[0]}"; do
+  case $line in *"holding the display"*) held=1; break ;; esac
+done
+pointer() { grep -a -o 'pointer [0-9-]* [0-9-]*' "$results/$1.out" | tail -1; }
+check pointer-before 0 "passed 1" $filter.TellsThePointer
+check pointer-moved 0 "passed 1" $filter.MovesThePointer
+check pointer-after 0 "passed 1" $filter.TellsThePointer
+exec {holder_in}>&-
+wait "$holder_PID"
+if [ -z "$held" ]; then
+  echo "FAILED pointer-holder: the program that holds the display did not say so"
+  status=1
+fi
+before=$(pointer pointer-before) moved=$(pointer pointer-moved) after=$(pointer pointer-after)
+if [ -n "$before" ] && [ -n "$moved" ] && [ "$moved" != "$before" ] && [ "$after" = "$before" ]; then
+  echo "ok pointer-kept"
+else
+  echo "FAILED pointer-kept: found at \"$before\", moved to \"$moved\", after the program at \"$after\""
+  status=1
+fi
 
 # Runs that start their X servers at the same moment (engineers' make test runs, a run by hand)
 # each get a display of their own: two Wine sessions on one display break each other's windows
 # and input. Each run keeps its server until all four have theirs (within 60 s), so a run that
 # starts late on a loaded machine cannot take the display of one that already ended.
-here=$(cd "$(dirname "$0")/../../scripts" && pwd)
 for k in 1 2 3 4; do
   bash -c 'source "$1/wine-env.sh"; CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb && echo "$DISPLAY" >"$2/xvfb$3.display"
     for i in $(seq 1 600); do [ "$(cat "$2"/xvfb*.display 2>/dev/null | wc -l)" -ge 4 ] && break; sleep 0.1; done
