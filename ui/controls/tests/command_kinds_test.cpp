@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
@@ -244,6 +246,36 @@ class Backdrop {
   win::Window window_;
 };
 
+// The pixels of a picture of the area that differ from the one before, counted on each of the
+// three one-pixel rings inside the frame's rectangle grown by 0, 1 and 2 pixels, and elsewhere.
+struct RingChanges {
+  int onRing[3] = {};
+  int elsewhere = 0;
+};
+
+RingChanges ChangesAroundFrame(const RECT& area, const RECT& frame, const std::vector<DWORD>& before,
+                               const std::vector<DWORD>& now) {
+  RingChanges changes;
+  const int width = area.right - area.left;
+  for (std::size_t i = 0; i < now.size() && i < before.size(); ++i) {
+    if (now[i] == before[i]) continue;
+    const int x = area.left + static_cast<int>(i % width), y = area.top + static_cast<int>(i / width);
+    // How far outside the rectangle's border the pixel lies: 0 on the border itself.
+    const int ring = std::max({frame.left - x, frame.top - y, x - (frame.right - 1), y - (frame.bottom - 1)});
+    if (ring >= 0 && ring < 3)
+      ++changes.onRing[ring];
+    else
+      ++changes.elsewhere;
+  }
+  return changes;
+}
+
+// Three dotted frames drawn on the screen inverting what lies below: the second run draws them
+// again and so leaves the screen as it was. Between the baseline and the last picture the
+// test's thread pumps no message, so the backdrop cannot repaint: each picture shows what the
+// runs drew and nothing else (a repaint would erase a frame that a second run left behind).
+// The picture after the first run, taken the same way, shows that a picture taken so soon sees
+// what a run drew.
 TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
   RefPtr<TUIElement> settings = AddElement("settings");
   settings->AddParam("FilledFrame", Value(false), kParamPersistable);
@@ -252,6 +284,7 @@ TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
   RefPtr<IUICommand> command = AddCommand(
       window.get(), "uishowframerectcommand{ObjectName=settings\\left_top=left_top\\right_bottom=right_bottom\\Reverse=0}", "Frame");
   AttachRoot(window.get());
+  const RECT frame{100, 100, 300, 200};
   const RECT area{90, 90, 310, 210};
   const Backdrop backdrop(area);
   ASSERT_TRUE(backdrop.Window());
@@ -261,14 +294,26 @@ TEST_F(CommandKinds, DottedFrameLeavesTheScreenAsItWasAfterTheSecondRun) {
       return p == ((GetRValue(Backdrop::kColour) << 16) | (GetGValue(Backdrop::kColour) << 8) | GetBValue(Backdrop::kColour));
     });
   })) << "the backdrop does not show over the frame's area";
-  const auto before = testing::SettledScreen(area);
+  const std::optional<std::vector<DWORD>> before = testing::SettledScreen(area);
   ASSERT_TRUE(before);
+
   command->Execute();
+  const std::vector<DWORD> first = testing::CaptureScreen(area);
+  command->Execute();
+  const std::vector<DWORD> second = testing::CaptureScreen(area);
+
   EXPECT_EQ(dynamic_cast<TUIShowFrameRectCommand*>(command.get())->FrameWindow(), nullptr);
-  // The first run drew: the area is no longer as it was (else the comparison below proves nothing).
-  EXPECT_NE(testing::SettledScreen(area), before) << "the first run drew no frame";
-  command->Execute();
-  EXPECT_EQ(testing::SettledScreen(area), before);
+  // The first run drew the three frames, dotted (about every other pixel of each ring), and
+  // nothing else.
+  const RingChanges drawn = ChangesAroundFrame(area, frame, *before, first);
+  for (int ring = 0; ring < 3; ++ring) {
+    const int perimeter = 2 * (frame.right - frame.left + frame.bottom - frame.top + 4 * ring) - 4;
+    EXPECT_GT(drawn.onRing[ring], perimeter / 4) << "ring " << ring << " of the first run";
+  }
+  EXPECT_EQ(drawn.elsewhere, 0) << "pixels off the frames changed in the first run";
+  const RingChanges left = ChangesAroundFrame(area, frame, *before, second);
+  EXPECT_TRUE(second == *before) << "after the second run, pixels still changed on the rings: " << left.onRing[0]
+                                  << ", " << left.onRing[1] << ", " << left.onRing[2] << "; elsewhere: " << left.elsewhere;
 }
 
 TEST_F(CommandKinds, FormsStartWithoutWaitingAndReportTheirResult) {
