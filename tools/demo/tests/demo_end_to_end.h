@@ -718,7 +718,11 @@ struct KeyChoice {
 // that took no key is closed and opened again (at most three times), never typed into twice.
 // An opening that has not shown its menu yet is waited for, not repeated: its request is still
 // queued in a busy program, and a second one would open a second menu after the first, one
-// that the keys never reached or that a later key chooses from.
+// that the keys never reached or that a later key chooses from. A menu that closed after the
+// keys took them: the chosen command's effect can come seconds later in a busy program, and is
+// waited for as long as any step's. Opened again before it came, the menu would offer what
+// that command leaves (the log window's "Show" item reads "Hide" by then) and the same keys
+// would undo it.
 inline KeyChoice ChooseByKeys(const std::function<void()>& open, std::initializer_list<WORD> keys,
                        const std::function<bool()>& effect) {
   KeyChoice choice;
@@ -734,8 +738,11 @@ inline KeyChoice ChooseByKeys(const std::function<void()>& open, std::initialize
     pending = false;
     choice.seen += MenuPlaces() + "; before the keys " + KeyboardTarget();
     TypeKeys(keys);
-    choice.done = WaitUntil(effect, 10s);
+    WaitUntil([&] { return effect() || MenuCount() == 0; }, 10s);
+    const bool taken = MenuCount() == 0;
+    choice.done = taken ? WaitUntil(effect, kStepLimit) : effect();
     if (choice.done) return choice;
+    if (taken) choice.seen += "; the menu closed, no effect within the step's limit";
     choice.seen += "; no effect, " + MenuPlaces() + ", " + KeyboardTarget();
     // One Escape closes one level: keys that opened a sub-menu leave its parent shown with the
     // sub-menu's item selected, and the next attempt's keys would start from that item.
