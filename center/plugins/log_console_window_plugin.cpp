@@ -255,7 +255,12 @@ void TLogConsoleWindowPlugin::Save() {
     out.Commit();
     ++saves_;
   } catch (...) {
-    // The events stay in memory; the log counts as saved.
+    // Another program held the file so that it could not be replaced (a reader that does not
+    // share its deletion, say): the events stay unsaved and the save is tried again after the
+    // delay, or at the detach.
+    ++failedSaves_;
+    events_.ExchangeModified(true);
+    if (listening_) Changed();
   }
 }
 

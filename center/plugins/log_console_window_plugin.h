@@ -75,6 +75,7 @@ class TLogConsoleWindowPlugin : public TPlugin,
   TEventList& Events() override { return events_; }
   TLogConsoleWindow& LogWindow() { return *window_; }
   int SaveCount() const noexcept { return saves_.load(); }
+  int FailedSaveCount() const noexcept { return failedSaves_.load(); }
   void SetSaveDelay(UINT milliseconds) noexcept { saveDelay_ = milliseconds; }
 
  protected:
@@ -108,6 +109,7 @@ class TLogConsoleWindowPlugin : public TPlugin,
   std::atomic<bool> enabled_{false};
   std::atomic<bool> saveArmed_{false};
   std::atomic<int> saves_{0};
+  std::atomic<int> failedSaves_{0};
   UINT saveDelay_ = kLogSaveDelayMs;
   bool listening_ = false;
   bool registeredClass_ = false;

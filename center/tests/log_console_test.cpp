@@ -487,6 +487,28 @@ TEST_F(LogConsole, ABurstSavesOnceAndLoadsBack) {
   EXPECT_EQ(ParseEventFile(ReadFileBytes(ScratchFolder() + kEventLogFileName)).size(), 31u);
 }
 
+// A reader that shares reading and writing but not deleting (as the C runtime opens a file)
+// keeps the save from replacing the file: the events are not lost, the save comes again once
+// the file is free.
+TEST_F(LogConsole, ASaveThatAnOpenFileKeptOutComesAgain) {
+  Plugin()->SetSaveDelay(100);
+  const std::wstring path = ScratchFolder() + kEventLogFileName;
+  Log("first");
+  ASSERT_TRUE(PumpUntil([&] { return Plugin()->SaveCount() == 1; }));
+  {
+    win::FileHandle reader(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(reader);
+    Log("second");
+    ASSERT_TRUE(PumpUntil([&] { return Plugin()->FailedSaveCount() >= 1; }));
+    EXPECT_EQ(Plugin()->SaveCount(), 1);
+    EXPECT_TRUE(Plugin()->Events().IsModified());
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Plugin()->SaveCount() == 2; })) << "the save did not come again";
+  EXPECT_EQ(ParseEventFile(ReadFileBytes(path)).size(), 2u);
+  EXPECT_FALSE(Plugin()->Events().IsModified());
+}
+
 TEST_F(LogConsole, TheRowMenuCopiesFindsAndOpensTheConfigurationWithTheRowsRecord) {
   Log("specific row", kLogRuleSpecific);
   Log("default row", kLogRuleDefault);
