@@ -39,105 +39,17 @@
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/tests/helpers/pump.h"
-#include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
+#include "center/tests/handler_host.h"
 
 namespace cadrelle::center {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace handler_tests;
 
 constexpr char kCenterClass[] = "Tarnwell_ControlCenterHandlerWindow";
-constexpr char kShellDesktop[] = "CadrelleShellTests";
-
-void InitProcessOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    InitWindowsVersionFlags();
-    BindSystemFunctions();
-    BindDwmFunctions();
-    InitDeclarations(ProgramKind::Center);
-  });
-}
-
-std::string UniqueKey(const char* what) {
-  static int counter = 0;
-  return std::string("Software\\CadrelleTests\\") + what + "-" + std::to_string(::GetCurrentProcessId()) + "-" +
-         std::to_string(++counter);
-}
-
-// The per-user registry of a host process: everything it writes below HKCU lands below this key.
-class HostRegistry {
- public:
-  explicit HostRegistry(const char* what) : path_(UniqueKey(what)) {}
-  ~HostRegistry() { ::RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str()); }
-  const std::string& Path() const { return path_; }
-  std::optional<DWORD> ReadDword(const std::string& key, const char* name) const {
-    DWORD value = 0, size = sizeof value;
-    if (::RegGetValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
-                       &size) != ERROR_SUCCESS)
-      return std::nullopt;
-    return value;
-  }
-  std::optional<std::string> ReadText(const std::string& key, const char* name) const {
-    char value[256] = {};
-    DWORD size = sizeof value;
-    if (::RegGetValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, RRF_RT_REG_SZ, nullptr, value,
-                       &size) != ERROR_SUCCESS)
-      return std::nullopt;
-    return std::string(value);
-  }
-  void WriteText(const std::string& key, const char* name, const std::string& value) const {
-    ::RegSetKeyValueA(HKEY_CURRENT_USER, (path_ + "\\" + key).c_str(), name, REG_SZ, value.c_str(),
-                      static_cast<DWORD>(value.size() + 1));
-  }
-
- private:
-  std::string path_;
-};
-
-const std::string kCommandCenterKey = "SOFTWARE\\Tarnwell\\Cadrelle\\Command Center";
-const std::string kRunOnceKey = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-
-// A running center_handler_host with its handler window.
-class HandlerHost {
- public:
-  bool Start(const HostRegistry& registry, const std::wstring& desktop = L"") {
-    if (!process_.Start(testing::ProgramFolder() + L"center_handler_host.exe", Utf8ToWide(registry.Path()), desktop))
-      return false;
-    const std::string ready = process_.WaitFor("ready ", 30000).value_or("");
-    if (ready.empty()) return false;
-    window_ = testing::ParseHandle(testing::Split(ready)[2]);
-    return true;
-  }
-  HWND Window() const { return window_; }
-  testing::ChildProcess& Process() { return process_; }
-  std::string Transcript() { return process_.Transcript(); }
-
-  // A command of the host and its answer line.
-  std::string Ask(const std::string& command, const std::string& answer) {
-    return process_.Ask(command, answer, 30000).value_or("(no answer to " + command + ")");
-  }
-  // The next thing the dispatcher asked of the application, in order.
-  std::string NextCall() { return process_.WaitFor("call ", 30000).value_or("(no call)"); }
-  std::optional<std::string> Heard(const std::string& prefix) { return process_.WaitFor("heard " + prefix, 30000); }
-  bool LoopEnded() { return process_.WaitFor("loop ended", 30000).has_value(); }
-
-  void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    ::PostMessageW(window_, message, wParam, lParam);
-  }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
-    DWORD_PTR result = 0;
-    ::SendMessageTimeoutW(window_, message, wParam, lParam, SMTO_ABORTIFHUNG, 30000, &result);
-    return static_cast<LRESULT>(result);
-  }
-
- private:
-  testing::ChildProcess process_;
-  HWND window_ = nullptr;
-};
-
 const std::string kOpenMain = "call open 134217733 - \\MainWindowName=main_wnd";
 const std::string kOpenQuickSetup =
     "call open 134217733 - \\MainWindowName=quick_setup_wizard_window\\MainWindowUIElementName=/";
@@ -363,106 +275,6 @@ TEST_F(CenterHandlerWindow, AClickOnTheNewVersionBalloonStartsThePendingSetupUnl
     }
     EXPECT_EQ(registry.ReadText(kRunOnceKey, "Cadrelle Update").has_value(), !closes);
   }
-}
-
-// --- The notification area of a desktop with a taskbar, seen on its pixels ---
-
-// Runs body on a thread of a virtual desktop with Wine's taskbar, where the host also runs.
-class ShellDesktop {
- public:
-  ShellDesktop() {
-    testing::ConfigureTestDesktop(L"CadrelleShellTests", true);
-    desktop_ = ::CreateDesktopW(L"CadrelleShellTests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
-  }
-  ~ShellDesktop() {
-    if (desktop_) ::CloseDesktop(desktop_);
-  }
-  explicit operator bool() const { return desktop_ != nullptr; }
-
-  void Run(const std::function<void()>& body) {
-    std::thread thread([&] {
-      // A thread joins a desktop only before it has windows: a fresh one does.
-      if (::SetThreadDesktop(desktop_))
-        body();
-      else
-        ADD_FAILURE() << "cannot join the desktop";
-    });
-    thread.join();
-  }
-
- private:
-  HDESK desktop_ = nullptr;
-};
-
-using testing::ColourFound;
-using testing::FindColour;
-// Only the shell's own timing (drawing, tool tips) makes these waits come true.
-using testing::PumpUntil;
-
-// The text of a visible tool tip or balloon of the desktop that shows the text.
-bool ToolTipShows(const std::wstring& text) {
-  HWND tip = nullptr;
-  while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr))) {
-    if (!::IsWindowVisible(tip)) continue;
-    wchar_t shown[512] = {};
-    // The tool tip belongs to the shell's process: its text comes by message.
-    DWORD_PTR length = 0;
-    ::SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
-    if (text == shown) return true;
-  }
-  return false;
-}
-
-TEST_F(CenterHandlerWindow, TheIconShowsInTheTaskbarWithItsTipAndTheWelcomeBalloon) {
-  ShellDesktop desktop;
-  ASSERT_TRUE(desktop);
-  HostRegistry registry("tray");
-  const DWORD body = testing::ProgramIconBodyColour(testing::ProgramFolder() + L"center_handler_host.exe");
-  ASSERT_NE(body, 0xFFFFFFFFu);
-  HandlerHost host;
-  ASSERT_TRUE(host.Start(registry, Utf8ToWide(kShellDesktop))) << host.Transcript();
-  host.Ask("watch 83ea", "watch");
-  host.Ask("listener watcher", "listener");
-
-  desktop.Run([&] {
-    HWND tray = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (tray = ::FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }));
-    RECT area{};
-    ::GetWindowRect(tray, &area);
-    EXPECT_EQ(FindColour(area, body).count, 0);
-
-    EXPECT_EQ(host.Ask("show", "shown "), "shown 1");
-    ColourFound icon;
-    ASSERT_TRUE(PumpUntil([&] { return (icon = FindColour(area, body)).count >= 60; })) << icon.count;
-
-    // Its tip, under the mouse.
-    ::SetCursorPos(icon.first.x + 1, icon.first.y + 1);
-    EXPECT_TRUE(PumpUntil([] { return ToolTipShows(CenterTrayTip()); }));
-    EXPECT_EQ(CenterTrayTip(), L"Cadrelle (8.15.1)");
-    // The welcome balloon of the first run, remembered per user.
-    EXPECT_TRUE(PumpUntil([] {
-      return ToolTipShows(L"Cadrelle is running. Double-click this icon to configure it, right-click it for more commands.");
-    }));
-    EXPECT_EQ(registry.ReadDword(kCommandCenterKey, "BaloonShown").value_or(0), 1u);
-    EXPECT_EQ(registry.ReadText(kCommandCenterKey, "LastShownVersion").value_or(""), "8.15.1");
-
-    // The taskbar was created anew without the icon: "TaskbarCreated" adds it again.
-    NOTIFYICONDATAW gone{};
-    gone.cbSize = kTrayIconDataSize;
-    gone.hWnd = host.Window();
-    gone.uID = kCenterTrayIconId;
-    ASSERT_TRUE(::Shell_NotifyIconW(NIM_DELETE, &gone));
-    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count == 0; }));
-    host.Post(::RegisterWindowMessageW(L"TaskbarCreated"));
-    EXPECT_TRUE(host.Heard("watcher 83ea"));
-    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count >= 60; }));
-
-    // Removed, it leaves the taskbar.
-    EXPECT_EQ(host.Ask("hide", "shown "), "shown 0");
-    EXPECT_TRUE(PumpUntil([&] { return FindColour(area, body).count == 0; }));
-  });
-  host.Post(WM_CLOSE);
-  EXPECT_TRUE(host.LoopEnded());
 }
 
 // --- Cases that stand in for system functions, in this process ---
