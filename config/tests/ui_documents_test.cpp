@@ -2098,6 +2098,18 @@ std::string MainWindowAt(const char* page, const char* node) {
          page + "}\\control={\\name=" + page + "/navigation_tree\\context={\\params={\\CurrentPath=" + node + "}}}}}}}";
 }
 
+// The form's list view once one holds rows (the last such in the order of the form's children);
+// null when none did in time.
+HWND FilledListView(HWND form) {
+  HWND list = nullptr;
+  cadrelle::testing::PumpUntil([&] {
+    for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
+      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
+    return list != nullptr;
+  });
+  return list;
+}
+
 // The hot keys' and the mouse shortcuts' pages show the selected item below their list, without
 // changing it (the hot key's panel wrote an invalid key over it); with none selected that
 // panel is off and shows none, and what reaches its switches changes no item (they stayed
@@ -2130,12 +2142,8 @@ TEST_F(UIDocumentsInTheProgram, TheOptionsItemPanelsShowNoItemWhileNoneIsSelecte
     RefPtr<IBOMObject> edit(window->GetUIElement().get());
     RefPtr<IBOMObject> listControl = RefPtr<IBOMObject>(window.get())->FindByPath(std::string("main_control/") + c.list);
     ASSERT_TRUE(listControl) << "the page does not show";
-    HWND list = nullptr;
-    ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-      for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
-        if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
-      return list != nullptr;
-    })) << "no list of items";
+    const HWND list = FilledListView(form);
+    ASSERT_TRUE(list) << "no list of items";
     SelectRow(list, 0);
     const std::string item = std::string(c.items) + "/" + ParamOfPath(listControl.get(), "", "UIElementName");
     const std::string before = ParamOfPath(edit.get(), item, c.param);
@@ -2208,12 +2216,8 @@ TEST_F(UIDocumentsInTheProgram, TheHotKeysPageNamesItsKeysAndStoresTheKeyPressed
   RefPtr<IBOMObject> listControl =
       RefPtr<IBOMObject>(window.get())->FindByPath("main_control/main_oneof/hotkeys_options_panel/hotkeys_list");
   ASSERT_TRUE(listControl);
-  HWND list = nullptr;
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
-      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
-    return list != nullptr;
-  })) << "no list of hot keys";
+  const HWND list = FilledListView(form);
+  ASSERT_TRUE(list) << "no list of hot keys";
   const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   std::set<std::wstring> keys;
   for (int row = 0; row < rows; ++row) keys.insert(CellText(list, row, 1));
@@ -2267,12 +2271,8 @@ TEST_F(UIDocumentsInTheProgram, TheMousePageSaysWhereAndHowEachItemIsClicked) {
                    MainWindowAt("options_page", "MouseOptions"), nullptr);
   const HWND form = ShownFormTitled(L"Cadrelle Configuration");
   ASSERT_TRUE(form);
-  HWND list = nullptr;
-  ASSERT_TRUE(cadrelle::testing::PumpUntil([&] {
-    for (const Shown& shown : ChildrenOf(form, L"SysListView32"))
-      if (::SendMessageW(shown.window, LVM_GETITEMCOUNT, 0, 0) > 0) list = shown.window;
-    return list != nullptr;
-  })) << "no list of mouse shortcuts";
+  const HWND list = FilledListView(form);
+  ASSERT_TRUE(list) << "no list of mouse shortcuts";
   const auto rowText = [&](int row) {
     return CellText(list, row, 0) + L" | " + CellText(list, row, 1) + L" | " + CellText(list, row, 2);
   };
