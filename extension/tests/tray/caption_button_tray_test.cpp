@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "extension/tests/tray/shell_desktop_host.h"
@@ -106,8 +107,9 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
     return d;
   }
 
-  // The window of the class, placed, shown and active, with its rule's two buttons.
-  HWND ShownWithButtons(std::vector<RECT>& rects) {
+  // The window of the class, placed, shown and active: every picture of its caption is taken in
+  // that state. Null when the program made no window.
+  HWND PlacedAndActive() {
     const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
     if (!window) return nullptr;
     target_.Do("place", window, "placed",
@@ -115,6 +117,28 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
                    std::to_string(kPlace.right) + " " + std::to_string(kPlace.bottom));
     target_.Do("show", window, "shown");
     target_.Do("activate", window, "activated");
+    return window;
+  }
+  // The window placed and active before its rule came, and its caption strip as the screen shows
+  // it once it stopped changing: what the pictures with and after the buttons are held to.
+  struct BareCaption {
+    HWND window = nullptr;
+    RECT strip{};
+    std::vector<DWORD> before;
+  };
+  void ShowWithoutButtons(BareCaption& bare) {
+    bare.window = PlacedAndActive();
+    ASSERT_TRUE(bare.window);
+    bare.strip = RECT{kPlace.left, kPlace.top, kPlace.right,
+                      kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
+    std::optional<std::vector<DWORD>> settled = testing::SettledScreen(bare.strip);
+    ASSERT_TRUE(settled) << "the caption without buttons kept changing";
+    bare.before = std::move(*settled);
+  }
+  // The window of the class, placed, shown and active, with its rule's two buttons.
+  HWND ShownWithButtons(std::vector<RECT>& rects) {
+    const HWND window = PlacedAndActive();
+    if (!window) return nullptr;
     if (!PublishFor(kButtonsClass)) return nullptr;
     Republished();
     if (!center_.Attached(window)) return nullptr;
@@ -133,19 +157,11 @@ std::string Describe(const RECT& r) {
 }
 
 TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithItsButtons) {
-  const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
-  ASSERT_TRUE(window);
-  target_.Do("place", window, "placed",
-             " " + std::to_string(kPlace.left) + " " + std::to_string(kPlace.top) + " " + std::to_string(kPlace.right) +
-                 " " + std::to_string(kPlace.bottom));
-  target_.Do("show", window, "shown");
-  // Active throughout: every picture of the caption is taken in the same state.
-  target_.Do("activate", window, "activated");
-  const RECT strip{kPlace.left, kPlace.top, kPlace.right,
-                   kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
-  const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip);
-  ASSERT_TRUE(settled) << "the caption without buttons kept changing";
-  const std::vector<DWORD>& before = *settled;
+  BareCaption bare;
+  ASSERT_NO_FATAL_FAILURE(ShowWithoutButtons(bare));
+  const HWND window = bare.window;
+  const RECT strip = bare.strip;
+  const std::vector<DWORD>& before = bare.before;
 
   // The rule comes: two buttons (the minimize action's, the rule settings'), classic faces.
   ASSERT_TRUE(PublishFor(kButtonsClass)) << center_.process.Transcript();
@@ -226,18 +242,11 @@ void ClickAt(POINT point) {
 // the program until the picture is seen: each picture is taken from the screen first and only
 // then held against the button rectangles the program reports.
 TEST_F(CaptionButtonsEndToEnd, AWindowThatGetsNoInputFollowsEachPublication) {
-  const HWND window = target_.Window(kButtonsClass, kCaption, "hidden notheme colour=30A050");
-  ASSERT_TRUE(window);
-  target_.Do("place", window, "placed",
-             " " + std::to_string(kPlace.left) + " " + std::to_string(kPlace.top) + " " + std::to_string(kPlace.right) +
-                 " " + std::to_string(kPlace.bottom));
-  target_.Do("show", window, "shown");
-  target_.Do("activate", window, "activated");
-  const RECT strip{kPlace.left, kPlace.top, kPlace.right,
-                   kPlace.top + ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME) + 2};
-  const std::optional<std::vector<DWORD>> settled = testing::SettledScreen(strip);
-  ASSERT_TRUE(settled) << "the caption without buttons kept changing";
-  const std::vector<DWORD>& before = *settled;
+  BareCaption bare;
+  ASSERT_NO_FATAL_FAILURE(ShowWithoutButtons(bare));
+  const HWND window = bare.window;
+  const RECT strip = bare.strip;
+  const std::vector<DWORD>& before = bare.before;
   // The caption as the screen shows it once it stopped changing, different from the one before.
   const auto changedPicture = [&] {
     std::optional<std::vector<DWORD>> now;
