@@ -72,7 +72,7 @@ RefPtr<TBenchWindow> BuildWindow() {
     const std::string place = "\\Left=" + std::to_string(10 + (i % 4) * 190) + "\\Top=" + std::to_string(5 + (i / 4) * 11);
     std::string text = KindAt(i).typeText;
     text.insert(text.size() - 1, place);
-    node->AddContentItem(CreateBOMObject(text, "c" + std::to_string(i)));
+    node->AddContentItem(CreateBOMObject(text, std::string("c").append(std::to_string(i))));
   }
   RefPtr<IBOMObject>(window.get()).Query<IBOMObjectSlave>()->Attach(nullptr);
   window->Realize();

@@ -152,9 +152,11 @@ class ConfigProgramWithCenter : public ConfigProgram {
     if (const HWND handler = ::FindWindowA(kConfigHandlerWindowClass, kConfigHandlerWindowTitle))
       ::GetWindowThreadProcessId(handler, &configuration);
     EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"unload"), 0u);
-    if (configuration)
-      if (const win::Handle process{::OpenProcess(SYNCHRONIZE, FALSE, configuration)})
+    if (configuration) {
+      if (const win::Handle process{::OpenProcess(SYNCHRONIZE, FALSE, configuration)}) {
         EXPECT_EQ(::WaitForSingleObject(process.get(), kStartMs), WAIT_OBJECT_0);
+      }
+    }
     // The center that runs now may be another than the one started here (a test loaded or
     // restored it): its files stay locked until it has ended.
     DWORD running = 0;
@@ -164,7 +166,9 @@ class ConfigProgramWithCenter : public ConfigProgram {
     ChildProcess unload;
     if (unload.Start(program_ + L"CadrelleCenter.exe", L"UNLOAD", desktop_)) unload.WaitExit(kStartMs);
     center_.WaitExit(kStartMs);
-    if (current) EXPECT_EQ(::WaitForSingleObject(current.get(), kStartMs), WAIT_OBJECT_0);
+    if (current) {
+      EXPECT_EQ(::WaitForSingleObject(current.get(), kStartMs), WAIT_OBJECT_0);
+    }
     requester_.Close();
     RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"QuickSetupWizardShown");
     RegistryDeleteValue(HKEY_CURRENT_USER, kCommandCenterKey, L"doubleclick");

@@ -82,7 +82,9 @@ TEST_F(ConfigProgram, TheRegistryChoosesTheSettingsFolderAndMissingFilesAreCopie
               c.folder == program_ ? "<Options from=\"program\"/>" : "<Options from=\"user\"/>");
     // Nothing goes anywhere else.
     for (const std::wstring& other : {user, common, config_})
-      if (other != c.folder) EXPECT_FALSE(Exists(other + L"WindowRules.ini")) << WideToUtf8(other);
+      if (other != c.folder) {
+        EXPECT_FALSE(Exists(other + L"WindowRules.ini")) << WideToUtf8(other);
+      }
   }
   for (const std::wstring& folder : {user, common})
     for (const wchar_t* file : {L"WindowRules.ini", L"Options.ini"}) ::DeleteFileW((folder + file).c_str());
@@ -112,7 +114,9 @@ TEST_F(ConfigProgram, ImportWithAFileAsksAndEndsAndAloneRuns) {
     }
     EXPECT_EQ(program.WaitExit(30000), 0u);
     EXPECT_EQ(Exists(out), c.written);
-    if (c.written) EXPECT_NE(ReadFileText(out).find("name=\"Calc\""), std::string::npos) << ReadFileText(out);
+    if (c.written) {
+      EXPECT_NE(ReadFileText(out).find("name=\"Calc\""), std::string::npos) << ReadFileText(out);
+    }
   }
   ::DeleteFileW(out.c_str());
   EXPECT_EQ(RunToEnd(L"CadrelleConfig.exe", L"-IMPORT \"" + config_ + L"missing.ini\" x"), 0u);
@@ -206,7 +210,9 @@ TEST_F(ConfigProgram, APassThatBreaksOffIsReportedAndEndsWithAnError) {
     EXPECT_EQ(host->WaitFor("ended ").value_or(""), "ended 1");
     EXPECT_EQ(host->WaitExit(), 1u);
     EXPECT_EQ(host->Count("run "), c.runs);
-    if (!c.rules.empty()) EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), c.rules);
+    if (!c.rules.empty()) {
+      EXPECT_EQ(ReadFileText(config_ + L"WindowRules.ini"), c.rules);
+    }
     EXPECT_EQ(CountInLog(c.logged), 1) << ReadFileText(config_ + L"ConfigEvents.log");
   }
 }

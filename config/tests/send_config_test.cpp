@@ -209,7 +209,9 @@ TEST_F(SendConfig, AFailedSendingSaysWhyInTheEventLog) {
     const std::size_t at = written.find(c.line);
     ASSERT_NE(at, std::string::npos) << written;
     // A backup's error names the file it could not store.
-    if (!c.extraFile.empty()) EXPECT_NE(written.find("missing.txt", at), std::string::npos) << written;
+    if (!c.extraFile.empty()) {
+      EXPECT_NE(written.find("missing.txt", at), std::string::npos) << written;
+    }
   }
   // The first case never reached the mail program.
   EXPECT_EQ(sent_.size(), 2u);

@@ -810,7 +810,9 @@ TEST_F(UIDocumentsInTheProgram, ARulesWindowShowsTheRuleItEdits) {
   EXPECT_TRUE(checked(L"Window ca&ption"));
   for (const Shown& a : edits)
     for (const Shown& b : edits)
-      if (a.window != b.window) EXPECT_FALSE(Overlap(a.place, b.place)) << WideToAnsi(a.text) << " / " << WideToAnsi(b.text);
+      if (a.window != b.window) {
+        EXPECT_FALSE(Overlap(a.place, b.place)) << WideToAnsi(a.text) << " / " << WideToAnsi(b.text);
+      }
 }
 
 TEST_F(UIDocumentsInTheProgram, ARulesWindowAppliesItsChangeWithOK) {
@@ -1144,7 +1146,9 @@ TEST_F(UIDocumentsInTheProgram, TheCentersRequestOpensARulesWindowWhoseOKApplies
     EXPECT_EQ(::IsWindowEnabled(apply->window) != FALSE, c.changed);
     ::SendMessageW(ok->window, BM_CLICK, 0, 0);
     EXPECT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
-    if (!c.madePath.empty()) EXPECT_TRUE(tree->FindByPath(c.madePath)) << c.madePath;
+    if (!c.madePath.empty()) {
+      EXPECT_TRUE(tree->FindByPath(c.madePath)) << c.madePath;
+    }
     if (!c.offPath.empty()) {
       RefPtr<IBOMObject> off = tree->FindByPath(c.offPath);
       ASSERT_TRUE(off);
@@ -1334,9 +1338,13 @@ TEST_F(UIDocumentsInTheProgram, WhatARuleDoesToItsWindowsIsSetInItsWindowAndSave
       const std::string now = ParamOfPath(edit.get(), rule + step.path, step.param);
       EXPECT_EQ(now, std::string(history) == "Undo" ? before : got) << history;
     }
-    if (step.shows) EXPECT_TRUE(ChildWithText(form, L"ComboBox", step.shows)) << WideToAnsi(step.shows);
+    if (step.shows) {
+      EXPECT_TRUE(ChildWithText(form, L"ComboBox", step.shows)) << WideToAnsi(step.shows);
+    }
     const std::vector<Shown> shownBoxes = ChildrenOf(form, L"ComboBox");
-    if (step.hides) EXPECT_FALSE(WithText(shownBoxes, step.hides)) << WideToAnsi(step.hides);
+    if (step.hides) {
+      EXPECT_FALSE(WithText(shownBoxes, step.hides)) << WideToAnsi(step.hides);
+    }
   }
   RECT place{};
   ::GetWindowRect(form, &place);
@@ -2730,16 +2738,18 @@ TEST_F(UIDocumentsInTheProgram, AWindowsListChangesTheWindowsEditOnly) {
       std::size_t last = 0;
       for (const std::string& name : after) {
         const std::size_t at = written.find("name=\"" + name + "\"");
-        if (std::find(before.begin(), before.end(), name) == before.end())
+        if (std::find(before.begin(), before.end(), name) == before.end()) {
           EXPECT_NE(at, std::string::npos) << name << " is not saved";
+        }
         if (c.ordered && at != std::string::npos) {
           EXPECT_GT(at, last) << name << " is saved out of its place";
           last = at;
         }
       }
       for (const std::string& name : before)
-        if (std::find(after.begin(), after.end(), name) == after.end())
+        if (std::find(after.begin(), after.end(), name) == after.end()) {
           EXPECT_EQ(written.find("name=\"" + name + "\""), std::string::npos) << name << " is saved";
+        }
       ::SendMessageW(ChildWithText(form, L"Button", L"Cancel"), BM_CLICK, 0, 0);
       ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "the applied window did not close";
     }

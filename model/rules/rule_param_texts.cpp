@@ -180,7 +180,7 @@ void TDorvelWindows::SetOwner(IBOMObjectOwner* owner) {
     options.quickSettings = ParamBool(*general, "quick_settings_via_window_menu", false);
   }
   RefPtr<IBOMObject> hotKeys = FindByPath(kHotKeysOptionsPath);
-  RefPtr<IBOMObject> reapply = FindByPath(std::string(kHotKeysOptionsPath) + "/ReapplyRule");
+  RefPtr<IBOMObject> reapply = hotKeys ? hotKeys->FindByPath("ReapplyRule") : nullptr;
   options.reapplyHotKey = hotKeys && reapply && ParamBool(*hotKeys, "Enabled", false) &&
                           ParamBool(*reapply, "Enabled", false);
   if (reapply && reapply->HasParam("hotkey")) options.hotKey = ParamText(*reapply, "hotkey");

@@ -248,7 +248,9 @@ TEST_P(ConfigUpgradeDocuments, OnlyTheConvertersEffectsChange) {
   bool forceEa = true;
   EXPECT_EQ(RegistryReadBool(HKEY_CURRENT_USER, kUnexpandedCenterKey, L"force_ea_in_program_folder", forceEa),
             older("6.7"));
-  if (older("6.7")) EXPECT_FALSE(forceEa);
+  if (older("6.7")) {
+    EXPECT_FALSE(forceEa);
+  }
 
   EXPECT_FALSE(AnythingLeftToUpgrade(*app_));
   UpgradeConfiguration(app_.get());

@@ -84,7 +84,7 @@ void SaveIntersessionParamsTo(IBOMObject* holder, IHierStorage* node) {
     if (!child) child = node->AddChild(name);
     if (!child) continue;
     Value value;
-    child->WriteText(holder->FindParam(name, value) ? value : Value::Wide(L""));
+    child->WriteText(holder->FindParam(name, value) ? value : Value::Wide(std::wstring()));
   }
 }
 

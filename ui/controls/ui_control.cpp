@@ -51,8 +51,8 @@ void TUIControl::Initialize() {
   AddParam("Anchors", Value::Wide(L"[akLeft,akTop]"), kParamPersistable);
   AddParam("Align", Value::Wide(L"alNone"), kParamPersistable);
   AddParam("AutoSize", Value::Bool(false), kParamPersistable);
-  AddParam("Caption", Value::Wide(L""), kParamPersistable);
-  AddParam("Hint", Value::Wide(L""), kParamPersistable);
+  AddParam("Caption", Value::Wide(std::wstring()), kParamPersistable);
+  AddParam("Hint", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("Enabled", Value::Bool(true), kParamPersistable);
   AddParam("ParentEnabled", Value::Bool(true), kParamPersistable);
   AddParam("ShowHint", Value::Bool(true), kParamPersistable);

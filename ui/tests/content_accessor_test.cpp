@@ -175,8 +175,9 @@ TEST_F(ContentAccessorTest, TextFilterWantsEveryWordInAnyOrderAndCase) {
     accessor->AttachSource(r.rules.get());
     EXPECT_EQ(Names(accessor.get()), c.shown) << c.params;
     // The search picks rows; below a shown row every sub-object shows.
-    if (std::string(c.shown).rfind("Notepad", 0) == 0)
+    if (std::string(c.shown).rfind("Notepad", 0) == 0) {
       EXPECT_EQ(Names(accessor->FindList("Notepad/conditions").get()), "c1,c2,c12") << c.params;
+    }
     accessor->DetachSource();
   }
 }

@@ -509,9 +509,10 @@ TEST_F(DemoConfigEdges, EachContextOfTheCenterOpensTheMainWindowAtItsPageWithIts
       };
       const int selected = ask(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
       const int top = ask(LVM_GETTOPINDEX, 0, 0);
-      if (selected >= 0)
+      if (selected >= 0) {
         EXPECT_TRUE(selected >= top && selected < top + ask(LVM_GETCOUNTPERPAGE, 0, 0))
             << "row " << selected << " is out of view (rows " << top << " on)";
+      }
     }
     if (HasFailure()) KeepScreenshot(std::string("context_") + c.what);
     EndConfigPrograms();

@@ -281,8 +281,8 @@ void TUIDropdownButtonControl::Initialize() {
   typeName_ = "dropdownbutton";
   StoreParam("Layout", Value::Wide(L"blGlyphRight"));
   StoreParam("Spacing", Value::Int32(4));
-  AddParam("ValuesMapping", Value::Wide(L""), kParamPersistable);
-  AddParam("DisplayValues", Value::Wide(L""), kParamPersistable);
+  AddParam("ValuesMapping", Value::Wide(std::wstring()), kParamPersistable);
+  AddParam("DisplayValues", Value::Wide(std::wstring()), kParamPersistable);
   selectedIndex_ = -1;
 }
 
@@ -339,8 +339,8 @@ void TUIDropdownButtonControl::ParamChanged(std::string_view name, const Value& 
 void TUIDropdownButtonControl::DropDownClicked() {
   if (updateCommand_) {
     updateCommand_->Execute();
-    SetParam("ValuesMapping", updateCommand_->GetParamDef("ValuesMapping", Value::Wide(L"")));
-    SetParam("DisplayValues", updateCommand_->GetParamDef("DisplayValues", Value::Wide(L"")));
+    SetParam("ValuesMapping", updateCommand_->GetParamDef("ValuesMapping", Value::Wide(std::wstring())));
+    SetParam("DisplayValues", updateCommand_->GetParamDef("DisplayValues", Value::Wide(std::wstring())));
   }
   if (!menu_ || menu_->Items()->Count() == 0) return;
   selectedIndex_ = -1;

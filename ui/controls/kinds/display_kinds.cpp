@@ -322,7 +322,7 @@ void TUISplitterControl::Moved() {
 void TUIIconControl::Initialize() {
   TUIControl::Initialize();
   typeName_ = "icon";
-  AddParam("IconValue", Value::Wide(L""), kParamPersistable);
+  AddParam("IconValue", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("Scalable", Value::Bool(false), kParamPersistable);
   AddParam("AcceptUndefined", Value::Bool(true), 0);
 }

@@ -372,7 +372,7 @@ void TUIEditControl::FilterKey(wchar_t& key) {
 }
 
 void TUIEditControl::ResetDisplayedValue() {
-  if (Edit()) ShowText(L"");
+  if (Edit()) ShowText(std::wstring());
 }
 
 void TUIEditControl::ScaleControl(int numerator, int denominator) {
@@ -389,7 +389,7 @@ void TUIEditControl::ScaleControl(int numerator, int denominator) {
 void TUIIncrementalSearchEditControl::Initialize() {
   TUIEditControl::Initialize();
   typeName_ = "incrementalsearchedit";
-  AddParam("IconValue", Value::Wide(L""), kParamPersistable);
+  AddParam("IconValue", Value::Wide(std::wstring()), kParamPersistable);
 }
 
 std::unique_ptr<widgets::Widget> TUIIncrementalSearchEditControl::CreateControl() {

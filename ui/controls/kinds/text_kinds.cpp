@@ -21,7 +21,7 @@ using namespace text_kinds;
 void TUIMemoControl::Initialize() {
   TUIControl::Initialize();
   typeName_ = "memo";
-  AddParam("Lines", Value::Wide(L""), kParamPersistable);
+  AddParam("Lines", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("WordWrap", Value::Bool(false), kParamPersistable);
   AddParam("ScrollBars", Value::Wide(L"ssNone"), kParamPersistable);
   AddParam("AcceptUndefined", Value::Bool(true), 0);
@@ -76,7 +76,7 @@ void TUIMemoControl::Changed() {
 void TUIMemoControl::ResetDisplayedValue() {
   if (widgets::EditBox* memo = Memo()) {
     widgets::EventSlot<widgets::EditBox&>::Mute mute(memo->OnChange);
-    memo->SetText(L"");
+    memo->SetText(std::wstring());
   }
 }
 
@@ -84,7 +84,7 @@ void TUIMemoControl::ExecuteCommand(IUICommand* command, IUIElement* sender) {
   TUIControl::ExecuteCommand(command, sender);
   if (!command || !SameNameNoCase(command->GetTypeName(), "uiaddtextcommand")) return;
   if (widgets::EditBox* memo = Memo()) {
-    const Value value = command->GetParamDef("Value", Value::Wide(L""));
+    const Value value = command->GetParamDef("Value", Value::Wide(std::wstring()));
     memo->ReplaceSelection(value.IsEmpty() ? std::wstring() : value.ToWide());
   }
   command->SetHandled(-1);
@@ -144,7 +144,7 @@ void TUIRichEditControl::ApplyBounds() {
 }
 
 void TUIRichEditControl::ResetDisplayedValue() {
-  if (Rich()) Rich()->SetText(L"");
+  if (Rich()) Rich()->SetText(std::wstring());
 }
 
 }  // namespace cadrelle

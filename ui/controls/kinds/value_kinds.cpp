@@ -177,7 +177,7 @@ void TUIComboBoxControl::Initialize() {
   typeName_ = "combobox";
   AddParam("AutoSize", Value::Bool(true), kParamPersistable);
   AddParam("Style", Value::Wide(L"csDropDownList"), kParamPersistable);
-  AddParam("ValuesMapping", Value::Wide(L""), kParamPersistable);
+  AddParam("ValuesMapping", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("Position", Value(), kParamPersistable);
   AddParam("Sorted", Value::Bool(false), kParamPersistable);
   AddParam("AcceptUndefined", Value::Bool(true), 0);
@@ -219,7 +219,7 @@ void TUIComboBoxControl::ShowPair(int index) {
   widgets::EventSlot<widgets::ComboBox&>::Mute mute(combo.OnChange);
   if (index < 0) {
     combo.SetItemIndex(-1);
-    if (!combo.DropDownList()) combo.SetText(L"");
+    if (!combo.DropDownList()) combo.SetText(std::wstring());
   } else if (combo.DropDownList()) {
     combo.SetItemIndex(combo.IndexOf(mapping_[static_cast<std::size_t>(index)].second));
   } else {

@@ -22,7 +22,7 @@ std::optional<std::wstring> CellText(IUIElement* source, IUIDataConverter* conve
     // A converter of the whole object (a criterion's check set): every change counts.
     converter->Convert(Value::Interface(RefPtr<IUnknownLike>(source)), result);
   } else if (name.empty() || name == param) {
-    const Value value = source->GetParamDef(param, Value::Wide(L""));
+    const Value value = source->GetParamDef(param, Value::Wide(std::wstring()));
     if (converter) converter->Convert(value, result);
     else result = value;
   } else {

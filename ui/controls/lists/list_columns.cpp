@@ -27,7 +27,7 @@ void TUILVColumn::Initialize() {
   typeName_ = "uiListViewColumn";
   elementTag_ = "column";
   AddParam("Width", Value::Int32(0), kParamPersistable);
-  AddParam("Caption", Value::Wide(L""), kParamPersistable);
+  AddParam("Caption", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("AutoSize", Value::Bool(false), kParamPersistable);
   AddParam("Alignment", Value::Wide(L"taLeftJustify"), kParamPersistable);
   AddNewChild("ListViewItemCell", "cell");

@@ -156,7 +156,7 @@ void TUIListViewControl::SetupControl() {
   widget->DeleteAllColumns();
   for (int i = 0; columns && i < columns->Count(); ++i)
     if (RefPtr<IUILVColumn> column = columns->GetItemI(i).Query<IUILVColumn>()) {
-      const int index = widget->AddColumn(L"", 0, LVCFMT_LEFT);
+      const int index = widget->AddColumn(std::wstring(), 0, LVCFMT_LEFT);
       column->BindToListColumn(widget, index);
     }
   // The definition's widths are at 96 pixels per inch and the standard font, as every size of

@@ -11,7 +11,7 @@ namespace cadrelle {
 void TUIImageControl::Initialize() {
   TUIControl::Initialize();
   typeName_ = "image";
-  AddParam("ImageName", Value::Wide(L""), kParamPersistable);
+  AddParam("ImageName", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("Command", Value::Wide(L"-undefined-"), kParamPersistable);
   command_.reset();
 }

@@ -43,7 +43,7 @@ void TUINavigationBarControl::Initialize() {
   AddParam("LeadControlChild", Value(), 0);
   AddParam("ImageWidth", Value::Int32(16), kParamPersistable);
   AddParam("ImageHeight", Value::Int32(16), kParamPersistable);
-  AddParam("SubIconName", Value::Wide(L""), kParamPersistable);
+  AddParam("SubIconName", Value::Wide(std::wstring()), kParamPersistable);
 }
 
 void TUINavigationBarControl::AttachChildren() {
@@ -141,7 +141,7 @@ void TUINavigationBarControl::SetupBar(widgets::ToolBar& bar, Group& group) {
     bar.SetWrapable(Vertical());
     bar.SetButtonSize(GetInt("ButtonWidth"), GetInt("ButtonHeight"));
     group.buttons.clear();
-    const Value subIcon = GetParamDef("SubIconName", Value::Wide(L""));
+    const Value subIcon = GetParamDef("SubIconName", Value::Wide(std::wstring()));
     const std::vector<RefPtr<IUIToolItem>> items = ContentToolItems(group.items.get());
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
       RefPtr<IBOMObject> node = item->Query<IBOMObject>();
@@ -342,7 +342,7 @@ void TUINavigationBarControl::ScaleForDpi(int newPpi, int oldPpi) {
   if (scroller_) scroller_->SetButtonSize(::MulDiv(scroller_->ButtonSize(), newPpi, oldPpi));
   SetImageSize();
   // Every item's icons again at the new size.
-  const Value subIcon = GetParamDef("SubIconName", Value::Wide(L""));
+  const Value subIcon = GetParamDef("SubIconName", Value::Wide(std::wstring()));
   for (const Group* group : {&scrolled_, &fixed_})
     ForEachItem(*group, [&](IBOMObject& item) {
       item.SetParam("SubIconName", Value::Wide(L"-undefined-"));

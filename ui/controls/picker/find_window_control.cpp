@@ -89,7 +89,7 @@ void TUIFindWindowControl::RunFirstCommand() {
   }
   if (command->GetHandled() == -1) {
     hintText_ = command->GetHint();
-    command->SetHint(L"");
+    command->SetHint(std::wstring());
   } else {
     hintText_.clear();
   }

@@ -16,8 +16,8 @@ namespace {
 class TRecordingCommand : public TUICommand {
  public:
   void Execute() override {
-    runs.push_back(GetParamDef("State", Value::Wide(L"")).ToWide() + L"|" +
-                   GetParamDef("ParamValue", Value::Wide(L"")).ToWide());
+    runs.push_back(GetParamDef("State", Value::Wide(std::wstring())).ToWide() + L"|" +
+                   GetParamDef("ParamValue", Value::Wide(std::wstring())).ToWide());
   }
   std::vector<std::wstring> runs;
 };

@@ -79,8 +79,8 @@ struct RuleEditing {
     for (const auto& [name, value] :
          {std::pair<const char*, Value>{"Caption", Value::Wide(L"Notepad")}, {"Enabled", Value::Bool(true)},
           {"Count", Value::Int32(3)}, {"Ratio", Value::Double(0)}, {"Choice", Value::Wide(L"b")},
-          {"Keys", Value::Int32(0)}, {"Level", Value::Int32(5)}, {"Path", Value::Wide(L"")},
-          {"Notes", Value::Wide(L"")}, {"Search", Value::Wide(L"")}, {"Step", Value::Int32(0)},
+          {"Keys", Value::Int32(0)}, {"Level", Value::Int32(5)}, {"Path", Value::Wide(std::wstring())},
+          {"Notes", Value::Wide(std::wstring())}, {"Search", Value::Wide(std::wstring())}, {"Step", Value::Int32(0)},
           {"Silent", Value::Bool(false)}})
       notepad->AddParam(name, value, kParamPersistable);
     rules->AddContentItem(RefPtr<IBOMObject>(notepad.get()));

@@ -278,7 +278,9 @@ TEST_F(NavBar, TheDefinitionsSizesAreScaledAndImagesWidenTheButtons) {
     // The buttons take at least that; 96 DPI and 8 points leave the tool bar's own size.
     EXPECT_GE(Fixed().ButtonSize().cx, c.width);
     EXPECT_GE(Fixed().ButtonSize().cy, c.height);
-    if (c.fontSize == 8) EXPECT_EQ(Fixed().ButtonSize().cx, c.width);
+    if (c.fontSize == 8) {
+      EXPECT_EQ(Fixed().ButtonSize().cx, c.width);
+    }
     editing.reset();
   }
 }

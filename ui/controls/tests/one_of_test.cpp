@@ -125,7 +125,9 @@ TEST_F(OneOf, NextAndPreviousSkipHiddenPagesAndStopAtTheEnds) {
     EXPECT_EQ(run->GetHandled(), -1);
     EXPECT_EQ(ParamText(pages.get(), "CurrentChild", ""), step.to);
     RefPtr<IUIControl> shown = pages->CurrentChild();
-    if (shown) EXPECT_TRUE(Showing(shown.get()));
+    if (shown) {
+      EXPECT_TRUE(Showing(shown.get()));
+    }
     EXPECT_FALSE(Showing(pages->FindControl(step.from).get()) && std::string(step.from) != step.to)
         << "the page left is hidden";
   }

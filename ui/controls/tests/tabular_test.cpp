@@ -226,12 +226,16 @@ TEST_F(TabularLayout, EdgeCasesPlaceTheirChildren) {
       EXPECT_EQ(child->GetLeft(), p.left) << p.name;
       EXPECT_EQ(child->GetWidth(), p.width) << p.name;
       // The params reach the windows.
-      if (child->GetVisible() && child->GetLeft() != 777)
+      if (child->GetVisible() && child->GetLeft() != 777) {
         EXPECT_EQ(child->GetControl()->Left(), p.left) << p.name;
+      }
     }
-    if (c.totalMinWidth >= 0) EXPECT_EQ(tw.container->TotalMinWidth(), c.totalMinWidth);
-    if (c.syncedParam)
+    if (c.totalMinWidth >= 0) {
+      EXPECT_EQ(tw.container->TotalMinWidth(), c.totalMinWidth);
+    }
+    if (c.syncedParam) {
       EXPECT_EQ(tw.container->GetParamDef(c.syncedParam, Value()).ToInt32(), c.syncedValue) << c.syncedParam;
+    }
   }
 }
 

@@ -64,7 +64,7 @@ std::string IconText(TColor colour, std::string_view name) {
 class TToolCommand : public TUICommand {
  public:
   void Execute() override {
-    runs.push_back(GetParamDef("ParamValue", Value::Wide(L"")).ToWide());
+    runs.push_back(GetParamDef("ParamValue", Value::Wide(std::wstring())).ToWide());
     depths.push_back(engine ? engine->depth : -1);
     if (disableOnRun) SetEnabled(false);
   }
@@ -299,7 +299,7 @@ TEST_F(ToolBars, ButtonsDrawTheVariantOfTheirStateAndTheBarsSubIconName) {
   EXPECT_EQ(ImageColour(*buttons[2]), ScreenRgb(kBlue));
   EXPECT_NE(ImageColour(*buttons[3]), ScreenRgb(kBlue)) << "without a disabled variant the image is embossed";
   // The bar's SubIconName reaches its items at once.
-  small->SetParam("SubIconName", Value::Wide(L""));
+  small->SetParam("SubIconName", Value::Wide(std::wstring()));
   EXPECT_EQ(ImageColour(*BarOf(*small).Buttons()[0]), ScreenRgb(kRed));
 }
 

@@ -42,7 +42,7 @@ void TUIToolBar::Initialize() {
   AddParam("Wrapable", Value::Bool(false), kParamPersistable);
   AddParam("ImageWidth", Value::Int32(16), kParamPersistable);
   AddParam("ImageHeight", Value::Int32(16), kParamPersistable);
-  AddParam("SubIconName", Value::Wide(L""), kParamPersistable);
+  AddParam("SubIconName", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("HasDisabledImages", Value::Bool(true), kParamPersistable);
   AddParam("Hidden", Value::Bool(false), kParamPersistable);
   recreating_ = false;
@@ -231,7 +231,7 @@ void TUIToolBar::ScaleForDpi(int newPpi, int oldPpi) {
   if (TCustomImageList* images = bar.Images())
     bar.SetImageSize(::MulDiv(images->Width(), newPpi, oldPpi), ::MulDiv(images->Height(), newPpi, oldPpi));
   // Every item loads its icons again, at the new size.
-  const Value subIcon = GetParamDef("SubIconName", Value::Wide(L""));
+  const Value subIcon = GetParamDef("SubIconName", Value::Wide(std::wstring()));
   SetParam("SubIconName", Value::Wide(L"-undefined-"));
   SetParam("SubIconName", subIcon);
 }

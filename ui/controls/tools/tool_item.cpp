@@ -110,7 +110,7 @@ void TUIToolItem::Initialize() {
   elementTag_ = "toolitem";
   contentItemType_ = "toolitem";
   holder_ = MakeComponent<ToolItemHolder>();
-  AddParam("SubIconName", Value::Wide(L""), kParamPersistable);
+  AddParam("SubIconName", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("SubIconNameDisabled", Value::Wide(L"Disabled"), kParamPersistable);
   AddParam("Visible", Value::Bool(true), kParamPersistable);
   AddParam("Enabled", Value::Bool(true), kParamPersistable);

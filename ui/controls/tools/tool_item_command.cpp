@@ -11,7 +11,7 @@ namespace cadrelle {
 void TUIToolItemCommand::Initialize() {
   TUIToolItem::Initialize();
   typeName_ = "toolitemcommand";
-  AddParam("Command", Value::Wide(L""), kParamPersistable);
+  AddParam("Command", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("Checked", Value::Bool(false), kParamPersistable);
   AddParam("UIElement", Value(), kParamPersistable);
 }

@@ -15,8 +15,8 @@ namespace cadrelle {
 void TUIToolItemDynamicDropDown::Initialize() {
   TUIToolItem::Initialize();
   typeName_ = "toolitemdynamicdropdown";
-  AddParam("ValuesMapping", Value::Wide(L""), kParamPersistable);
-  AddParam("DisplayValues", Value::Wide(L""), kParamPersistable);
+  AddParam("ValuesMapping", Value::Wide(std::wstring()), kParamPersistable);
+  AddParam("DisplayValues", Value::Wide(std::wstring()), kParamPersistable);
   AddParam("UIElement", Value(), kParamPersistable);
   AddParam("Command", Value::Wide(std::wstring(kUndefinedName.begin(), kUndefinedName.end())), kParamPersistable);
   displayValues_.clear();

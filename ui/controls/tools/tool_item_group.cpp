@@ -12,8 +12,8 @@ namespace cadrelle {
 void TUIToolItemGroup::Initialize() {
   TUIToolItem::Initialize();
   typeName_ = "toolitemgroup";
-  AddParam("Caption", Value::Wide(L""), kParamPersistable);
-  AddParam("Icon", Value::Wide(L""), kParamPersistable);
+  AddParam("Caption", Value::Wide(std::wstring()), kParamPersistable);
+  AddParam("Icon", Value::Wide(std::wstring()), kParamPersistable);
   AddNewChild("toolitems", "toolitems");
 }
 

@@ -182,9 +182,9 @@ RefPtr<IUITVNode> TUITreeViewControl::AddNode(IUITVNode* parent, IUITVNodeDef* d
     HTREEITEM parentItem = parent->GetTreeNode();
     // A parent that had no child yet gets its expand button (its first child is the sign).
     if (parentItem && !tree->FirstChild(parentItem)) tree->SetItemHasChildren(parentItem, true);
-    item = tree->InsertItem(parentItem, L"", reinterpret_cast<LPARAM>(node.get()));
+    item = tree->InsertItem(parentItem, std::wstring(), reinterpret_cast<LPARAM>(node.get()));
   } else if (rootVisible_) {
-    item = tree->InsertItem(nullptr, L"", reinterpret_cast<LPARAM>(node.get()));
+    item = tree->InsertItem(nullptr, std::wstring(), reinterpret_cast<LPARAM>(node.get()));
   }
   if (parent && !item) return nullptr;
   if (item) nodes_[item] = node;

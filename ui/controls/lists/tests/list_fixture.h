@@ -137,7 +137,9 @@ class ListTest : public KindsTest {
     IUIElement* bound = boundElement ? boundElement.get() : static_cast<IUIElement*>(tree.rules.get());
     list->SetParam("UIElement", Value::Interface(RefPtr<IUnknownLike>(bound)));
     window->Realize();
-    if (show) ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+    if (show) {
+      ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+    }
   }
   // A column of the list whose cells show the param of the object at the path from the row's rule.
   RefPtr<IBOMObject> AddColumn(const std::string& name, const std::string& sourceObject, const std::string& sourceParam,
