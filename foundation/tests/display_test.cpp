@@ -35,10 +35,10 @@ std::wstring SystemDeviceString(const std::wstring& name) {
 // What the real functions answer for a device or a configuration path the system does not
 // know: the texts the monitor model shows for them, the error, and no preferred size.
 TEST(Display, NamesAndModesOfUnknownDevicesFallBack) {
-  EXPECT_EQ(GetDisplayAdapterName(L"\\.\NOSUCHDISPLAY"), L"Standard VGA");
-  EXPECT_EQ(GetMonitorDeviceName(L"\\.\NOSUCHDISPLAY"), L"(Default Monitor)");
+  EXPECT_EQ(GetDisplayAdapterName(L"\\\\.\\NOSUCHDISPLAY"), L"Standard VGA");
+  EXPECT_EQ(GetMonitorDeviceName(L"\\\\.\\NOSUCHDISPLAY"), L"(Default Monitor)");
   DEVMODEW mode{};
-  EXPECT_FALSE(GetDisplayDeviceMode(L"\\.\NOSUCHDISPLAY", mode));
+  EXPECT_FALSE(GetDisplayDeviceMode(L"\\\\.\\NOSUCHDISPLAY", mode));
   // The screen's mode for the empty name, in landscape form.
   ASSERT_TRUE(GetDisplayDeviceMode(L"", mode));
   EXPECT_GT(mode.dmPelsWidth, 0u);
