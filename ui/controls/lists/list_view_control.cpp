@@ -17,21 +17,6 @@
 
 namespace cadrelle {
 
-namespace {
-
-// The system's wide list-view procedure, noted at registration (null when the class is
-// unknown): SetItemTextW writes through it.
-WNDPROC g_wideListViewProcedure = nullptr;
-
-void NoteWideListViewProcedure() {
-  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
-  ::InitCommonControlsEx(&classes);
-  WNDCLASSW info{};
-  g_wideListViewProcedure = ::GetClassInfoW(nullptr, WC_LISTVIEWW, &info) ? info.lpfnWndProc : nullptr;
-}
-
-}  // namespace
-
 TUIListViewControl::TUIListViewControl() = default;
 
 TUIListViewControl::~TUIListViewControl() {
@@ -114,16 +99,6 @@ TUILVItem* TUIListViewControl::RowObject(int row) {
   if (!widget || row < 0) return nullptr;
   auto found = rows_.find(widget->RowData(row));
   return found == rows_.end() ? nullptr : found->second.get();
-}
-
-void TUIListViewControl::SetItemTextW(int row, int column, const std::wstring& text) {
-  widgets::RowListView* widget = GetListWidget();
-  if (!widget || !widget->HandleIfExists() || !g_wideListViewProcedure) return;
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = const_cast<wchar_t*>(text.c_str());
-  ::CallWindowProcW(g_wideListViewProcedure, widget->HandleIfExists(), LVM_SETITEMTEXTW, static_cast<WPARAM>(row),
-                    reinterpret_cast<LPARAM>(&item));
 }
 
 // ------------------------------------------------------------------------------ widget
@@ -448,7 +423,6 @@ void RegisterListViewClasses() {
   if (!FindObjectClass("uiListViewColumn")) RegisterObjectClass(ClassRef<TUILVColumn>, "uiListViewColumn");
   if (!FindObjectClass("uiListViewColumns")) RegisterObjectClass(ClassRef<TListViewColumns>, "uiListViewColumns");
   if (!FindObjectClass("listview")) RegisterObjectClass(ClassRef<TUIListViewControl>, "listview");
-  NoteWideListViewProcedure();
 }
 
 }  // namespace cadrelle

@@ -25,7 +25,6 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   RefPtr<IUIDataConverter> GetCheckWriteConverter() override { return checkWrite_; }
   bool IsMultiSource() override { return MultiSource(); }
   void RequestResort() override { resortPending_ = true; }
-  void SetItemTextW(int row, int column, const std::wstring& text) override;
   widgets::RowListView* GetListWidget() override;
   int RowIndexOf(IUILVItem* item) override;
   bool ShowsDisabled() override;

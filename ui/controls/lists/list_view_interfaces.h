@@ -25,8 +25,6 @@ class IUIListView : public virtual IBOMObject {
   virtual bool IsMultiSource() = 0;
   // The rows are sorted at the control's next command update.
   virtual void RequestResort() = 0;
-  // Writes a cell's text as UTF-16.
-  virtual void SetItemTextW(int row, int column, const std::wstring& text) = 0;
   // The widget that shows the rows; null while the control has none.
   virtual widgets::RowListView* GetListWidget() = 0;
   // The row of the row object in the widget; -1 when it has none.
