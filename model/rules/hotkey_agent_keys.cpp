@@ -15,6 +15,7 @@
 #include "model/options/options_paths.h"
 #include "model/rules/kind_names.h"
 #include "model/rules/model_consts.h"
+#include "support/objects/interface_cast.h"
 #include "support/text/encoding.h"
 #include "ui/core/element/ui_element_interfaces.h"
 #endif
@@ -53,7 +54,7 @@ void CollectRuleKeys(IBOMObject& rule, IBOMObject* skip, std::vector<std::pair<R
   RefPtr<IBOMCollection> agents = trigger ? ChildContent(*trigger, "agents") : nullptr;
   for (int i = 0; agents && i < agents->Count(); ++i) {
     RefPtr<IBOMObject> agent = agents->GetItemI(i);
-    auto* own = agent ? dynamic_cast<THotKeysAgent*>(agent.get()) : nullptr;
+    auto* own = InterfaceCast<THotKeysAgent>(agent.get());
     if (!own || agent.get() == skip || !own->UsesOwnKey()) continue;
     keys.emplace_back(RefPtr<IBOMObject>(&rule), own->OwnKey());
   }
