@@ -4,6 +4,7 @@
 // Also the extender's own child handling: the caption menu bar's handlers and the double
 // clicks on an application frame's input window.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <cstdlib>
 
@@ -155,7 +156,7 @@ void TWindowExtender::UnsubclassAppFrameInputSink() {
 
 // Presses on an application frame's input window: the second press of one button within the
 // double-click time over the caption is the caption's double click.
-bool TWindowExtender::InputSinkBeforeMessage(HWND, TMessage& message, bool& handled) {
+bool TWindowExtender::InputSinkBeforeMessage(HWND child, TMessage& message, bool& handled) {
   const UINT msg = message.Msg;
   const DWORD now = ::GetTickCount();
   const DWORD elapsed = TickDistance(now, inputSinkButtonDownTime_);
@@ -173,8 +174,10 @@ bool TWindowExtender::InputSinkBeforeMessage(HWND, TMessage& message, bool& hand
     return true;
   }
   inputSinkButtonDownMsg_ = 0;
-  POINT p{};
-  ::GetCursorPos(&p);
+  // The press's own place: the cursor may have moved on since (and under Wine GetCursorPos can
+  // answer an earlier place).
+  POINT p{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+  ::ClientToScreen(child, &p);
   const HWND window = GetWnd();
   if (NonClientHitTest(p, window) != HTCLIENT || CaptionHitTest(p, window) != HTCAPTION) {
     handled = false;

@@ -203,8 +203,13 @@ TEST_F(ExtendersInAHookedProgram, AnApplicationFramesInputWindowGivesCaptionDoub
 
   RECT r{};
   ASSERT_TRUE(::GetWindowRect(window, &r));
-  ASSERT_TRUE(::SetCursorPos(r.left + (r.right - r.left) / 3, r.top + 2 * ::GetSystemMetrics(SM_CYFRAME) + 2));
-  const std::string press = " " + std::to_string(WM_LBUTTONDOWN);
+  // The presses carry a point of the caption (in the input window's coordinates); the cursor
+  // is elsewhere by the time they are handled, which decides nothing.
+  POINT caption{r.left + (r.right - r.left) / 3, r.top + 2 * ::GetSystemMetrics(SM_CYFRAME) + 2};
+  ASSERT_TRUE(::ScreenToClient(sink, &caption));
+  ASSERT_TRUE(::SetCursorPos(r.right + 10, r.bottom + 10));
+  const std::string press =
+      " " + std::to_string(WM_LBUTTONDOWN) + " " + std::to_string(static_cast<DWORD>(MAKELPARAM(caption.x, caption.y)));
   // The first press reaches the input window; the second is the caption's double click, which
   // the trigger consumed; a third one right after is swallowed.
   EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=1 error=0");
@@ -294,14 +299,26 @@ TEST_F(ExtendersInAHookedProgram, CaptionMouseAgentsFireOverARibbonChild) {
   EXPECT_EQ(center_.NextLogLine(), Attached(window, "Ribbon", frame)) << center_.process.Transcript();
   RECT r{};
   ASSERT_TRUE(::GetWindowRect(window, &r));
-  ASSERT_TRUE(::SetCursorPos(r.left + 60, r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2));
+  // The presses come to the ribbon at a point of the caption (in the ribbon's coordinates), as
+  // they come to a ribbon that covers the caption; the cursor is elsewhere by the time they are
+  // handled, which decides nothing.
+  POINT caption{r.left + 60, r.top + ::GetSystemMetrics(SM_CYFRAME) + ::GetSystemMetrics(SM_CYCAPTION) / 2};
+  ASSERT_TRUE(::ScreenToClient(ribbon, &caption));
+  ASSERT_TRUE(::SetCursorPos(r.right + 10, r.bottom + 10));
+  const std::string at = " " + std::to_string(static_cast<DWORD>(MAKELPARAM(caption.x, caption.y)));
   // The search takes the ribbon within its first attempts; until then its presses are its own.
-  const std::string down = " " + std::to_string(WM_RBUTTONDOWN);
-  const std::string up = " " + std::to_string(WM_RBUTTONUP);
+  const std::string down = " " + std::to_string(WM_RBUTTONDOWN) + at;
+  const std::string up = " " + std::to_string(WM_RBUTTONUP) + at;
+  // A press the ribbon handled itself is let go at its own corner: a release over the caption
+  // would open the window menu there.
+  const std::string upAtCorner = " " + std::to_string(WM_RBUTTONUP);
   bool applied = false;
   const DWORD deadline = ::GetTickCount() + 10000;
   while (!applied && ::GetTickCount() < deadline) {
-    target_.Do("send", ribbon, "sent ", down);
+    if (target_.Do("send", ribbon, "sent ", down) != "sent result=0 seen=0 error=0") {
+      target_.Do("send", ribbon, "sent ", upAtCorner);
+      continue;
+    }
     target_.Do("send", ribbon, "sent ", up);
     applied = target_.process.WaitFor("probe apply A Right", 300).has_value();
   }

@@ -1,5 +1,7 @@
 #include "extension/triggers/nchittest_trigger.h"
 
+#include <windowsx.h>
+
 #include "hookengine/framework/param_values.h"
 #include "hookengine/messages/library_messages.h"
 #include "support/windows/window_hit_test.h"
@@ -58,7 +60,7 @@ bool TEAWMNCHitTestMessageTrigger::HasMatchingAgent(UINT msg, int hitCode, bool*
   return matched;
 }
 
-bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
+bool TEAWMNCHitTestMessageTrigger::HandleMessage(HWND receiver, TMessage& message) {
   const UINT msg = message.Msg;
   switch (msg) {
     case WM_NCLBUTTONDOWN:
@@ -121,7 +123,7 @@ bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
     default:
       break;
   }
-  if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) return HandleClientMouseMessage(message);
+  if (msg >= WM_LBUTTONDOWN && msg <= WM_MBUTTONDBLCLK) return HandleClientMouseMessage(receiver, message);
   if (msg == Messages().ServiceMessage && message.WParam == service::ClickReported) {
     const auto clickMessage = static_cast<UINT>(message.LParam);
     if (!HasMatchingAgent(clickMessage, kReportedClickHotSpot, nullptr, true)) return false;
@@ -138,11 +140,16 @@ bool TEAWMNCHitTestMessageTrigger::BeforeMessage(TMessage& message) {
   return false;
 }
 
-bool TEAWMNCHitTestMessageTrigger::HandleClientMouseMessage(TMessage& message) {
+bool TEAWMNCHitTestMessageTrigger::HandleClientMouseMessage(HWND receiver, TMessage& message) {
   RefPtr<IWindowHandler> handler = GetWindowHandler();
   const HWND window = handler ? handler->GetWnd() : nullptr;
-  POINT point{};
-  if (!window || !::GetCursorPos(&point)) return false;
+  if (!window) return false;
+  // The place the message itself carries, not the cursor's: a release that a caption button's
+  // capture brings is handled after the cursor moved on, and under Wine GetCursorPos can answer
+  // the X pointer's earlier place. Asked so, a release on the rule-settings button once read
+  // as a click on the close button that had been clicked before it.
+  POINT point{GET_X_LPARAM(message.LParam), GET_Y_LPARAM(message.LParam)};
+  if (!::ClientToScreen(receiver ? receiver : window, &point)) return false;
   LRESULT hotSpot = SendNcHitTest(window, point);
   if (hotSpot == 0) return false;
   if (hotSpot == HTCLIENT || hotSpot == HTCAPTION) {
@@ -157,7 +164,7 @@ bool TEAWMNCHitTestMessageTrigger::HandleClientMouseMessage(TMessage& message) {
   if (!IsTakenHotSpot(hotSpot)) return false;
   TMessage nonClient{message.Msg - kClientToNonClient, static_cast<WPARAM>(hotSpot),
                      static_cast<LPARAM>(MAKELONG(static_cast<WORD>(point.x), static_cast<WORD>(point.y))), 0};
-  const bool result = BeforeMessage(nonClient);
+  const bool result = HandleMessage(receiver, nonClient);
   if (result) message.Result = 0;
   return result;
 }

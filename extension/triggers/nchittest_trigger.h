@@ -22,13 +22,13 @@ inline constexpr int kReportedClickHotSpot = 22;
 
 class TEAWMNCHitTestMessageTrigger : public TEAMessageTrigger, public IOffice2007MenuBarMessageHandler {
  public:
-  bool BeforeMessage(TMessage& message) override;
+  bool BeforeMessage(TMessage& message) override { return HandleMessage(nullptr, message); }
   void PrepareAgents() override;
   void AttachWindow() override;
   void DetachWindow() override;
 
   // The caption-covering child window's messages are the window's own here.
-  bool BeforeChildMessage(HWND, TMessage& message) override { return BeforeMessage(message); }
+  bool BeforeChildMessage(HWND child, TMessage& message) override { return HandleMessage(child, message); }
   void AfterChildMessage(HWND, TMessage& message, bool beforeHandled) override {
     AfterMessage(message, beforeHandled);
   }
@@ -39,7 +39,10 @@ class TEAWMNCHitTestMessageTrigger : public TEAMessageTrigger, public IOffice200
   // captionDoubleClick, when asked for, tells whether an agent waits for a right double click
   // on the caption.
   bool HasMatchingAgent(UINT msg, int hitCode, bool* captionDoubleClick, bool checkDoubleClick);
-  bool HandleClientMouseMessage(TMessage& message);
+  // receiver: the window whose client coordinates a client mouse message carries (null: the
+  // extended window itself).
+  bool HandleMessage(HWND receiver, TMessage& message);
+  bool HandleClientMouseMessage(HWND receiver, TMessage& message);
   void MouseButtonUpTimerNotify();
   void SysMenuTimerNotify();
 

@@ -377,7 +377,9 @@ void Run(const std::string& line) {
     const auto message = static_cast<UINT>(std::stoul(words[2], nullptr, 0));
     const int before = g_seen[{w, message}];
     ::SetLastError(0);
-    const LRESULT result = ::SendMessageW(w, message, 0, 0);
+    // An optional lParam: a mouse message's point in the window's client coordinates.
+    const auto lParam = words.size() >= 4 ? static_cast<LPARAM>(std::stoll(words[3], nullptr, 0)) : LPARAM{0};
+    const LRESULT result = ::SendMessageW(w, message, 0, lParam);
     const DWORD error = ::GetLastError();
     Emit("sent result=" + std::to_string(result) + " seen=" + std::to_string(g_seen[{w, message}] - before) +
          " error=" + std::to_string(error));

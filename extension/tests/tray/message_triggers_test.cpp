@@ -25,6 +25,7 @@ constexpr char kCreate[] = "CadrelleTriggerCreate";
 constexpr char kInactive[] = "CadrelleTriggerInactive";
 constexpr char kMouse[] = "CadrelleTriggerMouse";
 constexpr char kMouseDouble[] = "CadrelleTriggerDoubleMouse";
+constexpr char kCloseClick[] = "CadrelleTriggerCloseClick";
 constexpr char kPlainWindow[] = "CadrelleTriggerOther";
 
 std::string ProbeRule(const std::string& trigger, const std::string& agents) {
@@ -82,6 +83,8 @@ class MessageTriggers : public ::testing::Test {
                    Agent("Always") + Agent("NotForOwn", "\\not_execute_action_if_child_window_activate=-1"))},
         {"Mouse", kMouse, ProbeRule("WMNCHITTESTMESSAGETRIGGER", Agent("Right") + Agent("ShiftRight", "\\modifiers=6"))},
         {"MouseDouble", kMouseDouble, ProbeRule("WMNCHITTESTMESSAGETRIGGER", Agent("RightDouble", "\\doubleclick=-1"))},
+        {"CloseClick", kCloseClick,
+         ProbeRule("WMNCHITTESTMESSAGETRIGGER", Agent("CloseLeft", "\\hot_spot=20\\modifiers=1"))},
     })) << center_.process.Transcript();
     ASSERT_TRUE(hooks_.Installed());
     ASSERT_TRUE(target_.Start()) << target_.process.Transcript();
@@ -183,6 +186,20 @@ LRESULT HitTest(HWND window, POINT point) {
   return static_cast<LRESULT>(hit);
 }
 
+// The middle of the window's close button, by its hit test along the caption; {-1, -1} without one.
+POINT CloseButton(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  const LONG y = CaptionPoint(window).y;
+  for (LONG x = rect.right - 1; x > rect.left; --x) {
+    if (HitTest(window, {x, y}) != HTCLOSE) continue;
+    LONG left = x;
+    while (left > rect.left && HitTest(window, {left - 1, y}) == HTCLOSE) --left;
+    return {(left + x) / 2, y};
+  }
+  return {-1, -1};
+}
+
 bool MenuVisible() {
   HWND menu = nullptr;
   while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)))
@@ -237,6 +254,39 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   // The double click runs the agent.
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A RightDouble"}) << target_.process.Transcript();
   EXPECT_EQ(Runs(), Lines{});
+}
+
+// A left release in the client area's coordinates, as a caption button's capture brings it, is
+// taken where it came, whatever the cursor shows by the time the program handles it: the
+// program's thread may come to it late, and under Wine the cursor can still read an earlier
+// place (a release on a button of the rule acted as a click on the close button clicked before).
+TEST_F(MessageTriggers, AClientReleaseIsTakenWhereItCameNotWhereTheCursorIs) {
+  const HWND window = ExtendedWindow(kCloseClick);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const POINT close = CloseButton(window);
+  ASSERT_GE(close.x, 0);
+  POINT client{20, 20};
+  ::ClientToScreen(window, &client);
+  ASSERT_EQ(HitTest(window, client), HTCLIENT);
+  struct Case {
+    const char* what;
+    POINT cursor, release;
+    Lines runs;
+  };
+  const Case cases[] = {
+      {"a release in the client area, the cursor on the close button", close, client, {}},
+      {"a release on the close button, the cursor in the client area", client, close, {"A CloseLeft"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(MouseAt(c.cursor));
+    POINT at = c.release;
+    ::ScreenToClient(window, &at);
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(::SendMessageTimeoutW(window, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y), SMTO_NORMAL, 5000, &result));
+    EXPECT_EQ(c.runs.empty() ? Runs() : RunsWithin(20000, c.runs.size()), c.runs) << target_.process.Transcript();
+    EXPECT_EQ(Runs(), Lines{});
+  }
 }
 
 }  // namespace
