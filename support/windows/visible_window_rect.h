@@ -15,7 +15,7 @@ class MonitorCoordinateMapper {
   // mapping is not possible.
   virtual bool MapPhysicalToLogical(int index, RECT& rect) = 0;
   // The same for the desktop monitor nearest to the given logical rectangle.
-  virtual bool MapPhysicalToLogicalNearest(const RECT& near, RECT& rect) = 0;
+  virtual bool MapPhysicalToLogicalNearest(const RECT& nearTo, RECT& rect) = 0;
 };
 // Not owned; nil leaves frame bounds as the system gives them.
 void SetMonitorCoordinateMapper(MonitorCoordinateMapper* mapper) noexcept;

@@ -20,6 +20,12 @@ void DestroyList(HIMAGELIST& list) noexcept {
   list = nullptr;
 }
 
+// The side of a list's images; 0 for no list.
+int ImageWidth(HIMAGELIST list) noexcept {
+  int width = 0, height = 0;
+  return list && ::ImageList_GetIconSize(list, &width, &height) ? width : 0;
+}
+
 int CALLBACK CompareByRank(LPARAM a, LPARAM b, LPARAM ranks) {
   const auto& rank = *reinterpret_cast<const std::unordered_map<LPARAM, int>*>(ranks);
   const auto ra = rank.find(a), rb = rank.find(b);
@@ -105,7 +111,16 @@ void TreeView::SetImages(HIMAGELIST images) {
 
 void TreeView::SetStateImages(HIMAGELIST images) {
   if (images == stateImages_) return;
-  if (HWND window = HandleIfExists()) ::SendMessageW(window, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(images));
+  if (HWND window = HandleIfExists()) {
+    ::SendMessageW(window, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(images));
+    // Wine's tree places the items' icons and texts behind their state images only when the
+    // normal list changes its size: after state images of another size (a change of pixels per
+    // inch) the icons covered the check boxes. The normal list once away and back lays them out.
+    if (images_ && ImageWidth(images) != ImageWidth(stateImages_)) {
+      ::SendMessageW(window, TVM_SETIMAGELIST, TVSIL_NORMAL, 0);
+      ::SendMessageW(window, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images_));
+    }
+  }
   DestroyList(stateImages_);
   stateImages_ = images;
 }

@@ -297,10 +297,11 @@ TEST_F(TreeTest, IconsCheckBoxesAndMarkedRowsOnTheScreen) {
   widgets::TreeView& widget = Widget(*tree);
   // The icons' caption blue and the tick's green, near enough (a picture scaled to the list's
   // size blends its edges).
-  auto count = [](const RECT& area, auto near) {
+  // ("near" would be no name: the Windows headers define it as nothing.)
+  auto count = [](const RECT& area, auto matches) {
     int n = 0;
-    for (DWORD p : testing::CaptureScreen(area)) n += near(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
-                                                        static_cast<int>(p & 0xFF));
+    for (DWORD p : testing::CaptureScreen(area))
+      n += matches(static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)) ? 1 : 0;
     return n;
   };
   auto blueish = [](int r, int g, int b) { return b > 170 && r < 90 && g > 80 && g < 150; };
