@@ -212,6 +212,21 @@ function(cadrelle_resource_script target script)
     string(REGEX MATCH "\"([^\"]+)\"" quoted "${line}")
     list(APPEND files ${CMAKE_SOURCE_DIR}/${CMAKE_MATCH_1})
   endforeach()
+  # The resource compiler numbers the pictures of a script's icons (and of its cursors) from 1:
+  # two scripts with icons in one program give two pictures one number, the link keeps one for
+  # both (".rsrc merge failure: duplicate leaf"), and an icon shows another's picture. So a
+  # program's icons are all in one script, and its cursors too.
+  foreach(kind ICON CURSOR)
+    file(STRINGS ${script} numbered REGEX "^[A-Za-z0-9_]+[ \t]+${kind}[ \t]+\"")
+    if(numbered)
+      get_property(holder TARGET ${target} PROPERTY CADRELLE_${kind}_SCRIPT)
+      if(holder AND NOT holder STREQUAL script)
+        message(FATAL_ERROR "${target}: ${script} and ${holder} both hold ${kind} statements; "
+                            "a program's ${kind} resources belong in one of its scripts")
+      endif()
+      set_property(TARGET ${target} PROPERTY CADRELLE_${kind}_SCRIPT ${script})
+    endif()
+  endforeach()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
   target_sources(${target} PRIVATE ${script})
   set_source_files_properties(${script} PROPERTIES OBJECT_DEPENDS "${files}")
