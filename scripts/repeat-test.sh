@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs one test program, or one case of it, again and again, to tell a case that fails now and
-# then from one that holds: repeat-test.sh NAME [COUNT] [FILTER]
+# then from one that holds: repeat-test.sh NAME [COUNT] [FILTER [ARG...]]
 #   NAME    a ctest entry of a built tree (center_tests64, demo_wine_programs_test32); the
 #           suffix names the tree
 #   COUNT   how many runs (default 10)
 #   FILTER  a GoogleTest filter for the program, in place of the entry's own
-#           (e.g. 'CenterProgram.UpdateChecks*')
+#           (e.g. 'CenterProgram.UpdateChecks*'); '' keeps the entry's own
+#   ARG     more GoogleTest arguments for every run (--gtest_shuffle: each run draws its own
+#           order, whose seed its line names; --gtest_random_seed=N repeats one)
 #   LOAD=N  N busy processes of its own beside the runs (a loaded CI machine), ended by their
 #           process ids when the runs end
 # Each run is what ctest runs for the entry (its prefix, its environment, scripts/wine-run.sh and
@@ -17,13 +19,15 @@
 # program first (cmake --build build/win64 --target <program>).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-if [ $# -lt 1 ] || [ $# -gt 3 ]; then
+if [ $# -lt 1 ]; then
   sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
   exit 2
 fi
 name=$1
 count=${2:-10}
 filter=${3:-}
+shift $(($# < 3 ? $# : 3))
+extra=("$@")
 load=${LOAD:-0}
 case $count in '' | *[!0-9]*) echo "repeat-test: COUNT must be a number, not \"$count\"" >&2; exit 2 ;; esac
 case $load in '' | *[!0-9]*) echo "repeat-test: LOAD must be a number, not \"$load\"" >&2; exit 2 ;; esac
@@ -49,6 +53,7 @@ while IFS= read -r line; do environment+=("$line"); done < <(printf '%s\n' "$lis
 # ctest quotes each argument ("a" "b c"); the paths of a tree hold no quotes.
 eval "command=($command_line)"
 [ -n "$filter" ] && command+=("--gtest_filter=$filter")
+command+=("${extra[@]}")
 
 source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
@@ -99,7 +104,7 @@ for ((i = 0; i < load; i++)); do
   busy+=($!)
 done
 
-echo "repeat-test: $name, $count runs${filter:+, filter $filter}, $load busy processes beside it, display $DISPLAY, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "repeat-test: $name, $count runs${filter:+, filter $filter}${extra[*]:+, arguments ${extra[*]}}, $load busy processes beside it, display $DISPLAY, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 failures=0
 for ((k = 1; k <= count; k++)); do
   out=$keep/run-$k.out
@@ -113,14 +118,17 @@ for ((k = 1; k <= count; k++)); do
   rc=$?
   run=""
   seconds=$(awk -v a="$start" -v b="$(date +%s%N)" 'BEGIN { printf "%.1f", (b - a) / 1e9 }')
+  # A shuffled run's order, to run it again with --gtest_random_seed.
+  seed=$(tr -d '\r' <"$out" | sed -n "s/^Note: Randomizing tests' orders with a seed of \([0-9]*\).*/\1/p" | head -n 1)
+  seconds="$seconds s${seed:+, seed $seed}"
   result=$results/$name.result
   if [ "$rc" = 0 ]; then
-    printf 'run %d/%d: passed (%s s)\n' "$k" "$count" "$seconds"
+    printf 'run %d/%d: passed (%s)\n' "$k" "$count" "$seconds"
     rm -rf "$out" "$results"
     continue
   fi
   failures=$((failures + 1))
-  printf 'run %d/%d: FAILED, exit code %d (%s s): %s\n' "$k" "$count" "$rc" "$seconds" \
+  printf 'run %d/%d: FAILED, exit code %d (%s): %s\n' "$k" "$count" "$rc" "$seconds" \
     "$(sed -n 's/^fail //p' "$result" 2>/dev/null | paste -sd ';' -)"
 done
 
