@@ -220,14 +220,20 @@ TEST_F(MessengerEndToEnd, AClientThatFindsNoCenterEndsAtItsCheckAndRestartsWithO
   EXPECT_EQ(client->Count("registered 0"), 1);
 }
 
+// The first center runs, not accepting yet, before the client starts: the client finds its
+// window and waits on its process until the greeting. (One started after the client raced the
+// client's first look for it, 5 s on: under load the client ended before the greeting and
+// never registered.)
 TEST_F(MessengerEndToEnd, ClientEndsWithItsCenterAndRestartsWithANewOne) {
-  auto client = StartClient();
+  std::unique_ptr<ChildProcess> client;
   {
-    auto host = StartHost();
-    ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+    auto host = StartHost(false);
+    client = StartClient();
+    host->Ask("accept", "accepting");
+    ASSERT_TRUE(client->WaitFor("registered 0").has_value()) << client->Transcript();
     host->Kill();
   }
-  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
+  EXPECT_TRUE(client->WaitFor("unregistered 0").has_value()) << client->Transcript();
   EXPECT_TRUE(client->WaitFor("unloading").has_value());
   ASSERT_TRUE(WaitForState(*client, "-1 active 0"));
   EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 0");  // no new center yet
@@ -242,6 +248,26 @@ TEST_F(MessengerEndToEnd, ClientEndsWithItsCenterAndRestartsWithANewOne) {
   host->Ask("close", "closed");
   EXPECT_TRUE(client->WaitFor("unregistered 0").has_value());
   EXPECT_TRUE(client->WaitFor("unloading").has_value());
+}
+
+// A center that greets the client while its thread ends (here: at its first look, which
+// found no center) is not taken: the thread is gone a moment later, and a client that had
+// taken it as its center would never start again for it. The ended client starts with it
+// at the restart instead.
+TEST_F(MessengerEndToEnd, AGreetingWhileTheClientEndsLeavesItToTheRestart) {
+  auto client = StartClient();
+  EXPECT_EQ(Str(client->Ask("holdunload", "holding")), "holding");
+  // The client thread now stays inside its end until released.
+  ASSERT_TRUE(client->WaitFor("unloading", 60000).has_value()) << client->Transcript();
+  auto host = StartHost();  // its greeting is posted to the client's window by "accepting"
+  EXPECT_EQ(Str(client->Ask("release", "released")), "released");
+  // The thread takes the greeting before its quit, so once it ended the greeting was handled.
+  ASSERT_TRUE(WaitForState(*client, "-1 active 0 pending 0")) << client->Transcript();
+  EXPECT_EQ(client->Count("registered 0"), 0) << client->Transcript();
+  EXPECT_EQ(Str(client->Ask("restart", "restart ")), "restart 1");
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value()) << client->Transcript();
+  client->Send("send Echo 1 back 1 back");
+  EXPECT_EQ(Str(client->WaitFor("reply back")), "reply back 7 echo:back");
 }
 
 TEST_F(MessengerEndToEnd, AClientThatWatchesItsCentersProcessEndsWithItAtOnce) {

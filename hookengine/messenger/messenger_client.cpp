@@ -400,6 +400,7 @@ DWORD WINAPI MessengerClient::ThreadProc(void* param) {
 
 void MessengerClient::RunThread() {
   state_ = kStateStarting;
+  ending_ = false;
   {
     std::lock_guard<std::mutex> lock(threadLock_);
     if (threadHandle_) ::CloseHandle(threadHandle_);
@@ -564,6 +565,7 @@ void MessengerClient::HandleHandshake(WPARAM wParam, LPARAM lParam) {
   const int code = LOWORD(wParam);
   const int index = HIWORD(wParam);
   if (code == static_cast<int>(kHandshakeQuit)) {
+    ending_ = true;
     NotifyUnloading();
     ::PostQuitMessage(0);
     return;
@@ -575,6 +577,11 @@ void MessengerClient::HandleHandshake(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (code != static_cast<int>(kHandshakeHello)) return;
+  // A center that greets a thread which is ending would be taken as the one last known, and
+  // NeedRestart then never starts a thread for it: the process would stay without a center
+  // while that center runs, its requests kept for a thread that is gone. Left alone, the ended
+  // client restarts with it at the next hook call.
+  if (ending_.load()) return;
   HWND announced = reinterpret_cast<HWND>(lParam);
   // Anyone on the desktop can post this message: take a greeting only from a server window
   // of the right class that belongs to a center.

@@ -158,6 +158,9 @@ class MessengerClient : public MessageSender,
   std::atomic<DWORD> serverThreadId_{0};
   std::atomic<DWORD> clientThreadId_{0};
   std::atomic<bool> hasProcessHandle_{false};
+  // Set once the thread has said it unloads: the hellos still queued before its quit find a
+  // client that ends, not one to register.
+  std::atomic<bool> ending_{false};
 };
 
 // True when the process's client exists and the thread is its client thread or the main

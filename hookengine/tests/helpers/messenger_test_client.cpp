@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "support/text/encoding.h"
 #include "support/text/hex_text.h"
 #include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
 
 using namespace cadrelle;
 using namespace cadrelle::messenger;
@@ -39,7 +41,20 @@ class PrintingDispatcher : public ServerMessageDispatcher {
   void OnClientUnregistered(ServerInstance instance) override {
     Emit("unregistered " + std::to_string(static_cast<int>(instance)));
   }
-  void OnUnloading() override { Emit("unloading"); }
+  void OnUnloading() override {
+    Emit("unloading");
+    // Held: the client thread stays inside its end, as a busy dispatcher keeps it, until the
+    // test has done what is to come meanwhile ("release"; bounded, so a test that forgets it
+    // still ends).
+    if (hold_) ::WaitForSingleObject(release_.get(), 30000);
+  }
+  // Arms the hold for the next unloading.
+  void Hold() { hold_ = true; }
+  void Release() { ::SetEvent(release_.get()); }
+
+ private:
+  std::atomic<bool> hold_{false};
+  win::Handle release_{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
 };
 
 class PrintingSender : public MessageSender {
@@ -217,6 +232,12 @@ int main() {
       BenchBare(testing::ParseHandle(words[1]), std::stoi(words[2]));
     } else if (verb == "benchfloor" && words.size() >= 3) {
       BenchFloor(testing::ParseHandle(words[1]), std::stoi(words[2]));
+    } else if (verb == "holdunload") {
+      dispatcher->Hold();
+      Emit("holding");
+    } else if (verb == "release") {
+      dispatcher->Release();
+      Emit("released");
     } else if (verb == "resume") {
       client->ResumeClientThread();
       Emit("resumed");
