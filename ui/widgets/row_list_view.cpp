@@ -241,9 +241,9 @@ bool RowListView::RowNotification(const NMHDR& header, LRESULT& result) {
       return true;
     case NM_CLICK:
     case NM_DBLCLK: {
-      POINT at{};
-      ::GetCursorPos(&at);
-      ::ScreenToClient(header.hwndFrom, &at);
+      // The click's own point, which the window hands with it: a busy program handles the
+      // notification after the pointer has moved on, maybe over another row.
+      const POINT at = reinterpret_cast<const NMITEMACTIVATE&>(header).ptAction;
       if (header.code == NM_CLICK) OnRowClick(at);
       else OnRowDoubleClick(at);
       return false;

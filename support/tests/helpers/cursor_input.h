@@ -24,7 +24,12 @@ inline void MouseInputTo(POINT point) {
   move.mi.dy = (point.y * 65536 + height - 1) / height;
   ::SendInput(1, &move, sizeof(INPUT));
 }
-inline bool MouseTo(POINT point) {
+// Whether the thread handles its messages while it waits for the cursor: not, where input
+// already queued for its windows is to wait, as a busy program's does, until the pointer has
+// moved on.
+enum class WhileMoving { kHandleMessages, kLeaveQueuedInput };
+
+inline bool MouseTo(POINT point, WhileMoving meanwhile = WhileMoving::kHandleMessages) {
   for (int round = 0; round < 2; ++round) {
     MouseInputTo(point);
     DWORD_PTR result = 0;
@@ -39,7 +44,8 @@ inline bool MouseTo(POINT point) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     MouseInputTo(point);
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+    if (meanwhile == WhileMoving::kHandleMessages)
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
     ::Sleep(20);
   }
 }

@@ -225,6 +225,29 @@ class ListTest : public KindsTest {
     ASSERT_TRUE(testing::MouseTo(at));
     testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   }
+  // A click, or a double click, at the point that the list handles only once the pointer has
+  // moved on to another point, as on a busy machine: the buttons' input carries its point and
+  // waits queued while the pointer moves; then Shift, whose toggle state flips once the thread
+  // takes it, shows when the list has handled the click and what followed it.
+  void ClickHandledAfterThePointerLeft(POINT at, POINT pointerThen, bool doubleClick) {
+    ASSERT_TRUE(testing::MouseTo(at));
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    // One time stamp: a double click however late the system takes it.
+    const DWORD now = ::GetTickCount();
+    std::vector<INPUT> inputs(doubleClick ? 4 : 2);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      inputs[i].type = INPUT_MOUSE;
+      inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN);
+      inputs[i].mi.dx = (at.x * 65536 + width - 1) / width;
+      inputs[i].mi.dy = (at.y * 65536 + height - 1) / height;
+      inputs[i].mi.time = now;
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    ASSERT_TRUE(testing::MouseTo(pointerThen, testing::WhileMoving::kLeaveQueuedInput));
+    const SHORT toggle = ::GetKeyState(VK_SHIFT) & 1;
+    widgets::test::SendKey(VK_SHIFT);
+    ASSERT_TRUE(PumpUntil([&] { return (::GetKeyState(VK_SHIFT) & 1) != toggle; }));
+  }
   // The left button pressed on a row's text and the row dragged onto another row's text, then
   // released there.
   void DragRow(int from, POINT target) {

@@ -366,6 +366,30 @@ TEST_F(ListDoubleClicks, DoubleClickCommandRunsWithTheRowsPath) {
   EXPECT_EQ(Text(list.get(), "DoubleClicked"), L"");
 }
 
+// A busy program handles a click after the pointer has moved on, maybe over another row: the
+// click acts on the row it landed on, a single click's check box as a double click's command.
+TEST_F(ListDoubleClicks, AClickHandledAfterThePointerMovedOnActsOnTheRowItLandedOn) {
+  Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
+  auto command = AddCommandNode(list.get(), "test_probecommand", "Open").Query<TProbeCommand>();
+  if (auto slave = RefPtr<IBOMObject>(command.get()).Query<IBOMObjectSlave>(); slave && !command->IsAttached())
+    slave->Attach(list->FindByPath("commands").Query<IBOMObjectOwner>().get());
+  ASSERT_TRUE(command);
+  // The rows the pointer goes on to are the selected ones, where a click read there would act.
+  Click(TextPoint(RowOf(L"Delta")));
+  ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "Delta"; }));
+  ASSERT_EQ(Enabled("Echo"), "true");
+  ASSERT_EQ(Enabled("Delta"), "true");
+
+  ClickHandledAfterThePointerLeft(StateIconPoint(RowOf(L"Echo")), StateIconPoint(RowOf(L"Delta")), false);
+  EXPECT_EQ(Enabled("Echo"), "false") << "the click did not toggle the row it landed on";
+  EXPECT_EQ(Enabled("Delta"), "true") << "the click toggled the row under the pointer";
+  ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "Echo"; }));
+
+  ClickHandledAfterThePointerLeft(TextPoint(RowOf(L"Bravo")), TextPoint(RowOf(L"Echo")), true);
+  EXPECT_EQ(command->runs, 1) << "the double click ran no command";
+  EXPECT_EQ(Text(command.get(), "ParamValue"), L"window_rules/Bravo");
+}
+
 TEST_F(ListDoubleClicks, EnterThatRunsAShortCutDoesNotRunTheDoubleClickCommandAgain) {
   RefPtr<TProbeCommand> command;
   beforeAttach = [&] {
