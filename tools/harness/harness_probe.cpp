@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/tests/helpers/cursor_input.h"
 #include "support/win/unique_handle.h"
 
 #include <cstdio>
@@ -78,13 +79,7 @@ TEST(HarnessProbe, MovesThePointer) {
                                                        nullptr, cls.hInstance, nullptr));
   ASSERT_TRUE(window);
   ::ShowWindow(window.get(), SW_SHOWNOACTIVATE);
-  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  move.mi.dx = (corner.x * 65536 + width - 1) / width;
-  move.mi.dy = (corner.y * 65536 + height - 1) / height;
-  ASSERT_EQ(::SendInput(1, &move, sizeof(INPUT)), 1u);
+  ASSERT_EQ(cadrelle::testing::MouseInputTo(corner), 1u);
   const auto heard = [&] {
     const auto packed = static_cast<DWORD>(reinterpret_cast<INT_PTR>(::GetPropW(window.get(), L"heard")));
     return POINT{static_cast<short>(LOWORD(packed)), static_cast<short>(HIWORD(packed))};

@@ -16,6 +16,7 @@
 #include "center/tests/handler_host.h"
 #include "support/tests/helpers/pump.h"
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/tests/helpers/tool_tips.h"
 #include "support/tests/helpers/virtual_desktop.h"
 #include "support/text/encoding.h"
 
@@ -27,20 +28,7 @@ using testing::ColourFound;
 using testing::FindColour;
 // Only the shell's own timing (drawing, tool tips) makes these waits come true.
 using testing::PumpUntil;
-
-// The text of a visible tool tip or balloon of the desktop that shows the text.
-bool ToolTipShows(const std::wstring& text) {
-  HWND tip = nullptr;
-  while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr))) {
-    if (!::IsWindowVisible(tip)) continue;
-    wchar_t shown[512] = {};
-    // The tool tip belongs to the shell's process: its text comes by message.
-    DWORD_PTR length = 0;
-    ::SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
-    if (text == shown) return true;
-  }
-  return false;
-}
+using testing::ToolTipShown;
 
 TEST(CenterTrayIcon, ShowsInTheTaskbarWithItsTipAndTheWelcomeBalloon) {
   InitProcessOnce();
@@ -64,11 +52,11 @@ TEST(CenterTrayIcon, ShowsInTheTaskbarWithItsTipAndTheWelcomeBalloon) {
 
   // Its tip, under the mouse.
   ::SetCursorPos(icon.first.x + 1, icon.first.y + 1);
-  EXPECT_TRUE(PumpUntil([] { return ToolTipShows(CenterTrayTip()); }));
+  EXPECT_TRUE(PumpUntil([] { return ToolTipShown(CenterTrayTip()); }));
   EXPECT_EQ(CenterTrayTip(), L"Cadrelle (8.15.1)");
   // The welcome balloon of the first run, remembered per user.
   EXPECT_TRUE(PumpUntil([] {
-    return ToolTipShows(L"Cadrelle is running. Double-click this icon to configure it, right-click it for more commands.");
+    return ToolTipShown(L"Cadrelle is running. Double-click this icon to configure it, right-click it for more commands.");
   }));
   EXPECT_EQ(registry.ReadDword(kCommandCenterKey, "BaloonShown").value_or(0), 1u);
   EXPECT_EQ(registry.ReadText(kCommandCenterKey, "LastShownVersion").value_or(""), "8.15.1");

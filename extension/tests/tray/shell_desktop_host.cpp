@@ -59,24 +59,4 @@ std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program)
   return listed && gone ? taskbar.Buttons() : std::vector<HWND>{};
 }
 
-std::vector<std::wstring> VisibleToolTips() {
-  std::vector<std::wstring> texts;
-  HWND tip = nullptr;
-  while ((tip = ::FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr))) {
-    if (!::IsWindowVisible(tip)) continue;
-    wchar_t shown[512] = {};
-    // The tool tip belongs to the shell's process: its text comes by message.
-    DWORD_PTR length = 0;
-    ::SendMessageTimeoutW(tip, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(shown), SMTO_ABORTIFHUNG, 5000, &length);
-    texts.emplace_back(shown);
-  }
-  return texts;
-}
-
-bool ToolTipShown(const std::wstring& text) {
-  for (const std::wstring& shown : VisibleToolTips())
-    if (shown == text) return true;
-  return false;
-}
-
 }  // namespace cadrelle::hook::traytest

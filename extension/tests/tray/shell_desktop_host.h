@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/tests/helpers/tool_tips.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/cursor_input.h"
 #include "support/tests/helpers/line_io.h"
@@ -194,9 +195,7 @@ class Taskbar {
 // the fence's own button came and went; none when it did not.
 std::vector<HWND> SettledTaskbarButtons(const Taskbar& taskbar, Target& program);
 
-// The text of a visible tool tip of the desktop.
-std::vector<std::wstring> VisibleToolTips();
-// Whether a visible tool tip of the desktop shows the text.
-bool ToolTipShown(const std::wstring& text);
+using testing::ToolTipShown;
+using testing::VisibleToolTips;
 
 }  // namespace cadrelle::hook::traytest

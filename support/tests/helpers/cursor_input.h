@@ -15,14 +15,14 @@ namespace cadrelle::testing {
 // late, so that for a moment the cursor is back at its former place: the move is made again
 // once the desktop has answered a message (it has read those events by then), until the
 // cursor stays.
-inline void MouseInputTo(POINT point) {
+inline UINT MouseInputTo(POINT point) {
   const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
   INPUT move{};
   move.type = INPUT_MOUSE;
   move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   move.mi.dx = (point.x * 65536 + width - 1) / width;
   move.mi.dy = (point.y * 65536 + height - 1) / height;
-  ::SendInput(1, &move, sizeof(INPUT));
+  return ::SendInput(1, &move, sizeof(INPUT));
 }
 // Whether the thread handles its messages while it waits for the cursor: not, where input
 // already queued for its windows is to wait, as a busy program's does, until the pointer has
