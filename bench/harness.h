@@ -100,8 +100,13 @@ inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies, int 
   }
   return best;
 }
+// The quick run too takes the best of three rounds: its measuring time is 5 ms a body, and on a
+// loaded machine one descheduling of the program fills several such windows, so a single round
+// read a body several times slower than it ran (the regex cache's lookup at a fifth of its floor,
+// beside six other builds and test runs), while three rounds of short bodies cost milliseconds.
+inline int TimedRounds() { return 3; }
 inline std::vector<double> TimeAlternating(const std::vector<Body>& bodies) {
-  return TimeAlternating(bodies, Rounds());
+  return TimeAlternating(bodies, TimedRounds());
 }
 
 // One body alone (a figure without a baseline of its own); pairs go through TimePair.

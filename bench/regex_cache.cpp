@@ -67,6 +67,11 @@ int main() {
   }
 
   int hitsCached = 0, hitsCompiled = 0, hitsFloor = 0;
+  // The cache filled before the timing, as the floor's patterns are compiled before it: the figure
+  // is the lookup of a publication's patterns. Left to the first timed iteration, the 200 compiles
+  // made that iteration alone the measurement whenever it outlasted the measuring time (a quick
+  // run on a loaded machine), and the figure fell to the compiling baseline's level.
+  for (const auto& p : patterns) hitsCached += cache.Matches(p, caption);
   const std::vector<double> t = cadrelle::bench::TimeAlternating({
       [&](long n) {
         for (long k = 0; k < n; ++k)
