@@ -15,13 +15,18 @@ namespace cadrelle::testing {
 // late, so that for a moment the cursor is back at its former place: the move is made again
 // once the desktop has answered a message (it has read those events by then), until the
 // cursor stays.
-inline UINT MouseInputTo(POINT point) {
+// The mouse's input at the point, in absolute coordinates, with the buttons' flags.
+inline INPUT AbsoluteMouseInput(POINT point, DWORD buttons = 0) {
   const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  INPUT move{};
-  move.type = INPUT_MOUSE;
-  move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  move.mi.dx = (point.x * 65536 + width - 1) / width;
-  move.mi.dy = (point.y * 65536 + height - 1) / height;
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  input.mi.dx = (point.x * 65536 + width - 1) / width;
+  input.mi.dy = (point.y * 65536 + height - 1) / height;
+  return input;
+}
+inline UINT MouseInputTo(POINT point) {
+  INPUT move = AbsoluteMouseInput(point);
   return ::SendInput(1, &move, sizeof(INPUT));
 }
 // Whether the thread handles its messages while it waits for the cursor: not, where input

@@ -231,15 +231,11 @@ class ListTest : public KindsTest {
   // takes it, shows when the list has handled the click and what followed it.
   void ClickHandledAfterThePointerLeft(POINT at, POINT pointerThen, bool doubleClick) {
     ASSERT_TRUE(testing::MouseTo(at));
-    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
     // One time stamp: a double click however late the system takes it.
     const DWORD now = ::GetTickCount();
     std::vector<INPUT> inputs(doubleClick ? 4 : 2);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      inputs[i].type = INPUT_MOUSE;
-      inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN);
-      inputs[i].mi.dx = (at.x * 65536 + width - 1) / width;
-      inputs[i].mi.dy = (at.y * 65536 + height - 1) / height;
+      inputs[i] = testing::AbsoluteMouseInput(at, i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN);
       inputs[i].mi.time = now;
     }
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));

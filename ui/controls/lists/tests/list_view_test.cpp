@@ -328,7 +328,17 @@ TEST_F(ListSorting, AChangedSortValueResortsAtTheNextCommandUpdate) {
 
 // ------------------------------------------------------------------- double-click and Enter
 
-using ListDoubleClicks = ListTest;
+class ListDoubleClicks : public ListTest {
+ protected:
+  // The list opened with its double-click command, a probe that counts its runs.
+  RefPtr<TProbeCommand> OpenWithDoubleClickCommand() {
+    Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
+    auto command = AddCommandNode(list.get(), "test_probecommand", "Open").Query<TProbeCommand>();
+    if (auto slave = RefPtr<IBOMObject>(command.get()).Query<IBOMObjectSlave>(); slave && !command->IsAttached())
+      slave->Attach(list->FindByPath("commands").Query<IBOMObjectOwner>().get());
+    return command;
+  }
+};
 
 TEST_F(ListDoubleClicks, ListenersHearTheRowsPathAndTheParamReadsEmptyAfter) {
   Open("ColumnClick=0");
@@ -355,10 +365,7 @@ TEST_F(ListDoubleClicks, ListenersHearTheRowsPathAndTheParamReadsEmptyAfter) {
 }
 
 TEST_F(ListDoubleClicks, DoubleClickCommandRunsWithTheRowsPath) {
-  Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
-  auto command = AddCommandNode(list.get(), "test_probecommand", "Open").Query<TProbeCommand>();
-  if (auto slave = RefPtr<IBOMObject>(command.get()).Query<IBOMObjectSlave>(); slave && !command->IsAttached())
-    slave->Attach(list->FindByPath("commands").Query<IBOMObjectOwner>().get());
+  auto command = OpenWithDoubleClickCommand();
   ASSERT_TRUE(command);
   DoubleClick(TextPoint(RowOf(L"Bravo")));
   ASSERT_TRUE(PumpUntil([&] { return command->runs == 1; }));
@@ -369,10 +376,7 @@ TEST_F(ListDoubleClicks, DoubleClickCommandRunsWithTheRowsPath) {
 // A busy program handles a click after the pointer has moved on, maybe over another row: the
 // click acts on the row it landed on, a single click's check box as a double click's command.
 TEST_F(ListDoubleClicks, AClickHandledAfterThePointerMovedOnActsOnTheRowItLandedOn) {
-  Open("ColumnClick=0\\DoubleClickCommand=commands/Open");
-  auto command = AddCommandNode(list.get(), "test_probecommand", "Open").Query<TProbeCommand>();
-  if (auto slave = RefPtr<IBOMObject>(command.get()).Query<IBOMObjectSlave>(); slave && !command->IsAttached())
-    slave->Attach(list->FindByPath("commands").Query<IBOMObjectOwner>().get());
+  auto command = OpenWithDoubleClickCommand();
   ASSERT_TRUE(command);
   // The rows the pointer goes on to are the selected ones, where a click read there would act.
   Click(TextPoint(RowOf(L"Delta")));
