@@ -46,7 +46,10 @@ void OnPositionChange(const CWPSTRUCT& message) {
                         static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE))))
       return;
   }
-  if (message.message == WM_WINDOWPOSCHANGING && hook->IsWindowSettled(window)) return;
+  // A settled window has nothing to offer at either end of a change (an offer, posted or not,
+  // would stop at the same test), and every move of it would otherwise pay a class-name read: a
+  // server round trip under Wine.
+  if (hook->IsWindowSettled(window)) return;
   wchar_t buffer[256];
   const std::wstring_view className = ReadClassName(window, buffer);
   if (className == L"SHELLDLL_DefView") return;

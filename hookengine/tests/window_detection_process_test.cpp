@@ -294,6 +294,43 @@ TEST_F(DetectionInAHookedProgram, TheCostCheckSeesAPlantedReadAndRefusesAnUncoun
   EXPECT_EQ(target_.Cost(window, 20), "cost uncounted=RegQueryValueExW");
 }
 
+// A move of a settled window (registered, matched with the current rules and caption, nothing
+// waiting) has nothing to offer at either end of its position change, so it leaves before a
+// class name is read: under Wine each read is a round trip to the server, paid at every move
+// of a dragged window. A window still waiting to be shown reads them at every move, which
+// shows that the count sees the reads.
+TEST_F(DetectionInAHookedProgram, MovesOfASettledWindowReadNoClassName) {
+  ASSERT_NO_FATAL_FAILURE(Run(Bl(Rule("Target", "CadrelleDetect"))));
+  const DWORD pid = target_.Pid();
+  const struct {
+    const char* what;
+    const char* windowClass;
+    const char* caption;
+    bool hidden;
+    const char* outcome;
+    bool settled;
+  } cases[] = {
+      {"an unnamed window that the default rule excludes", "CadrelleMoveUnnamed", "", true,
+       "3 All unnamed windows (empty caption)", true},
+      {"a shown window of a rule", "CadrelleDetectMoveShown", "Shown", false, "2 Target", true},
+      {"a hidden window of a rule, waiting to be shown", "CadrelleDetectMoveHidden", "Hidden", true, "2 Target", false},
+  };
+  constexpr int kMoves = 100;
+  for (const auto& c : cases) {
+    const std::string window = target_.Window(c.windowClass, c.caption, c.hidden);
+    target_.Move(window);
+    ASSERT_EQ(Outcome(center_.Event(1, window), pid), c.outcome) << c.what << "\n" << center_.process.Transcript();
+    const std::string moved =
+        target_.process.Ask("movecost " + window + " " + std::to_string(kMoves), "movecost ").value_or("");
+    int reads = -1;
+    ASSERT_EQ(std::sscanf(moved.c_str(), "movecost classnames=%d", &reads), 1) << c.what << ": " << moved;
+    if (c.settled)
+      EXPECT_EQ(reads, 0) << c.what;
+    else
+      EXPECT_GE(reads, kMoves) << c.what;
+  }
+}
+
 // No thread hooks while no rules are published; the first rules bring them, and the windows
 // open by then are found as after a republication.
 TEST_F(DetectionInAHookedProgram, ThreadHooksWaitForTheFirstRules) {

@@ -23,6 +23,10 @@
 //   thunk <thunk>                          -> "thunk <state>" (ProbeThunkState)
 //   send <handle> <n>                      -> "sent <microseconds>": sends the window n messages
 //   drag <handle> <n>                      -> "dragged <microseconds>": moves it n times
+//   movecost <handle> <n>                  -> "movecost classnames=<n>": how many times the
+//                                             library read a class name while the window was
+//                                             moved n times ("movecost uncounted=<names>" when
+//                                             that count would miss calls)
 //   bands                                  -> "bands <n>": from now on the library reads a window's
 //                                             z-order band from its class name
 //                                             (ProbeClassNamedBands of the probe; n is -1)
@@ -330,6 +334,17 @@ void Run(const std::string& line) {
         ::SetWindowPos(w, nullptr, 40 + static_cast<int>(i % 50), 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Emit((verb == "send" ? "sent " : "dragged ") + std::to_string(Microseconds(start)));
+  } else if (verb == "movecost" && words.size() >= 3) {
+    HWND w = ParseHandle(words[1]);
+    const long n = std::stol(words[2]);
+    cadrelle::testing::CountCallsOfThisThread();
+    for (long i = 0; i < n; ++i)
+      ::SetWindowPos(w, nullptr, 40 + static_cast<int>(i % 50), 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    cadrelle::testing::StopCounting();
+    if (const std::string uncounted = cadrelle::testing::UncountedImportsOf(g_probe); !uncounted.empty())
+      Emit("movecost uncounted=" + uncounted);
+    else
+      Emit("movecost classnames=" + std::to_string(cadrelle::testing::CallCount(cadrelle::testing::Counted::ClassNameRead)));
   } else if ((verb == "loop" || verb == "cost") && words.size() >= 3) {
     using cadrelle::testing::CallCount;
     using cadrelle::testing::Counted;

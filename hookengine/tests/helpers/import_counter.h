@@ -2,10 +2,11 @@
 // Counts what a loaded library asks of the system on one thread: its import table, its own
 // bindings and what it binds later are pointed at counting stand-ins that pass every call on.
 // The tests use it to see what a hook procedure costs per message (window searches, registry
-// reads, allocations) and what a thread's hook installation does, in a real hooked process. A
-// call that goes past the stand-ins would read as none, so a count is only taken while nothing
-// of the library leads past them (UncountedImportsOf). The same stand-ins tell the benchmarks
-// which hook procedures the library installed and can cut its calls of the next hook short.
+// reads, allocations, class-name reads) and what a thread's hook installation does, in a real
+// hooked process. A call that goes past the stand-ins would read as none, so a count is only
+// taken while nothing of the library leads past them (UncountedImportsOf). The same stand-ins
+// tell the benchmarks which hook procedures the library installed and can cut its calls of the
+// next hook short.
 #include <windows.h>
 
 #include <atomic>
@@ -15,7 +16,18 @@
 
 namespace cadrelle::testing {
 
-enum class Counted { Search, RegistryRead, Allocation, HookInstall, HookRemoval, WinEventHook, WinEventUnhook, WindowMade, kCount };
+enum class Counted {
+  Search,
+  RegistryRead,
+  Allocation,
+  HookInstall,
+  HookRemoval,
+  WinEventHook,
+  WinEventUnhook,
+  WindowMade,
+  ClassNameRead,
+  kCount
+};
 
 namespace import_counter {
 
@@ -50,6 +62,10 @@ CADRELLE_COUNTED_IMPORT(RegQueryValueExA, RegistryRead, LSTATUS, WINAPI,
                         (HKEY k, LPCSTR n, LPDWORD r, LPDWORD t, LPBYTE d, LPDWORD c), (k, n, r, t, d, c))
 CADRELLE_COUNTED_IMPORT(RegGetValueW, RegistryRead, LSTATUS, WINAPI,
                         (HKEY k, LPCWSTR s, LPCWSTR n, DWORD f, LPDWORD t, PVOID d, LPDWORD c), (k, s, n, f, t, d, c))
+CADRELLE_COUNTED_IMPORT(GetClassNameW, ClassNameRead, int, WINAPI, (HWND w, LPWSTR b, int n), (w, b, n))
+CADRELLE_COUNTED_IMPORT(GetClassNameA, ClassNameRead, int, WINAPI, (HWND w, LPSTR b, int n), (w, b, n))
+CADRELLE_COUNTED_IMPORT(RealGetWindowClassW, ClassNameRead, UINT, WINAPI, (HWND w, LPWSTR b, UINT n), (w, b, n))
+CADRELLE_COUNTED_IMPORT(RealGetWindowClassA, ClassNameRead, UINT, WINAPI, (HWND w, LPSTR b, UINT n), (w, b, n))
 CADRELLE_COUNTED_IMPORT(malloc, Allocation, void*, __cdecl, (size_t n), (n))
 CADRELLE_COUNTED_IMPORT(calloc, Allocation, void*, __cdecl, (size_t n, size_t s), (n, s))
 CADRELLE_COUNTED_IMPORT(realloc, Allocation, void*, __cdecl, (void* p, size_t n), (p, n))
@@ -120,6 +136,8 @@ inline const Entry kEntries[] = {
     CADRELLE_IMPORT_ENTRY(UnhookWindowsHookEx, "user32.dll"), CADRELLE_IMPORT_ENTRY(SetWinEventHook, "user32.dll"),
     CADRELLE_IMPORT_ENTRY(UnhookWinEvent, "user32.dll"),      CADRELLE_IMPORT_ENTRY(CreateWindowExW, "user32.dll"),
     CADRELLE_IMPORT_ENTRY(CreateWindowExA, "user32.dll"),     CADRELLE_IMPORT_ENTRY(CallNextHookEx, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(GetClassNameW, "user32.dll"),       CADRELLE_IMPORT_ENTRY(GetClassNameA, "user32.dll"),
+    CADRELLE_IMPORT_ENTRY(RealGetWindowClassW, "user32.dll"), CADRELLE_IMPORT_ENTRY(RealGetWindowClassA, "user32.dll"),
 };
 #undef CADRELLE_IMPORT_ENTRY
 
