@@ -197,13 +197,29 @@ class MainWindowEndToEnd : public DemoEndToEnd {
   // Whether the subject shows the rule's caption buttons (the default skin's glyphs of the
   // minimize action and of the rule settings) or none, once it is the active window: an
   // inactive caption draws them in another colour.
-  bool SubjectShowsButtons(bool shown) {
-    if (!Activate(Subject())) return false;
-    return WaitUntil([&] {
-      const RECT strip = ButtonStrip(Subject());
-      if (!shown) return strip.right > strip.left && Glyphs(strip).empty();
-      return GlyphOf(strip, kTrayGlyphPixels) && GlyphOf(strip, kSettingsGlyphPixels);
-    });
+  // A failure says which part was missing, with a screenshot of that moment.
+  ::testing::AssertionResult SubjectShowsButtons(bool shown) {
+    const std::string step = shown ? "subject_buttons_missing" : "subject_buttons_kept";
+    if (!Activate(Subject()))
+      return ::testing::AssertionFailure()
+             << "the subject did not come to the front: at its middle "
+             << WindowName(::GetAncestor(::WindowFromPoint(Middle(Subject())), GA_ROOT)) << ", in front "
+             << WindowName(::GetForegroundWindow()) << "; screenshot " << WideToUtf8(KeepScreenshot(step));
+    RECT strip{};
+    if (WaitUntil([&] {
+          strip = ButtonStrip(Subject());
+          if (!shown) return strip.right > strip.left && Glyphs(strip).empty();
+          return GlyphOf(strip, kTrayGlyphPixels) && GlyphOf(strip, kSettingsGlyphPixels);
+        }))
+      return ::testing::AssertionSuccess();
+    std::string clusters;
+    for (const Glyph& glyph : Glyphs(strip)) clusters += " " + std::to_string(glyph.pixels);
+    return ::testing::AssertionFailure()
+           << "the caption strip (" << strip.left << "," << strip.top << ")-(" << strip.right << "," << strip.bottom
+           << ") shows black clusters of" << (clusters.empty() ? " none" : clusters)
+           << " pixels (the tray arrow has " << kTrayGlyphPixels << ", the gear " << kSettingsGlyphPixels
+           << "); in front " << WindowName(::GetForegroundWindow()) << "; screenshot "
+           << WideToUtf8(KeepScreenshot(step));
   }
 
   std::string Rules() const { return ReadFile(config_ + L"WindowRules.ini"); }
@@ -417,7 +433,9 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
         return RowSelected(list, chosen) && !RowSelected(list, chosen == second ? second - 1 : second);
       })) << "row " << chosen << " cannot be selected";
     }
-    ASSERT_TRUE(WaitUntil([&] { return Focused(list); })) << "the rule list does not have the focus";
+    ASSERT_TRUE(WaitUntil([&] { return Focused(list); }))
+        << "the rule list does not have the focus: " << KeyboardTarget() << "; screenshot "
+        << WideToUtf8(KeepScreenshot("rule_list_unfocused"));
     // Typed once more when the list shows no move after a while (about one run in ten the
     // first Ctrl+Up was not taken; the report of this case says so); a move shows at once.
     const auto moved = [&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); };
