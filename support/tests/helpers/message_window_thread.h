@@ -4,6 +4,7 @@
 // another program's window does.
 #include <windows.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -18,14 +19,21 @@ inline HWND MessageOnlyWindow(WNDPROC proc) {
 
 // The window lives while the object does; its thread pumps until then. Ending it in the
 // destructor keeps a failed assertion (which returns early) from leaving a joinable thread.
+// The thread joins the desktop of the thread that made the object before it makes the window:
+// a new thread starts in the process's desktop, not in one its creator joined, and a
+// message-only window is found only by the threads of its own desktop.
 class MessageWindowThread {
  public:
-  explicit MessageWindowThread(WNDPROC proc) {
+  explicit MessageWindowThread(WNDPROC proc) : MessageWindowThread([proc] { return MessageOnlyWindow(proc); }) {}
+  // `make` runs on the window's thread and returns its window.
+  explicit MessageWindowThread(const std::function<HWND()>& make) {
     std::promise<HWND> made;
     std::future<HWND> window = made.get_future();
-    thread_ = std::thread([this, proc, &made] {
+    const HDESK desktop = ::GetThreadDesktop(::GetCurrentThreadId());
+    thread_ = std::thread([this, &make, &made, desktop] {
       threadId_ = ::GetCurrentThreadId();
-      const HWND own = MessageOnlyWindow(proc);
+      if (desktop) ::SetThreadDesktop(desktop);
+      const HWND own = make();
       made.set_value(own);
       MSG msg;
       while (::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
