@@ -427,6 +427,17 @@ HWND ShownPreview(DWORD pid) {
   return nullptr;
 }
 
+// What a drag that went wrong leaves to read: where the cursor is, and whether the icon's
+// thread still holds the mouse (a press that reached it and no release yet).
+std::string DragState(HWND icon) {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  GUITHREADINFO info{sizeof(GUITHREADINFO)};
+  const bool held = ::GetGUIThreadInfo(::GetWindowThreadProcessId(icon, nullptr), &info) && info.hwndCapture == icon;
+  return ", the cursor at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) +
+         (held ? ", the icon holds the mouse" : ", the icon does not hold the mouse");
+}
+
 // The icon as the user meets it, by real input only: drawn as soon as it shows, over another
 // window of the program that none of its presses reach; a drag of one fast step takes it
 // along; neither the icon, its tip and hover preview nor the drag puts a button on the taskbar.
@@ -484,7 +495,7 @@ TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBe
   EXPECT_TRUE(Eventually([&] {
     const RECT now = RectOf(icon);
     return ::PtInRect(&now, away) && now.right - now.left == rect.right - rect.left;
-  })) << Centre(RectOf(icon)).x << "," << Centre(RectOf(icon)).y;
+  })) << Centre(RectOf(icon)).x << "," << Centre(RectOf(icon)).y << DragState(icon);
   EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "during the drag";
   Release();
   Drain();
