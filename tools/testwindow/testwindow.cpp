@@ -4,7 +4,9 @@
 // Class "CadrelleTestWindow", the caption from the argument, a minimize box, and an icon of
 // one colour (testwindow_icon.h). Once the window is shown it writes "window <handle>" (hex)
 // to its standard output, for the program that started it, and it answers the fence message
-// (testwindow_fence.h) with "fence <lParam>".
+// (testwindow_fence.h) with "fence <lParam>", at once or on a timer. As its window menu opens
+// it writes "system menu " and the menu's items as they show ("|" between them, "-" for a
+// separator): the hook library adds a rule's items before the window sees the message.
 #include <windows.h>
 
 #include <cstdio>
@@ -21,6 +23,8 @@ using cadrelle::testwindow::kIconFill;
 using cadrelle::testwindow::kIconFrame;
 
 UINT g_fence = 0;  // registered before the window is made
+constexpr UINT_PTR kFenceTimer = 0xFE9C;
+LPARAM g_timedFence = 0;  // the id a timed fence answers with
 
 // A square icon of the fill colour inside a one-pixel frame; nullptr when GDI refuses.
 HICON MakeIcon(int size) {
@@ -53,13 +57,49 @@ HICON MakeIcon(int size) {
   return result;
 }
 
+// The window menu's items, in the order the menu shows them.
+void ReportSystemMenu(HMENU menu) {
+  std::string line = "system menu ";
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) line += '|';
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE;
+    if (::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) && (info.fType & MFT_SEPARATOR)) {
+      line += '-';
+      continue;
+    }
+    wchar_t text[256] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    for (wchar_t& c : text)
+      if (c == L'\t' || c == L'|') c = L' ';
+    char bytes[768] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, sizeof bytes, nullptr, nullptr);
+    line += bytes;
+  }
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == g_fence && g_fence != 0) {
+    if (wParam > 0 && wParam <= 60000) {
+      g_timedFence = lParam;
+      ::SetTimer(window, kFenceTimer, static_cast<UINT>(wParam), nullptr);
+      return 0;
+    }
     std::printf("fence %lld\n", static_cast<long long>(lParam));
     std::fflush(stdout);
     return 0;
   }
   switch (message) {
+    case WM_TIMER:
+      if (wParam != kFenceTimer) return ::DefWindowProcW(window, message, wParam, lParam);
+      ::KillTimer(window, kFenceTimer);
+      std::printf("fence %lld\n", static_cast<long long>(g_timedFence));
+      std::fflush(stdout);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = ::BeginPaint(window, &ps);
@@ -72,6 +112,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       ::EndPaint(window, &ps);
       return 0;
     }
+    case WM_INITMENUPOPUP:
+      if (HIWORD(lParam)) ReportSystemMenu(reinterpret_cast<HMENU>(wParam));
+      return ::DefWindowProcW(window, message, wParam, lParam);
     case WM_DESTROY:
       ::PostQuitMessage(0);
       return 0;

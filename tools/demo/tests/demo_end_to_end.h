@@ -690,30 +690,33 @@ inline HWND ShownChild(HWND parent, const wchar_t* className, const std::wstring
 
 struct RowSearch {
   RECT row;
+  const wchar_t* className;
   HWND found = nullptr;
 };
 
-inline BOOL CALLBACK FindEditInRow(HWND child, LPARAM param) {
+inline BOOL CALLBACK FindClassInRow(HWND child, LPARAM param) {
   auto* search = reinterpret_cast<RowSearch*>(param);
   wchar_t name[64] = {};
   ::GetClassNameW(child, name, 64);
   RECT place{};
   ::GetWindowRect(child, &place);
   const LONG middle = (place.top + place.bottom) / 2;
-  if (::lstrcmpiW(name, L"Edit") != 0 || !::IsWindowVisible(child) || middle < search->row.top ||
+  if (::lstrcmpiW(name, search->className) != 0 || !::IsWindowVisible(child) || middle < search->row.top ||
       middle > search->row.bottom)
     return TRUE;
   search->found = child;
   return FALSE;
 }
 
-// The edit beside a check box (a criterion's text in the row of its switch).
-inline HWND EditBeside(HWND parent, HWND box) {
-  RowSearch search{};
+// The shown control of the class beside a check box, in the row of its switch (a criterion's
+// edit, a choice's box).
+inline HWND ControlBeside(HWND parent, HWND box, const wchar_t* className) {
+  RowSearch search{{}, className};
   ::GetWindowRect(box, &search.row);
-  ::EnumChildWindows(parent, &FindEditInRow, reinterpret_cast<LPARAM>(&search));
+  ::EnumChildWindows(parent, &FindClassInRow, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+inline HWND EditBeside(HWND parent, HWND box) { return ControlBeside(parent, box, L"Edit"); }
 
 inline POINT Middle(HWND window) {
   RECT place{};
@@ -1167,15 +1170,16 @@ class DemoEndToEnd : public ::testing::Test {
   }
 
   // The demo program of the window has handled everything its thread had taken before now:
-  // its answer to a posted fence (testwindow_fence.h).
-  bool Fenced(HWND window) {
+  // its answer to a posted fence (testwindow_fence.h); with a timer, also every timer of that
+  // thread that expires within that many milliseconds from now.
+  bool Fenced(HWND window, UINT timerMs = 0) {
     static const UINT fence = ::RegisterWindowMessageW(testwindow::kFenceMessageName);
     static std::atomic<long long> count{0};
     const auto demo =
         std::find_if(demos_.begin(), demos_.end(), [&](const DemoProgram& d) { return d.window == window; });
     if (demo == demos_.end() || !fence) return false;
     const long long id = ++count;
-    if (!::PostMessageW(window, fence, 0, static_cast<LPARAM>(id))) return false;
+    if (!::PostMessageW(window, fence, timerMs, static_cast<LPARAM>(id))) return false;
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(kStepLimit).count();
     return demo->process->WaitFor("fence " + std::to_string(id), static_cast<DWORD>(limit)).has_value();
   }
