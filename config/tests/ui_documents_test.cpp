@@ -43,6 +43,7 @@
 #include "model/rules/rule_window_names.h"
 #include "support/keys/key_names.h"
 #include "support/objects/class_registry.h"
+#include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/dialog_answerer.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/key_input.h"
@@ -1453,10 +1454,20 @@ void SetHotKeyBox(HWND box, BYTE key, BYTE modifiers) {
   ::SendMessageW(::GetParent(box), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(box), EN_CHANGE), reinterpret_cast<LPARAM>(box));
 }
 
+// The name of the calling thread's desktop (a helper started there registers its hot keys
+// where this thread's probe looks).
+std::wstring ThreadDesktopName() {
+  wchar_t name[256] = {};
+  DWORD length = 0;
+  ::GetUserObjectInformationW(::GetThreadDesktop(::GetCurrentThreadId()), UOI_NAME, name, sizeof name, &length);
+  return name;
+}
+
 // A rule's own hot keys are set in its window: the row's check box shows the key's boxes, the
 // hot-key box takes the key with Ctrl, Shift and Alt and the check box beside it the Win key;
-// a key that another rule or the program's own hot keys hold is refused at the box with a tip
-// that says who holds it, and the box shows the key kept; Undo takes a key back; OK saves it.
+// a key that another rule, the program's own hot keys or another program hold is refused at
+// the box with a tip that says who holds it, and the box shows the key kept; Undo takes a key
+// back and Redo makes it again; OK saves it.
 TEST_F(UIDocumentsInTheProgram, ARulesOwnHotKeysAreSetInItsWindowAndAKeyInUseIsRefused) {
   std::string document = kRuleDocument;
   const std::string notesTriggers = "<triggers><content><trigger name=\"MinimizeMessage\">";
@@ -1486,6 +1497,11 @@ TEST_F(UIDocumentsInTheProgram, ARulesOwnHotKeysAreSetInItsWindowAndAKeyInUseIsR
   })) << "the row's key box does not show";
   const HWND win = ChildWithText(form, L"Button", L"Win +");
   ASSERT_TRUE(win);
+  // Another program holds Ctrl+Shift+Alt+F8.
+  cadrelle::testing::ChildProcess holder;
+  ASSERT_TRUE(holder.Start(cadrelle::testing::ProgramFolder() + L"options_test_helper.exe",
+                           L"hold-hotkey Ctrl+Shift+Alt+119", ThreadDesktopName()));
+  ASSERT_EQ(holder.WaitFor("held ", 60000), std::optional<std::string>("held 1"));
   struct Step {
     const char* what;
     BYTE key;
@@ -1498,6 +1514,8 @@ TEST_F(UIDocumentsInTheProgram, ARulesOwnHotKeysAreSetInItsWindowAndAKeyInUseIsR
       {"a free key", VK_F10, HOTKEYF_CONTROL | HOTKEYF_ALT, false, "Ctrl+Alt+121", nullptr, 0},
       {"Notes' key", VK_F9, HOTKEYF_CONTROL | HOTKEYF_ALT, false, "Ctrl+Alt+121", L"\"Notes\"",
        MAKEWORD(VK_F10, HOTKEYF_CONTROL | HOTKEYF_ALT)},
+      {"another program's key", VK_F8, HOTKEYF_CONTROL | HOTKEYF_SHIFT | HOTKEYF_ALT, false, "Ctrl+Alt+121",
+       L"Another program or the system already uses this hot key.", MAKEWORD(VK_F10, HOTKEYF_CONTROL | HOTKEYF_ALT)},
       {"another free key", VK_F11, HOTKEYF_SHIFT, false, "Shift+122", nullptr, 0},
       {"the Win box", 0, 0, true, "Win+Shift+122", nullptr, 0},
       {"the program's own Win+.", VK_OEM_PERIOD, 0, false, "Win+Shift+122", L"already uses this hot key",
@@ -1521,8 +1539,16 @@ TEST_F(UIDocumentsInTheProgram, ARulesOwnHotKeysAreSetInItsWindowAndAKeyInUseIsR
   }
   RefPtr<IUICommand> undo = RefPtr<IBOMObject>(window.get())->FindByPath("commands/Undo").Query<IUICommand>();
   ASSERT_TRUE(undo);
+  RefPtr<IUICommand> redo = RefPtr<IBOMObject>(window.get())->FindByPath("commands/Redo").Query<IUICommand>();
+  ASSERT_TRUE(redo);
   undo->Execute();
   EXPECT_EQ(ParamOfPath(edit.get(), agent, "hotkey"), "Win+Shift+122");
+  redo->Execute();
+  EXPECT_EQ(ParamOfPath(edit.get(), agent, "hotkey"), "Win+Ctrl+Alt+123");
+  undo->Execute();
+  EXPECT_EQ(ParamOfPath(edit.get(), agent, "hotkey"), "Win+Shift+122");
+  holder.Send("quit");
+  EXPECT_EQ(holder.WaitFor("released", 60000), std::optional<std::string>("released"));
   RefPtr<IUIElement>(app_.Query<IUIElement>())->UpdateCommands();
   ::SendMessageW(ChildWithText(form, L"Button", L"OK"), BM_CLICK, 0, 0);
   ASSERT_TRUE(cadrelle::testing::PumpUntil([&] { return !::IsWindow(form); })) << "OK left the window open";
