@@ -37,10 +37,11 @@ constexpr wchar_t kCloseBox[] = L"The &close button minimizes instead of closing
 constexpr wchar_t kInactiveBox[] = L"Minimized when it loses the &focus";
 constexpr wchar_t kRunModeBox[] = L"A new window &opens:";
 // The item the rule's minimize action adds to the window menu while it minimizes to the
-// notification area (the center's language file, "AMA_ToTray"), followed by the hot key of
-// the program's options that runs it.
+// notification area or to the screen edge (the center's language file, "AMA_ToTray" and
+// "AMA_OnScreen"), followed by the hot key of the program's options that runs it.
 constexpr char kWindowMenuItem[] = "Minimize to tray";
-bool IsTheRulesItem(const std::string& item) { return item.rfind(kWindowMenuItem, 0) == 0; }
+constexpr char kWindowMenuEdgeItem[] = "Minimize to screen icon";
+bool IsItem(const std::string& shown, const char* item) { return shown.rfind(item, 0) == 0; }
 // The screen-edge icon's window class (the hook library's, extension/icons/edge_icon.h).
 constexpr wchar_t kEdgeIconWindowClass[] = L"{57554B3D-9B00-49AC-9F77-3273F44826AE}";
 // The rule's own hot key the cases give: Ctrl+Shift+F9.
@@ -247,22 +248,23 @@ class RuleKindsEndToEnd : public DemoEndToEnd {
     ASSERT_TRUE(WaitUntil([&] { return OutOfTheMenu(); })) << "Escape does not end the window menu; " << KeyboardTarget();
   }
   // The window menu has the item or not; closed again.
-  void WindowMenuHolds(bool holds) {
+  void WindowMenuHolds(bool holds, const char* wanted = kWindowMenuItem) {
     std::vector<std::string> items;
     ASSERT_NO_FATAL_FAILURE(OpenWindowMenu(items));
-    const bool found = std::any_of(items.begin(), items.end(), IsTheRulesItem);
+    const bool found =
+        std::any_of(items.begin(), items.end(), [&](const std::string& item) { return IsItem(item, wanted); });
     ASSERT_NO_FATAL_FAILURE(CloseWindowMenu());
     ASSERT_EQ(found, holds) << "the window menu shows: " << Listed(items);
   }
   // The rule's item chosen from the window menu by the keys a user types: Home to the first
   // item (whether the menu opens with one selected differs), Down to the rule's, Return.
-  void ChooseTheRulesWindowMenuItem() {
+  void ChooseTheRulesWindowMenuItem(const char* wanted = kWindowMenuItem) {
     std::vector<std::string> items;
     ASSERT_NO_FATAL_FAILURE(OpenWindowMenu(items));
     std::vector<WORD> keys{VK_HOME};
     bool found = false;
     for (const std::string& item : items) {
-      if (IsTheRulesItem(item)) {
+      if (IsItem(item, wanted)) {
         found = true;
         break;
       }
@@ -270,7 +272,7 @@ class RuleKindsEndToEnd : public DemoEndToEnd {
     }
     if (!found) {
       ASSERT_NO_FATAL_FAILURE(CloseWindowMenu());
-      FAIL() << "the window menu has no item \"" << kWindowMenuItem << "\": " << Listed(items);
+      FAIL() << "the window menu has no item \"" << wanted << "\": " << Listed(items);
     }
     keys.push_back(VK_RETURN);
     std::vector<INPUT> inputs;
@@ -465,6 +467,30 @@ TEST_F(RuleKindsEndToEnd, TheLossOfTheFocusMinimizesOnlyWhileSwitchedOn) {
   ASSERT_NO_FATAL_FAILURE(BystanderInFront());
   ASSERT_TRUE(Fenced(Demo(), kAgentTimersMs));
   EXPECT_TRUE(::IsWindowVisible(Demo()) && !::IsIconic(Demo())) << "the window still minimizes when it loses the focus";
+}
+
+// A rule written by hand with a combination its window does not offer (the window menu's item
+// minimizes to the screen edge, the minimize button to the notification area) acts so, and
+// acts the same after an unrelated edit in its window is saved.
+TEST_F(RuleKindsEndToEnd, AHandWrittenCombinationActsTheSameAfterAnUnrelatedEdit) {
+  std::string document = ReadFile(config_ + L"WindowRules.ini");
+  const std::string triggers = "<triggers>\n          <content>\n";
+  const std::size_t at = document.find(triggers);
+  ASSERT_NE(at, std::string::npos);
+  document.insert(at + triggers.size(),
+                  R"(<trigger name="WindowMenu"><agents><content><agent name="AltMinimize" minimize_mode="edge"/></content></agents></trigger>
+)");
+  std::ofstream(std::filesystem::path(config_ + L"WindowRules.ini"), std::ios::binary | std::ios::trunc) << document;
+  ASSERT_NO_FATAL_FAILURE(StartForConfiguration());
+  const auto actsAsWritten = [&] {
+    ASSERT_NO_FATAL_FAILURE(ChooseTheRulesWindowMenuItem(kWindowMenuEdgeItem));
+    ASSERT_NO_FATAL_FAILURE(HiddenAtTheEdgeAndBack("the window menu's item"));
+    ASSERT_TRUE(MinimizeTurns(true)) << "the minimize button does not hide the window behind a tray icon";
+  };
+  ASSERT_NO_FATAL_FAILURE(actsAsWritten());
+
+  ASSERT_NO_FATAL_FAILURE(EditRule([&](HWND window) { ASSERT_NO_FATAL_FAILURE(Switch(window, kTaskbarBox, true)); }));
+  ASSERT_NO_FATAL_FAILURE(actsAsWritten());
 }
 
 }  // namespace
