@@ -188,7 +188,7 @@ TEST_F(DemoConfigEdges, RefusedNamesAndAnUnwritableRulesFileLeaveTheSavedRulesAn
   // The rules file read-only: Apply reports the failed save in a box.
   ASSERT_TRUE(WaitUntil([&] { return ProcessIdsOf(ConfigProgram()).empty(); })) << "the program stays after its last window";
   ASSERT_TRUE(::SetFileAttributesW(RulesFile().c_str(), FILE_ATTRIBUTE_READONLY));
-  window = OpenRuleWindow();
+  window = OpenRuleWindow(L"Cadrelle OTHERS");
   ASSERT_TRUE(window) << "the rule's window did not open again";
   const std::wstring trayBox = L"The &minimize button minimizes to an icon:";
   HWND box = nullptr;

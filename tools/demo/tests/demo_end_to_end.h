@@ -736,8 +736,11 @@ inline bool Focused(HWND control) {
 }
 
 // The captions of the configuration program's windows (resources/iniresource/default.lng): a
-// rule's window that the center asked for, and the main window.
+// rule's window (the center's request for a window's rule captions it with the rule's name once
+// it opened), and the main window.
 constexpr wchar_t kRuleWindowCaption[] = L"Window rule";
+// The demo document's rule (tools/demo/WindowRules.ini).
+constexpr wchar_t kDemoRuleName[] = L"Cadrelle demo";
 constexpr wchar_t kMainWindowCaption[] = L"Cadrelle Configuration";
 
 // The open menu's window on this desktop; null when none is shown.
@@ -1107,23 +1110,42 @@ class DemoEndToEnd : public ::testing::Test {
 
   // The settings button of the demo window's rule shows its menu; its first item, "Modify
   // rule", asks the center, which starts the program (or wakes the one that runs) at the
-  // rule's window. Null when the window did not show.
-  HWND OpenRuleWindow() {
+  // rule's window, captioned with the rule's name. Null when the window did not show.
+  HWND OpenRuleWindow(const std::wstring& ruleName = kDemoRuleName) {
     const DemoProgram& demo = demos_.front();
     ::SetForegroundWindow(demo.window);
     std::optional<Glyph> gear;
-    if (!WaitUntil([&] { return (gear = GlyphOf(ButtonStrip(demo.window), kSettingsGlyphPixels)).has_value(); }))
+    if (!WaitUntil([&] { return (gear = GlyphOf(ButtonStrip(demo.window), kSettingsGlyphPixels)).has_value(); })) {
+      std::printf("the rule's window: no gear button on the demo window\n");
       return nullptr;
+    }
     HWND menu = nullptr;
     const auto menuShown = [&] {
       menu = ::FindWindowW(L"#32768", nullptr);
       return menu && ::IsWindowVisible(menu);
     };
-    if (!ClickFor(gear->Centre(), menuShown)) return nullptr;
+    if (!ClickFor(gear->Centre(), menuShown)) {
+      std::printf("the rule's window: the gear button's click showed no menu; %s; %s\n", MenuPlaces().c_str(),
+                  KeyboardTarget().c_str());
+      return nullptr;
+    }
     RECT items{};
     ::GetWindowRect(menu, &items);
+    // The click's own effect is the menu closing. The window comes once a program started,
+    // often later than a click is given again, which then landed in that window; and it shows
+    // with the window's own caption first ("Window rule"), which a look under load missed.
+    if (!ClickFor(POINT{items.left + 30, items.top + 10}, [&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); })) {
+      std::printf("the rule's window: the menu's first item's click did not close the menu; %s; %s\n",
+                  MenuPlaces().c_str(), KeyboardTarget().c_str());
+      return nullptr;
+    }
     HWND window = nullptr;
-    ClickFor(POINT{items.left + 30, items.top + 10}, [&] { return (window = ConfigWindow(kRuleWindowCaption)) != nullptr; });
+    if (!WaitUntil([&] { return (window = ConfigWindow(ruleName)) != nullptr; })) {
+      std::string programs;
+      for (const DWORD pid : ProcessIdsOf(ConfigProgram())) programs += " " + std::to_string(pid);
+      std::printf("the rule's window: no shown window \"%s\" of one configuration program (those running:%s)\n",
+                  WideToUtf8(ruleName).c_str(), programs.empty() ? " none" : programs.c_str());
+    }
     return window;
   }
 
