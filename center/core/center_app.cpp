@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "center/messenger/center_server.h"
+#include "center/messenger/hook_library_wake.h"
 #include "foundation/app/app_routines.h"
 #include "foundation/app/single_instance.h"
 #include "foundation/display/global_monitor_center.h"
@@ -219,6 +220,9 @@ void TCCApp::Run() {
   SetRunning(true);
   NotifyBroadcastSubscribers(kBroadcastStarted, "");
   GreetClients();
+  // The greeting reaches only clients whose thread still runs; programs whose library gave up
+  // before this start are woken (a resume needs no wake: its clients kept their threads).
+  WakeHookLibraries();
   handler_.StartTrimTimer();
   ScheduleAutoUpdate();
   bool quickSetupShown = false;

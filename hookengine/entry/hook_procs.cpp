@@ -41,8 +41,10 @@ bool RestartCheckDue() {
 
 // When the library dropped its work for a center that went away and a new center's server
 // window exists, a hook call starts a new client thread; once it runs, the hooks work again.
-void RestartCheck(MessengerClient* client) {
-  if (!g_startPending || !client || !RestartCheckDue() || !client->NeedRestart()) return;
+// A starting center's wake asks at once: the clock may have just been spent by a message that
+// came before the center's window existed, and an idle program gets no later one.
+void RestartCheck(MessengerClient* client, bool woken = false) {
+  if (!g_startPending || !client || !(woken || RestartCheckDue()) || !client->NeedRestart()) return;
   client->Restart();
   if (client->GetState() == messenger::kStateEnded) return;
   g_startPending = false;
@@ -91,6 +93,17 @@ void DropLibraryWork() {
   SetSharedHookStubsActive(CurrentProcessStorage().stubState, false);
 }
 
+namespace {
+
+// A queued message the library handled reaches no window procedure.
+void Swallow(MSG& message) {
+  message.message = WM_NULL;
+  message.wParam = 0;
+  message.lParam = 0;
+}
+
+}  // namespace
+
 // Every procedure counts itself in the busy counter for its whole run, so the library is not
 // let go while one of them is inside it, and always passes the call on. Nothing escapes them.
 
@@ -99,12 +112,18 @@ LRESULT CALLBACK GetMessageHookProc(int code, WPARAM wParam, LPARAM lParam) {
   auto* message = reinterpret_cast<MSG*>(lParam);
   try {
     // A peek that leaves the message queued sees it again when it is taken: it runs then, once.
-    if (code >= 0 && (wParam & PM_REMOVE) && message && message->message == Messages().ServiceMessage &&
-        HandleQueuedServiceCommand(*message)) {
-      message->message = WM_NULL;
-      message->wParam = 0;
-      message->lParam = 0;
-      return 0;
+    if (code >= 0 && (wParam & PM_REMOVE) && message && message->message == Messages().ServiceMessage) {
+      // Anyone can post the wake: all it can do is run the check for a new center once more,
+      // and only while the library's work is dropped.
+      if (message->wParam == service::CenterStarted) {
+        Swallow(*message);
+        RestartCheck(MessengerClient::Current().get(), true);
+        return 0;
+      }
+      if (HandleQueuedServiceCommand(*message)) {
+        Swallow(*message);
+        return 0;
+      }
     }
   } catch (...) {
   }

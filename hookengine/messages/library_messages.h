@@ -48,7 +48,11 @@ inline constexpr WPARAM ExtenderAttached = 1, OfferWindow = 2, ReleaseWindow = 3
     CaptureMouse = 33, ReleaseCapture = 34, CreateToggleWindow = 35, DestroyToggleWindow = 36,
     DisplaysChanged = 40, WorkAreaChanged = 41, HookTitleBar = 46, TitleBarColours = 47,
     RecomputeColourScheme = 49, RefreshFrameColours = 55, ShowPendingMenu = 58,
-    RefreshTaskbarButton = 59, ReturnThunk = 65, RemoveWinEventHooks = 66, RecheckRule = 67;
+    RefreshTaskbarButton = 59, ReturnThunk = 65, RemoveWinEventHooks = 66, RecheckRule = 67,
+    // Posted by a center that starts running to every top-level window: a library whose client
+    // ended looks for the center now instead of at the program's next message, which a program
+    // left alone never gets. The message hook takes it out of the queue; nothing else sees it.
+    CenterStarted = 68;
 inline constexpr LRESULT kExtendedAnswer = 42;
 // lParam of RecheckRule: release and offer the window only when its rule changed (any other
 // value: also when it did not).

@@ -135,6 +135,41 @@ TEST(ApplicationInAHookedProgram, PlugInsHearTheCenterFromRegistrationToRestart)
   EXPECT_EQ(target.WaitExit(), 0u) << target.Transcript();
 }
 
+// A program hooked while no center ran: its client found none and ended, and the program then
+// takes no message at all (a program left in the background), so no hook call of its own ever
+// runs the restart check. A center that starts reaches it anyway: the program registers with
+// it, with nothing sent to the program but what the center's start sends.
+TEST(ApplicationInAHookedProgram, ANewCentersWakeBringsBackAProgramThatGetsNoInput) {
+  ProbeHooks hooks;
+  ASSERT_TRUE(hooks.Installed());
+  ChildProcess target;
+  ASSERT_TRUE(target.Start(ProgramFolder() + L"plugintarget.exe", kProbeLibrary));
+  const auto states = target.WaitFor("states ");
+  ASSERT_TRUE(states) << target.Transcript();
+  const auto client = states->find(" client=");
+  ASSERT_NE(client, std::string::npos) << *states;
+  const DWORD clientThread = std::stoul(states->substr(client + 8));
+  ASSERT_NE(clientThread, 0u) << *states;
+  // The client thread ends at its first look for a center (5 s after its start) and leaves the
+  // library's work dropped; the program's thread meanwhile waits in its loop.
+  {
+    win::Handle thread(::OpenThread(SYNCHRONIZE, FALSE, clientThread));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(::WaitForSingleObject(thread.get(), 30000), WAIT_OBJECT_0) << target.Transcript();
+  }
+  ASSERT_TRUE(target.WaitFor("plugin command 44 ")) << target.Transcript();
+
+  Center center;
+  ASSERT_TRUE(center.Start()) << center.process.Transcript();
+  const auto registered = target.WaitFor("plugin command 33 ");
+  ASSERT_TRUE(registered) << "the idle program did not register with the new center:\n" << target.Transcript();
+  EXPECT_NE(registered->find(" center=" + center.handler), std::string::npos) << *registered;
+
+  center.process.Ask("close", "closed");
+  target.Send("exit");
+  EXPECT_EQ(target.WaitExit(), 0u) << target.Transcript();
+}
+
 // The stand-in center builds its monitor model and publishes it as the center does; the model
 // grows from one display to three: the hooked program's client sees the new devices on 82.
 TEST(ApplicationInAHookedProgram, TheMonitorClientFollowsTheCentersRebuiltModel) {

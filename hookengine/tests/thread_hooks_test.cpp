@@ -345,6 +345,29 @@ TEST(QueuedServiceCommands, RunWhenTheMessageIsTakenNotWhenItIsPeekedAt) {
   SetStartPending(wasPending);
 }
 
+// A starting center posts its wake to every top-level window of the desktop: in a hooked
+// program the message hook takes it, with the library's work dropped or running, and the
+// program's window procedure never sees it (it is the program's own message once only peeked at).
+TEST(QueuedServiceCommands, TheCentersWakeReachesNoWindowProcedure) {
+  RegisterLibraryMessages();
+  const bool wasPending = StartPending();
+  struct Case {
+    bool pending;
+    UINT removeFlags;
+    UINT seen;
+  };
+  const UINT wake = Messages().ServiceMessage;
+  // (Only peeked at with the work running, the message would go on to the hook's other work,
+  // which stays out of this test.)
+  for (const Case& c : {Case{true, PM_REMOVE, WM_NULL}, Case{false, PM_REMOVE, WM_NULL}, Case{true, PM_NOREMOVE, wake}}) {
+    SetStartPending(c.pending);
+    MSG message{nullptr, wake, service::CenterStarted, 0};
+    GetMessageHookProc(HC_ACTION, c.removeFlags, reinterpret_cast<LPARAM>(&message));
+    EXPECT_EQ(message.message, c.seen) << "pending " << c.pending << ", remove flags " << c.removeFlags;
+  }
+  SetStartPending(wasPending);
+}
+
 TEST(RecordTable, OnlyRecordsItMadeAreClaimed) {
   RecordTable<int> table;
   int* first = table.Add(std::make_unique<int>(1));

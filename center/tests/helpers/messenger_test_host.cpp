@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "center/core/monitor_data.h"
+#include "center/messenger/hook_library_wake.h"
 #include "center/messenger/messenger_server.h"
 #include "center/tests/helpers/bench_windows.h"
 #include "center/tests/helpers/rule_publisher.h"
@@ -438,7 +439,9 @@ int main() {
     if (verb == "accept") {
       server.SetApplicationRunning(true);
       server.SetAccepting(true);
+      // As the center starts running: greet the clients, wake the libraries that gave up.
       server.GreetClients();
+      WakeHookLibraries();
       Emit("accepting");
     } else if (verb == "suspend") {
       server.SetApplicationRunning(false);

@@ -3,9 +3,9 @@
 //   plugintarget <probe-library>
 // It loads the probe itself first (no hook call yet), reads the messenger client's state,
 // retrieves one message, reads the state again and reports "states <before> <after>
-// window=<hex>"; then it pumps messages. Commands on standard input: "nudge" (a message
-// through its queue, that is, a hook call), "awaitend" (waits for the messenger client's
-// thread to end, then "ended"), "exit" (also the end of input).
+// window=<hex> client=<the messenger client's thread id>"; then it pumps messages. Commands on
+// standard input: "nudge" (a message through its queue, that is, a hook call), "awaitend"
+// (waits for the messenger client's thread to end, then "ended"), "exit" (also the end of input).
 #include <windows.h>
 
 #include <string>
@@ -89,7 +89,8 @@ int wmain(int argc, wchar_t** argv) {
   ::PeekMessageW(&msg, g_window, WM_APP, WM_APP, PM_REMOVE);
   const LONG after = state ? state() : -3;
   cadrelle::testing::RunCommandLoop("states " + std::to_string(before) + " " + std::to_string(after) +
-                                        " window=" + cadrelle::testing::HexHandle(g_window),
+                                        " window=" + cadrelle::testing::HexHandle(g_window) + " client=" +
+                                        std::to_string(g_clientThreadId ? g_clientThreadId() : 0),
                                     &Run);
   return 0;
 }
