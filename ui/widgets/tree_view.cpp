@@ -1,5 +1,7 @@
 #include "ui/widgets/tree_view.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -373,8 +375,9 @@ LRESULT TreeView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (listener) listener->TreeDeferredHeight();
     return 0;
   }
-  if (!listener) return WinWidget::WndProc(message, wParam, lParam);
   const POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) press_ = point;
+  if (!listener) return WinWidget::WndProc(message, wParam, lParam);
   switch (message) {
     case WM_LBUTTONDOWN:
       listener->TreeMouseDown(point, static_cast<UINT>(wParam));
@@ -462,9 +465,17 @@ bool TreeView::Notify(NMHDR& header, LRESULT& result) {
       result = 0;
       return true;
     case NM_CLICK: {
+      // The press's own place, not the pointer's: a busy thread handles the click after the
+      // pointer has moved on, maybe over another node's check box. The notification carries no
+      // point; the tree sends it while it handles the press, having taken the release itself.
       POINT point{};
-      ::GetCursorPos(&point);
-      ::ScreenToClient(header.hwndFrom, &point);
+      if (press_) {
+        point = *press_;
+      } else {
+        const DWORD at = ::GetMessagePos();
+        point = POINT{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        ::ScreenToClient(header.hwndFrom, &point);
+      }
       listener->TreeClick(point);
       result = 0;
       return true;

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,9 @@ class TreeView : public WinWidget {
   HIMAGELIST stateImages_ = nullptr;
   int updateCount_ = 0;
   bool heightPending_ = false;
+  // Where the last left press landed (client coordinates): the place of the click the tree
+  // reports with a bare notification.
+  std::optional<POINT> press_;
 };
 
 }  // namespace cadrelle::widgets

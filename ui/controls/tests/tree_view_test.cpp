@@ -178,6 +178,34 @@ TEST_F(TreeTest, StateIconClicksToggleTheCheckedParam) {
   EXPECT_EQ(Widget(*tree).ItemStateImage(general), 3);
 }
 
+// A busy program handles a click after the pointer has moved on, maybe over another node's
+// check box: the click toggles the node it landed on.
+TEST_F(TreeTest, AClickHandledAfterThePointerMovedOnTogglesTheNodeItLandedOn) {
+  RefPtr<TUITreeViewControl> tree = OpenTree("CurrentPath=window_rules/Calc");
+  ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
+  const HTREEITEM notepad = ItemAt(*tree, "window_rules/Notepad");
+  const HTREEITEM calc = ItemAt(*tree, "window_rules/Calc");
+  const std::optional<POINT> landed = StateIconPoint(*tree, notepad);
+  const std::optional<POINT> then = StateIconPoint(*tree, calc);
+  ASSERT_TRUE(landed && then);
+  RefPtr<IUIElement> notepadRule = Rule("Notepad"), calcRule = Rule("Calc");
+  ASSERT_TRUE(ParamBool(notepadRule.get(), "Enabled", false));
+  ASSERT_TRUE(ParamBool(calcRule.get(), "Enabled", false));
+
+  const POINT at = ScreenOf(*tree, *landed);
+  ASSERT_TRUE(testing::MouseTo(at));
+  INPUT inputs[2] = {testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTDOWN),
+                     testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTUP)};
+  ::SendInput(2, inputs, sizeof(INPUT));
+  ASSERT_TRUE(testing::MouseTo(ScreenOf(*tree, *then), testing::WhileMoving::kLeaveQueuedInput));
+  // Once the thread has taken a key pressed after the click, it has handled the click.
+  const SHORT toggle = ::GetKeyState(VK_SHIFT) & 1;
+  widgets::test::SendKey(VK_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return (::GetKeyState(VK_SHIFT) & 1) != toggle; }));
+  EXPECT_FALSE(ParamBool(notepadRule.get(), "Enabled", true)) << "the click did not toggle the node it landed on";
+  EXPECT_TRUE(ParamBool(calcRule.get(), "Enabled", false)) << "the click toggled the node under the pointer";
+}
+
 // Three Down presses within the change delay write back the last node once, as one step of
 // the navigation history; selections made within the delay of each other are one step too.
 TEST_F(TreeTest, QuickDownPressesAreOneNavigationStep) {
