@@ -151,7 +151,9 @@ int main() {
     std::printf("%-48s %14.0f bytes/rule  document %10.0f bytes/rule  ratio %6.2f\n", held.c_str(),
                 treeBytes / rules, documentBytes / rules, documentBytes > 0 ? treeBytes / documentBytes : 0.0);
     // Twice the document's at most; ten rules' memory is below the page granularity (no goal).
-    // Today about 4: the quick run's guard is three times that.
+    // About 4 before the copies shared their templates' params, 3.3 since. The quick run's
+    // guard (three times the first) is for gross growth; the object model's tests hold the
+    // sharing itself.
     if (rules >= 100) {
       if (!(treeBytes > 0) || !(documentBytes > 0))
         bench::NotMeasured(held, "no memory growth seen");

@@ -91,19 +91,19 @@ void TBOMObject::DeleteParam(std::string_view name) { params_.Delete(Value(std::
 
 bool TBOMObject::IsParamPersistable(std::string_view name) {
   if (SameNameNoCase(name, "name")) return true;
-  const TBOMParam* p = params_.Find(name);
+  const TBOMParam* p = Params().Find(name);
   return p && (p->Flags & kParamPersistable) != 0;
 }
 
 uint8_t TBOMObject::GetParamFlags(std::string_view name) {
-  const TBOMParam* p = params_.Find(name);
+  const TBOMParam* p = Params().Find(name);
   return p ? p->Flags : 0;
 }
 
 bool TBOMObject::HasParam(std::string_view name) { return params_.Exists(name); }
 
 bool TBOMObject::FindParam(std::string_view name, Value& value) {
-  if (const TBOMParam* p = params_.Find(name)) {
+  if (const TBOMParam* p = Params().Find(name)) {
     value = p->Value;
     return true;
   }
@@ -175,7 +175,7 @@ void TBOMObject::SetParam(std::string_view name, const Value& value) {
 }
 
 bool TBOMObject::HasOwnStorageFile() {
-  const TBOMParam* p = params_.Find("OwnStorageFileName");
+  const TBOMParam* p = Params().Find("OwnStorageFileName");
   return p && !p->Value.IsEmpty();
 }
 

@@ -8,32 +8,66 @@
 
 namespace cadrelle {
 
+const std::vector<TBOMParam>& TParamsArray::Items() const noexcept {
+  static const std::vector<TBOMParam> kNone;
+  return records_ ? records_->Items : kNone;
+}
+
+std::vector<TBOMParam>& TParamsArray::Own() {
+  if (!records_) {
+    records_ = MakeRef<TParamRecords>();
+  } else if (records_->RefCount() > 1) {
+    // A copy of exactly the records: the array that shared them was fitted, and so stays.
+    RefPtr<TParamRecords> own = MakeRef<TParamRecords>();
+    own->Items = records_->Items;
+    records_ = std::move(own);
+  }
+  return records_->Items;
+}
+
 TBOMParam& TParamsArray::Add(std::string_view name, Value value, uint8_t flags) {
+  std::vector<TBOMParam>& items = Own();
   // Grow by four records at a time: nodes carry few params and the array is never shrunk.
-  if (items_.size() == items_.capacity()) items_.reserve(items_.capacity() + 4);
-  items_.push_back(TBOMParam{std::string(name), std::move(value), flags});
+  if (items.size() == items.capacity()) items.reserve(items.capacity() + 4);
+  items.push_back(TBOMParam{std::string(name), std::move(value), flags});
   NoteObjectModelChange();
-  return items_.back();
+  return items.back();
 }
 
 void TParamsArray::Fit() {
-  if (items_.capacity() > items_.size()) items_.shrink_to_fit();
+  if (!records_ || IsShared()) return;
+  if (records_->Items.capacity() > records_->Items.size()) records_->Items.shrink_to_fit();
+}
+
+bool TParamsArray::ShareWhenSame(const TParamsArray& other) {
+  if (!other.records_) return false;
+  if (records_ == other.records_) return true;
+  const std::vector<TBOMParam>& mine = Items();
+  const std::vector<TBOMParam>& theirs = other.Items();
+  if (mine.size() != theirs.size()) return false;
+  for (std::size_t i = 0; i < mine.size(); ++i)
+    if (mine[i].Flags != theirs[i].Flags || mine[i].Name != theirs[i].Name ||
+        !(mine[i].Value == theirs[i].Value))
+      return false;
+  records_ = other.records_;
+  return true;
 }
 
 int TParamsArray::IndexOf(std::string_view name) const noexcept {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (SameNameNoCase(items_[i].Name, name)) return static_cast<int>(i);
+  const std::vector<TBOMParam>& items = Items();
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (SameNameNoCase(items[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 
-TBOMParam* TParamsArray::Find(std::string_view name) noexcept {
+TBOMParam* TParamsArray::Find(std::string_view name) {
   const int i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[i];
+  return i < 0 ? nullptr : &Own()[i];
 }
 
 const TBOMParam* TParamsArray::Find(std::string_view name) const noexcept {
   const int i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[i];
+  return i < 0 ? nullptr : &Items()[i];
 }
 
 int TParamsArray::PositionOfKey(const Value& key) const {
@@ -55,7 +89,7 @@ int TParamsArray::PositionOfKey(const Value& key) const {
 
 TBOMParam* TParamsArray::FindByKey(const Value& key) {
   const int i = PositionOfKey(key);
-  return i < 0 ? nullptr : &items_[i];
+  return i < 0 ? nullptr : &Own()[i];
 }
 
 Value TParamsArray::GetValueDef(std::string_view name, const Value& defaultValue) const {
@@ -64,40 +98,44 @@ Value TParamsArray::GetValueDef(std::string_view name, const Value& defaultValue
 }
 
 bool TParamsArray::SetValue(std::string_view name, Value value) {
-  TBOMParam* p = Find(name);
-  if (!p) return false;
-  p->Value = std::move(value);
+  const int i = IndexOf(name);
+  if (i < 0) return false;
+  // The center stores every value it is handed, most of them the one already held: such a
+  // store leaves a copy's records shared with its template's.
+  if (!IsShared() || !(Items()[i].Value == value)) Own()[i].Value = std::move(value);
   NoteObjectModelChange();
   return true;
 }
 
-uint8_t TParamsArray::AddFlags(std::string_view name, uint8_t flags) noexcept {
-  TBOMParam* p = Find(name);
-  if (!p) return 0;
-  p->Flags |= flags;
-  return p->Flags;
+uint8_t TParamsArray::AddFlags(std::string_view name, uint8_t flags) {
+  const int i = IndexOf(name);
+  if (i < 0) return 0;
+  const uint8_t held = Items()[i].Flags;
+  if ((held | flags) == held) return held;
+  return Own()[i].Flags |= flags;
 }
 
 void TParamsArray::Delete(const Value& key) {
   const int i = PositionOfKey(key);
   if (i < 0) return;
+  std::vector<TBOMParam>& items = Own();
   // The last record moves into the freed place; the held value goes with the removed record.
-  TBOMParam removed = std::move(items_[i]);
-  if (static_cast<std::size_t>(i) + 1 != items_.size()) items_[i] = std::move(items_.back());
-  items_.pop_back();
+  TBOMParam removed = std::move(items[i]);
+  if (static_cast<std::size_t>(i) + 1 != items.size()) items[i] = std::move(items.back());
+  items.pop_back();
   NoteObjectModelChange();
 }
 
 void TParamsArray::Clear() noexcept {
-  std::vector<TBOMParam> released;
-  released.swap(items_);  // values are released after the array is already empty
+  // Values are released after the array is already empty (or kept by the arrays sharing them).
+  RefPtr<TParamRecords> released = std::move(records_);
   NoteObjectModelChange();
 }
 
 bool TParamsArray::GetAt(int position, std::string& name, Value& value) const {
   if (position < 0 || position >= GetCount()) return false;
-  name = items_[position].Name;
-  value = items_[position].Value;
+  name = Items()[position].Name;
+  value = Items()[position].Value;
   return true;
 }
 

@@ -64,8 +64,11 @@ RefPtr<IBOMObject> TBOMObject::CreateDerived(std::string_view prefix) {
   RefPtr<IBOMObject> object = CreateBOMObject(typeName_, std::string(prefix) + name_);
   if (!object) return object;
   ApplyTemplateTo(object.get());
-  // A copy made whole from its template, like a loaded node, keeps no spare param records.
-  if (auto* node = InterfaceCast<TBOMObject>(object.get())) node->params_.Fit();
+  // A copy whose params came out as its template's holds the template's records until one of
+  // them is written: a thousand rules made from one template held a thousand copies of the
+  // same records. Otherwise, like a loaded node, it keeps no spare records.
+  if (auto* node = InterfaceCast<TBOMObject>(object.get()))
+    if (!node->params_.ShareWhenSame(params_)) node->params_.Fit();
   return object;
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace cadrelle {
 namespace {
 
@@ -96,6 +100,114 @@ TEST(ParamsArray, GrowsFourRecordsAtATimeAndClearReleases) {
   params.Clear();
   EXPECT_EQ(params.GetCount(), 0);
   EXPECT_EQ(params.Capacity(), 0u);
+}
+
+// Two arrays hold the very same records (an array that shares hands out the same addresses).
+bool SameRecords(const TParamsArray& a, const TParamsArray& b) {
+  return a.GetCount() > 0 && a.GetCount() == b.GetCount() && &a[0] == &b[0];
+}
+
+TParamsArray TemplateParams() {
+  TParamsArray params;
+  params.Add("name", Value("c1"), kParamBuiltIn);
+  params.Add("Text", Value("*"), kParamPersistable | kParamAttribute);
+  params.Add("Kind", Value(1), kParamPersistable);
+  params.Fit();
+  return params;
+}
+
+// Each way of writing an array that shares its records with another: the write reaches only
+// the array written, which then holds records of its own, and the other reads what it read.
+// A store of the value a param already holds, or flags it already has, is no write.
+TEST(ParamsArray, AWriteToSharedRecordsReachesOnlyTheArrayWritten) {
+  const struct {
+    const char* what;
+    std::function<void(TParamsArray&)> write;
+    bool staysShared;
+    std::vector<std::string> names;  // of the written array afterwards
+    const char* text;                // its "Text" afterwards (null: gone)
+  } cases[] = {
+      {"a new value", [](TParamsArray& p) { EXPECT_TRUE(p.SetValue("TEXT", Value("own"))); }, false,
+       {"name", "Text", "Kind"}, "own"},
+      {"the same value", [](TParamsArray& p) { EXPECT_TRUE(p.SetValue("Text", Value("*"))); }, true,
+       {"name", "Text", "Kind"}, "*"},
+      {"an equal value of another kind", [](TParamsArray& p) { p.SetValue("Kind", Value::Int16(1)); }, false,
+       {"name", "Text", "Kind"}, "*"},
+      {"a missing param", [](TParamsArray& p) { EXPECT_FALSE(p.SetValue("Other", Value(2))); }, true,
+       {"name", "Text", "Kind"}, "*"},
+      {"a new flag", [](TParamsArray& p) { EXPECT_EQ(p.AddFlags("Kind", 16), 17); }, false,
+       {"name", "Text", "Kind"}, "*"},
+      {"flags it has", [](TParamsArray& p) { EXPECT_EQ(p.AddFlags("Text", kParamAttribute), 3); }, true,
+       {"name", "Text", "Kind"}, "*"},
+      {"an added param", [](TParamsArray& p) { p.Add("Mode", Value(2), 0); }, false,
+       {"name", "Text", "Kind", "Mode"}, "*"},
+      {"a deleted param", [](TParamsArray& p) { p.Delete(Value("Text")); }, false, {"name", "Kind"}, nullptr},
+      {"a record written through a lookup", [](TParamsArray& p) { p.Find("Text")->Value = Value("x"); }, false,
+       {"name", "Text", "Kind"}, "x"},
+      {"a record written by its key", [](TParamsArray& p) { p.FindByKey(Value(1))->Value = Value("y"); }, false,
+       {"name", "Text", "Kind"}, "y"},
+      {"cleared", [](TParamsArray& p) { p.Clear(); }, false, {}, nullptr},
+      {"fitted", [](TParamsArray& p) { p.Fit(); }, true, {"name", "Text", "Kind"}, "*"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Either of the two may be the one written: the template or its copy.
+    for (bool writeTheTemplate : {false, true}) {
+      TParamsArray templ = TemplateParams();
+      TParamsArray copy = TemplateParams();
+      ASSERT_TRUE(copy.ShareWhenSame(templ));
+      ASSERT_TRUE(SameRecords(copy, templ));
+      TParamsArray& written = writeTheTemplate ? templ : copy;
+      const TParamsArray& other = writeTheTemplate ? copy : templ;
+      c.write(written);
+      EXPECT_EQ(SameRecords(written, other), c.staysShared);
+      EXPECT_EQ(written.IsShared(), c.staysShared);
+      EXPECT_EQ(Names(written), c.names);
+      EXPECT_EQ(written.GetValueDef("Text", Value("gone")).ToAnsi(), c.text ? c.text : "gone");
+      EXPECT_EQ(Names(other), (std::vector<std::string>{"name", "Text", "Kind"}));
+      EXPECT_EQ(other.GetValueDef("Text", Value()).ToAnsi(), "*");
+      EXPECT_EQ(other.Find("Kind")->Value.kind(), ValueKind::Int32);
+      EXPECT_EQ(other.Find("Kind")->Flags, kParamPersistable);
+      EXPECT_EQ(other.Capacity(), 3u);
+    }
+  }
+}
+
+// Records are shared only between arrays that hold the same params in the same order: names
+// as written, values of the same kind and payload, the same flags.
+TEST(ParamsArray, OnlyTheSameParamsAreShared) {
+  const struct {
+    const char* what;
+    std::function<void(TParamsArray&)> change;
+  } differences[] = {
+      {"a value", [](TParamsArray& p) { p.SetValue("Text", Value("?")); }},
+      {"a value's kind", [](TParamsArray& p) { p.SetValue("Kind", Value::Int16(1)); }},
+      {"a value's wide text", [](TParamsArray& p) { p.SetValue("Text", Value(L"*")); }},
+      {"a name's case", [](TParamsArray& p) { p.Find("Kind")->Name = "KIND"; }},
+      {"flags", [](TParamsArray& p) { p.AddFlags("Kind", kParamAttribute); }},
+      {"one more param", [](TParamsArray& p) { p.Add("Mode", Value(2), 0); }},
+      {"one param less", [](TParamsArray& p) { p.Delete(Value("Kind")); }},
+      {"the order", [](TParamsArray& p) {
+         p.Delete(Value("Text"));  // the last moves into its place
+         p.Add("Text", Value("*"), kParamPersistable | kParamAttribute);
+       }},
+  };
+  for (const auto& d : differences) {
+    SCOPED_TRACE(d.what);
+    TParamsArray templ = TemplateParams();
+    TParamsArray copy = TemplateParams();
+    d.change(copy);
+    copy.Fit();
+    const std::vector<std::string> names = Names(copy);
+    EXPECT_FALSE(copy.ShareWhenSame(templ));
+    EXPECT_FALSE(SameRecords(copy, templ));
+    EXPECT_FALSE(copy.IsShared());
+    EXPECT_EQ(Names(copy), names);
+  }
+  TParamsArray templ = TemplateParams();
+  TParamsArray empty;
+  EXPECT_FALSE(templ.ShareWhenSame(empty));
+  EXPECT_EQ(Names(templ), (std::vector<std::string>{"name", "Text", "Kind"}));
 }
 
 TEST(ParamsArray, ReservedNames) {

@@ -329,6 +329,64 @@ TEST_F(Persistence, LoadedAndDerivedNodesKeepNoSpareParamRecords) {
   EXPECT_EQ(derived->GetParamDef("E", Value()).ToAnsi(), "5");
 }
 
+// Two nodes hold the very same param records.
+bool ShareParams(IBOMObject* a, IBOMObject* b) {
+  const auto* x = InterfaceCast<TBOMObject>(a);
+  const auto* y = InterfaceCast<TBOMObject>(b);
+  return x && y && x->Params().GetCount() > 0 && &x->Params()[0] == &y->Params()[0];
+}
+
+// A template's copies hold its param records until one of them is written (a thousand rules
+// of one template held a thousand copies of the same records): a write, to a copy or to the
+// template, reaches only the node written, and a copy's saved difference is what it was.
+TEST_F(Persistence, TemplateCopiesShareParamsUntilOneIsWritten) {
+  auto library = LoadTemplates(R"(
+      <object name="RuleTemplate" Caption="none" Enabled="-1">
+        <conditions type="object"><object name="c1" Text="*" Kind="1"/><object name="c2" Text="?"/></conditions>
+      </object>)");
+  auto list = LoadFromText("testrules", R"(<rules name="list"><content><rule name="R1"/>
+      <rule name="R2"><object name="conditions"><object name="c2" Text="own"/></object></rule>
+      </content></rules>)");
+  auto templ = FindTemplate("RuleTemplate");
+  ASSERT_TRUE(templ && list->FindByPath("R1/conditions/c1") && list->FindByPath("R2/conditions/c2"));
+  auto node = [&](std::string_view path) { return list->FindByPath(path); };
+  const RefPtr<IBOMObject> templC1 = templ->FindByPath("conditions/c1");
+  const RefPtr<IBOMObject> templC2 = templ->FindByPath("conditions/c2");
+  EXPECT_TRUE(ShareParams(node("R1/conditions/c1").get(), templC1.get()));
+  EXPECT_TRUE(ShareParams(node("R2/conditions/c1").get(), templC1.get()));
+  EXPECT_TRUE(ShareParams(node("R1/conditions").get(), templ->FindByPath("conditions").get()));
+  EXPECT_TRUE(ShareParams(node("R1/conditions/c2").get(), templC2.get()));
+  // What the document wrote is the node's own.
+  EXPECT_FALSE(ShareParams(node("R2/conditions/c2").get(), templC2.get()));
+  EXPECT_EQ(templC2->GetParamDef("Text", Value()).ToAnsi(), "?");
+
+  node("R1/conditions/c1")->SetParam("Text", Value("*.txt"));
+  EXPECT_EQ(node("R1/conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*.txt");
+  EXPECT_EQ(templC1->GetParamDef("Text", Value()).ToAnsi(), "*");
+  EXPECT_EQ(node("R2/conditions/c1")->GetParamDef("Text", Value()).ToAnsi(), "*");
+  EXPECT_FALSE(ShareParams(node("R1/conditions/c1").get(), templC1.get()));
+  EXPECT_TRUE(ShareParams(node("R2/conditions/c1").get(), templC1.get()));
+
+  // The template's own write leaves the copies made before it as they were made.
+  templC1->SetParam("Kind", Value("2"));
+  EXPECT_EQ(node("R2/conditions/c1")->GetParamDef("Kind", Value()).ToAnsi(), "1");
+  EXPECT_EQ(node("R1/conditions/c1")->GetParamDef("Kind", Value()).ToAnsi(), "1");
+  EXPECT_FALSE(ShareParams(node("R2/conditions/c1").get(), templC1.get()));
+  EXPECT_EQ(templC1->GetParamDef("Kind", Value()).ToAnsi(), "2");
+  // A copy made after it takes the template as it is now, shared again.
+  auto later = CreateBOMObject("testrule", "R3");
+  EXPECT_EQ(later->FindByPath("conditions/c1")->GetParamDef("Kind", Value()).ToAnsi(), "2");
+  EXPECT_TRUE(ShareParams(later->FindByPath("conditions/c1").get(), templC1.get()));
+
+  // R1 differs only where it was written; R2 only where its document wrote.
+  templC1->SetParam("Kind", Value("1"));
+  const std::string saved = SavedText(list.get());
+  EXPECT_TRUE(Contains(saved, R"(<rule name="R1" type="testrule"><object name="conditions"><object name="c1" Text="*.txt"/></object></rule>)"))
+      << saved;
+  EXPECT_TRUE(Contains(saved, R"(<rule name="R2" type="testrule"><object name="conditions"><object name="c2" Text="own"/></object></rule>)"))
+      << saved;
+}
+
 TEST_F(Persistence, StoredTemplateIsNamedAgainWhenSaved) {
   LoadTemplates(R"(<object name="Base" Colour="red" Size="3"/>)");
   auto node = LoadFromText("object", R"(<object name="n" template="Base" Size="4"/>)");

@@ -8,6 +8,7 @@
 #if defined(CADRELLE_MODEL_CENTER)
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "foundation/objectmodel/bom_object.h"
+#include "foundation/storage/hier_storage.h"
 #include "model/rules/rule_packing.h"
 #include "model/rules/window_rules.h"
 #include "model/tests/options_test_support.h"
@@ -296,27 +299,102 @@ std::string ThousandGeneratedRules() {
 // The generated rules pack to the very bytes they packed to before the packing was made faster.
 // The extra lists hold icon handles of this process, so their digits are masked before the
 // mapping's CRC is taken; their lengths still count.
+struct MaskedMapping {
+  std::string bytes;
+  std::size_t rulesPacked = 0, extraBytes = 0;
+};
+
+MaskedMapping MaskIconHandles(const Published& published) {
+  MaskedMapping masked{published.bytes};
+  for (const PackedRecord& child : published.RootChildren()) {
+    if (child.Kind() != PackedKind::Rule) continue;
+    ++masked.rulesPacked;
+    const std::int32_t at = published.view->Field(child, packed::kRuleExtraListField).value_or(0);
+    const std::string extra = published.String(child, packed::kRuleExtraListField);
+    masked.extraBytes += extra.size();
+    for (std::size_t k = 0; k < extra.size(); ++k)
+      if (extra[k] != ';' && extra[k] != '=' && extra[k] != '_')
+        masked.bytes[child.offset + static_cast<std::size_t>(at) + 4 + k] = '#';
+  }
+  return masked;
+}
+
 TEST(PackedRuleTree, ThousandGeneratedRulesPackAsBefore) {
   CenterRulesApp center(ThousandGeneratedRules());
   Published published(center);
   ASSERT_TRUE(published.root);
-  std::string masked = published.bytes;
-  std::size_t rulesPacked = 0, extraBytes = 0;
-  for (const PackedRecord& child : published.RootChildren()) {
-    if (child.Kind() != PackedKind::Rule) continue;
-    ++rulesPacked;
-    const std::int32_t at = published.view->Field(child, packed::kRuleExtraListField).value_or(0);
-    const std::string extra = published.String(child, packed::kRuleExtraListField);
-    extraBytes += extra.size();
-    for (std::size_t k = 0; k < extra.size(); ++k)
-      if (extra[k] != ';' && extra[k] != '=' && extra[k] != '_')
-        masked[child.offset + static_cast<std::size_t>(at) + 4 + k] = '#';
-  }
+  const auto [masked, rulesPacked, extraBytes] = MaskIconHandles(published);
   EXPECT_EQ(rulesPacked, 890u);
   EXPECT_EQ(extraBytes, 37380u);
   // The patterns "([" and "*", which do not compile, are packed (their rules take no window).
   EXPECT_EQ(published.bytes.size(), 2075343u);
   EXPECT_EQ(Crc32OfText(masked), 3378223108u);
+}
+
+// The nodes of every node of a tree, the tree's own first.
+void ForEachNode(IBOMObject& node, const std::function<void(IBOMObject&)>& visit) {
+  visit(node);
+  for (const RefPtr<IBOMCollection>& list : {node.GetChildren(), node.GetContent()})
+    for (int i = 0; list && i < list->Count(); ++i)
+      if (RefPtr<IBOMObject> item = list->GetItemI(i)) ForEachNode(*item, visit);
+}
+
+std::size_t NodesSharingParams(IBOMObject& root) {
+  std::size_t sharing = 0;
+  ForEachNode(root, [&](IBOMObject& node) {
+    if (const auto* bom = InterfaceCast<TBOMObject>(&node); bom && bom->Params().IsShared()) ++sharing;
+  });
+  return sharing;
+}
+
+// The text a node saves into a fresh element named after its tag.
+std::string SavedText(IBOMObject& node) {
+  auto persist = RefPtr<IBOMObject>(&node).Query<IBOMPersistObject>();
+  RefPtr<IXMLStorage> document = NewXMLStorage(persist->GetElementTag());
+  persist->Save(document.Query<IHierStorage>().get());
+  std::string text;
+  document->SaveToString(text);
+  return text;
+}
+
+// What peers read and what a save writes of a tree whose nodes share their templates' param
+// records, against the same document loaded with records of its own in every node (an added
+// and deleted param, before the tree is attached, gives a node its own copy of the same
+// records): byte for byte the same.
+TEST(PackedRuleTree, ParamsSharedWithTheTemplatesPublishAndSaveAsParamsOfTheirOwn) {
+  struct Outcome {
+    std::size_t sharing = 0;
+    MaskedMapping mapping;
+    std::string rules, defaultRule;
+  };
+  auto build = [](bool ownParams) {
+    Outcome outcome;
+    CenterRulesApp center(ThousandGeneratedRules(), [&](IBOMObject& app) {
+      if (!ownParams) return;
+      ForEachNode(app, [](IBOMObject& node) {
+        node.AddParam("OwnRecordsProbe", Value(), 0);
+        node.DeleteParam("OwnRecordsProbe");
+      });
+    });
+    outcome.sharing = NodesSharingParams(*center.app);
+    Published published(center);
+    if (published.root) outcome.mapping = MaskIconHandles(published);
+    outcome.rules = SavedText(*center.At("BL/window_rules"));
+    outcome.defaultRule = SavedText(*center.At("BL/DefaultWindowRule"));
+    return outcome;
+  };
+  const Outcome shared = build(false);
+  const Outcome own = build(true);
+  // Most of a rule's nodes are its templates' items that the document leaves as they are.
+  EXPECT_GT(shared.sharing, 5000u);
+  EXPECT_EQ(own.sharing, 0u);
+  EXPECT_EQ(shared.mapping.rulesPacked, 890u);
+  EXPECT_EQ(shared.mapping.bytes.size(), own.mapping.bytes.size());
+  EXPECT_TRUE(shared.mapping.bytes == own.mapping.bytes);
+  EXPECT_EQ(shared.mapping.extraBytes, own.mapping.extraBytes);
+  EXPECT_GT(shared.rules.size(), 100000u);
+  EXPECT_TRUE(shared.rules == own.rules);
+  EXPECT_EQ(shared.defaultRule, own.defaultRule);
 }
 
 // Rules that keep their templates' actions and triggers take the action and trigger pairs of

@@ -81,6 +81,49 @@ TEST_F(UndoTest, GroupIsUndoneAndRedoneAsOneWithItsContexts) {
   EXPECT_FALSE(Base()->CanRedo());
 }
 
+// Nodes made from one template hold its param records until one is written (docs/
+// object-model.md): the write, its undo and its redo reach the copy written alone; undone, it
+// reads every param as its template does.
+TEST_F(UndoTest, AWriteToATemplatesCopyIsUndoneInThatCopyAlone) {
+  RefPtr<testing::TTestModel> templ =
+      MakeNode("Editor", {{"Caption", Value(std::string("Editor"))}, {"Enabled", Value(true)}});
+  RefPtr<IBOMObject> written = templ->CreateDerived("");
+  RefPtr<IBOMObject> sibling = templ->CreateDerived("");
+  ASSERT_TRUE(written && sibling);
+  // In two lists, as each rule's copy of a template's condition is.
+  ASSERT_TRUE(model.rules->AddContentItem(written));
+  ASSERT_TRUE(model.conditions->AddContentItem(sibling));
+  auto records = [](IBOMObject* node) { return &InterfaceCast<TBOMObject>(node)->Params()[0]; };
+  auto params = [](IBOMObject* node) {
+    std::vector<std::string> all;
+    const TParamsArray& p = InterfaceCast<TBOMObject>(node)->Params();
+    for (int i = 0; i < p.GetCount(); ++i)
+      all.push_back(p[i].Name + "=" + p[i].Value.ToAnsi() + "/" + std::to_string(p[i].Flags));
+    return all;
+  };
+  const std::vector<std::string> asMade = params(templ.get());
+  ASSERT_EQ(records(written.get()), records(templ.get()));
+  ASSERT_EQ(records(sibling.get()), records(templ.get()));
+
+  written->SetParam("Caption", Value(std::string("Writer")));
+  EXPECT_EQ(Text(written.get(), "Caption"), "Writer");
+  EXPECT_NE(records(written.get()), records(templ.get()));
+  for (IBOMObject* other : {static_cast<IBOMObject*>(templ.get()), sibling.get()}) {
+    EXPECT_EQ(params(other), asMade);
+    EXPECT_EQ(records(other), records(templ.get()));
+  }
+
+  Base()->Undo();
+  EXPECT_EQ(params(written.get()), asMade);
+  EXPECT_EQ(params(sibling.get()), asMade);
+  EXPECT_EQ(params(templ.get()), asMade);
+  Base()->Redo();
+  EXPECT_EQ(Text(written.get(), "Caption"), "Writer");
+  EXPECT_EQ(Text(sibling.get(), "Caption"), "Editor");
+  EXPECT_EQ(Text(templ.get(), "Caption"), "Editor");
+  EXPECT_EQ(records(sibling.get()), records(templ.get()));
+}
+
 TEST_F(UndoTest, StepOutsideGroupRestoresContextOnUndoOnly) {
   SetContext("rule=Notepad");
   model.notepad->SetParam("Caption", Value(std::string("Editor")));

@@ -139,7 +139,7 @@ bool TUIDataflow::IsRelevantChange(std::string_view name, const Value&) {
   if (suspended_) return false;
   if (name.empty()) return true;
   // Every session of a source hears every change of it, so the test avoids copying the text.
-  const TBOMParam* p = params_.Find("SourceParam");
+  const TBOMParam* p = Params().Find("SourceParam");
   if (p && p->Value.kind() == ValueKind::AnsiString) return p->Value.AnsiPayload() == name;
   return name == ParamText("SourceParam", kUndefinedText);
 }
