@@ -1058,14 +1058,23 @@ class DemoEndToEnd : public ::testing::Test {
 
   // The demo program of kDemoWindowBits (in either layout) on the demo desktop: it has the
   // hook library of its bitness from the program folder loaded, and its window got the rule.
-  void StartDemoProgram() {
+  // A demo program of kDemoWindowBits with the caption, kept in demos_ once its window shows;
+  // that window (none when the program did not start or show it).
+  HWND StartDemoWindow(const std::wstring& caption) {
     DemoProgram demo;
     demo.bits = demo::kDemoWindowBits;
-    demo.process = Start((demo.bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(demo::kDemoCaption));
-    ASSERT_TRUE(demo.process);
+    demo.process = Start((demo.bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(caption));
+    if (!demo.process) return nullptr;
     const auto line = demo.process->WaitFor("window ", 30000);
-    ASSERT_TRUE(line.has_value()) << "the demo program did not show its window";
+    if (!line) return nullptr;
     demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+    demos_.push_back(std::move(demo));
+    return demos_.back().window;
+  }
+
+  void StartDemoProgram() {
+    ASSERT_TRUE(StartDemoWindow(demo::kDemoCaption)) << "the demo program did not show its window";
+    const DemoProgram& demo = demos_.back();
     const DWORD pid = demo.process->Pid();
     // A program's modules can be listed only by a program of its own bitness; for the other
     // one the registry item below shows that the library runs in it.
@@ -1079,7 +1088,6 @@ class DemoEndToEnd : public ::testing::Test {
       item = WindowItemParams(demo.window);
       return item && (*item)["window_rule_name"] == "Cadrelle demo";
     })) << "the center's registry item of the demo window: " << Describe(item);
-    demos_.push_back(std::move(demo));
   }
 
   // The center and the demo program as the configuration program's cases need them: the

@@ -575,16 +575,6 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   const auto noLogWindow = [](const KeyChoice& choice) {
     return "the log window did not open from the notification-area menu:" + choice.seen;
   };
-  const auto startWindow = [&](const std::wstring& caption) -> HWND {
-    DemoProgram program;
-    program.process = Start(bin64_ + demo::kDemoWindowProgram, QuoteArgument(caption));
-    if (!program.process) return nullptr;
-    const auto line = program.process->WaitFor("window ", 30000);
-    if (!line) return nullptr;
-    program.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
-    demos_.push_back(std::move(program));
-    return demos_.back().window;
-  };
   // The center has handled the window's rule event (its registry names the rule then).
   const auto ruleHandled = [&](HWND window) {
     return WaitUntil([&] {
@@ -608,7 +598,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
 
   // The 1001st event: a hooked demo window. The rows stay 1000, the newest at the top, and the
   // oldest rows went from the bottom (one for each event logged since the start).
-  const HWND demoWindow = startWindow(demo::kDemoCaption);
+  const HWND demoWindow = StartDemoWindow(demo::kDemoCaption);
   ASSERT_TRUE(demoWindow);
   std::wstring bottom, expectedBottom, rule;
   EXPECT_TRUE(WaitUntil([&] {
@@ -636,7 +626,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
   ::SendMessageW(box, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return TextOf(LogWindow()) == L"Cadrelle Log (logging off)"; })) << WideToUtf8(TextOf(LogWindow()));
   EXPECT_EQ(RegistryNumber(L"Enabled"), "0");
-  const HWND quiet = startWindow(L"Cadrelle quiet window");
+  const HWND quiet = StartDemoWindow(L"Cadrelle quiet window");
   ASSERT_TRUE(quiet);
   ASSERT_TRUE(ruleHandled(quiet));
   ::SendMessageW(box, BM_CLICK, 0, 0);
@@ -645,7 +635,7 @@ TEST_F(DemoEndToEnd, TheRuleLogRecordsHookedWindowsInItsWindow) {
 
   // A window of the default rule, then "Modify rule" on its row: the configuration program
   // starts with the context of an empty window record.
-  const HWND other = startWindow(L"Cadrelle other window");
+  const HWND other = StartDemoWindow(L"Cadrelle other window");
   ASSERT_TRUE(other);
   int row = -1;
   EXPECT_TRUE(WaitUntil([&] {

@@ -155,18 +155,11 @@ class MainWindowEndToEnd : public DemoEndToEnd {
   // The subject: a demo program whose caption no rule of the demo document names, so that it
   // starts under the default rule.
   void StartSubject() {
-    DemoProgram subject;
-    subject.bits = demo::kDemoWindowBits;
-    subject.process =
-        Start((subject.bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(kSubjectCaption));
-    ASSERT_TRUE(subject.process);
-    const auto line = subject.process->WaitFor("window ", 30000);
-    ASSERT_TRUE(line.has_value()) << "the subject did not show its window";
-    subject.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
+    const HWND subject = StartDemoWindow(kSubjectCaption);
+    ASSERT_TRUE(subject) << "the subject did not show its window";
     // Small, above every other window and below the controls the case uses: the configuration
     // program's windows would cover it whole, and clicks reach only what shows.
-    ::SetWindowPos(subject.window, HWND_TOPMOST, 230, 420, 440, 90, SWP_NOACTIVATE);
-    demos_.push_back(std::move(subject));
+    ::SetWindowPos(subject, HWND_TOPMOST, 230, 420, 440, 90, SWP_NOACTIVATE);
     ExpectRule("DefaultWindowRule");
   }
   HWND Subject() const { return demos_.back().window; }

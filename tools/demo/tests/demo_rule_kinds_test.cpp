@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/tests/helpers/line_io.h"
+#include "support/tests/helpers/key_input.h"
 #include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 #include "tools/demo/demo_setup.h"
@@ -125,31 +126,12 @@ class RuleKindsEndToEnd : public DemoEndToEnd {
       return keyBox != nullptr;
     })) << "the hot key's box does not show";
     ASSERT_TRUE(ClickFor(Middle(keyBox), [&] { return Focused(keyBox); })) << "the hot key's box does not take the focus";
-    PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
+    testing::PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
     DWORD_PTR shown = 0;
     ASSERT_TRUE(WaitUntil([&] {
       return ::SendMessageTimeoutW(keyBox, HKM_GETHOTKEY, 0, 0, SMTO_NORMAL, 5000, &shown) &&
              LOWORD(shown) == MAKEWORD(kKey, HOTKEYF_CONTROL | HOTKEYF_SHIFT);
     })) << "the hot key's box shows " << std::hex << shown;
-  }
-
-  // Keys held down together and let go in the other order, as a user presses a hot key.
-  static void PressChord(std::initializer_list<WORD> keys) {
-    std::vector<INPUT> inputs;
-    for (WORD key : keys) {
-      INPUT down{};
-      down.type = INPUT_KEYBOARD;
-      down.ki.wVk = key;
-      inputs.push_back(down);
-    }
-    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-      INPUT up{};
-      up.type = INPUT_KEYBOARD;
-      up.ki.wVk = *key;
-      up.ki.dwFlags = KEYEVENTF_KEYUP;
-      inputs.push_back(up);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   }
 
   // The demo window in front, as a user's click on it puts it.
@@ -209,7 +191,7 @@ class RuleKindsEndToEnd : public DemoEndToEnd {
       return item && (*item)["window_rule_name"] == "Cadrelle demo";
     })) << "the center's registry item of the demo window: " << Describe(item);
     ASSERT_NO_FATAL_FAILURE(DemoInFront());
-    PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
+    testing::PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
   }
 
   // The demo window's menu opened as Alt+Space opens it: the items it shows, as the demo
@@ -275,32 +257,11 @@ class RuleKindsEndToEnd : public DemoEndToEnd {
       FAIL() << "the window menu has no item \"" << wanted << "\": " << Listed(items);
     }
     keys.push_back(VK_RETURN);
-    std::vector<INPUT> inputs;
-    for (WORD key : keys)
-      for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        input.ki.dwFlags = flags;
-        inputs.push_back(input);
-      }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    TypeKeys(keys);
     ASSERT_TRUE(WaitUntil([&] { return OutOfTheMenu(); }))
         << "the keys did not choose from the window menu: " << Listed(items) << "; " << KeyboardTarget();
   }
 
-  // A second demo program whose window the rule takes; its window once it shows.
-  HWND StartAnotherDemo(const std::wstring& caption) {
-    DemoProgram demo;
-    demo.bits = demo::kDemoWindowBits;
-    demo.process = Start((demo.bits == 64 ? bin64_ : bin32_) + demo::kDemoWindowProgram, QuoteArgument(caption));
-    if (!demo.process) return nullptr;
-    const auto line = demo.process->WaitFor("window ", 30000);
-    if (!line) return nullptr;
-    demo.window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
-    demos_.push_back(std::move(demo));
-    return demos_.back().window;
-  }
   // Closes that program (by its window's close message: the close button's click may minimize).
   void EndAnotherDemo() {
     DemoProgram& demo = demos_.back();
@@ -379,7 +340,7 @@ TEST_F(RuleKindsEndToEnd, TheScreenEdgeTheOwnHotKeyAndTheWindowMenuComeAndGo) {
   ASSERT_TRUE(WaitUntil([] { return ::RegisterHotKey(nullptr, 1, kKeyModifiers, kKey) != FALSE; }))
       << "the center still holds the rule's hot key";
   ASSERT_NO_FATAL_FAILURE(DemoInFront());
-  PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
+  testing::PressChord({VK_CONTROL, VK_SHIFT, static_cast<WORD>(kKey)});
   EXPECT_TRUE(WaitUntil([] {
     MSG msg;
     return ::PeekMessageW(&msg, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE) != FALSE;
@@ -415,7 +376,7 @@ TEST_F(RuleKindsEndToEnd, TheTaskbarButtonTheCloseButtonAndANewWindowsStartComeA
   ASSERT_NO_FATAL_FAILURE(HiddenInTheTrayAndBack("the close button"));
   EXPECT_EQ(demos_.front().process->WaitExit(0), STILL_ACTIVE) << "the close button closed the program";
   // A new window of the rule comes up minimized.
-  const HWND started = StartAnotherDemo(L"Cadrelle demo window 2");
+  const HWND started = StartDemoWindow(L"Cadrelle demo window 2");
   ASSERT_TRUE(started);
   EXPECT_TRUE(WaitUntil([&] { return ::IsIconic(started) != FALSE; })) << "the new window is not minimized";
   EndAnotherDemo();
@@ -428,7 +389,7 @@ TEST_F(RuleKindsEndToEnd, TheTaskbarButtonTheCloseButtonAndANewWindowsStartComeA
   // The rule of the window changed: its old taskbar action gave the button back as it went.
   EXPECT_TRUE(Logged(addedBack)) << "the taskbar button was not given back";
   // A new window starts as it is; by the fence, its start's delayed agents had their turn.
-  const HWND plain = StartAnotherDemo(L"Cadrelle demo window 3");
+  const HWND plain = StartDemoWindow(L"Cadrelle demo window 3");
   ASSERT_TRUE(plain);
   ASSERT_TRUE(WaitUntil([&] { return RuleCrc(plain).has_value(); })) << "the new window did not take the rule";
   ASSERT_TRUE(Fenced(plain, kAgentTimersMs));
