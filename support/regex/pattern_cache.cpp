@@ -1,5 +1,7 @@
 #include "support/regex/pattern_cache.h"
 
+#include "support/regex/anchored_first_bytes.h"
+
 #include "support/regex/pcre_library.h"
 #include "support/regex/regex_impl.h"
 #include "support/text/byte_search.h"
@@ -21,18 +23,19 @@ void RegexPatternCache::Forget() noexcept {
   next_ = 0;
 }
 
-const std::shared_ptr<const TRegex>& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
+const RegexPatternCache::Entry& RegexPatternCache::Lookup(std::string_view pattern, std::uint32_t generation) {
   if (generation != generation_) {
     Forget();
     generation_ = generation;
   }
-  if (next_ < entries_.size() && SameBytes(entries_[next_].pattern, pattern)) return entries_[next_++].regex;
+  if (next_ < entries_.size() && SameBytes(entries_[next_].pattern, pattern)) return entries_[next_++];
   if (const auto it = index_.find(pattern); it != index_.end()) {
     next_ = it->second + 1;
-    return entries_[it->second].regex;
+    return entries_[it->second];
   }
   if (entries_.size() >= kMaxPatterns) Forget();
   std::shared_ptr<const TRegex> regex;
+  std::optional<AnchoredFirstBytes> firstBytes;
   try {
     // NewRegex's pattern (no options, locale "C"), as the class that searches under a lock
     // held already.
@@ -40,7 +43,14 @@ const std::shared_ptr<const TRegex>& RegexPatternCache::Lookup(std::string_view 
   } catch (const ERegexException&) {
     regex = nullptr;  // remembered: it will not compile next time either
   }
-  Entry& entry = entries_.emplace_back(Entry{std::string(pattern), std::move(regex)});
+  if (regex) {
+    try {
+      firstBytes = AnchoredFirstBytes::Of(pattern, *regex);
+    } catch (const ERegexException&) {
+      firstBytes.reset();  // every caption goes to the search
+    }
+  }
+  Entry& entry = entries_.emplace_back(Entry{std::string(pattern), std::move(regex), firstBytes});
   try {
     index_.emplace(entry.pattern, entries_.size() - 1);
   } catch (...) {
@@ -48,7 +58,7 @@ const std::shared_ptr<const TRegex>& RegexPatternCache::Lookup(std::string_view 
     throw;
   }
   next_ = entries_.size();
-  return entry.regex;
+  return entry;
 }
 
 RegexPatternCache::Session::Session(RegexPatternCache& cache) noexcept
@@ -57,8 +67,9 @@ RegexPatternCache::Session::Session(RegexPatternCache& cache) noexcept
 bool RegexPatternCache::Session::Matches(std::string_view pattern, std::string_view subject) noexcept {
   if (!available_) return false;
   try {
-    const std::shared_ptr<const TRegex>& regex = cache_.Lookup(pattern, generation_);
-    return regex && regex->IsMatchWhileLocked(subject);
+    const Entry& entry = cache_.Lookup(pattern, generation_);
+    if (!entry.regex || (entry.firstBytes && !entry.firstBytes->MayStart(subject))) return false;
+    return entry.regex->IsMatchWhileLocked(subject);
   } catch (...) {
     return false;
   }
@@ -72,7 +83,7 @@ bool RegexPatternCache::Compiles(std::string_view pattern) noexcept {
   PcreLockScope lock;
   try {
     std::uint32_t generation = 0;
-    return PcreAvailableWhileLocked(generation) && Lookup(pattern, generation) != nullptr;
+    return PcreAvailableWhileLocked(generation) && Lookup(pattern, generation).regex != nullptr;
   } catch (...) {
     return false;
   }

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "support/regex/anchored_first_bytes.h"
 #include "support/regex/pcre_library.h"
 #include "support/regex/regex.h"
 
@@ -59,13 +61,16 @@ class RegexPatternCache {
   struct Entry {
     std::string pattern;
     std::shared_ptr<const TRegex> regex;  // null when the pattern does not compile
+    // The bytes a match can start with, when the library vouches for them: most captions
+    // are refused here without a search.
+    std::optional<AnchoredFirstBytes> firstBytes;
   };
   // Bounds the cache if a caller passes patterns that are not from the rules.
   static constexpr std::size_t kMaxPatterns = 4096;
 
-  // The cached pattern, compiled on first use; null when it does not compile. Called under
-  // the library lock with the library of that generation available; may throw.
-  const std::shared_ptr<const TRegex>& Lookup(std::string_view pattern, std::uint32_t generation);
+  // The cached pattern, compiled on first use; its regex is null when it does not compile.
+  // Called under the library lock with the library of that generation available; may throw.
+  const Entry& Lookup(std::string_view pattern, std::uint32_t generation);
   void Forget() noexcept;
 
   std::uint32_t publication_ = 0;

@@ -77,6 +77,36 @@ TEST_F(PatternCache, AnswersInAnyOrderOfQuestions) {
   EXPECT_EQ(cache.Size(), patterns.size());
 }
 
+TEST_F(PatternCache, ACaptionRefusedByItsFirstByteIsOneTheSearchRefuses) {
+  // The cache refuses some captions of an anchored pattern by their first byte without a
+  // search. Each pattern below is one where a careless refusal would lose a match: every answer
+  // must be the search's own.
+  const std::vector<std::string> patterns = {
+      "^Report 1 - (Draft|Final)$",  // the rules' usual form: a literal start
+      "^(?i)report",                 // a first letter of either case
+      "^(Draft|Final)",              // no single first byte: the study's start bytes
+      "^[a-c]x",
+      "^abc|def",    // only one branch is anchored: "def" matches anywhere
+      "^abc|^def",   // anchored in every branch, with two starts
+      "\\A12",       // anchored without a "^"
+      "^a?",         // matches an empty caption
+      "^(?=R)\\w+",  // a look-ahead before the first byte
+      "^\\d+",
+      "^\xC4rger",  // a first byte above 127
+      "^$",
+  };
+  const std::vector<std::string> subjects = {"",        "Report 1 - Final", "report 1", "REPORT", "Draft",
+                                             "final",   "bx",               "dx",       "xdef",   "def",
+                                             "abc",     "Rx",               "123",      "\xC4rger", "\xE4rger"};
+  RegexPatternCache cache;
+  for (int round = 0; round < 2; ++round)
+    for (const auto& pattern : patterns)
+      for (const auto& subject : subjects) {
+        SCOPED_TRACE(::testing::Message() << pattern << " / " << subject << " round " << round);
+        EXPECT_EQ(cache.Matches(pattern, subject), NewRegex(pattern)->IsMatch(subject));
+      }
+}
+
 TEST_F(PatternCache, PatternsLiveForOnePublication) {
   RegexPatternCache cache;
   cache.SetPublication(7);
