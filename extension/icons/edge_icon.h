@@ -136,6 +136,8 @@ class TEdgeIcon : public TMinimizedIcon {
   POINT mouseDownPoint_{};
   bool mouseDownPointValid_ = false;
   bool moving_ = false;
+  // The screen place the drag last took a step from: a press or move message's own, or the
+  // cursor the drag timer read.
   POINT followedCursor_{};
   POINT mainWndTopLeftDelta_{};
   HTHEME theme_ = nullptr;

@@ -43,6 +43,12 @@ ShellExecuteProc ShellExecuteBound() noexcept {
 
 POINT ClientPoint(LPARAM lParam) noexcept { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
+POINT ScreenPoint(HWND window, LPARAM lParam) noexcept {
+  POINT point = ClientPoint(lParam);
+  ::ClientToScreen(window, &point);
+  return point;
+}
+
 }  // namespace
 
 void TEdgeIcon::WndProc(HWND window, WindowMessage& message) {
@@ -80,8 +86,10 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
         ::SetCapture(window);
         // The capture need not bring the mouse's messages once the cursor leaves the icon (a
         // program in the background does not hold the mouse under every system, and a fast
-        // drag leaves the small icon at once): the drag follows the cursor itself as well.
-        ::GetCursorPos(&followedCursor_);
+        // drag leaves the small icon at once): the drag follows the cursor itself as well,
+        // from the press's own place. A press handled late finds the cursor gone on already;
+        // taken as followed, that place would never make a step.
+        followedCursor_ = ScreenPoint(window, message.LParam);
         ::SetTimer(window, kEdgeIconDragTimer, kFollowInterval, nullptr);
       }
       message.Result = 0;
@@ -196,7 +204,12 @@ void TEdgeIcon::HandleMessage(HWND window, WindowMessage& message) {
   defaultResult();
 }
 
-void TEdgeIcon::OnMouseMove(WindowMessage& message) { DragTo(ClientPoint(message.LParam), message.LParam); }
+void TEdgeIcon::OnMouseMove(WindowMessage& message) {
+  // A move can report a place the cursor has left (handled late, or made up from an earlier
+  // place of the pointer): the icon goes there, and the next look at the cursor takes it on.
+  followedCursor_ = ScreenPoint(wnd_, message.LParam);
+  DragTo(ClientPoint(message.LParam), message.LParam);
+}
 
 void TEdgeIcon::FollowCursor() {
   if (!wnd_ || !mouseDownPointValid_) {

@@ -77,6 +77,10 @@
 //   keys                                  -> "keys shift=<0|1>": the main thread's state of the key
 //                                            (as of the input it has taken from its queue)
 //   fence                                 -> "fenced"
+//   hold <event name>                     -> "holding", then "held" once the named event is set
+//                                            (30 s at most): the main thread takes no message
+//                                            meanwhile, as a busy program's, so input waits in
+//                                            its queue
 //   drain                                 -> "drained": first handles every message waiting in
 //                                            the queue, the mouse input sent before included
 //   exit (also the end of input)
@@ -479,6 +483,15 @@ void Run(const std::string& line) {
     Emit(std::string("keys shift=") + ((::GetKeyState(VK_SHIFT) & 0x8000) ? "1" : "0"));
   } else if (verb == "fence") {
     Emit("fenced");
+  } else if (verb == "hold" && words.size() >= 2) {
+    const std::wstring name(words[1].begin(), words[1].end());
+    HANDLE release = ::OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+    Emit("holding");
+    if (release) {
+      ::WaitForSingleObject(release, 30000);
+      ::CloseHandle(release);
+    }
+    Emit("held");
   } else if (verb == "drain") {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -510,5 +510,56 @@ TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBe
   EXPECT_EQ(PressesSeen(target_, below), pressesBefore);
 }
 
+// A drag goes on from the place its last message reported, not from where the cursor was when
+// the program took it: a press that a busy program takes after the cursor went on, and a move
+// that reports a place the cursor has left (as Wine makes up from an earlier place of the
+// pointer), each leave the icon under the cursor. The move of the cursor reaches another
+// window: the icon follows it by itself.
+TEST_F(EdgeIcon, ADragGoesOnFromThePlaceItsPressOrMoveReported) {
+  const HWND window = ExtendedWindow(kAtCursor, "Late", kRed);
+  ASSERT_TRUE(window) << center_.process.Transcript();
+  const HWND icon = HideAt(window, POINT{450, 350}, "Late");
+  ASSERT_TRUE(icon);
+  const RECT rect = RectOf(icon);
+  const POINT at = Centre(rect);
+  const POINT away{650, 120};
+  const auto underTheCursor = [&] {
+    return Eventually([&] {
+      const RECT now = RectOf(icon);
+      return ::PtInRect(&now, away) && now.right - now.left == rect.right - rect.left;
+    });
+  };
+  const auto where = [&] {
+    const POINT centre = Centre(RectOf(icon));
+    return std::to_string(centre.x) + "," + std::to_string(centre.y) + DragState(icon);
+  };
+
+  // Pressed while the program takes no input; it takes the press once the cursor is away. (The
+  // moves on the way to the press are handled first: one that came after the press would tell
+  // the icon where the cursor had been.)
+  ASSERT_TRUE(MouseTo(at));
+  Drain();
+  win::Handle go(::CreateEventW(nullptr, TRUE, FALSE, L"CadrelleEdgeIconGo"));
+  ASSERT_TRUE(target_.process.Ask("hold CadrelleEdgeIconGo", "holding"));
+  Press();
+  ASSERT_TRUE(MouseTo(away));
+  ::SetEvent(go.get());
+  ASSERT_TRUE(target_.process.WaitFor("held"));
+  EXPECT_TRUE(underTheCursor()) << "a press taken late: " << where();
+
+  // A move that reports the press's place once the icon left it.
+  POINT earlier = at;
+  ::ScreenToClient(icon, &earlier);
+  ::PostMessageW(icon, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(earlier.x, earlier.y));
+  Drain();
+  EXPECT_TRUE(underTheCursor()) << "a move reporting an earlier place: " << where();
+
+  // Released there: the drag ends where it is, and the window stays hidden.
+  Release();
+  Drain();
+  EXPECT_TRUE(underTheCursor()) << "released: " << where();
+  EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+}
+
 }  // namespace
 }  // namespace cadrelle::hook::traytest
