@@ -125,7 +125,10 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   // The selected row was chosen while the list had no room to show it (a page a UI context
   // chose, laid out afterwards): it is scrolled into view once the list has its size.
   bool showSelectionWhenSized_ = false;
-  bool enterTaken_ = false;  // the last Enter pressed ran a short cut
+  // Enter's key-down reached this list and ran no short cut: only then does its key-up act. A
+  // key-down that went to another window (the default button of a window that closed on it)
+  // leaves its key-up to whatever has the focus next, often this list.
+  bool enterPressed_ = false;
   // Row objects by their widget data, each held counted until its row goes (LVN_DELETEITEM):
   // an element's listener list does not count them.
   std::unordered_map<LPARAM, RefPtr<TUILVItem>> rows_;

@@ -166,9 +166,10 @@ void TUIListViewControl::KeyReleased(WORD key) {
     RefPtr<TUILVItem> row(RowObject(widget->FocusedRow()));
     ToggleRow(row.get());
   } else if (key == VK_RETURN) {
-    // An Enter that ran a command of its own (the documents give "Edit" the short cut Enter,
-    // and make it the double-click command too) does not run it a second time.
-    if (std::exchange(enterTaken_, false)) return;
+    // Only the key-up of an Enter pressed in this list: one that ran a command of its own (the
+    // documents give "Edit" the short cut Enter, and make it the double-click command too) does
+    // not run it a second time, and one pressed in another window does not run it at all.
+    if (!std::exchange(enterPressed_, false)) return;
     const int focused = widget->FocusedRow();
     if (!RowObject(focused)) return;
     const RECT r = widget->RowRect(focused, LVIR_LABEL);
@@ -181,7 +182,9 @@ void TUIListViewControl::KeyReleased(WORD key) {
 
 bool TUIListViewControl::HandleShortcut(const MSG& message) {
   const bool used = TUIControl::HandleShortcut(message);
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) enterTaken_ = used;
+  // The key-down never reaches the list's window (the dialog keys take Enter): it is seen here,
+  // where the focused control's window hands its keys first.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) enterPressed_ = !used;
   return used;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "support/tests/helpers/screen_pixels.h"
+#include "support/win/unique_handle.h"
 #include "ui/controls/lists/tests/list_fixture.h"
 
 namespace cadrelle::listtest {
@@ -413,6 +414,50 @@ TEST_F(ListDoubleClicks, EnterThatRunsAShortCutDoesNotRunTheDoubleClickCommandAg
   EXPECT_EQ(command->runs, 1);
   DoubleClick(TextPoint(RowOf(L"Bravo")));
   ASSERT_TRUE(PumpUntil([&] { return command->runs == 2; }));
+}
+
+// A window that closes on Enter's key-down (its default button) leaves the key-up to the window
+// that has the focus next, often the list it was opened from: that key-up is no Enter of the
+// list's and opens nothing, while an Enter pressed in the list still does.
+TEST_F(ListDoubleClicks, AnEnterPressedInAnotherWindowOpensNothingAtItsKeyUpInTheList) {
+  auto command = OpenWithDoubleClickCommand();
+  ASSERT_TRUE(command);
+  Click(TextPoint(RowOf(L"Bravo")));
+  ASSERT_TRUE(PumpUntil([&] { return ParamText(list.get(), "UIElementName", "") == "Bravo"; }));
+  const auto key = [](WORD vk, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.dwFlags = flags;
+    ::SendInput(1, &input, sizeof input);
+  };
+  // Once the thread has taken a Shift typed after the keys before (its toggle state flips),
+  // it has handled those keys too.
+  const auto handled = [&] {
+    const SHORT toggle = ::GetKeyState(VK_SHIFT) & 1;
+    key(VK_SHIFT, 0);
+    key(VK_SHIFT, KEYEVENTF_KEYUP);
+    return PumpUntil([&] { return (::GetKeyState(VK_SHIFT) & 1) != toggle; });
+  };
+  {
+    win::Window other(::CreateWindowExW(0, L"BUTTON", L"OK", WS_POPUP | WS_VISIBLE | BS_DEFPUSHBUTTON, 40, 40, 80, 30,
+                                        nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    ASSERT_TRUE(other);
+    ::SetFocus(other.get());
+    ASSERT_EQ(::GetFocus(), other.get());
+    key(VK_RETURN, 0);
+    ASSERT_TRUE(handled());
+    ASSERT_EQ(::GetFocus(), other.get()) << "Enter's key-down did not stay in the other window";
+  }
+  ::SetFocus(ListWindow());
+  ASSERT_EQ(::GetFocus(), ListWindow());
+  key(VK_RETURN, KEYEVENTF_KEYUP);
+  // Had the key-up run the command, it would have by the time a later key is handled.
+  ASSERT_TRUE(handled());
+  EXPECT_EQ(command->runs, 0) << "the key-up of an Enter pressed elsewhere ran the double-click command";
+  KeyInto(Widget(), VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return command->runs == 1; })) << "Enter in the list ran nothing";
+  EXPECT_EQ(Text(command.get(), "ParamValue"), L"window_rules/Bravo");
 }
 
 }  // namespace
