@@ -47,6 +47,7 @@
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 #include "tools/demo/demo_setup.h"
+#include "tools/demo/tests/center_start.h"
 #include "tools/demo/tests/demo_desktop.h"
 #include "tools/testwindow/testwindow_fence.h"
 #include "tools/testwindow/testwindow_icon.h"
@@ -62,7 +63,6 @@ constexpr wchar_t kDesktop[] = L"CadrelleDemoTests";
 constexpr wchar_t kDesktopSize[] = L"800x600";
 constexpr auto kStepLimit = 30s;       // one step of the demo: a start, a click's effect
 constexpr DWORD kOverallLimitMs = 240000;  // the whole program
-constexpr DWORD kCenterStartLimitMs = 30000;  // a center's start, until it reports running
 
 // ---- the watchdog: the run finishes within a fixed time --------------------------------------
 
@@ -213,101 +213,6 @@ inline std::vector<DWORD> ProcessIdsOf(const std::wstring& program) {
     if (::CompareStringOrdinal(path.c_str(), -1, program.c_str(), -1, TRUE) == CSTR_EQUAL) found.push_back(pid);
   });
   return found;
-}
-
-// ---- a process's state, for a failure that waited on it ---------------------------------------
-
-inline double Seconds(const FILETIME& time) {
-  return static_cast<double>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
-}
-
-// The processor time of each thread of the process, in the order the system lists them (the
-// main thread first), in seconds. Per thread: under Wine a process's own times answer only for
-// the calling process, a thread's for any.
-inline std::vector<std::pair<DWORD, double>> ThreadTimes(DWORD pid) {
-  std::vector<std::pair<DWORD, double>> times;
-  win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = ::Thread32First(snapshot.get(), &entry); ok; ok = ::Thread32Next(snapshot.get(), &entry)) {
-    if (entry.th32OwnerProcessID != pid) continue;
-    FILETIME created{}, ended{}, kernel{}, user{};
-    win::Handle thread(::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
-    const bool read = thread && ::GetThreadTimes(thread.get(), &created, &ended, &kernel, &user);
-    times.emplace_back(entry.th32ThreadID, read ? Seconds(kernel) + Seconds(user) : -1.0);
-  }
-  return times;
-}
-
-inline std::string DescribeThreadTimes(DWORD pid) {
-  double total = 0;
-  std::string each;
-  for (const auto& [thread, seconds] : ThreadTimes(pid)) {
-    char one[48];
-    if (seconds < 0)
-      std::snprintf(one, sizeof one, "%s%lu unreadable", each.empty() ? "" : ", ", thread);
-    else
-      std::snprintf(one, sizeof one, "%s%lu %.2f s", each.empty() ? "" : ", ", thread, seconds);
-    each += one;
-    total += std::max(0.0, seconds);
-  }
-  char head[64];
-  std::snprintf(head, sizeof head, "processor time %.2f s (threads: ", total);
-  return head + each + ")";
-}
-
-// Whether the process runs (with the processor time of its threads) or its exit code: a start
-// that is only slow has used processor time, one that waits on something has not.
-inline std::string ProcessState(HANDLE process, DWORD pid) {
-  DWORD code = STILL_ACTIVE;
-  if (!::GetExitCodeProcess(process, &code)) return "state unknown (error " + std::to_string(::GetLastError()) + ")";
-  char text[96];
-  if (code != STILL_ACTIVE) {
-    std::snprintf(text, sizeof text, "ended with exit code %lu (0x%08lX)", code, code);
-    return text;
-  }
-  FILETIME created{}, ended{}, kernel{}, user{}, now{};
-  ::GetProcessTimes(process, &created, &ended, &kernel, &user);
-  ::GetSystemTimeAsFileTime(&now);
-  std::snprintf(text, sizeof text, "still running, %.1f s since its start, ", Seconds(now) - Seconds(created));
-  return text + DescribeThreadTimes(pid);
-}
-
-// Every process of the Wine session with its start (seconds before now) and processor time: a
-// session that was still starting its own programs (the desktop, the services) shows here.
-inline std::string SessionProcesses() {
-  std::string all;
-  FILETIME now{};
-  ::GetSystemTimeAsFileTime(&now);
-  win::FileHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL ok = ::Process32FirstW(snapshot.get(), &entry); ok; ok = ::Process32NextW(snapshot.get(), &entry)) {
-    char line[160];
-    FILETIME created{}, ended{}, kernel{}, user{};
-    win::Handle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
-    if (process && ::GetProcessTimes(process.get(), &created, &ended, &kernel, &user))
-      std::snprintf(line, sizeof line, "\n  %s (%lu): started %.1f s ago, ", WideToUtf8(entry.szExeFile).c_str(),
-                    entry.th32ProcessID, Seconds(now) - Seconds(created));
-    else
-      std::snprintf(line, sizeof line, "\n  %s (%lu): ", WideToUtf8(entry.szExeFile).c_str(), entry.th32ProcessID);
-    all += line + DescribeThreadTimes(entry.th32ProcessID);
-  }
-  return all.empty() ? " none listed" : all;
-}
-
-// The last lines of a text file; a note when it is missing or empty.
-inline std::string LastLines(const std::wstring& path, int count) {
-  std::ifstream in(std::filesystem::path(path), std::ios::binary);
-  if (!in) return "(" + WideToUtf8(path) + " does not exist)";
-  std::ostringstream read;
-  read << in.rdbuf();
-  const std::string text = read.str();
-  if (text.empty()) return "(" + WideToUtf8(path) + " is empty)";
-  std::size_t from = text.size();
-  for (int lines = 0; from > 0; --from)
-    if (text[from - 1] == '\n' && from != text.size() && ++lines == count) break;
-  return text.substr(from);
 }
 
 // ---- the screen: the taskbar and its notification area ---------------------------------------
@@ -681,6 +586,29 @@ inline HWND ShownWindowOf(DWORD pid, const std::wstring& caption) {
   return search.found;
 }
 
+inline BOOL CALLBACK AddWindowOfProcess(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<std::pair<DWORD, std::string>*>(param);
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  if (pid != search.first) return TRUE;
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  // A combo box's hidden drop-down list and the like: neither shown nor named.
+  if (!text[0] && !::IsWindowVisible(window)) return TRUE;
+  search.second += std::string("\n    ") + WindowName(window) + " (read as \"" + WideToUtf8(text) + "\"), " +
+                   (::IsWindowVisible(window) ? "visible" : "hidden") + ", owner " +
+                   WindowName(::GetWindow(window, GW_OWNER));
+  return TRUE;
+}
+
+// The process's top-level windows of this thread's desktop that show or have a caption, as the
+// look above sees them: the caption, whether it shows, and the owner.
+inline std::string TopLevelWindowsOf(DWORD pid) {
+  std::pair<DWORD, std::string> search{pid, {}};
+  ::EnumWindows(&AddWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+  return search.second.empty() ? " none" : search.second;
+}
+
 // The window's shown child window of that class and text (a button, a check box).
 inline HWND ShownChild(HWND parent, const wchar_t* className, const std::wstring& text) {
   WindowSearch search{0, className, text};
@@ -747,19 +675,6 @@ constexpr wchar_t kMainWindowCaption[] = L"Cadrelle Configuration";
 inline HWND MenuWindow() {
   const HWND menu = ::FindWindowW(L"#32768", nullptr);
   return menu && ::IsWindowVisible(menu) ? menu : nullptr;
-}
-
-// A window as the failure messages name it: handle, class, caption and process.
-inline std::string WindowName(HWND window) {
-  if (!window) return "none";
-  wchar_t cls[128] = {}, text[128] = {};
-  ::GetClassNameW(window, cls, 128);
-  ::InternalGetWindowText(window, text, 128);
-  DWORD pid = 0;
-  ::GetWindowThreadProcessId(window, &pid);
-  char head[48];
-  std::snprintf(head, sizeof head, "%p ", static_cast<void*>(window));
-  return head + WideToUtf8(cls) + " \"" + WideToUtf8(text) + "\" of process " + std::to_string(pid);
 }
 
 // Where keyboard input goes now: the foreground thread's active, focus and menu-owner windows
@@ -976,50 +891,16 @@ class DemoEndToEnd : public ::testing::Test {
   }
 
   // The center of the program folder with the configuration folder and the test queries;
-  // passes once it reports running. A failure says what the wait was for, how far the center
-  // got, whether it still runs and what it and the session's other processes did meanwhile.
+  // passes once it reports running (AwaitCenterStart says what a failure tells).
   ::testing::AssertionResult StartCenter() {
-    win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
-    ::ResetEvent(running.get());
-    center_ = Start(program_ + demo::kCenterProgram,
-                    demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-    if (!center_) return ::testing::AssertionFailure() << "the center's program could not be started";
-    const auto started = std::chrono::steady_clock::now();
-    const HANDLE waits[] = {running.get(), center_->Process()};
-    const DWORD waited = ::WaitForMultipleObjects(2, waits, FALSE, kCenterStartLimitMs);
-    if (waited == WAIT_OBJECT_0) {
-      // How long a start takes on this machine at this load, for the run's record.
-      std::printf("the center reported running after %.1f s\n",
-                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-      ExpectTreeBits(center_->Process(), "the center");
-      return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << CenterStartReport(waited == WAIT_OBJECT_0 + 1);
-  }
-
-  // Why a center did not report running: what the wait was for, and what each piece of it
-  // showed by then.
-  std::string CenterStartReport(bool ended) const {
-    const HWND handler = ::FindWindowW(kCenterHandlerClassName, nullptr);
-    DWORD handlerPid = 0;
-    if (handler) ::GetWindowThreadProcessId(handler, &handlerPid);
-    std::string report = "waited " + std::string(ended ? "until the center ended" : std::to_string(kCenterStartLimitMs / 1000) + " s") +
-                         " for its running event (" + WideToUtf8(kCenterRunningEventName) +
-                         "), which its main thread sets once its message loop runs, after the rules are loaded and "
-                         "attached, the hooks installed and the icon shown";
-    report += "\nthe center (process " + std::to_string(center_->Pid()) + "): " +
-              ProcessState(center_->Process(), center_->Pid());
-    report += "\nits handler window: " + (handler ? WindowName(handler) + (handlerPid == center_->Pid() ? "" : " (not the center's)")
-                                                   : std::string("none"));
-    const std::string output = center_->Transcript();
-    report += "\nits output (Wine writes its own errors there): " + (output.empty() ? std::string("none") : "\n" + output);
-    report += "\nthe session's processes:" + SessionProcesses();
-    report += "\nthe center's log (its last lines):\n" + LastLines(config_ + kCenterEventsLogName, 25);
-    wchar_t temp[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, temp);
-    report += "\nthe log of the lines before a configuration folder is known (its last lines):\n" +
-              LastLines(std::wstring(temp) + L"Cadrelle_init_errors.log", 10);
-    return report;
+    const ::testing::AssertionResult started = StartCenterAndAwait(
+        [&] {
+          return Start(program_ + demo::kCenterProgram,
+                       demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+        },
+        center_, config_);
+    if (started) ExpectTreeBits(center_->Process(), "the center");
+    return started;
   }
 
   // Each tree's cases run that tree's center and configuration program (docs/demo.md): a
@@ -1150,9 +1031,28 @@ class DemoEndToEnd : public ::testing::Test {
     HWND window = nullptr;
     if (!WaitUntil([&] { return (window = ConfigWindow(ruleName)) != nullptr; })) {
       std::string programs;
-      for (const DWORD pid : ProcessIdsOf(ConfigProgram())) programs += " " + std::to_string(pid);
-      std::printf("the rule's window: no shown window \"%s\" of one configuration program (those running:%s)\n",
-                  WideToUtf8(ruleName).c_str(), programs.empty() ? " none" : programs.c_str());
+      for (const DWORD pid : ProcessIdsOf(ConfigProgram())) {
+        programs += "\n  process " + std::to_string(pid) + ": ";
+        const win::Handle program(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        programs += program ? ProcessState(program.get(), pid) : "not readable";
+        programs += ", its windows:" + TopLevelWindowsOf(pid);
+      }
+      std::printf("the rule's window: no shown window \"%s\" of one configuration program within %lld s; those "
+                  "running:%s\n",
+                  WideToUtf8(ruleName).c_str(), static_cast<long long>(kStepLimit.count()),
+                  programs.empty() ? " none" : programs.c_str());
+      // A window that is only late (a program starved under load) is told from one that never
+      // comes or is not what the look expects: the look goes on for one more step, for this
+      // report only; the step has failed either way.
+      const auto late = std::chrono::steady_clock::now();
+      const bool came = WaitUntil([&] { return ConfigWindow(ruleName) != nullptr; });
+      if (came)
+        std::printf("the rule's window: it showed %.1f s after the step's limit\n",
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - late).count());
+      else
+        std::printf("the rule's window: not shown either in the %lld s after the step's limit\n",
+                    static_cast<long long>(kStepLimit.count()));
+      return nullptr;
     }
     return window;
   }

@@ -44,6 +44,7 @@
 #include "support/text/encoding.h"
 #include "support/win/unique_handle.h"
 #include "tools/demo/demo_setup.h"
+#include "tools/demo/tests/center_start.h"
 #include "tools/demo/tests/demo_desktop.h"
 #include "tools/demo/tests/published_rules.h"
 
@@ -161,12 +162,13 @@ class Forgery : public ::testing::Test {
     ::RegSetValueExW(key, L"Enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof(on));
     ::RegCloseKey(key);
 
-    win::Handle running(::CreateEventW(nullptr, TRUE, FALSE, kCenterRunningEventName));
-    ::ResetEvent(running.get());
-    center_ = Start(program_ + demo::kCenterProgram,
-                    demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
-    ASSERT_TRUE(center_);
-    ASSERT_EQ(::WaitForSingleObject(running.get(), 30000), WAIT_OBJECT_0) << "the center did not report running";
+    ASSERT_TRUE(demotest::StartCenterAndAwait(
+        [&] {
+          return Start(program_ + demo::kCenterProgram,
+                       demo::ConfigFolderArguments(config_) + L" " + center::kTestQueriesSwitch);
+        },
+        center_, config_))
+        << "the center did not report running";
 
     // The window the demo rule governs, in a program the hook library was loaded into.
     // The victim is a program of demo::kDemoWindowBits (that constant says why).
