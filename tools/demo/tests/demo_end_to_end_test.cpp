@@ -489,6 +489,80 @@ TEST_F(DemoEndToEnd, WineProgramsGetTheirButtonsTrayAndEdgeIconsAlsoAfterARestar
   EXPECT_TRUE(WaitUntil([&] { return ProcessesFrom(program_).empty(); }));
 }
 
+// A center started first on a fresh desktop, notepad started after it: the program's report
+// reaches the center and the rule's buttons show; the center's end, by UNLOAD and by its tray
+// menu's Exit, takes them off notepad, and a center started again in the same session brings
+// them back. Notepad gets no input from the test after it showed: a program left in the
+// background has to follow the center's comings and goings by itself.
+TEST_F(DemoEndToEnd, ACenterStartedFirstTakesNotepadAndItsEndTakesTheButtonsAway) {
+  std::ofstream(std::filesystem::path(config_ + L"WindowRules.ini"), std::ios::binary) << WineProgramsRules();
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Notepad");
+  ASSERT_TRUE(StartCenter()) << "the center did not report running";
+  ASSERT_TRUE(WaitUntil([] { return Taskbar() != nullptr; })) << "no taskbar on the virtual desktop";
+
+  DemoProgram started;
+  started.process = Start(WineProgram(L"notepad.exe"), L"");
+  ASSERT_TRUE(started.process);
+  const DWORD pid = started.process->Pid();
+  HWND notepad = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (notepad = WindowOf(pid, L"Notepad")) != nullptr; })) << "notepad shows no window";
+  started.window = notepad;
+  demos_.push_back(std::move(started));
+
+  // The program's report reached the center: its registry names the window's rule.
+  const auto reported = [&](const char* when) {
+    std::optional<Params> item;
+    EXPECT_TRUE(WaitUntil([&] {
+      item = WindowItemParams(notepad);
+      return item && (*item)["window_rule_name"] == "Wine notepad";
+    })) << when << ", the center's registry item of notepad: " << Describe(item);
+  };
+  // What notepad's caption shows: both glyphs of the rule's buttons, or neither.
+  const auto buttonsShown = [&] {
+    const RECT strip = ButtonStrip(notepad);
+    return GlyphOf(strip, kTrayGlyphPixels).has_value() && GlyphOf(strip, kSettingsGlyphPixels).has_value();
+  };
+  const auto buttonsGone = [&] {
+    const RECT strip = ButtonStrip(notepad);
+    return strip.right > strip.left && !GlyphOf(strip, kTrayGlyphPixels) && !GlyphOf(strip, kSettingsGlyphPixels);
+  };
+  const auto glyphCount = [&] { return Glyphs(ButtonStrip(notepad)).size(); };
+  reported("with the first center");
+  ASSERT_TRUE(WaitUntil(buttonsShown)) << "notepad's caption buttons show no glyphs (" << glyphCount() << " clusters)";
+  KeepScreenshot("hand_start_buttons");
+
+  // UNLOAD ends the center, and the library takes the buttons off notepad without any input.
+  EXPECT_EQ(RunVerb(L"UNLOAD"), 0u);
+  ASSERT_EQ(center_->WaitExit(30000), 0u) << "the center did not end at UNLOAD";
+  EXPECT_TRUE(WaitUntil(buttonsGone)) << "notepad keeps its buttons after UNLOAD (" << glyphCount() << " clusters)";
+  ASSERT_EQ(demos_[0].process->WaitExit(0), STILL_ACTIVE) << "notepad ended at UNLOAD";
+
+  // A center started again in the same session, as a user's later start by hand: once the
+  // programs let go of the ended center's service block (docs/demo.md), its start wakes notepad.
+  ASSERT_TRUE(WaitUntil([] {
+    win::Handle block(::OpenFileMappingW(FILE_MAP_READ, FALSE, kServiceMappingName));
+    return !block;
+  })) << "the programs keep the ended center's service block";
+  ASSERT_TRUE(StartCenter()) << "the center did not start again";
+  reported("with the second center");
+  EXPECT_TRUE(WaitUntil(buttonsShown)) << "notepad's buttons did not come back (" << glyphCount() << " clusters)";
+
+  // The tray menu's Exit (above its last item, "Configure...") ends that center the same way.
+  const auto openTrayMenu = [] {
+    const HWND handler = ::FindWindowW(kCenterHandlerClassName, L"Cadrelle");
+    ::PostMessageW(handler, center::kTrayIconMessage, 0, WM_RBUTTONDOWN);
+    ::PostMessageW(handler, center::kTrayIconMessage, 0, WM_RBUTTONUP);
+  };
+  const KeyChoice exit = ChooseByKeys(openTrayMenu, {VK_UP, VK_UP, VK_RETURN},
+                                      [&] { return center_->WaitExit(0) != STILL_ACTIVE; });
+  ASSERT_TRUE(exit) << "the tray menu's Exit did not end the center:" << exit.seen;
+  EXPECT_EQ(center_->WaitExit(0), 0u);
+  EXPECT_TRUE(WaitUntil(buttonsGone)) << "notepad keeps its buttons after Exit (" << glyphCount() << " clusters)";
+
+  ::PostMessageW(notepad, WM_CLOSE, 0, 0);
+  EXPECT_EQ(demos_[0].process->WaitExit(10000), 0u) << "notepad did not end: " << StillRunning(notepad);
+}
+
 // ---- the rule log in the center's process -----------------------------------------------------
 
 constexpr wchar_t kLogConsoleKey[] = L"SOFTWARE\\Tarnwell\\Cadrelle\\Command Center\\Plugins\\LogConsoleWindow";
