@@ -443,9 +443,11 @@ TEST_F(MessengerEndToEnd, EveryRequestThatNamesAWindowIsAnsweredAlsoOneWithoutAn
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(Str(host->WaitFor("notify Echo 1 " + std::string(c.data))),
               "notify Echo 1 " + std::string(c.data) + " " + pid + " 1");
+    // The reply goes out on a worker after the request was handled, and two workers keep no
+    // order between them (the second reply came first once): every reply the workers had
+    // queued has been sent before the next request, and a send returns once handled.
+    FenceServer(*host);
   }
-  // Every reply the workers had queued has been sent, and a send returns once handled.
-  FenceServer(*host);
   EXPECT_EQ(recorder.Ids(), (std::vector<std::int32_t>{messenger::kNoRequestId, 77}));
 }
 
