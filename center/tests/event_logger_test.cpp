@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "foundation/base/shell_routines.h"
 #include "foundation/log/event_log.h"
 #include "foundation/messages/declarations.h"
+#include "foundation/net/wininet_binding.h"
 #include "support/os/product_names.h"
 #include "support/tests/helpers/folder_tree.h"
 #include "support/tests/helpers/http_test_server.h"
@@ -166,6 +168,15 @@ class EventLoggerTest : public ::testing::Test {
   std::wstring ConfigLog() const { return folder_ + kConfigEventsLogName; }
 
   // Drives timer 22 by hand until an upload has run its course.
+  // An upload starts only while the system reports a connection: once, in a shuffled run, every
+  // upload case of the suite found none to start (and not again with the same order).
+  static std::string Connection() {
+    DWORD flags = 0;
+    const BOOL connected = net::DynInternetGetConnectedState(&flags, 0);
+    char text[64];
+    std::snprintf(text, sizeof text, "connected state %d, flags 0x%lx", connected, static_cast<unsigned long>(flags));
+    return text;
+  }
   static bool RunUpload(TEventLoggerPlugin& plugin) {
     plugin.CheckUpload();
     if (!plugin.UploadRunning()) return false;
@@ -254,7 +265,7 @@ TEST_F(EventLoggerTest, AnUploadSendsTheTwoLogsAndTheSystemInformationAndDeletes
   WriteFileBytes(CenterLog(), std::string(999, 'c') + "\r\n");
   WriteFileBytes(ConfigLog(), "config line\r\n");
   WriteFileBytes(folder_ + L"WindowRules.ini", "<rules/>");
-  ASSERT_TRUE(RunUpload(*plugin));
+  ASSERT_TRUE(RunUpload(*plugin)) << Connection();
   ASSERT_EQ(server.RequestCount(), 1u);
   const HttpRequest request = server.Requests()[0];
   EXPECT_EQ(request.method, "POST");
@@ -288,7 +299,7 @@ TEST_F(EventLoggerTest, AFailedUploadKeepsTheLogsButAnOversizedOneAndRetriesInAD
   const std::uint64_t big = 60ull * 1000 * 1000;
   WriteFileBytes(ConfigLog(), std::string(static_cast<std::size_t>(big), 'g'));
   plugin->CheckUpload();  // the first check only plans
-  ASSERT_TRUE(RunUpload(*plugin));
+  ASSERT_TRUE(RunUpload(*plugin)) << Connection();
   EXPECT_EQ(server.RequestCount(), 1u);
 
   EXPECT_FALSE(FileExists(ConfigLog()));
@@ -323,7 +334,7 @@ TEST_F(EventLoggerTest, ALineWrittenWhileTheServerStallsIsWrittenAtOnceAndSurviv
   WriteFileBytes(CenterLog(), std::string(1500, 'o') + "\r\n");
   plugin->CheckUpload();
   plugin->CheckUpload();
-  ASSERT_TRUE(plugin->UploadRunning());
+  ASSERT_TRUE(plugin->UploadRunning()) << Connection();
   ASSERT_TRUE(server.WaitForRequests(1));
   // The upload is waiting for the server: a client's line goes in now.
   std::string result;
@@ -356,7 +367,7 @@ TEST_F(EventLoggerTest, TheUninstallReportGoesOutOnlyWhileUploadingIsOn) {
   EXPECT_EQ(server.RequestCount(), 0u);
 
   ASSERT_TRUE(RegistryWriteBool(HKEY_CURRENT_USER, kKey, L"UploadEnabled", true));
-  EXPECT_TRUE(SendUninstallReport());
+  EXPECT_TRUE(SendUninstallReport()) << Connection();
   ASSERT_EQ(server.RequestCount(), 1u);
   const HttpRequest request = server.Requests()[0];
   EXPECT_EQ(request.target, "/upload_eventlog_data.php?its=&uninstall=1");

@@ -90,7 +90,10 @@ class SelectWindowForm : public ControlTest {
       targets_[i] = std::make_unique<testing::ChildProcess>();
       ASSERT_TRUE(targets_[i]->Start(testing::ProgramFolder() + L"testwindow.exe", i == 0 ? L"bravo" : L"Alpha"));
       const std::optional<std::string> line = targets_[i]->WaitFor("window ");
-      ASSERT_TRUE(line) << targets_[i]->Transcript();
+      // Once, under load, no line came and the suite had taken 56 ms: whether the program ended
+      // (and how), or its output ended while it runs (exit code 259), tells the two apart.
+      ASSERT_TRUE(line) << "testwindow " << i << " wrote no window line, exit code "
+                        << targets_[i]->WaitExit(0) << "; its output: " << targets_[i]->Transcript();
       windows_[i] = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::stoull(line->substr(7), nullptr, 16)));
     }
   }
