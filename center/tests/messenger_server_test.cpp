@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <tlhelp32.h>
-
 #include <atomic>
-#include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "center/messenger/worker_pool.h"
 #include "support/win/unique_handle.h"
@@ -111,34 +111,34 @@ TEST(WorkerPool, AJobBehindASlowOneGetsAThreadOfItsOwn) {
   ::CloseHandle(quickDone);
 }
 
-int ThreadsOfThisProcess() {
-  const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  int count = 0;
-  for (BOOL ok = ::Thread32First(snapshot, &entry); ok; ok = ::Thread32Next(snapshot, &entry))
-    count += entry.th32OwnerProcessID == ::GetCurrentProcessId();
-  ::CloseHandle(snapshot);
-  return count;
-}
-
 TEST(WorkerPool, ThreadsLeftWithoutWorkEndAndANewJobStillRuns) {
   WorkerPool pool(4, 100, 50);
-  const int before = ThreadsOfThisProcess();
-  // Four jobs that wait for each other: four threads.
+  // Four jobs that wait for each other: four threads, each of which the test holds a handle of.
+  // (Not a count of the process's threads: threads that earlier cases left to the system, its
+  // thread pool's among them, end on their own time, and in a shuffled run two ended meanwhile.)
   std::atomic<int> arrived{0};
+  std::mutex lock;
+  std::vector<win::Handle> threads;
+  std::set<DWORD> ids;
   for (int i = 0; i < 4; ++i)
     ASSERT_TRUE(pool.Submit([&] {
+      {
+        std::lock_guard<std::mutex> guard(lock);
+        if (ids.insert(::GetCurrentThreadId()).second)
+          threads.emplace_back(::OpenThread(SYNCHRONIZE, FALSE, ::GetCurrentThreadId()));
+      }
       ++arrived;
       for (int round = 0; round < 1000 && arrived < 4; ++round) ::Sleep(5);
     }));
   pool.WaitIdle();
   EXPECT_EQ(arrived.load(), 4);
-  EXPECT_GE(ThreadsOfThisProcess(), before + 4);
-  // Only the pool's idle time-out ends them: polled with a deadline.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (ThreadsOfThisProcess() > before && std::chrono::steady_clock::now() < deadline) ::Sleep(20);
-  EXPECT_EQ(ThreadsOfThisProcess(), before);
+  EXPECT_EQ(ids.size(), 4u);
+  std::vector<HANDLE> handles;
+  for (const win::Handle& thread : threads)
+    if (thread.get()) handles.push_back(thread.get());
+  ASSERT_EQ(handles.size(), 4u);
+  // Only the pool's idle time-out ends them.
+  EXPECT_EQ(::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), TRUE, 10000), WAIT_OBJECT_0);
   std::atomic<bool> ran{false};
   ASSERT_TRUE(pool.Submit([&] { ran = true; }));
   pool.WaitIdle();
