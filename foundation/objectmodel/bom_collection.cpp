@@ -1,8 +1,23 @@
 #include "foundation/objectmodel/bom_collection.h"
 
+#include <algorithm>
+
 #include "foundation/objectmodel/model_generation.h"
+#include "support/objects/abstract_object.h"
+#include "support/objects/class_registry.h"
+#include "support/objects/interface_cast.h"
 
 namespace cadrelle {
+namespace {
+
+// A list whose items are all made (every list of an attached tree) keeps no room for entries.
+template <class Entries>
+void EraseAndRelease(Entries& entries, typename Entries::iterator entry) {
+  entries.erase(entry);
+  if (entries.empty()) Entries().swap(entries);
+}
+
+}  // namespace
 
 ItemIndex TBOMSimpleCollection::IndexOfKey(const Value& key) {
   switch (key.kind()) {
@@ -19,18 +34,97 @@ ItemIndex TBOMSimpleCollection::IndexOfKey(const Value& key) {
   }
 }
 
+std::vector<TBOMSimpleCollection::Unmade>::iterator TBOMSimpleCollection::FindUnmade(const IBOMObject* held) {
+  return std::find_if(unmade_.begin(), unmade_.end(), [held](const Unmade& u) { return u.first == held; });
+}
+
+std::vector<TBOMSimpleCollection::Unmade>::const_iterator TBOMSimpleCollection::FindUnmade(
+    const IBOMObject* held) const {
+  return std::find_if(unmade_.begin(), unmade_.end(), [held](const Unmade& u) { return u.first == held; });
+}
+
+RefPtr<IBOMObject> TBOMSimpleCollection::MakeAt(int position) {
+  RefPtr<IBOMObject> held = items_.GetItemsI(position);
+  if (!held || unmade_.empty()) return held;
+  const auto entry = FindUnmade(held.get());
+  if (entry == unmade_.end()) return held;
+  // Out of the unmade list before anything runs: the copy's hooks may fetch from this list.
+  const std::vector<RefPtr<IBOMObject>> later = std::move(entry->later);
+  EraseAndRelease(unmade_, entry);
+  RefPtr<IBOMObject> copy = held->CreateDerived("");
+  const std::uint32_t hash = items_.HashAt(position);
+  items_.Delete(position);
+  // The type was registered when the entry was made; should the copy fail all the same, the
+  // item is gone as a copy that could not be made was never added.
+  if (!copy) return nullptr;
+  for (const RefPtr<IBOMObject>& templateItem : later) templateItem->ApplyTemplateTo(copy.get());
+  items_.AddByHash(copy, hash, position);
+  return copy;
+}
+
+void TBOMSimpleCollection::MakeAll() {
+  for (int i = 0; !unmade_.empty() && i < items_.Count();)
+    if (MakeAt(i)) ++i;
+}
+
+bool TBOMSimpleCollection::AddUnmade(RefPtr<IBOMObject> templateItem) {
+  auto* node = templateItem ? InterfaceCast<TAbstractObject>(templateItem.get()) : nullptr;
+  if (!node) return false;
+  const std::string name = templateItem->GetName();
+  if (items_.KeyExist(name) || !FindObjectClass(SplitDescriptor(templateItem->GetTypeName()).typeName))
+    return false;
+  const IBOMObject* held = templateItem.get();
+  items_.Add(std::move(templateItem), false, name);
+  unmade_.push_back(Unmade{held, {}});
+  NoteObjectModelChange();
+  return true;
+}
+
+bool TBOMSimpleCollection::ApplyToUnmade(int position, RefPtr<IBOMObject> templateItem) {
+  const RefPtr<IBOMObject> held = items_.GetItemsI(position);
+  const auto entry = held ? FindUnmade(held.get()) : unmade_.end();
+  if (entry == unmade_.end() || !templateItem) return false;
+  entry->later.push_back(std::move(templateItem));
+  return true;
+}
+
+bool TBOMSimpleCollection::IsUnmade(int position) const {
+  if (unmade_.empty()) return false;
+  const RefPtr<IBOMObject> held = items_.GetItemsI(position);
+  return held && FindUnmade(held.get()) != unmade_.end();
+}
+
+std::vector<RefPtr<IBOMObject>> TBOMSimpleCollection::TemplatesOfUnmade(int position) const {
+  std::vector<RefPtr<IBOMObject>> templates;
+  const RefPtr<IBOMObject> held = items_.GetItemsI(position);
+  const auto entry = held && !unmade_.empty() ? FindUnmade(held.get()) : unmade_.end();
+  if (entry == unmade_.end()) return templates;
+  templates.push_back(held);
+  templates.insert(templates.end(), entry->later.begin(), entry->later.end());
+  return templates;
+}
+
+RefPtr<IBOMObject> TBOMSimpleCollection::MadeItemAt(int position) const {
+  return IsUnmade(position) ? nullptr : items_.GetItemsI(position);
+}
+
 int TBOMSimpleCollection::IndexOfItem(const IBOMObject* item) const {
-  return items_.GetItemIndex(item);
+  const int position = items_.GetItemIndex(item);
+  return position >= 0 && IsUnmade(position) ? -1 : position;
 }
 
 RefPtr<IBOMObject> TBOMSimpleCollection::GetItem(const Value& key) {
-  return items_.GetItems(IndexOfKey(key));
+  const ItemIndex index = IndexOfKey(key);
+  if (unmade_.empty()) return items_.GetItems(index);
+  RefPtr<IBOMObject> held = items_.GetItems(index);
+  return held ? MakeAt(items_.GetItemIndex(held.get())) : held;
 }
 
-RefPtr<IBOMObject> TBOMSimpleCollection::GetItemI(int index) { return items_.GetItemsI(index); }
+RefPtr<IBOMObject> TBOMSimpleCollection::GetItemI(int index) { return MakeAt(index); }
 
 RefPtr<IBOMObject> TBOMSimpleCollection::GetItemByName(std::string_view name) {
-  return items_.GetItemsK(name);
+  if (unmade_.empty()) return items_.GetItemsK(name);
+  return MakeAt(items_.IndexByKey(name));
 }
 
 int TBOMSimpleCollection::IndexOf(std::string_view name) { return items_.IndexByKey(name); }
@@ -45,6 +139,9 @@ bool TBOMSimpleCollection::Add(RefPtr<IBOMObject> item) {
 }
 
 void TBOMSimpleCollection::Delete(const Value& key) {
+  if (!unmade_.empty())
+    if (const RefPtr<IBOMObject> held = items_.GetItems(IndexOfKey(key)))
+      if (const auto entry = FindUnmade(held.get()); entry != unmade_.end()) EraseAndRelease(unmade_, entry);
   items_.Delete(IndexOfKey(key));
   NoteObjectModelChange();
 }
@@ -58,12 +155,13 @@ bool TBOMSimpleCollection::MoveItem(IBOMObject* item, const Value& newPosition) 
 }
 
 void TBOMSimpleCollection::Clear() {
+  std::vector<Unmade>().swap(unmade_);
   items_.Clear();
   NoteObjectModelChange();
 }
 
 bool TBOMSimpleCollection::Rename(IBOMObject* item, std::string_view newName) {
-  const int position = items_.GetItemIndex(item);
+  const int position = IndexOfItem(item);
   if (position < 0) return false;
   const int taken = items_.IndexByKey(newName);
   if (taken >= 0 && taken != position) return false;
@@ -78,7 +176,7 @@ bool TBOMSimpleCollection::Rename(IBOMObject* item, std::string_view newName) {
 
 RefPtr<IBOMObject> TBOMSimpleCollection::FindByType(std::string_view tag) {
   for (int i = 0; i < items_.Count(); ++i) {
-    RefPtr<IBOMObject> item = items_.GetItemsI(i);
+    RefPtr<IBOMObject> item = MakeAt(i);
     auto persist = item.Query<IBOMPersistObject>();
     if (persist && persist->GetElementTag() == tag) return item;
   }
@@ -86,6 +184,8 @@ RefPtr<IBOMObject> TBOMSimpleCollection::FindByType(std::string_view tag) {
 }
 
 void TBOMSimpleCollection::Sort(const Comparison& compare) {
+  // The comparison reads the items: it is handed the copies, never a template's item.
+  MakeAll();
   items_.Sort([&](const RefPtr<IBOMObject>& a, const RefPtr<IBOMObject>& b) {
     return compare(a.get(), b.get());
   });

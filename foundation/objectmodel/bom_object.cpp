@@ -325,7 +325,7 @@ void TBOMObject::SetOwner(IBOMObjectOwner* owner) {
   attached_ = true;
 }
 
-bool TBOMObject::AttachItems(IBOMCollection* items) {
+bool TBOMObject::AttachItems(TBOMSimpleCollection* items) {
   if (!items) return true;
   for (int i = 0; i < items->Count(); ++i) {
     RefPtr<IBOMObject> item = items->GetItemI(i);
@@ -340,11 +340,11 @@ bool TBOMObject::AttachItems(IBOMCollection* items) {
 void TBOMObject::AttachChildren() { attached_ = attached_ && AttachItems(children_.get()); }
 void TBOMObject::AttachContent() { attached_ = attached_ && AttachItems(content_.get()); }
 
-void TBOMObject::DetachItems(IBOMCollection* items) {
+void TBOMObject::DetachItems(TBOMSimpleCollection* items) {
   if (!items) return;
   for (int i = items->Count() - 1; i >= 0; --i) {
     if (i >= items->Count()) continue;  // a detach may have shortened the list
-    RefPtr<IBOMObject> item = items->GetItemI(i);
+    RefPtr<IBOMObject> item = items->MadeItemAt(i);
     if (auto* slave = InterfaceCast<IBOMObjectSlave>(item.get())) slave->Detach();
   }
 }

@@ -212,8 +212,11 @@ class TBOMObject : public TAbstractObject,
 
  private:
   // Attaches every item of the collection in order; false at the first that did not attach.
-  bool AttachItems(IBOMCollection* items);
-  static void DetachItems(IBOMCollection* items);
+  // Unmade items are made here: attaching runs hooks (an action's icons, a trigger's hot-key
+  // registration) that a copy made later would run too late.
+  bool AttachItems(TBOMSimpleCollection* items);
+  // Unmade items were never attached: they are left unmade.
+  static void DetachItems(TBOMSimpleCollection* items);
   // Re-keys the item in one collection when the new name is free there.
   static bool RenameIn(IBOMCollection* items, IBOMObject* item, std::string_view newName);
   void ClearModifiedOf(IBOMCollection* items);
@@ -231,6 +234,22 @@ class TBOMObject : public TAbstractObject,
   RefPtr<TBOMSimpleCollection> content_;
   RefPtr<OwnerLink> ownerLink_;         // to the owner while attached
   mutable RefPtr<OwnerLink> selfLink_;  // handed to this object's sub-objects
+};
+
+// While one lives on this thread, applying a template makes every copy at once instead of
+// holding it unmade (bom_collection.h). A template library's load holds one: a later entry of
+// the library, or its AutoExec, may write a template that earlier entries were made from, and a
+// copy made after that write would take it.
+class TemplateCopiesAtOnce {
+ public:
+  TemplateCopiesAtOnce() noexcept { ++depth_; }
+  ~TemplateCopiesAtOnce() { --depth_; }
+  TemplateCopiesAtOnce(const TemplateCopiesAtOnce&) = delete;
+  TemplateCopiesAtOnce& operator=(const TemplateCopiesAtOnce&) = delete;
+  static bool Active() noexcept { return depth_ > 0; }
+
+ private:
+  static inline thread_local int depth_ = 0;
 };
 
 // Registers the object-model classes: "BOMOBJECT", "object", the template library

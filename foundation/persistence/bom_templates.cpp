@@ -8,22 +8,34 @@ namespace cadrelle {
 namespace {
 
 // Each item of the template's collection is followed by the derived object's item of the same
-// name, or copied into the derived collection when it has none.
+// name, or copied into the derived collection when it has none. A derived object that is not
+// attached holds the copy unmade until something fetches it (bom_collection.h); an item it
+// holds unmade records the template's item, applied to the copy when it is made.
 void ApplyItems(IBOMObject* derived, IBOMCollection* templateItems,
                 RefPtr<IBOMCollection> (IBOMObject::*collectionOf)()) {
   if (!templateItems || templateItems->Count() == 0) return;
   RefPtr<IBOMCollection> derivedItems = (derived->*collectionOf)();
+  auto* lazyItems = InterfaceCast<TBOMSimpleCollection>(derivedItems.get());
+  // An attached node's copies are attached at once, as before.
+  const bool atOnce = derived->IsAttached() || TemplateCopiesAtOnce::Active();
+  const bool live = derived->IsAttached();
   for (int i = 0; i < templateItems->Count(); ++i) {
     RefPtr<IBOMObject> templateItem = templateItems->GetItemI(i);
     if (!templateItem) continue;
-    if (RefPtr<IBOMObject> own = derivedItems->GetItemByName(templateItem->GetName())) {
+    const std::string name = templateItem->GetName();
+    if (lazyItems) {
+      const int position = lazyItems->IndexOf(name);
+      if (position >= 0 && lazyItems->ApplyToUnmade(position, templateItem)) continue;
+    }
+    if (RefPtr<IBOMObject> own = derivedItems->GetItemByName(name)) {
       templateItem->ApplyTemplateTo(own.get());
       continue;
     }
+    if (lazyItems && !atOnce && lazyItems->AddUnmade(templateItem)) continue;
     RefPtr<IBOMObject> copy = templateItem->CreateDerived("");
     if (!copy || !derivedItems->Add(copy)) continue;
     // A live object keeps its tree attached.
-    if (derived->IsAttached())
+    if (live)
       if (auto slave = copy.Query<IBOMObjectSlave>(); slave && !slave->IsAttached())
         if (auto owner = RefPtr<IBOMObject>(derived).Query<IBOMObjectOwner>())
           slave->Attach(owner.get());

@@ -25,6 +25,11 @@ void TBOMTemplateLibrary::AfterLoad(IHierStorage* storage) {
   if (g_autoExecRunner) g_autoExecRunner(this);
 }
 
+void TBOMTemplateLibrary::Load(IHierStorage* storage) {
+  const TemplateCopiesAtOnce atOnce;
+  TBOMObject::Load(storage);
+}
+
 RefPtr<IBOMObject> FindTemplate(std::string_view name) {
   return g_templateSet ? g_templateSet->GetItemByName(name) : nullptr;
 }

@@ -22,6 +22,11 @@ class TBOMTemplateLibrary : public TBOMObject {
   void DetachContent() override {}
   // The base hook, then the dataflow items of "AutoExec" (through the installed runner).
   void AfterLoad(IHierStorage* storage) override;
+
+ public:
+  // Every template's copies of other templates' items are made as the library loads
+  // (TemplateCopiesAtOnce): templates are read from anywhere, and a read never changes one.
+  void Load(IHierStorage* storage) override;
 };
 
 // The template of that name (case ignored) in the process-wide set; null when none exists.

@@ -72,6 +72,21 @@ class TTestRules : public TBOMObject {
   }
 };
 
+// A node that counts the nodes of its class alive: how many copies of a template's items a
+// tree holds.
+class TCountedNode : public TBOMObject {
+ public:
+  static inline int alive = 0;
+  TCountedNode() { ++alive; }
+
+ protected:
+  ~TCountedNode() override { --alive; }
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "countednode";
+  }
+};
+
 void RegisterTestClasses() {
   EnsureObjectModelClasses();
   static std::once_flag once;
@@ -81,6 +96,7 @@ void RegisterTestClasses() {
     RegisterObjectClass(ClassRef<TTestRule>, "testrule");
     RegisterObjectClass(ClassRef<TTestRules>, "testrules");
     RegisterObjectClass(ClassRef<TBOMObject>, "writers");
+    RegisterObjectClass(ClassRef<TCountedNode>, "countednode");
   });
 }
 
@@ -385,6 +401,158 @@ TEST_F(Persistence, TemplateCopiesShareParamsUntilOneIsWritten) {
       << saved;
   EXPECT_TRUE(Contains(saved, R"(<rule name="R2" type="testrule"><object name="conditions"><object name="c2" Text="own"/></object></rule>)"))
       << saved;
+}
+
+// A node loaded from a template holds the template's items it never named unmade: no copy
+// exists until something fetches the item, and every kind of fetch hands out a copy (never the
+// template's own item) made as a copy made at the load would have been.
+TEST_F(Persistence, TemplateItemsAreCopiedWhenFirstFetched) {
+  auto library = LoadTemplates(R"(
+      <object name="Base" Caption="base">
+        <content><object name="a" type="countednode" Text="A"/><object name="b" type="countednode" Text="B"/></content>
+      </object>)");
+  const RefPtr<IBOMObject> templateA = FindTemplate("Base")->FindByPath("a");
+  ASSERT_TRUE(templateA);
+  const int templates = TCountedNode::alive;
+
+  using Fetch = std::function<RefPtr<IBOMObject>(RefPtr<IBOMObject>& node)>;
+  const struct {
+    const char* kind;
+    const char* document;
+    Fetch fetch;  // the copy of "a" it hands out, or null for a fetch that hands out none
+    int made;     // copies alive afterwards
+    const char* text;
+  } cases[] = {
+      {"by position", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->GetItemI(0); }, 1, "A"},
+      {"by a position key", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->GetItem(Value(int32_t{0})); }, 1, "A"},
+      {"by a name key", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->GetItem(Value("A")); }, 1, "A"},
+      {"by name", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->GetItemByName("a"); }, 1, "A"},
+      {"by path", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->FindByPath("a"); }, 1, "A"},
+      {"by type", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->FindByType("object"); }, 1, "A"},
+      {"a sort", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) {
+         std::vector<IBOMObject*> compared;
+         n->GetContent()->Sort([&](IBOMObject* x, IBOMObject* y) {
+           compared.push_back(x);
+           compared.push_back(y);
+           return x->GetName().compare(y->GetName());
+         });
+         for (IBOMObject* seen : compared)
+           if (seen == FindTemplate("Base")->FindByPath(seen->GetName()).get()) return RefPtr<IBOMObject>();
+         return n->GetContent()->GetItemI(0);
+       },
+       2, "A"},
+      {"a broadcast", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) {
+         n->BroadcastEvent(1, 0, nullptr);
+         return n->GetContent()->GetItemI(0);
+       },
+       2, "A"},
+      {"an attach", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) {
+         n.Query<IBOMObjectSlave>()->Attach(nullptr);
+         RefPtr<IBOMObject> a = n->GetContent()->GetItemI(0);
+         return a && a->IsAttached() && n->GetContent()->GetItemI(1)->IsAttached() ? a : nullptr;
+       },
+       2, "A"},
+      {"a save", R"(<object name="n" template="Base"/>)",
+       [](RefPtr<IBOMObject>& n) {
+         EXPECT_EQ(SavedText(n.get()), R"(<object template="Base" name="n"/>)");
+         return n->GetContent()->GetItemI(0);
+       },
+       2, "A"},
+      {"a load naming it", R"(<object name="n" template="Base"><content><object name="a" Text="own"/></content></object>)",
+       [](RefPtr<IBOMObject>& n) { return n->GetContent()->GetItemI(0); }, 1, "own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RefPtr<IBOMObject> node = LoadFromText("object", c.document);
+    ASSERT_TRUE(node && node->GetContent());
+    const int before = TCountedNode::alive - templates;
+    // Count, names and order come from the entries; none of them makes a copy.
+    EXPECT_EQ(node->GetContent()->Count(), 2);
+    EXPECT_EQ(node->GetContent()->IndexOf("b"), 1);
+    EXPECT_EQ(node->GetParamDef("Caption", Value()).ToAnsi(), "base");
+    EXPECT_EQ(TCountedNode::alive - templates, before);
+    RefPtr<IBOMObject> a = c.fetch(node);
+    ASSERT_TRUE(a);
+    EXPECT_NE(a.get(), templateA.get());
+    EXPECT_EQ(a->GetName(), "a");
+    EXPECT_EQ(a->GetParamDef("Text", Value()).ToAnsi(), c.text);
+    EXPECT_EQ(TCountedNode::alive - templates, c.made);
+    // The copy, once made, is the item from then on, and a write reaches only it.
+    EXPECT_EQ(node->FindByPath("a").get(), a.get());
+    a->SetParam("Text", Value("written"));
+    EXPECT_EQ(templateA->GetParamDef("Text", Value()).ToAnsi(), "A");
+    if (node->IsAttached()) node.Query<IBOMObjectSlave>()->Detach();
+  }
+  EXPECT_EQ(TCountedNode::alive, templates);
+}
+
+// What a thousand rules of one template hold: their own nodes, and for every item they never
+// named an entry, not a copy. A copy made later is what a copy made at the load would have been,
+// with each template that named the item applied in order.
+TEST_F(Persistence, ItemsNeverAskedForHoldNoCopy) {
+  auto library = LoadTemplates(R"(
+      <object name="RuleTemplate" Caption="none">
+        <conditions type="countednode"><object name="c1" type="countednode" Text="*" Kind="1"/></conditions>
+        <actions type="countednode"><object name="act" type="countednode" Mode="tray"/></actions>
+      </object>
+      <object name="Narrow">
+        <conditions type="countednode"><object name="c1" type="countednode" Text="narrow"/></conditions>
+      </object>)");
+  const int templates = TCountedNode::alive;
+  std::string xml = R"(<rules name="list"><content>)";
+  for (int i = 0; i < 1000; ++i)
+    xml += "<rule name=\"R" + std::to_string(i) + "\" template=\"Narrow\" Caption=\"" + std::to_string(i) + "\"/>";
+  auto list = LoadFromText("testrules", xml + "</content></rules>");
+  ASSERT_EQ(list->GetContent()->Count(), 1000);
+  RefPtr<IBOMObject> last = list->GetContent()->GetItemByName("R999");
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->GetParamDef("Caption", Value()).ToAnsi(), "999");
+  EXPECT_EQ(last->GetChildren()->Count(), 2);
+  EXPECT_EQ(last->GetChildren()->IndexOf("actions"), 1);
+  EXPECT_EQ(TCountedNode::alive, templates);
+
+  // The structure's conditions, then the stored template's laid over them; the other rules
+  // still hold nothing.
+  RefPtr<IBOMObject> c1 = last->FindByPath("conditions/c1");
+  ASSERT_TRUE(c1);
+  EXPECT_EQ(c1->GetParamDef("Text", Value()).ToAnsi(), "narrow");
+  EXPECT_EQ(c1->GetParamDef("Kind", Value()).ToAnsi(), "1");
+  EXPECT_EQ(TCountedNode::alive, templates + 2);
+  // The same difference as a rule made whole at its load writes.
+  EXPECT_EQ(SavedText(last.get()),
+            R"(<rule template="Narrow" name="R999" type="testrule" Caption="999">)"
+            R"(<object name="conditions" type="countednode"><object name="c1" type="countednode" Kind="1"/></object>)"
+            R"(<object name="actions" type="countednode"><object name="act" type="countednode" Mode="tray"/></object></rule>)");
+  EXPECT_EQ(TCountedNode::alive, templates + 4);
+  list.reset();
+  last.reset();
+  c1.reset();
+  EXPECT_EQ(TCountedNode::alive, templates);
+}
+
+// Templates are read from anywhere: a library's templates made from other templates hold their
+// copies made at its load, as they were then, whatever a later write to the templates.
+TEST_F(Persistence, LibraryTemplatesHoldTheirCopiesFromTheLoad) {
+  auto library = LoadTemplates(R"(
+      <object name="A"><content><object name="x" type="countednode" V="1"/></content></object>
+      <object name="B" template="A"/>)");
+  auto b = FindTemplate("B");
+  ASSERT_TRUE(b && b->GetContent());
+  const int alive = TCountedNode::alive;
+  EXPECT_EQ(alive, 2);
+  FindTemplate("A")->FindByPath("x")->SetParam("V", Value("2"));
+  ASSERT_TRUE(b->FindByPath("x"));
+  EXPECT_EQ(b->FindByPath("x")->GetParamDef("V", Value()).ToAnsi(), "1");
+  EXPECT_EQ(TCountedNode::alive, alive);
 }
 
 TEST_F(Persistence, StoredTemplateIsNamedAgainWhenSaved) {
