@@ -218,15 +218,22 @@ void TEdgeIcon::FollowCursor() {
   }
   // The device's button: a release that reached this window has been handled before any timer.
   const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
-  if (!(::GetAsyncKeyState(button) & 0x8000)) {
-    OnLeftButtonUp();
-    return;
-  }
+  const bool released = !(::GetAsyncKeyState(button) & 0x8000);
   POINT cursor{};
-  if (!::GetCursorPos(&cursor) || (cursor.x == followedCursor_.x && cursor.y == followedCursor_.y)) return;
-  followedCursor_ = cursor;
-  const POINT point{cursor.x - left_, cursor.y - top_};
-  DragTo(point, MAKELPARAM(point.x, point.y));
+  const bool moved = ::GetCursorPos(&cursor) && (cursor.x != followedCursor_.x || cursor.y != followedCursor_.y);
+  // A release that another window took ends the press where the cursor is: the only word of
+  // where the button went up. A press taken late (the cursor already gone on, or the button
+  // already up) may have had no step yet: one past the threshold makes it a drag to there, not
+  // a click. A drag that is on keeps its last step as its drop.
+  if (moved && !(released && moving_)) {
+    followedCursor_ = cursor;
+    // The press point counts from the client area, which the preview's frame puts further in
+    // than the window's corner.
+    POINT point = cursor;
+    ::ScreenToClient(wnd_, &point);
+    DragTo(point, MAKELPARAM(point.x, point.y));
+  }
+  if (released) OnLeftButtonUp();
 }
 
 void TEdgeIcon::DragTo(POINT point, LPARAM pointParam) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -559,6 +560,67 @@ TEST_F(EdgeIcon, ADragGoesOnFromThePlaceItsPressOrMoveReported) {
   Drain();
   EXPECT_TRUE(underTheCursor()) << "released: " << where();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+}
+
+// A press that the program takes after the button already went up again (it took no input
+// meanwhile; the release went to the window under the cursor, and the icon learns of it from the
+// device): beyond the drag's threshold from the press it was a drag to the cursor, within it a
+// click that brings the window back. The press is posted, that many pixels left of the cursor,
+// which stays where the icon appeared under it: a cursor moved over the icon's window before the
+// program took the press came back now and then to an earlier place (Wine makes up moves from
+// where the pointer was, and a program that takes them late puts the cursor there, the press or
+// the timer's look at the release with it). The preview mode's icon has a dialog frame: the
+// press point counts from its client area, and so must the cursor.
+TEST_F(EdgeIcon, APressWhoseReleaseWentElsewhereIsADragThereBeyondTheThresholdAndElseAClick) {
+  const struct {
+    const char* rule;
+    int left;
+    bool dragged;
+  } rows[] = {
+      {kAtCursor, 3, false},
+      {kAtCursor, 6, true},
+      {kAtCursor, 10, true},
+      {kPreview, 5, false},
+      {kPreview, 60, true},
+  };
+  const POINT cursor{400, 300};
+  int n = 0;
+  for (const auto& row : rows) {
+    const std::string caption = std::string("Busy ") + std::to_string(++n);
+    SCOPED_TRACE(caption + (row.rule == kPreview ? " (preview)" : "") + ", pressed " + std::to_string(row.left) +
+                 " pixels left of the cursor");
+    std::optional<testing::PreviewServiceStandIn> service;
+    if (row.rule == kPreview) {
+      service.emplace(RGB(0x33, 0x99, 0xCC));
+      ASSERT_TRUE(service->Window());
+    }
+    const HWND window = ExtendedWindow(row.rule, caption, kRed);
+    ASSERT_TRUE(window) << center_.process.Transcript();
+    const HWND icon = HideAt(window, cursor, caption);
+    ASSERT_TRUE(icon);
+    ASSERT_EQ((::GetWindowLongPtrW(icon, GWL_STYLE) & WS_DLGFRAME) != 0, row.rule == kPreview);
+    const RECT rect = RectOf(icon);
+    POINT grip = Offset(cursor, -row.left, 0);
+    ASSERT_TRUE(::PtInRect(&rect, grip));
+    ::ScreenToClient(icon, &grip);
+
+    ::PostMessageW(icon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip.x, grip.y));
+    Drain();
+    if (!row.dragged) {
+      EXPECT_TRUE(Restored(window)) << DragState(icon);
+      continue;
+    }
+    // Moved by the cursor's way from the press, to the pixel.
+    RECT moved = rect;
+    ::OffsetRect(&moved, row.left, 0);
+    EXPECT_TRUE(Eventually([&] {
+      const RECT now = RectOf(icon);
+      return ::EqualRect(&now, &moved) != FALSE;
+    })) << RectOf(icon).left << "," << RectOf(icon).top << " for " << moved.left << "," << moved.top << DragState(icon);
+    EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
+    ::PostMessageW(icon, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Restored(window));
+  }
 }
 
 }  // namespace
