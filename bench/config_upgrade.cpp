@@ -87,10 +87,15 @@ int main() {
         }});
     // No design target: the goals hold today's levels (docs/performance.md); a load of 1,000 rules
     // takes about a second, so a full run times it three times and moves by half with the load.
+    // The upgrade alone is held to the load of the same document: since a detached load leaves a
+    // template's items unmade, that load takes a third to a half of the time it took, and the
+    // upgrade (which makes the copies it reads) about what it took, so the level is about 5 and
+    // the quick one 2.6 to 14; its guard, a third of the lowest quick level, still catches ten
+    // times the upgrade's work.
     const std::string what = std::to_string(rules) + " rules from 3.0";
     bench::Report("load and upgrade " + what, 1 / t[0], 1 / t[1], "loads", bench::AtLeast(0.4, 0.07));
     bench::Report("upgrade of " + what + " / their load", 1 / t[2], 1 / t[1], "upgrades",
-                  rules >= 1000 ? bench::AtLeast(14, 5) : bench::AtLeast(25, 5));
+                  bench::AtLeast(4.5, 0.8));
   }
   FreeConfigUpgradeRules();
   ReleaseTemplateSet();
