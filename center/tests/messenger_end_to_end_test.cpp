@@ -92,8 +92,14 @@ class MessengerEndToEnd : public ::testing::Test {
   }
 
   // The server's fence: every frame its workers had queued has been delivered (the client's
-  // fence then makes sure it was handled).
-  static void FenceServer(ChildProcess& host) {
+  // fence then makes sure it was handled). The server answers a request before it queues the
+  // request's reply, so a sender runs on while the job is not queued yet: a message sent to the
+  // server window after the request is handled once that request's handling has returned, and
+  // only then are the workers drained.
+  void FenceServer(ChildProcess& host) {
+    DWORD_PTR ignored = 0;
+    EXPECT_NE(::SendMessageTimeoutW(testing::ParseHandle(serverWindow_), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored),
+              0);
     EXPECT_EQ(Str(host.Ask("drain", "drained")), "drained");
   }
 
