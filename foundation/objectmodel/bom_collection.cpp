@@ -94,16 +94,6 @@ bool TBOMSimpleCollection::IsUnmade(int position) const {
   return held && FindUnmade(held.get()) != unmade_.end();
 }
 
-std::vector<RefPtr<IBOMObject>> TBOMSimpleCollection::TemplatesOfUnmade(int position) const {
-  std::vector<RefPtr<IBOMObject>> templates;
-  const RefPtr<IBOMObject> held = items_.GetItemsI(position);
-  const auto entry = held && !unmade_.empty() ? FindUnmade(held.get()) : unmade_.end();
-  if (entry == unmade_.end()) return templates;
-  templates.push_back(held);
-  templates.insert(templates.end(), entry->later.begin(), entry->later.end());
-  return templates;
-}
-
 RefPtr<IBOMObject> TBOMSimpleCollection::MadeItemAt(int position) const {
   return IsUnmade(position) ? nullptr : items_.GetItemsI(position);
 }

@@ -43,9 +43,6 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
   // Records a later template's item to apply to the entry's copy when it is made; false when
   // the entry at the position is no unmade one.
   bool ApplyToUnmade(int position, RefPtr<IBOMObject> templateItem);
-  bool IsUnmade(int position) const;
-  // The template items an unmade entry stands for, first to last; empty for a made item.
-  std::vector<RefPtr<IBOMObject>> TemplatesOfUnmade(int position) const;
   // The item at the position when it is made; null for an unmade entry, which stays unmade.
   RefPtr<IBOMObject> MadeItemAt(int position) const;
 
@@ -59,6 +56,7 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
     std::vector<RefPtr<IBOMObject>> later;
   };
 
+  bool IsUnmade(int position) const;
   // The item at the position, its copy made first when the entry is unmade.
   RefPtr<IBOMObject> MakeAt(int position);
   std::vector<Unmade>::iterator FindUnmade(const IBOMObject* held);

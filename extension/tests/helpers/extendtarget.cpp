@@ -99,6 +99,7 @@
 #include "support/os/product_names.h"
 #include "support/tests/helpers/fake_accessible.h"
 #include "support/tests/helpers/line_io.h"
+#include "support/win/unique_handle.h"
 
 using cadrelle::testing::Emit;
 using cadrelle::testing::FromHex;
@@ -485,12 +486,9 @@ void Run(const std::string& line) {
     Emit("fenced");
   } else if (verb == "hold" && words.size() >= 2) {
     const std::wstring name(words[1].begin(), words[1].end());
-    HANDLE release = ::OpenEventW(SYNCHRONIZE, FALSE, name.c_str());
+    const cadrelle::win::Handle release(::OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
     Emit("holding");
-    if (release) {
-      ::WaitForSingleObject(release, 30000);
-      ::CloseHandle(release);
-    }
+    if (release) ::WaitForSingleObject(release.get(), 30000);
     Emit("held");
   } else if (verb == "drain") {
     MSG msg;
