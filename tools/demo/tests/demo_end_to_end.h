@@ -298,9 +298,16 @@ inline bool Click(POINT point) {
 // come within a few seconds: a late echo of the click before it (see Click) can still move the
 // cursor between the button's press and release, and then neither lands where it was meant.
 // The second click goes only while the effect is missing, so the click acts once.
+// The click is judged by its effect alone, not by the cursor read back: while a popup menu is
+// tracked Wine grabs the pointer for it, the pointer refuses the move, and past 100 ms the
+// system reads the cursor from the pointer again, still at its former place. A menu item's
+// click then lands (its input carries the point) but reads back as not there; judged by that,
+// the second click went at once, into the window the first one opened.
 inline bool ClickFor(POINT point, const std::function<bool()>& effect) {
-  if (Click(point) && WaitUntil(effect, std::chrono::seconds(3))) return true;
-  return Click(point) && WaitUntil(effect);
+  Click(point);
+  if (WaitUntil(effect, std::chrono::seconds(3))) return true;
+  Click(point);
+  return WaitUntil(effect);
 }
 
 // The middle of the window's caption button of the hit-test code (HTMINBUTTON, HTCLOSE), by
