@@ -191,7 +191,11 @@ function(cadrelle_resource_archive target)
     DEPENDS ${absolute}
     COMMENT "Resource archive ${A_NAME} of ${target}")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_${A_NAME}.rc)
-  file(WRITE ${rc} "${A_NAME} RCDATA \"${zip}\"\n")
+  # The script is copied from its draft only when its text changed (as the delay-load lists are):
+  # the tree is configured before every build, and a script written anew each time rebuilt every
+  # program's resources and relinked it on every make test, make run and make bench.
+  file(WRITE ${rc}.in "${A_NAME} RCDATA \"${zip}\"\n")
+  configure_file(${rc}.in ${rc} COPYONLY)
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${zip})
 endfunction()
