@@ -410,20 +410,22 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     const HWND list = ShownList(mainWindow);
     ASSERT_TRUE(list);
     RemoteListView rows(list);
-    // The new rule shows last (the list sorts by the rules' places).
-    int second = -1;
-    ASSERT_TRUE(WaitUntil([&] {
-      second = RowOf(rows, L"Window rule 2");
-      return second >= 0 && RowOf(rows, L"Window rule 1") < second;
-    })) << Rows(rows);
+    // The new rule shows last (the list sorts by the rules' places). The program sorts the
+    // rows anew at its next refresh after the places changed, so for a moment they stand in
+    // their former order ("Window rule 2" above "Window rule 1"), and a walk of the rows across
+    // that sort can miss a row. The rows' places are taken only from a walk that reads the
+    // whole list in its final order: a place read across the sort sent both clicks below to
+    // the first rule's row, a double-click that opened its window or left it chosen.
+    const std::string added = R"( "Cadrelle demo" "Window rule 1" "Window rule 2")";
+    ASSERT_TRUE(WaitUntil([&] { return Rows(rows) == added; })) << Rows(rows);
+    const int first = 1, second = 2;
     ExpectRule("Window rule 1");
     // The first rule chosen, then the second: each click changes the selection, so the list's
-    // current rule follows the clicks (once, after a rule came from its window, Ctrl+Up moved
-    // the rule chosen before although the new one showed selected).
-    for (const int chosen : {RowOf(rows, L"Window rule 1"), second}) {
+    // current rule follows the clicks.
+    for (const int chosen : {first, second}) {
       const RECT row = rows.RowRect(chosen);
       ASSERT_TRUE(ClickFor(POINT{row.left + 40, (row.top + row.bottom) / 2}, [&] {
-        return RowSelected(list, chosen) && !RowSelected(list, chosen == second ? second - 1 : second);
+        return RowSelected(list, chosen) && !RowSelected(list, chosen == first ? second : first);
       })) << "row " << chosen << " cannot be selected";
     }
     ASSERT_TRUE(WaitUntil([&] { return Focused(list); }))
@@ -431,7 +433,10 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
         << WideToUtf8(KeepScreenshot("rule_list_unfocused"));
     // Typed once more when the list shows no move after a while (about one run in ten the
     // first Ctrl+Up was not taken; the report of this case says so); a move shows at once.
-    const auto moved = [&] { return RowOf(rows, L"Window rule 2") < RowOf(rows, L"Window rule 1"); };
+    const auto moved = [&] {
+      const int up = RowOf(rows, L"Window rule 2"), down = RowOf(rows, L"Window rule 1");
+      return up >= 0 && down >= 0 && up < down;
+    };
     testing::TypeWithControl(VK_UP);
     if (!WaitUntil(moved, std::chrono::seconds(5))) testing::TypeWithControl(VK_UP);
     ASSERT_TRUE(WaitUntil(moved)) << "Ctrl+Up did not move the rule up:" << Rows(rows);
