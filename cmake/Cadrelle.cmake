@@ -171,6 +171,15 @@ function(cadrelle_program name)
   endif()
 endfunction()
 
+# cadrelle_write_if_changed(<file> <text>)
+# Writes a generated file only when its text changed: the tree is configured before every build,
+# and a file written anew each time (a resource script, a delay-load list) rebuilt what depends
+# on it, every program's resources and links, on every make test, make run and make bench.
+function(cadrelle_write_if_changed file text)
+  file(WRITE ${file}.in "${text}")
+  configure_file(${file}.in ${file} COPYONLY)
+endfunction()
+
 # cadrelle_resource_archive(<target> NAME <resource> DIR <folder>)
 # Zips every file below the folder (names relative to it, "/" separated) at build time and
 # carries the archive in the target as the RCDATA resource of that name. Documents stay
@@ -191,11 +200,7 @@ function(cadrelle_resource_archive target)
     DEPENDS ${absolute}
     COMMENT "Resource archive ${A_NAME} of ${target}")
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_${A_NAME}.rc)
-  # The script is copied from its draft only when its text changed (as the delay-load lists are):
-  # the tree is configured before every build, and a script written anew each time rebuilt every
-  # program's resources and relinked it on every make test, make run and make bench.
-  file(WRITE ${rc}.in "${A_NAME} RCDATA \"${zip}\"\n")
-  configure_file(${rc}.in ${rc} COPYONLY)
+  cadrelle_write_if_changed(${rc} "${A_NAME} RCDATA \"${zip}\"\n")
   target_sources(${target} PRIVATE ${rc})
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS ${zip})
 endfunction()

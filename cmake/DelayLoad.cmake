@@ -27,8 +27,7 @@ function(cadrelle_delay_load target)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
     file(READ ${source} text)
     string(REGEX REPLACE "@[0-9]+" "" text "${text}")
-    file(WRITE ${def}.in "${text}")
-    configure_file(${def}.in ${def} COPYONLY)
+    cadrelle_write_if_changed(${def} "${text}")
     if(NOT TARGET ${dll}_delay)
       add_custom_command(OUTPUT ${lib}
         COMMAND ${CADRELLE_TRIPLET}-dlltool -k --input-def ${def} --dllname ${dll}.dll --output-delaylib ${lib}
