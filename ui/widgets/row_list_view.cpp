@@ -34,6 +34,13 @@ int CALLBACK CompareRows(LPARAM a, LPARAM b, LPARAM context) {
   }
 }
 
+// The sort request travels as a message of the widget layer's own: a WM_APP of the list
+// would be anybody's.
+UINT SortDueMessage() noexcept {
+  static const UINT message = ::RegisterWindowMessageW(L"CadrelleRowListViewSortDue");
+  return message;
+}
+
 LPARAM DataAt(HWND window, int index) {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
@@ -169,6 +176,13 @@ void RowListView::SortRows(const std::function<int(LPARAM, LPARAM)>& compare) {
   ::SendMessageW(window, LVM_SORTITEMS, reinterpret_cast<WPARAM>(&byData), reinterpret_cast<LPARAM>(&CompareRows));
 }
 
+bool RowListView::RequestSort() {
+  const HWND window = HandleIfExists();
+  if (!window) return false;
+  if (!sortPending_) sortPending_ = ::PostMessageW(window, SortDueMessage(), 0, 0) != FALSE;
+  return sortPending_;
+}
+
 void RowListView::SetDropTarget(int index) {
   SetState(HandleIfExists(), -1, LVIS_DROPHILITED, 0);
   if (index >= 0) SetState(HandleIfExists(), index, LVIS_DROPHILITED, LVIS_DROPHILITED);
@@ -177,6 +191,8 @@ void RowListView::SetDropTarget(int index) {
 // ------------------------------------------------------------------------- notifications
 
 void RowListView::HandleDestroying() {
+  // A request posted to this window dies with it: the next one posts again.
+  sortPending_ = false;
   CancelDrag();
   // The rows go with the window: their owner hears of each while it can still answer.
   DeleteAllRows();
@@ -271,6 +287,11 @@ LRESULT RowListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
 }
 
 LRESULT RowListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == SortDueMessage()) {
+    sortPending_ = false;
+    OnSortDue();
+    return 0;
+  }
   // Escape ends a drag: the dialog keys must not take it for the form's cancel meanwhile.
   if (Dragging() && message == WM_GETDLGCODE) return DLGC_WANTALLKEYS;
   if (Dragging() && DragMessage(message, wParam, lParam)) return 0;

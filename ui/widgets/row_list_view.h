@@ -48,6 +48,9 @@ class RowListView : public ListView {
   int RowAt(POINT client, UINT* where = nullptr) const;
   // Sorts the rows by their data; the comparison never throws.
   void SortRows(const std::function<int(LPARAM, LPARAM)>& compare);
+  // OnSortDue comes once the messages posted before are handled; a request while one is on
+  // its way adds none. False when there is no window to post to.
+  bool RequestSort();
   // The row the drop-target look marks; -1 clears it.
   void SetDropTarget(int index);
 
@@ -73,6 +76,8 @@ class RowListView : public ListView {
   // The window was made anew and holds no rows.
   EventSlot<> OnRowsReset;
   EventSlot<int> OnColumnClick;
+  // What RequestSort asked for: the owner sorts now.
+  EventSlot<> OnSortDue;
   // The user dragged a column's divider: its index and width.
   EventSlot<int, int> OnColumnResized;
   // Clicks and double-clicks in the client area, where they landed.
@@ -129,6 +134,7 @@ class RowListView : public ListView {
     POINT hotSpot{};
   } drag_;
   bool lastDragHadImage_ = false;
+  bool sortPending_ = false;  // a sort request is posted and not handled yet
 };
 
 }  // namespace cadrelle::widgets

@@ -144,6 +144,11 @@ void TUIListViewControl::SetupControl() {
   widget->OnRowDeleted.Set([this](LPARAM data) { RowDeleted(data); });
   widget->OnRowsReset.Set([this] { RowsReset(); });
   widget->OnColumnClick.Set([this](int column) { HeaderClicked(column); });
+  widget->OnSortDue.Set([this] {
+    if (!resortPending_) return;  // a sort ran since the request
+    RefPtr<IUIListView> keep(this);
+    SortRows();
+  });
   widget->OnColumnResized.Set([this](int index, int width) {
     RefPtr<IBOMCollection> columns = GetColumns();
     if (RefPtr<IUILVColumn> column = columns && index < columns->Count() ? columns->GetItemI(index).Query<IUILVColumn>() : nullptr)

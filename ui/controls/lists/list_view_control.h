@@ -24,7 +24,7 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   RefPtr<IUIDataConverter> GetCheckReadConverter() override { return checkRead_; }
   RefPtr<IUIDataConverter> GetCheckWriteConverter() override { return checkWrite_; }
   bool IsMultiSource() override { return MultiSource(); }
-  void RequestResort() override { resortPending_ = true; }
+  void RequestResort() override;
   widgets::RowListView* GetListWidget() override;
   int RowIndexOf(IUILVItem* item) override;
   bool ShowsDisabled() override;
@@ -117,6 +117,8 @@ class TUIListViewControl : public TUIControl, public virtual IUIListView, public
   RefPtr<IUIElement> current_;
   RefPtr<IUIMultiSourceProxy> proxy_;  // the element of several selected rows
   std::string sortParam_;
+  // A row's sort value changed and no sort ran since: the widget's posted request sorts, or
+  // the next command update if that comes first.
   bool resortPending_ = false;
   bool filling_ = false;
   int rowsUpdate_ = 0;

@@ -41,7 +41,18 @@ int TUIListViewControl::SortDirection() {
   return 1;
 }
 
+void TUIListViewControl::RequestResort() {
+  resortPending_ = true;
+  // Posted, not sorted now: the changes of one model change (several rows' places) come one by
+  // one, and the sort reads them all once they are in. Not left to the periodic command
+  // update either: that comes half a second later, and a new rule shows in the wrong place
+  // until then.
+  if (widgets::RowListView* widget = GetListWidget()) widget->RequestSort();
+}
+
 void TUIListViewControl::SortRows() {
+  // Every sort reads every row's key: a requested one is done by any sort.
+  resortPending_ = false;
   widgets::RowListView* widget = GetListWidget();
   if (!widget || widget->RowCount() < 2) return;
   const int direction = SortDirection();

@@ -23,7 +23,8 @@ class IUIListView : public virtual IBOMObject {
   virtual RefPtr<IUIDataConverter> GetCheckReadConverter() = 0;
   virtual RefPtr<IUIDataConverter> GetCheckWriteConverter() = 0;
   virtual bool IsMultiSource() = 0;
-  // The rows are sorted at the control's next command update.
+  // The rows are sorted once the messages posted before are handled (or at the control's
+  // command update, if that comes first); a burst of requests sorts once.
   virtual void RequestResort() = 0;
   // The widget that shows the rows; null while the control has none.
   virtual widgets::RowListView* GetListWidget() = 0;

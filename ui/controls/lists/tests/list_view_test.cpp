@@ -327,6 +327,62 @@ TEST_F(ListSorting, AChangedSortValueResortsAtTheNextCommandUpdate) {
   EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
 }
 
+// Rules ordered by a numeric "Order" (alpha 0, Bravo 10 ... Echo 40), shown in that order.
+class ListOrderedByParam : public ListTest {
+ protected:
+  void OpenOrdered() {
+    for (const RuleSpec& spec : kRules) Rule(spec.name)->AddParam("Order", Value::Int32(0), kParamPersistable);
+    int order = 50;
+    for (const char* name : {"Echo", "Delta", "charlie", "Bravo", "alpha"}) Rule(name)->SetParam("Order", Value::Int32(order -= 10));
+    Open("ColumnClick=0\\SortParam=Order\\SortNumeric=1", false);
+    ASSERT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"}));
+  }
+};
+
+// Nothing in this program updates commands (no application, no command-state timer): the
+// only thing that can sort before the fence is the list's own posted request, and the fence's
+// message, posted after it, is handled after it.
+TEST_F(ListOrderedByParam, AChangedSortValueShowsOnceThePostedMessagesAreHandled) {
+  OpenOrdered();
+  const SortCounter counter(ListWindow());
+  Rule("alpha")->SetParam("Order", Value::Int32(100));
+  Fence();
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
+  EXPECT_EQ(SortCounter::sorts, 1);
+}
+
+// Several rows' places changed in one go (as a move between rules rewrites both) sort once,
+// with every new value in.
+TEST_F(ListOrderedByParam, SeveralChangedSortValuesSortOnce) {
+  OpenOrdered();
+  const SortCounter counter(ListWindow());
+  Rule("alpha")->SetParam("Order", Value::Int32(25));
+  Rule("Echo")->SetParam("Order", Value::Int32(5));
+  Rule("Bravo")->SetParam("Order", Value::Int32(60));
+  Fence();
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Echo", L"charlie", L"alpha", L"Delta", L"Bravo"}));
+  EXPECT_EQ(SortCounter::sorts, 1);
+  // A later change is heard again: the request answered, the next one posts anew.
+  Rule("Bravo")->SetParam("Order", Value::Int32(1));
+  Fence();
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"Echo", L"charlie", L"alpha", L"Delta"}));
+  EXPECT_EQ(SortCounter::sorts, 2);
+}
+
+// A sort that runs before the posted request is handled (a drop, a header click, the command
+// update) takes the request with it: the list is not sorted a second time.
+TEST_F(ListOrderedByParam, ASortBeforeThePostedRequestLeavesItNothingToDo) {
+  OpenOrdered();
+  const SortCounter counter(ListWindow());
+  Rule("alpha")->SetParam("Order", Value::Int32(100));
+  RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", "Probe").Query<IUICommand>();
+  list->UpdateCommand(command.get(), list.get());
+  EXPECT_EQ(SortCounter::sorts, 1);
+  Fence();
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
+  EXPECT_EQ(SortCounter::sorts, 1);
+}
+
 // ------------------------------------------------------------------- double-click and Enter
 
 class ListDoubleClicks : public ListTest {
