@@ -322,6 +322,13 @@ class MainWindowEndToEnd : public DemoEndToEnd {
     ASSERT_TRUE(ok);
     ASSERT_TRUE(ClickFor(Middle(ok), [&] { return !::IsWindow(window) || !::IsWindowVisible(window); }))
         << "OK left the rule's window open";
+    // The closing window hides first and hands the activation to the main window only at its
+    // end. Under Wine the window that takes the focus then is raised on the screen above every
+    // other one, even above the topmost subject brought to the front meanwhile: clicked before
+    // that hand-over, the subject stays the active window yet shows covered.
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(window) && ::GetForegroundWindow() == mainWindow; }))
+        << "the closed rule's window did not give the activation back to the main window; in front "
+        << WindowName(::GetForegroundWindow());
     ASSERT_TRUE(RulesChangedFrom(before)) << "OK did not save the rules";
   }
 
