@@ -438,14 +438,11 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     ASSERT_TRUE(WaitUntil([&] { return Focused(list); }))
         << "the rule list does not have the focus: " << KeyboardTarget() << "; screenshot "
         << WideToUtf8(KeepScreenshot("rule_list_unfocused"));
-    // Typed once more when the list shows no move after a while (about one run in ten the
-    // first Ctrl+Up was not taken; the report of this case says so); a move shows at once.
     const auto moved = [&] {
       const int up = RowOf(rows, L"Window rule 2"), down = RowOf(rows, L"Window rule 1");
       return up >= 0 && down >= 0 && up < down;
     };
     testing::TypeWithControl(VK_UP);
-    if (!WaitUntil(moved, std::chrono::seconds(5))) testing::TypeWithControl(VK_UP);
     ASSERT_TRUE(WaitUntil(moved)) << "Ctrl+Up did not move the rule up:" << Rows(rows);
     ASSERT_EQ(RowOf(rows, L"Cadrelle demo"), 0) << "the rule moved up twice:" << Rows(rows);
     KeepScreenshot("main_window_moved");
