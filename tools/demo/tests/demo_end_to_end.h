@@ -810,8 +810,13 @@ class DemoEndToEnd : public ::testing::Test {
     ASSERT_FALSE(document.empty()) << "CADRELLE_SOURCE_DIR is not set";
     ASSERT_TRUE(demo::LayOutProgramFolder(demo::ProgramFiles(CADRELLE_BITS, bin32_, bin64_), program_, error))
         << WideToUtf8(error) << " (make test builds both trees)";
-    // Every case starts from the demo's rules, also after a run that could not clean up.
-    ::DeleteFileW((config_ + L"WindowRules.ini").c_str());
+    // Every case starts from an empty configuration folder with the demo's rules, also after a
+    // run that could not clean up: what the configuration program stores there besides the
+    // rules (its pages, its windows' places) would open its main window where that run left
+    // it, on the options page, with the rule trees hidden.
+    testing::RemoveFolderTree(config_);
+    ASSERT_EQ(::GetFileAttributesW(config_.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the configuration folder of an earlier run cannot be removed: " << WideToUtf8(config_);
     ASSERT_TRUE(demo::LayOutConfigFolder(document, config_, error)) << WideToUtf8(error);
     ASSERT_TRUE(demo::WriteQuietStartValues());
     g_evidence = [this](const std::string& why) { LeaveEvidence(why); };
