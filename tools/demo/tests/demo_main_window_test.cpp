@@ -418,7 +418,7 @@ TEST_F(MainWindowEndToEnd, MainWindowEditsReachTheCenterAndAClosingWithChangesAs
     ASSERT_TRUE(list);
     RemoteListView rows(list);
     // The new rule shows last (the list sorts by the rules' places). The program sorts the
-    // rows anew at its next refresh after the places changed, so for a moment they stand in
+    // rows anew once the places changed, a message later, so for a moment they stand in
     // their former order ("Window rule 2" above "Window rule 1"), and a walk of the rows across
     // that sort can miss a row. The rows' places are taken only from a walk that reads the
     // whole list in its final order: a place read across the sort sent both clicks below to
