@@ -14,6 +14,7 @@
 
 #include "foundation/storage/hier_storage.h"
 #include "support/tests/helpers/child_process.h"
+#include "support/tests/helpers/screen_pixels.h"
 #include "support/text/encoding.h"
 #include "ui/controls/picker/select_window_form.h"
 #include "ui/controls/picker/window_flash.h"
@@ -88,7 +89,8 @@ class SelectWindowForm : public ControlTest {
   static void SetUpTestSuite() {
     for (int i = 0; i < 2; ++i) {
       targets_[i] = std::make_unique<testing::ChildProcess>();
-      ASSERT_TRUE(targets_[i]->Start(testing::ProgramFolder() + L"testwindow.exe", i == 0 ? L"bravo" : L"Alpha"));
+      ASSERT_TRUE(targets_[i]->Start(testing::ProgramFolder() + L"testwindow.exe", i == 0 ? L"bravo" : L"Alpha"))
+          << "testwindow " << i << " did not start: " << targets_[i]->Transcript();
       const std::optional<std::string> line = targets_[i]->WaitFor("window ");
       // Once, under load, no line came and the suite had taken 56 ms: whether the program ended
       // (and how), or its output ended while it runs (exit code 259), tells the two apart.
@@ -343,9 +345,29 @@ TEST_F(SelectWindowForm, WithoutTheUIRootNothingIsStored) {
 // the screen as it was after the second drawing; nothing at all for a handle that is no window.
 TEST_F(SelectWindowForm, TheFlashFrameInvertsStripsInsideTheWindowAndDrawingAgainRestores) {
   HWND form = window_->GetForm()->Handle();
+  // The strips are read on the screen, so no other window may come in front of them between
+  // the readings. A test window may: when an earlier case's form closed, the activation went to
+  // a test window, and a process that takes it late (under load) raises its window then, over
+  // the bottom and right strips of a form that overlaps it. So the form moves below the test
+  // windows, where neither reaches.
+  RECT targets{};
+  for (HWND target : windows_) {
+    RECT t{};
+    ASSERT_TRUE(::GetWindowRect(target, &t));
+    ::UnionRect(&targets, &targets, &t);
+  }
+  ASSERT_TRUE(::SetWindowPos(form, nullptr, 40, targets.bottom + 8, 360, 120, SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(Foreground(form));
   RECT r{};
   ::GetWindowRect(form, &r);
+  for (HWND target : windows_) {
+    RECT t{}, common{};
+    ::GetWindowRect(target, &t);
+    ASSERT_FALSE(::IntersectRect(&common, &r, &t)) << "the form overlaps a test window";
+  }
+  ASSERT_LE(r.bottom, ::GetSystemMetrics(SM_CYSCREEN));
+  // Drawn at its new place before the first reading.
+  ASSERT_TRUE(testing::SettledScreen(r));
   const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
   // The frame's rectangle is the window's moved by (1, 1) and 2 pixels smaller on each side:
   // the middle of each strip, and just past the left one.
