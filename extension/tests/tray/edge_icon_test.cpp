@@ -117,9 +117,12 @@ class EdgeIcon : public ::testing::Test {
     return rect;
   }
   static POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
-  // Hides the window with the cursor at the point; the icon that stands in for it.
+  // Hides the window with the cursor at the point; the icon that stands in for it. The icon
+  // takes its place from the cursor a while later, when Wine may read the X pointer instead of
+  // its own cursor: both must be at the point (a drop at a place Wine made up left the X pointer
+  // at the former test's drag, and the icon came up there, under the drag's end).
   HWND HideAt(HWND window, POINT cursor, const std::string& caption) {
-    MouseTo(cursor);
+    EXPECT_TRUE(testing::PointerTo(cursor));
     Minimize(window);
     EXPECT_EQ(center_.NextUnhide(), "16 " + HexHandle(window) + " edge " + Hex(caption));
     HWND icon = nullptr;

@@ -55,6 +55,39 @@ inline bool MouseTo(POINT point, WhileMoving meanwhile = WhileMoving::kHandleMes
   }
 }
 
+// MouseTo, and the cursor still there once Wine reads the X pointer again, for a test where a
+// program takes a place from the cursor a while later. Wine moves the X pointer only when
+// input changes its own cursor, and GetCursorPos reads the X pointer instead once its own cursor
+// has not changed for 100 ms. A move that Wine made up from an earlier place of the pointer can
+// leave its own cursor at the point while the X pointer stays elsewhere: input to the point then
+// changes nothing and moves no X pointer, MouseTo reads the point from Wine's fresh cursor, and
+// a program that reads the cursor a moment later finds the X pointer's place. Past Wine's
+// 100 ms the reading is the X pointer's; where it is not the point, the input goes by a
+// neighbouring pixel, so that Wine's cursor changes and the X pointer follows.
+inline bool PointerTo(POINT point) {
+  constexpr DWORD kWineRereadsPointerMs = 100;
+  const POINT beside{point.x > 0 ? point.x - 1 : point.x + 1, point.y};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  for (;;) {
+    if (!MouseTo(point)) return false;
+    const DWORD moved = ::GetTickCount();
+    POINT now{};
+    // Wine's cursor changed at the latest when the input returned: a reading taken past its
+    // 100 ms (by the clock it counts with) can only be the X pointer's.
+    for (;;) {
+      const bool past = ::GetTickCount() - moved > kWineRereadsPointerMs;
+      ::GetCursorPos(&now);
+      if (past || now.x != point.x || now.y != point.y) break;
+      MSG msg;
+      while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+      ::Sleep(20);
+    }
+    if (now.x == point.x && now.y == point.y) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MouseTo(beside);
+  }
+}
+
 // A click where the cursor is (down and up the button's flags), in one SendInput.
 inline void ClickInput(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   INPUT inputs[2]{};
