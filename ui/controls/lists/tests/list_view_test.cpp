@@ -313,20 +313,6 @@ TEST_F(ListSorting, AStoredDirectionOfZeroSortsAscendingAndReadsOne) {
   EXPECT_EQ(ParamInt(list.get(), "SortDirection", 0), 1);
 }
 
-TEST_F(ListSorting, AChangedSortValueResortsAtTheNextCommandUpdate) {
-  for (const RuleSpec& spec : kRules) Rule(spec.name)->AddParam("Order", Value::Int32(0), kParamPersistable);
-  int order = 50;
-  for (const char* name : {"Echo", "Delta", "charlie", "Bravo", "alpha"}) Rule(name)->SetParam("Order", Value::Int32(order -= 10));
-  Open("ColumnClick=0\\SortParam=Order\\SortNumeric=1", false);
-  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"}));
-  Rule("alpha")->SetParam("Order", Value::Int32(100));
-  // Not at once: the order waits for the next command update.
-  EXPECT_EQ(Widget().ItemText(0, 0), L"alpha");
-  RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", "Probe").Query<IUICommand>();
-  list->UpdateCommand(command.get(), list.get());
-  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
-}
-
 // Rules ordered by a numeric "Order" (alpha 0, Bravo 10 ... Echo 40), shown in that order.
 class ListOrderedByParam : public ListTest {
  protected:
@@ -338,6 +324,16 @@ class ListOrderedByParam : public ListTest {
     ASSERT_EQ(Column(0), (std::vector<std::wstring>{L"alpha", L"Bravo", L"charlie", L"Delta", L"Echo"}));
   }
 };
+
+TEST_F(ListOrderedByParam, AChangedSortValueResortsAtTheNextCommandUpdate) {
+  OpenOrdered();
+  Rule("alpha")->SetParam("Order", Value::Int32(100));
+  // Not at once: the order waits for the posted request or the next command update.
+  EXPECT_EQ(Widget().ItemText(0, 0), L"alpha");
+  RefPtr<IUICommand> command = CreateBOMObject("bomuicommand", "Probe").Query<IUICommand>();
+  list->UpdateCommand(command.get(), list.get());
+  EXPECT_EQ(Column(0), (std::vector<std::wstring>{L"Bravo", L"charlie", L"Delta", L"Echo", L"alpha"}));
+}
 
 // Nothing in this program updates commands (no application, no command-state timer): the
 // only thing that can sort before the fence is the list's own posted request, and the fence's
