@@ -59,7 +59,31 @@ RefPtr<IBOMObject> TBOMSimpleCollection::MakeAt(int position) {
   if (!copy) return nullptr;
   for (const RefPtr<IBOMObject>& templateItem : later) templateItem->ApplyTemplateTo(copy.get());
   items_.AddByHash(copy, hash, position);
+  if (attachCopiesTo_) AttachLateCopy(*copy);
   return copy;
+}
+
+void TBOMSimpleCollection::AttachLateCopy(IBOMObject& copy) {
+  // The last unmade entry made: nothing is left to attach later.
+  const RefPtr<OwnerLink> link = unmade_.empty() ? std::move(attachCopiesTo_) : attachCopiesTo_;
+  const RefPtr<IBOMObjectOwner> owner(link->Target);
+  auto* slave = InterfaceCast<IBOMObjectSlave>(&copy);
+  if (owner && owner->IsAttached() && slave && !slave->IsAttached()) slave->Attach(owner.get());
+}
+
+void TBOMSimpleCollection::AttachCopiesTo(RefPtr<OwnerLink> owner) noexcept {
+  attachCopiesTo_ = unmade_.empty() ? nullptr : std::move(owner);
+}
+
+std::vector<RefPtr<IBOMObject>> TBOMSimpleCollection::UnmadeTemplates(int position) const {
+  std::vector<RefPtr<IBOMObject>> templates;
+  const RefPtr<IBOMObject> held = unmade_.empty() ? nullptr : items_.GetItemsI(position);
+  const auto entry = held ? FindUnmade(held.get()) : unmade_.end();
+  if (entry == unmade_.end()) return templates;
+  templates.reserve(1 + entry->later.size());
+  templates.push_back(held);
+  templates.insert(templates.end(), entry->later.begin(), entry->later.end());
+  return templates;
 }
 
 void TBOMSimpleCollection::MakeAll() {
@@ -132,6 +156,7 @@ void TBOMSimpleCollection::Delete(const Value& key) {
   if (!unmade_.empty())
     if (const RefPtr<IBOMObject> held = items_.GetItems(IndexOfKey(key)))
       if (const auto entry = FindUnmade(held.get()); entry != unmade_.end()) EraseAndRelease(unmade_, entry);
+  if (unmade_.empty()) attachCopiesTo_.reset();
   items_.Delete(IndexOfKey(key));
   NoteObjectModelChange();
 }
@@ -146,6 +171,7 @@ bool TBOMSimpleCollection::MoveItem(IBOMObject* item, const Value& newPosition) 
 
 void TBOMSimpleCollection::Clear() {
   std::vector<Unmade>().swap(unmade_);
+  attachCopiesTo_.reset();
   items_.Clear();
   NoteObjectModelChange();
 }

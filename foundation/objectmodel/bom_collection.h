@@ -45,6 +45,15 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
   bool ApplyToUnmade(int position, RefPtr<IBOMObject> templateItem);
   // The item at the position when it is made; null for an unmade entry, which stays unmade.
   RefPtr<IBOMObject> MadeItemAt(int position) const;
+  // The template items an unmade entry holds, in the order they make its copy (the first, then
+  // the later ones); empty for a made entry. For readers that judge what a copy would hold
+  // without making it.
+  std::vector<RefPtr<IBOMObject>> UnmadeTemplates(int position) const;
+  // An attached node that left entries of this list unmade at its attach names itself here:
+  // every copy made from then on is attached to it as it is made, so a reader of an attached
+  // tree still receives only attached items. Null (and a list whose entries are all made)
+  // attaches nothing.
+  void AttachCopiesTo(RefPtr<OwnerLink> owner) noexcept;
 
   // The collection index a typed key stands for: Int16, Int32 and Byte are positions, texts
   // names, every other kind nothing.
@@ -62,9 +71,12 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
   std::vector<Unmade>::iterator FindUnmade(const IBOMObject* held);
   std::vector<Unmade>::const_iterator FindUnmade(const IBOMObject* held) const;
   void MakeAll();
+  // Attaches a copy just made to the node named by AttachCopiesTo.
+  void AttachLateCopy(IBOMObject& copy);
 
   TInterfaceCollection<IBOMObject> items_;
   std::vector<Unmade> unmade_;
+  RefPtr<OwnerLink> attachCopiesTo_;
 };
 
 }  // namespace cadrelle

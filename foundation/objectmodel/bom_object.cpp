@@ -314,6 +314,10 @@ void TBOMObject::Attach(IBOMObjectOwner* owner) {
 void TBOMObject::Detach() {
   const RefPtr<IBOMObject> keepAlive = SelfGuard();
   initialised_ = false;
+  // What is still unmade stays so, also for a detach hook that fetches it: a copy made from now
+  // on belongs to no attached tree.
+  for (TBOMSimpleCollection* items : {children_.get(), content_.get()})
+    if (items) items->AttachCopiesTo(nullptr);
   DetachContent();
   DetachChildren();
   ClearOwner();
@@ -325,9 +329,15 @@ void TBOMObject::SetOwner(IBOMObjectOwner* owner) {
   attached_ = true;
 }
 
-bool TBOMObject::AttachItems(TBOMSimpleCollection* items) {
+bool TBOMObject::AttachItems(TBOMSimpleCollection* items, std::initializer_list<std::string_view> leaveUnmade) {
   if (!items) return true;
+  const auto leftUnmade = [&](int position) {
+    for (std::string_view name : leaveUnmade)
+      if (items->IndexOf(name) == position) return !items->MadeItemAt(position);
+    return false;
+  };
   for (int i = 0; i < items->Count(); ++i) {
+    if (leaveUnmade.size() != 0 && leftUnmade(i)) continue;
     RefPtr<IBOMObject> item = items->GetItemI(i);
     auto* slave = InterfaceCast<IBOMObjectSlave>(item.get());
     if (!slave) return false;
@@ -338,6 +348,24 @@ bool TBOMObject::AttachItems(TBOMSimpleCollection* items) {
 }
 
 void TBOMObject::AttachChildren() { attached_ = attached_ && AttachItems(children_.get()); }
+
+void TBOMObject::AttachChildrenLeavingUnmade(std::initializer_list<std::string_view> names) {
+  attached_ = attached_ && AttachItems(children_.get(), names);
+  if (!attached_ || !children_) return;
+  // A hook of a later child may have fetched one of them after the walk passed it.
+  for (std::string_view name : names) {
+    const int position = children_->IndexOf(name);
+    RefPtr<IBOMObject> item = position >= 0 ? children_->MadeItemAt(position) : nullptr;
+    auto* slave = InterfaceCast<IBOMObjectSlave>(item.get());
+    if (!slave || slave->IsAttached()) continue;
+    slave->Attach(this);
+    if (!slave->IsAttached()) {
+      attached_ = false;
+      return;
+    }
+  }
+  children_->AttachCopiesTo(GetOwnerLink());
+}
 void TBOMObject::AttachContent() { attached_ = attached_ && AttachItems(content_.get()); }
 
 void TBOMObject::DetachItems(TBOMSimpleCollection* items) {

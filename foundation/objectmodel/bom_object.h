@@ -4,6 +4,7 @@
 // change its behaviour by overriding the virtual operations below; docs/object-model.md holds
 // the rules every model class follows.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -171,6 +172,10 @@ class TBOMObject : public TAbstractObject,
   virtual void SetOwner(IBOMObjectOwner* owner);
   virtual void AttachChildren();
   virtual void AttachContent();
+  // AttachChildren for a node that does without some of its templates' items while attached:
+  // the unmade children of these names stay unmade, and a copy of one made later (any fetch)
+  // is attached as it is made (docs/object-model.md, "Items made when first fetched").
+  void AttachChildrenLeavingUnmade(std::initializer_list<std::string_view> names);
   virtual void AfterAttach() { initialised_ = true; }
   virtual void ClearOwner() { ownerLink_.reset(); }
   virtual void DetachChildren();
@@ -213,8 +218,9 @@ class TBOMObject : public TAbstractObject,
  private:
   // Attaches every item of the collection in order; false at the first that did not attach.
   // Unmade items are made here: attaching runs hooks (an action's icons, a trigger's hot-key
-  // registration) that a copy made later would run too late.
-  bool AttachItems(TBOMSimpleCollection* items);
+  // registration) that the tree's readers count on once it is attached. Only entries of the
+  // names in leaveUnmade, unmade when reached, are passed over (AttachChildrenLeavingUnmade).
+  bool AttachItems(TBOMSimpleCollection* items, std::initializer_list<std::string_view> leaveUnmade = {});
   // Unmade items were never attached: they are left unmade.
   static void DetachItems(TBOMSimpleCollection* items);
   // Re-keys the item in one collection when the new name is free there.

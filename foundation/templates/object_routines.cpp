@@ -4,7 +4,7 @@ namespace cadrelle {
 
 void SplitObjectPath(std::string_view path, std::string& first, std::string& rest) {
   if (!path.empty() && path.front() == '/') {
-    first = "/";
+    first.assign(1, '/');  // not the literal: GCC 12's false -Wstringop-overflow (docs/build.md)
     rest = std::string(path.substr(1));
     return;
   }

@@ -87,6 +87,35 @@ class TCountedNode : public TBOMObject {
   }
 };
 
+// A node whose attach is seen (its hook runs, as the model's hooks do) and that, as "fetcher",
+// fetches its sibling "a" from its hook, as a trigger's agent reaches for its rule's action.
+class TAttachSeenNode : public TBOMObject {
+ public:
+  static inline int attaches = 0;
+
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "attachseen";
+  }
+  void SetOwner(IBOMObjectOwner* owner) override {
+    TBOMObject::SetOwner(owner);
+    ++attaches;
+    if (GetName() == "fetcher") FindByPath("../a");
+  }
+};
+
+// A node that attaches without its unmade children "a" (the center's rules do so with their
+// templates' actions and triggers).
+class TSparingNode : public TBOMObject {
+ protected:
+  void Initialize() override {
+    TBOMObject::Initialize();
+    typeName_ = "sparingnode";
+  }
+  void AttachChildren() override { AttachChildrenLeavingUnmade({"a"}); }
+};
+
 void RegisterTestClasses() {
   EnsureObjectModelClasses();
   static std::once_flag once;
@@ -97,6 +126,8 @@ void RegisterTestClasses() {
     RegisterObjectClass(ClassRef<TTestRules>, "testrules");
     RegisterObjectClass(ClassRef<TBOMObject>, "writers");
     RegisterObjectClass(ClassRef<TCountedNode>, "countednode");
+    RegisterObjectClass(ClassRef<TAttachSeenNode>, "attachseen");
+    RegisterObjectClass(ClassRef<TSparingNode>, "sparingnode");
   });
 }
 
@@ -537,6 +568,55 @@ TEST_F(Persistence, ItemsNeverAskedForHoldNoCopy) {
   last.reset();
   c1.reset();
   EXPECT_EQ(TCountedNode::alive, templates);
+}
+
+// A node that attaches without some of its unmade items still hands out only attached items:
+// each copy is attached as it is made, whatever fetches it, and one that a sibling's hook made
+// after the attach passed it is attached too. A detached node's copies stay detached.
+TEST_F(Persistence, CopiesOfItemsLeftUnmadeAtAttachAreAttachedAsTheyAreMade) {
+  auto library = LoadTemplates(R"(
+      <object name="Spared">
+        <object name="a" type="attachseen"><content><object name="x" type="attachseen"/></content></object>
+        <object name="b" type="attachseen"/>
+      </object>
+      <object name="Fetched"><object name="a" type="attachseen"/><object name="fetcher" type="attachseen"/></object>)");
+  const auto load = [](const char* templateName) {
+    return LoadFromText("sparingnode", std::string(R"(<object name="n" template=")") + templateName + R"("/>)");
+  };
+  const auto attached = [](const RefPtr<IBOMObject>& node) { return node && node->IsAttached(); };
+
+  RefPtr<IBOMObject> node = load("Spared");
+  TAttachSeenNode::attaches = 0;
+  node.Query<IBOMObjectSlave>()->Attach(nullptr);
+  auto* children = InterfaceCast<TBOMSimpleCollection>(node->GetChildren().get());
+  ASSERT_TRUE(children && node->IsAttached());
+  EXPECT_EQ(children->Count(), 2);
+  EXPECT_FALSE(children->MadeItemAt(0)) << "attach made the item it was to leave";
+  EXPECT_TRUE(attached(children->MadeItemAt(1)));
+  EXPECT_EQ(TAttachSeenNode::attaches, 1);
+  // Any fetch makes it attached, with its own items, each hook run once.
+  const RefPtr<IBOMObject> x = node->FindByPath("a/x");
+  EXPECT_TRUE(attached(x));
+  EXPECT_TRUE(attached(node->FindByPath("a")));
+  EXPECT_EQ(x->GetPath(), "/a/x");
+  EXPECT_EQ(TAttachSeenNode::attaches, 3);
+  node.Query<IBOMObjectSlave>()->Detach();
+  EXPECT_FALSE(attached(x));
+
+  // Detached again, a node's copies are made detached.
+  node = load("Spared");
+  node.Query<IBOMObjectSlave>()->Attach(nullptr);
+  node.Query<IBOMObjectSlave>()->Detach();
+  EXPECT_FALSE(node->FindByPath("a")->IsAttached());
+
+  // The item the walk passed and a later sibling's hook fetched.
+  node = load("Fetched");
+  TAttachSeenNode::attaches = 0;
+  node.Query<IBOMObjectSlave>()->Attach(nullptr);
+  ASSERT_TRUE(node->IsAttached());
+  EXPECT_TRUE(attached(node->FindByPath("a")));
+  EXPECT_EQ(TAttachSeenNode::attaches, 2);
+  node.Query<IBOMObjectSlave>()->Detach();
 }
 
 // Templates are read from anywhere: a library's templates made from other templates hold their

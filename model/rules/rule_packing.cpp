@@ -146,7 +146,7 @@ void TWindowRule::Pack(PackCursor& cursor) {
   LogPatternsThatDoNotCompile(GetName(), criteria);
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::Rule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
-  PackStringField(cursor, record, packed::kRuleTextField, text.text);
+  PackStringField(cursor, record, packed::kRuleTextField, text.head, text.Tail());
   cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
   PackStringField(cursor, record, packed::kRuleExtraListField, extraParams_);
   PackChildren(cursor, record, packed::kRuleCriterionCountField, criteria);
@@ -154,7 +154,7 @@ void TWindowRule::Pack(PackCursor& cursor) {
 
 std::size_t TWindowRule::GetPackedSize() {
   return packed::kRuleHeaderSize + PackedStringSize(GetName()) +
-         PackedStringSize(CompiledText().text) + PackedStringSize(extraParams_) +
+         PackedStringSize(CompiledText().Size()) + PackedStringSize(extraParams_) +
          SizeOf(PackedCriteria(*this, kRuleCriterionsPath));
 }
 
@@ -162,14 +162,14 @@ void TDefaultWindowRule::Pack(PackCursor& cursor) {
   const CompiledParamText& text = CompiledText();
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::DefaultRule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
-  PackStringField(cursor, record, packed::kRuleTextField, text.text);
+  PackStringField(cursor, record, packed::kRuleTextField, text.head, text.Tail());
   cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
   SetPackedOwnSize(cursor, record);
   SetPackedTotalSize(cursor, record);
 }
 
 std::size_t TDefaultWindowRule::GetPackedSize() {
-  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(CompiledText().text);
+  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(CompiledText().Size());
 }
 
 // ------------------------------------------------------------------------------ the root

@@ -1,9 +1,13 @@
 // The center compiles its rules: each enabled rule's parameter text is built once and kept,
-// its actions and triggers are freed, disabled rules are dropped; and the root's global
-// trigger text (docs/rule-publication.md).
+// its actions and triggers are freed (or, for rules that keep their templates' ones, never
+// made), disabled rules are dropped; and the root's global trigger text
+// (docs/rule-publication.md).
 #include "model/rules/rule_root.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
+
+#include <utility>
+#include <vector>
 
 #include "foundation/objectmodel/object_names.h"
 #include "model/options/options_paths.h"
@@ -35,6 +39,31 @@ void AppendItemStrings(IBOMObject& rule, std::string_view list, std::string_view
   }
 }
 
+// The rule's hot-key trigger when one of its agents holds a key of its own in force.
+RefPtr<IBOMObject> TriggerOfOwnHotKeys(IBOMObject& triggers) {
+  RefPtr<IBOMObject> trigger = triggers.FindByPath("HotKeys");
+  RefPtr<IBOMCollection> agents = trigger ? ChildContent(*trigger, "agents") : nullptr;
+  for (int i = 0; agents && i < agents->Count(); ++i) {
+    RefPtr<IBOMObject> agent = agents->GetItemI(i);
+    auto* hotKey = agent ? InterfaceCast<THotKeysAgent>(agent.get()) : nullptr;
+    if (hotKey && hotKey->UsesOwnKey()) return trigger;
+  }
+  return nullptr;
+}
+
+// The rule's child list as the object model keeps it, null for none.
+TBOMSimpleCollection* ChildList(IBOMObject& rule) {
+  return rule.IsChildrenEmpty() ? nullptr : InterfaceCast<TBOMSimpleCollection>(rule.GetChildren().get());
+}
+
+// Whether the rule's child of that name is an entry never made; false when it has none.
+bool IsUnmadeChild(TBOMSimpleCollection& children, std::string_view name) {
+  const int position = children.IndexOf(name);
+  return position >= 0 && !children.MadeItemAt(position);
+}
+
+constexpr std::string_view kActionsAndTriggers[] = {"actions", "triggers"};
+
 }  // namespace
 
 // --------------------------------------------------------------------------------- rules
@@ -56,51 +85,96 @@ void TWindowRule::HandleChange(std::string_view path, IBOMObject* source, std::s
 
 const TWindowRule::CompiledParamText& TWindowRule::CompiledText(SharedRuleTexts* shared) {
   if (!paramText_) {
-    std::string text = shared && actionsAndTriggersAsTemplates_ ? SharedRuleText(*shared) : MakeParamText();
-    const std::uint32_t crc = Crc32OfText(text);
-    paramText_ = CompiledParamText{std::move(text), crc};
+    MakeLeftItems();
+    if (shared && actionsAndTriggersAsTemplates_) {
+      paramText_ = SharedRuleText(*shared);
+    } else {
+      std::string text = MakeParamText();
+      const std::uint32_t crc = Crc32OfText(text);
+      paramText_ = CompiledParamText{std::move(text), nullptr, crc};
+    }
   }
   return *paramText_;
 }
 
 std::string TWindowRule::MakeParamText() { return MakeRuleText(); }
 
-std::string TWindowRule::MakeRuleText() {
-  const RefPtr<IBOMObject> keepAlive(this);
+std::string TWindowRule::NamePair() {
   std::string text;
   AppendPair(text, "window_rule_name", Braced(AnsiBytesToHex(GetName())));
+  return text;
+}
+
+std::string TWindowRule::MakeRuleText() {
+  const RefPtr<IBOMObject> keepAlive(this);
+  std::string text = NamePair();
   AppendItemStrings(*this, "actions", "action", text);
   AppendItemStrings(*this, "triggers", "trigger", text);
   return text;
 }
 
-std::string TWindowRule::SharedRuleText(SharedRuleTexts& shared) {
-  std::string text;
-  AppendPair(text, "window_rule_name", Braced(AnsiBytesToHex(GetName())));
+TWindowRule::CompiledParamText TWindowRule::WithSharedPairs(const SharedRuleTexts::Texts& texts) {
+  std::string head = NamePair();
+  const std::uint32_t crc = Crc32Update(Crc32Update(0, head), *texts.pairs);
+  return CompiledParamText{std::move(head), texts.pairs, crc};
+}
+
+TWindowRule::CompiledParamText TWindowRule::SharedRuleText(SharedRuleTexts& shared) {
   const IBOMObject* structure = structureTemplate_.get();
   const IBOMObject* stored = storedTemplate_.get();
-  if (const std::string* pairs = shared.Find(structure, stored)) {
-    text.reserve(text.size() + pairs->size());
-    return text += *pairs;
-  }
+  if (const SharedRuleTexts::Texts* texts = shared.Find(structure, stored)) return WithSharedPairs(*texts);
+  const std::size_t namePair = NamePair().size();
   std::string whole = MakeRuleText();
-  shared.Keep(structure, stored, whole.substr(text.size()));
-  return whole;
+  shared.Keep(structure, stored, {std::make_shared<const std::string>(whole, namePair), extraParams_});
+  const std::uint32_t crc = Crc32OfText(whole);
+  return CompiledParamText{std::move(whole), nullptr, crc};
+}
+
+bool TWindowRule::CompileFromSharedTexts(const SharedRuleTexts& shared) {
+  TBOMSimpleCollection* children = ChildList(*this);
+  if (!children || paramText_ || !actionsAndTriggersAsTemplates_) return false;
+  for (std::string_view name : kActionsAndTriggers)
+    if (children->IndexOf(name) >= 0 && !IsUnmadeChild(*children, name)) return false;
+  const SharedRuleTexts::Texts* texts = shared.Find(structureTemplate_.get(), storedTemplate_.get());
+  if (!texts) return false;
+  paramText_ = WithSharedPairs(*texts);
+  // Only its actions give a rule extra params, and this rule's never attached.
+  extraParams_ = texts->extraParams;
+  // Unmade entries go without a copy made.
+  for (std::string_view name : kActionsAndTriggers) children->Delete(Value(std::string(name)));
+  return true;
+}
+
+void TWindowRule::MakeLeftItems() {
+  if (!std::exchange(leftUnmade_, false)) return;
+  // Made and attached as they are made (AttachCopiesTo), all before the text reads any: the
+  // rule is then as one that attached whole.
+  if (RefPtr<IBOMCollection> children = GetChildren())
+    for (std::string_view name : kActionsAndTriggers) children->GetItemByName(name);
+}
+
+void TWindowRule::AttachChildren() {
+  leftUnmade_ = false;
+  const RefPtr<IBOMObjectOwner> owner = GetOwner();
+  auto* list = InterfaceCast<TWindowRules>(owner.get());
+  const bool keepsTemplates = list && actionsAndTriggersAsTemplates_ && !InterfaceCast<TDefaultWindowRule>(this);
+  const IBOMObject* structure = structureTemplate_.get();
+  const IBOMObject* stored = storedTemplate_.get();
+  if (keepsTemplates && list->LetsRuleLeaveUnmade(structure, stored)) {
+    AttachChildrenLeavingUnmade({kActionsAndTriggers[0], kActionsAndTriggers[1]});
+    TBOMSimpleCollection* children = ChildList(*this);
+    leftUnmade_ = attached_ && children &&
+                  (IsUnmadeChild(*children, kActionsAndTriggers[0]) || IsUnmadeChild(*children, kActionsAndTriggers[1]));
+    return;
+  }
+  TEnabledItem::AttachChildren();
+  if (!keepsTemplates || !attached_ || !IsEnabled()) return;
+  RefPtr<IBOMCollection> children = GetChildren();
+  RefPtr<IBOMObject> triggers = children->GetItemByName(kActionsAndTriggers[1]);
+  list->NoteRuleMadeWhole(structure, stored, triggers && TriggerOfOwnHotKeys(*triggers));
 }
 
 namespace {
-
-// The rule's hot-key trigger when one of its agents holds a key of its own in force.
-RefPtr<IBOMObject> TriggerOfOwnHotKeys(IBOMObject& triggers) {
-  RefPtr<IBOMObject> trigger = triggers.FindByPath("HotKeys");
-  RefPtr<IBOMCollection> agents = trigger ? ChildContent(*trigger, "agents") : nullptr;
-  for (int i = 0; agents && i < agents->Count(); ++i) {
-    RefPtr<IBOMObject> agent = agents->GetItemI(i);
-    auto* hotKey = agent ? InterfaceCast<THotKeysAgent>(agent.get()) : nullptr;
-    if (hotKey && hotKey->UsesOwnKey()) return trigger;
-  }
-  return nullptr;
-}
 
 // Every item of the collection but the one kept, detached and deleted.
 void DeleteAllBut(IBOMCollection& items, IBOMObject* kept) {
@@ -116,7 +190,12 @@ void DeleteAllBut(IBOMCollection& items, IBOMObject* kept) {
 
 void TWindowRule::Compile(SharedRuleTexts* shared) {
   const RefPtr<IBOMObject> keepAlive(this);
+  if (leftUnmade_ && shared && CompileFromSharedTexts(*shared)) {
+    leftUnmade_ = false;
+    return;
+  }
   CompiledText(shared);
+  MakeLeftItems();
   RefPtr<IBOMCollection> children = GetChildren();
   for (std::string_view name : {"actions", "triggers"}) {
     RefPtr<IBOMObject> child = children ? children->GetItemByName(name) : nullptr;
@@ -151,6 +230,36 @@ std::string TDefaultWindowRule::MakeParamText() {
   return text + MakeRuleText();
 }
 
+// ----------------------------------------------------------------------------- the list
+
+void TWindowRules::AttachContent() {
+  const RefPtr<IBOMObjectOwner> owner = GetOwner();
+  const auto* root = InterfaceCast<TDorvelWindows>(owner.get());
+  struct Noting {
+    TWindowRules& list;
+    ~Noting() {
+      list.notingTemplates_ = false;
+      std::vector<TemplatesAttached>().swap(list.templatesAttached_);
+    }
+  } noting{*this};
+  notingTemplates_ = root && root->SharesRuleTexts();
+  TModelBaseObject::AttachContent();
+}
+
+bool TWindowRules::LetsRuleLeaveUnmade(const IBOMObject* structure, const IBOMObject* stored) const noexcept {
+  if (!notingTemplates_) return false;
+  for (const TemplatesAttached& seen : templatesAttached_)
+    if (seen.structure == structure && seen.stored == stored) return seen.leaveUnmade;
+  return false;
+}
+
+void TWindowRules::NoteRuleMadeWhole(const IBOMObject* structure, const IBOMObject* stored, bool ownHotKeys) {
+  if (!notingTemplates_) return;
+  for (const TemplatesAttached& seen : templatesAttached_)
+    if (seen.structure == structure && seen.stored == stored) return;
+  templatesAttached_.push_back({structure, stored, !ownHotKeys});
+}
+
 // ------------------------------------------------------------------------------ the root
 
 void TDorvelWindows::ApplyRules() {
@@ -158,14 +267,20 @@ void TDorvelWindows::ApplyRules() {
   if (auto rules = FindByPath("window_rules").Query<TBOMObject>()) {
     RefPtr<IBOMCollection> items = rules->GetContent();
     SharedRuleTexts shared;
+    // Rules that attached without their actions and triggers take them from a rule of their
+    // templates that made them: those come first.
+    std::vector<RefPtr<TWindowRule>> takingShared;
     for (int i = items ? items->Count() - 1 : -1; i >= 0; --i) {
       RefPtr<TWindowRule> rule = items->GetItemI(i).Query<TWindowRule>();
       if (!rule) continue;
-      if (rule->IsEnabled())
-        rule->Compile(shareRuleTexts_ && !rule.Query<TDefaultWindowRule>() ? &shared : nullptr);
-      else
+      if (!rule->IsEnabled())
         rules->RemoveContentItem(Value(int32_t{i}));
+      else if (shareRuleTexts_ && rule->LeftActionsAndTriggersUnmade())
+        takingShared.push_back(std::move(rule));
+      else
+        rule->Compile(shareRuleTexts_ && !rule.Query<TDefaultWindowRule>() ? &shared : nullptr);
     }
+    for (const RefPtr<TWindowRule>& rule : takingShared) rule->Compile(&shared);
   }
   // Also when disabled: its text is then empty and it is not packed.
   if (auto defaultRule = FindByPath("DefaultWindowRule").Query<TWindowRule>()) defaultRule->Compile();

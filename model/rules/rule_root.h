@@ -32,8 +32,10 @@ class TDorvelWindows : public TModelBaseObject
   // of those (SharedRuleTexts).
   void ApplyRules() override;
   // Without sharing every rule builds its text from its own actions and triggers: what the
-  // shared texts are checked against.
+  // shared texts are checked against. Set before the root attaches, it also makes every rule's
+  // actions and triggers at attach (TWindowRules::LetsRuleLeaveUnmade).
   void ShareRuleTexts(bool share) noexcept { shareRuleTexts_ = share; }
+  bool SharesRuleTexts() const noexcept { return shareRuleTexts_; }
   // The triggers every rule gets from the options: the rule-settings window-menu items and
   // the re-apply hot key (docs/rule-publication.md). Built once per attach.
   std::string GetGlobalTriggerText();

@@ -7,6 +7,7 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,21 @@ class IBOMObject;
 
 class SharedRuleTexts {
  public:
-  // The pairs kept for rules of these templates, or null.
-  const std::string* Find(const IBOMObject* structure, const IBOMObject* stored) const noexcept {
+  // What the first rule of a pair of templates gives the others: its action and trigger pairs,
+  // and its extra params (which its actions gave it as they attached), for the rules that
+  // attached without making their actions (TWindowRules::LetsRuleLeaveUnmade).
+  struct Texts {
+    std::shared_ptr<const std::string> pairs;  // never null; shared by the texts that take them
+    std::string extraParams;
+  };
+  // The texts kept for rules of these templates, or null.
+  const Texts* Find(const IBOMObject* structure, const IBOMObject* stored) const noexcept {
     for (const Entry& entry : entries_)
-      if (entry.structure == structure && entry.stored == stored) return &entry.pairs;
+      if (entry.structure == structure && entry.stored == stored) return &entry.texts;
     return nullptr;
   }
-  void Keep(const IBOMObject* structure, const IBOMObject* stored, std::string pairs) {
-    entries_.push_back({structure, stored, std::move(pairs)});
+  void Keep(const IBOMObject* structure, const IBOMObject* stored, Texts texts) {
+    entries_.push_back({structure, stored, std::move(texts)});
   }
 
  private:
@@ -31,7 +39,7 @@ class SharedRuleTexts {
   struct Entry {
     const IBOMObject* structure;
     const IBOMObject* stored;
-    std::string pairs;
+    Texts texts;
   };
   std::vector<Entry> entries_;
 };

@@ -6,17 +6,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/rules/model_base.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
+#include "model/rules/shared_rule_texts.h"
 #include "support/publication/packaged_objects.h"
 #endif
 
 namespace cadrelle {
 
 class RuleSearchIndex;
-class SharedRuleTexts;
 
 class TWindowRule : public TEnabledItem,
                     public virtual IWindowRule
@@ -30,11 +31,14 @@ class TWindowRule : public TEnabledItem,
 #if defined(CADRELLE_MODEL_CENTER)
   // The rule's parameter text, built once and then kept: the hex name, every enabled action,
   // every enabled trigger (docs/rule-publication.md).
-  std::string BuildParamText() { return CompiledText().text; }
+  std::string BuildParamText() { return CompiledText().Whole(); }
   // Builds and keeps the text, then frees the actions and triggers: the rule keeps its params,
   // its conditions and the text. With shared texts, a rule whose actions and triggers are its
   // templates' as loaded takes their pairs from the texts (or gives them, as the first).
   void Compile(SharedRuleTexts* shared = nullptr);
+  // Whether the rule attached without its templates' actions and triggers (TWindowRules): its
+  // Compile then takes their pairs and the extra params from a rule compiled before it.
+  bool LeftActionsAndTriggersUnmade() const noexcept { return leftUnmade_; }
   // Adds "name=value;" to the extra parameter list (the items actions give the rule).
   void AddExtraParam(std::string_view name, std::string_view value);
   const std::string& ExtraParams() const noexcept { return extraParams_; }
@@ -71,6 +75,10 @@ class TWindowRule : public TEnabledItem,
 #if defined(CADRELLE_MODEL_CENTER)
   // Whether the document left the actions and triggers as the templates made them.
   void AfterLoad(IHierStorage* storage) override;
+  // In a list that lets it (TWindowRules::LetsRuleLeaveUnmade), a rule that keeps its templates'
+  // actions and triggers attaches without making them; otherwise it attaches everything and, as
+  // the first of its templates, tells the list whether later ones may.
+  void AttachChildren() override;
   // A change below the actions or triggers ends their sameness with the templates.
   void HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
                     IBOMObject* sender, const Value& value) override;
@@ -78,16 +86,34 @@ class TWindowRule : public TEnabledItem,
   virtual std::string MakeParamText();
   // The text of the rule proper: name, actions, triggers.
   std::string MakeRuleText();
-  // The text and its CRC-32, which every publication packs as they are.
+  // The text and its CRC-32, which every publication packs as they are. A rule that takes its
+  // action and trigger pairs from SharedRuleTexts holds its name pair and the pairs' one copy,
+  // which all such rules share: copied into each, the pairs of a thousand rules were 2.4 MB of
+  // fresh heap for every publication.
   struct CompiledParamText {
-    std::string text;
+    std::string head;
+    std::shared_ptr<const std::string> sharedTail;
     std::uint32_t crc = 0;
+    std::string_view Tail() const noexcept { return sharedTail ? std::string_view(*sharedTail) : std::string_view(); }
+    std::size_t Size() const noexcept { return head.size() + Tail().size(); }
+    std::string Whole() const { return std::string(head).append(Tail()); }
   };
   const CompiledParamText& CompiledText(SharedRuleTexts* shared = nullptr);
 
  private:
-  // The rule text with the action and trigger pairs of the shared texts.
-  std::string SharedRuleText(SharedRuleTexts& shared);
+  // The rule text with the action and trigger pairs of the shared texts (kept there by the
+  // first rule of its templates, which builds its own).
+  CompiledParamText SharedRuleText(SharedRuleTexts& shared);
+  // The name pair, then the pairs the texts hold, not copied.
+  CompiledParamText WithSharedPairs(const SharedRuleTexts::Texts& texts);
+  // "window_rule_name" and the hex name: the pair every rule text starts with.
+  std::string NamePair();
+  // The text, the extra params and the end of the unmade actions and triggers, from the shared
+  // texts; false (nothing changed) when they hold none for the rule's templates or one of them
+  // was made since the attach.
+  bool CompileFromSharedTexts(const SharedRuleTexts& shared);
+  // The actions and triggers the rule left unmade at attach, made now (and attached).
+  void MakeLeftItems();
 
   std::optional<CompiledParamText> paramText_;
   std::string extraParams_;
@@ -96,6 +122,8 @@ class TWindowRule : public TEnabledItem,
   bool loadedOwnChildren_ = false;
   // Loaded, with the actions and triggers of its templates, and not changed below them since.
   bool actionsAndTriggersAsTemplates_ = false;
+  // Attached with its templates' actions and triggers unmade, and not compiled since.
+  bool leftUnmade_ = false;
 #endif
 };
 
@@ -104,6 +132,16 @@ class TWindowRules : public TModelBaseObject {
   std::string_view ModelClassName() const override { return "TWindowRules"; }
   // The rules compiled for FindBestRule, kept until anything in the object model changes.
   const RuleSearchIndex& SearchIndex();
+#if defined(CADRELLE_MODEL_CENTER)
+  // While the list attaches its rules in a root that shares rule texts: whether a rule that keeps
+  // the actions and triggers of these templates may attach without making them. It may once an
+  // enabled rule of the same templates attached before it with them made and holds no hot key
+  // of its own in them: that rule's text and extra params are what such a rule takes when
+  // compiled, while a key of its own is registered only from an attached trigger.
+  bool LetsRuleLeaveUnmade(const IBOMObject* structure, const IBOMObject* stored) const noexcept;
+  // An enabled rule that keeps its templates' actions and triggers attached with them made.
+  void NoteRuleMadeWhole(const IBOMObject* structure, const IBOMObject* stored, bool ownHotKeys);
+#endif
 #if defined(CADRELLE_MODEL_CONFIG)
   // "RestoreToDefault" and "CopyRuleSettings" are offered for rules (the latter only with
   // another rule to copy from).
@@ -132,9 +170,24 @@ class TWindowRules : public TModelBaseObject {
   // The center numbers the rules in load order (item_index) and sorts them into rule order;
   // the configuration program only numbers them (NumberRules).
   void AfterAttach() override;
+#if defined(CADRELLE_MODEL_CENTER)
+  // Attaches the rules with the templates noted as they come (LetsRuleLeaveUnmade).
+  void AttachContent() override;
+#endif
 
  private:
   std::shared_ptr<const RuleSearchIndex> searchIndex_;
+#if defined(CADRELLE_MODEL_CENTER)
+  struct TemplatesAttached {
+    const IBOMObject* structure;
+    const IBOMObject* stored;
+    bool leaveUnmade;
+  };
+  // The templates of the rules attached so far, while the rules attach; a list searched in
+  // order, as SharedRuleTexts: a document's rules name a handful of templates.
+  std::vector<TemplatesAttached> templatesAttached_;
+  bool notingTemplates_ = false;
+#endif
 };
 
 // What orders a rule, gathered once so that sorting and searching compare without walking

@@ -12,6 +12,8 @@
 #include "foundation/templates/object_routines.h"
 #include "foundation/templates/template_library.h"
 #include "model/tests/option_objects.h"
+#include "model/tests/rule_tree_support.h"
+#include "support/objects/interface_cast.h"
 
 #if defined(CADRELLE_MODEL_CONFIG)
 #include "ui/core/element/ui_element_interfaces.h"
@@ -63,6 +65,37 @@ TEST(HotKeyOptions, HotKeysStoredWithTheBoxsModifiersInTheKeyAreRepaired) {
   EXPECT_EQ(Text(broken, "Enabled"), "-1") << "another param changed";
   // Repaired once: nothing is left to repair.
   EXPECT_EQ(RepairStoredHotKeys(*t.tree.app), 0);
+}
+
+// A rule loaded from templates holds the items it never named unmade until they are fetched (the
+// center attaches most rules' actions and triggers without them): the repair reads an unmade
+// item's templates in its place and makes only a copy that would hold a key to repair, which it
+// repairs as it repaired every copy. The template stays as it was.
+TEST(HotKeyOptions, TemplateItemsAreMadeForTheRepairOnlyWhereTheirKeysNeedIt) {
+  testing::TemplateScope templates(
+      R"(<object name="BrokenKey" type="WINDOWRULE"><triggers><content><trigger name="HotKeys"><agents><content>)"
+      R"(<agent name="SendMinimizeMessage" Enabled="-1" hotkey="Win+16504"/>)"
+      R"(</content></agents></trigger></content></triggers></object>)");
+  const RefPtr<IBOMObject> app = testing::LoadDocument(
+      "<App>" + testing::rulexml::Bl(R"(<window_rule name="Plain"/><window_rule name="Keyed" template="BrokenKey"/>)") +
+      "</App>");
+  const RefPtr<IBOMObject> plain = app->FindByPath("BL/window_rules/Plain");
+  const RefPtr<IBOMObject> keyed = app->FindByPath("BL/window_rules/Keyed");
+  ASSERT_TRUE(plain && keyed);
+  const auto made = [](IBOMObject& rule, std::string_view child) {
+    auto* children = InterfaceCast<TBOMSimpleCollection>(rule.GetChildren().get());
+    return children && children->IndexOf(child) >= 0 && children->MadeItemAt(children->IndexOf(child));
+  };
+  ASSERT_FALSE(made(*keyed, "triggers"));
+
+  EXPECT_EQ(RepairStoredHotKeys(*app), 1);
+  const char* const agent = "triggers/HotKeys/agents/SendMinimizeMessage";
+  EXPECT_TRUE(made(*keyed, "triggers"));
+  EXPECT_EQ(Text(keyed->FindByPath(agent), "hotkey"), "Win+Ctrl+120");
+  EXPECT_EQ(Text(FindTemplate("BrokenKey")->FindByPath(agent), "hotkey"), "Win+16504");
+  for (const char* child : {"actions", "triggers"})
+    EXPECT_FALSE(made(*plain, child)) << child << " of a rule whose templates hold no key to repair were made";
+  EXPECT_FALSE(made(*keyed, "actions"));
 }
 
 TEST(HotKeyOptions, TheListIsTheFirstHotKeySource) {

@@ -30,6 +30,7 @@ namespace cadrelle {
 namespace {
 
 using testing::CenterRulesApp;
+using testing::OfferedHotKeys;
 
 // ---------------------------------------------------------------- reading texts back
 // As the hook libraries take a rule text apart: pairs split outside braces with one pair of
@@ -655,31 +656,6 @@ TEST(RuleParamTexts, ApplyRulesKeepsTheHotKeyTriggerOfARulesOwnKeys) {
   ASSERT_TRUE(list);
   EXPECT_TRUE(source->IsListEnabled(list.get()));
   EXPECT_EQ(list->FindByPath("SendMinimizeMessage")->GetParamDef("hotkey", cadrelle::Value()).ToAnsi(), "Ctrl+Shift+120");
-}
-
-// What the center's hot-keys plug-in would register from each source of the options' list: the
-// owner of the list (the options or a rule) with each item that is enabled, not kept for
-// compatibility and holds a key, and its command.
-std::vector<std::string> OfferedHotKeys(CenterRulesApp& center) {
-  std::vector<std::string> offered;
-  const RefPtr<IHotkeysSourceList> sources = center.At("Options/HotKeys").Query<IHotkeysSourceList>();
-  for (int s = 0; sources && s < sources->GetCount(); ++s) {
-    const RefPtr<IHotkeysSource> source = sources->GetSource(s);
-    const RefPtr<IBOMObject> list = source ? source->GetList(center.app.get()) : nullptr;
-    if (!list || !source->IsListEnabled(list.get())) continue;
-    const RefPtr<IBOMObject> rule = list->FindByPath("../../..");
-    const std::string owner = rule && rule->HasParam("Enabled") && list->GetName() == "agents" ? rule->GetName() : "options";
-    const RefPtr<IBOMCollection> items = list->GetContent();
-    for (int i = 0; items && i < items->Count(); ++i) {
-      const RefPtr<IBOMObject> item = items->GetItemI(i);
-      if (!ParamBool(*item, "Enabled", false) || ParamBool(*item, "compatibility_mode", false)) continue;
-      const std::string key = ParamTextOr(*item, "hotkey", "0");
-      if (key.empty() || key == "0") continue;
-      offered.push_back(owner + ": " + item->GetName() + "=" + key + " command " +
-                        std::to_string(item->GetParamDef("command_id", cadrelle::Value(int32_t{-1})).ToInt32()));
-    }
-  }
-  return offered;
 }
 
 // Rules of a user's template with a key of its own keep their hot-key triggers whether their

@@ -455,6 +455,96 @@ TEST(PackedRuleTree, SharedRuleTextsPackAsTextsBuiltRuleByRule) {
   }
 }
 
+// The center's rules that keep their templates' actions and triggers attach without making
+// them, once a rule of the same templates made them (and holds no hot key of its own in them),
+// and take their pairs and extra params from that rule. Every mapping is still, byte for byte,
+// the one of a root that made every rule's actions and triggers at attach and built each text
+// from its own rule (sharing turned off before the attach), and the rules offer the center the
+// same hot keys. Documents: the generated rules, the model tests' and the demo's rules files,
+// and rules of four templates (one whose hot-key trigger holds a key of its own), a rule that
+// changes one action, a disabled rule, and a rule that left its triggers unmade and has one
+// changed once attached.
+TEST(PackedRuleTree, RulesThatLeaveTheirTemplatesItemsUnmadePackAsRulesMadeWhole) {
+  const std::string templates =
+      R"(<object name="QuietRule" type="WINDOWRULE"><actions><content>
+           <action name="AltMinimize" Enabled="0"/></content></actions></object>
+         <object name="ButtonlessRule" type="WINDOWRULE"><triggers><content>
+           <trigger name="CaptionButtons" Enabled="0"/></content></triggers></object>
+         <object name="KeyedRule" type="WINDOWRULE"><triggers><content><trigger name="HotKeys"><agents><content>
+           <agent name="SendMinimizeMessage" Enabled="-1" hotkey="Ctrl+Shift+120"/>
+           </content></agents></trigger></content></triggers></object>)";
+  std::string templated;
+  for (int i = 0; i < 16; ++i) {
+    const char* const names[] = {"", "QuietRule", "ButtonlessRule", "KeyedRule"};
+    std::string rule = testing::rulexml::Rule("Templated " + std::to_string(i),
+                                              testing::rulexml::Class("Class" + std::to_string(i)));
+    if (i % 4 != 0) rule.replace(rule.find('>'), 0, std::string(" template=\"") + names[i % 4] + "\"");
+    templated += rule;
+  }
+  templated += testing::rulexml::Rule("OwnAction", testing::rulexml::Class("Own"),
+                                      R"(<actions><content><action name="AltMinimize" Enabled="0"/></content></actions>)");
+  templated += R"(<window_rule name="Off" Enabled="0"/>)";
+  const auto rulesFile = [](std::string_view path) {
+    const std::string document = testing::ReadSourceFile(path);
+    const std::size_t bl = document.find("<BL>");
+    return bl == std::string::npos ? std::string() : document.substr(bl);
+  };
+  struct Case {
+    const char* name;
+    std::string bl;
+    std::size_t atLeast;                  // rules that attach without them
+    std::vector<std::string> leftUnmade;  // which, where listed
+  } cases[] = {
+      // A seventh of them names no trigger or action.
+      {"generated rules", ThousandGeneratedRules(), 100, {}},
+      {"model tests' rules file", rulesFile("model/tests/data/WindowRules.ini"), 0, {}},
+      {"demo rules file", rulesFile("tools/demo/WindowRules.ini"), 0, {}},
+      {"rules of four templates",
+       Bl(templated),
+       10,
+       {"Templated 4", "Templated 5", "Templated 6", "Templated 8", "Templated 9", "Templated 10", "Templated 12",
+        "Templated 13", "Templated 14", "Off"}},
+  };
+  // A rule left so, whose trigger changes once attached, builds its own text.
+  const char* const changed = "BL/window_rules/Templated 4/triggers/CaptionButtons/agents/AltMinimize";
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bl.empty());
+    std::string mappings[2];
+    std::vector<std::string> offered[2];
+    for (const bool leave : {true, false}) {
+      SCOPED_TRACE(leave ? "left unmade" : "made at attach");
+      CenterRulesApp center(c.bl, [&](IBOMObject& app) {
+        if (!leave) app.FindByPath("BL").Query<TDorvelWindows>()->ShareRuleTexts(false);
+      }, templates);
+      std::vector<std::string> left;
+      RefPtr<IBOMCollection> rules = center.At("BL/window_rules")->GetContent();
+      for (int i = 0; i < rules->Count(); ++i)
+        if (auto rule = rules->GetItemI(i).Query<TWindowRule>(); rule && rule->LeftActionsAndTriggersUnmade())
+          left.push_back(rule->GetName());
+      EXPECT_GE(left.size(), leave ? c.atLeast : 0);
+      if (!leave) {
+        EXPECT_TRUE(left.empty());
+      }
+      if (leave && !c.leftUnmade.empty()) {
+        std::sort(left.begin(), left.end());
+        std::sort(c.leftUnmade.begin(), c.leftUnmade.end());
+        EXPECT_EQ(left, c.leftUnmade);
+      }
+      if (RefPtr<IBOMObject> agent = center.At(changed)) {
+        EXPECT_TRUE(agent->IsAttached());
+        agent->SetParam("item_index", Value(int32_t{1}));
+      }
+      Published published(center);
+      ASSERT_TRUE(published.root);
+      mappings[leave] = published.bytes;
+      offered[leave] = testing::OfferedHotKeys(center);
+    }
+    EXPECT_TRUE(mappings[1] == mappings[0]) << "the mappings differ";
+    EXPECT_EQ(offered[1], offered[0]);
+  }
+}
+
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {
   auto center = std::make_unique<CenterRulesApp>("<BL/>");
   EXPECT_EQ(center->published->Count(), 1u);

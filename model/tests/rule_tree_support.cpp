@@ -11,6 +11,7 @@
 #include "model/tests/option_objects.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
+#include "model/options/hotkeys_source.h"
 #include "model/rules/window_rules.h"
 #endif
 
@@ -122,6 +123,31 @@ CenterRulesApp::CenterRulesApp(std::string_view blXml,
 CenterRulesApp::~CenterRulesApp() {
   if (auto slave = app.Query<IBOMObjectSlave>()) slave->Detach();
   app.reset();
+}
+
+// What the center's hot-keys plug-in would register from each source of the options' list: the
+// owner of the list (the options or a rule) with each item that is enabled, not kept for
+// compatibility and holds a key, and its command.
+std::vector<std::string> OfferedHotKeys(CenterRulesApp& center) {
+  std::vector<std::string> offered;
+  const RefPtr<IHotkeysSourceList> sources = center.At("Options/HotKeys").Query<IHotkeysSourceList>();
+  for (int s = 0; sources && s < sources->GetCount(); ++s) {
+    const RefPtr<IHotkeysSource> source = sources->GetSource(s);
+    const RefPtr<IBOMObject> list = source ? source->GetList(center.app.get()) : nullptr;
+    if (!list || !source->IsListEnabled(list.get())) continue;
+    const RefPtr<IBOMObject> rule = list->FindByPath("../../..");
+    const std::string owner = rule && rule->HasParam("Enabled") && list->GetName() == "agents" ? rule->GetName() : "options";
+    const RefPtr<IBOMCollection> items = list->GetContent();
+    for (int i = 0; items && i < items->Count(); ++i) {
+      const RefPtr<IBOMObject> item = items->GetItemI(i);
+      if (!ParamBool(*item, "Enabled", false) || ParamBool(*item, "compatibility_mode", false)) continue;
+      const std::string key = ParamTextOr(*item, "hotkey", "0");
+      if (key.empty() || key == "0") continue;
+      offered.push_back(owner + ": " + item->GetName() + "=" + key + " command " +
+                        std::to_string(item->GetParamDef("command_id", Value(int32_t{-1})).ToInt32()));
+    }
+  }
+  return offered;
 }
 
 TDorvelWindows& CenterRulesApp::Root() { return *app->FindByPath("BL").Query<TDorvelWindows>(); }

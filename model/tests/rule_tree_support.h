@@ -90,6 +90,10 @@ class CenterRulesApp {
   RefPtr<IBOMObject> app;
   RefPtr<PackagedObjectList> published;
 };
+
+// What the center's hot-keys plug-in would register from each source of the options' list:
+// "owner: item=key command id", the owner being the options or a rule.
+std::vector<std::string> OfferedHotKeys(CenterRulesApp& center);
 #endif
 
 }  // namespace cadrelle::testing

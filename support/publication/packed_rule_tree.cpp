@@ -41,15 +41,18 @@ void PackCursor::WriteBytes(std::size_t offset, std::string_view bytes) noexcept
   if (!bytes.empty()) std::memcpy(buffer_ + offset, bytes.data(), bytes.size());
 }
 
-std::int32_t PackString(std::size_t recordStart, std::string_view text, PackCursor& cursor) noexcept {
-  if (text.size() > kMaxInt32 - 5) {
+std::int32_t PackString(std::size_t recordStart, std::string_view text, PackCursor& cursor,
+                        std::string_view more) noexcept {
+  if (text.size() > kMaxInt32 - 5 || more.size() > kMaxInt32 - 5 - text.size()) {
     cursor.Fail();
     return 0;
   }
-  const std::optional<std::size_t> at = cursor.Claim(PackedStringSize(text));
+  const std::size_t length = text.size() + more.size();
+  const std::optional<std::size_t> at = cursor.Claim(PackedStringSize(length));
   if (!at || *at < recordStart || *at - recordStart > kMaxInt32) return 0;
-  cursor.WriteInt32(*at, static_cast<std::int32_t>(text.size()));
+  cursor.WriteInt32(*at, static_cast<std::int32_t>(length));
   cursor.WriteBytes(*at + 4, text);  // the zero byte after it was zero-filled by Claim
+  cursor.WriteBytes(*at + 4 + text.size(), more);
   return static_cast<std::int32_t>(*at - recordStart);
 }
 
@@ -73,8 +76,8 @@ void SetPackedTotalSize(PackCursor& cursor, std::size_t recordStart) noexcept {
 }
 
 void PackStringField(PackCursor& cursor, std::size_t recordStart, std::size_t field,
-                     std::string_view text) noexcept {
-  const std::int32_t offset = PackString(recordStart, text, cursor);
+                     std::string_view text, std::string_view more) noexcept {
+  const std::int32_t offset = PackString(recordStart, text, cursor, more);
   cursor.WriteInt32(recordStart + field, offset);
 }
 

@@ -130,10 +130,13 @@ class PackCursor {
 };
 
 // The bytes PackString writes for the text: length, bytes, zero byte.
-inline std::size_t PackedStringSize(std::string_view text) noexcept { return text.size() + 5; }
+inline std::size_t PackedStringSize(std::size_t length) noexcept { return length + 5; }
+inline std::size_t PackedStringSize(std::string_view text) noexcept { return PackedStringSize(text.size()); }
 // Writes the text at the cursor and returns its offset from the record start (an empty text
-// still takes 5 bytes and has an offset); 0 when the cursor failed.
-std::int32_t PackString(std::size_t recordStart, std::string_view text, PackCursor& cursor) noexcept;
+// still takes 5 bytes and has an offset); 0 when the cursor failed. The text may come in two
+// parts, written as one string.
+std::int32_t PackString(std::size_t recordStart, std::string_view text, PackCursor& cursor,
+                        std::string_view more = {}) noexcept;
 // Starts a record at the cursor: claims its header, zero-filled, and writes Kind. Returns the
 // record start (meaningless once the cursor failed).
 std::size_t BeginPackedRecord(PackCursor& cursor, PackedKind kind, std::size_t headerSize) noexcept;
@@ -143,7 +146,7 @@ void SetPackedOwnSize(PackCursor& cursor, std::size_t recordStart) noexcept;
 void SetPackedTotalSize(PackCursor& cursor, std::size_t recordStart) noexcept;
 // Writes a string field: the text packed at the cursor, its offset into the field.
 void PackStringField(PackCursor& cursor, std::size_t recordStart, std::size_t field,
-                     std::string_view text) noexcept;
+                     std::string_view text, std::string_view more = {}) noexcept;
 // The end record {0, 12, 12}.
 void PackEndRecord(PackCursor& cursor) noexcept;
 

@@ -82,6 +82,15 @@ TEST(PackedRuleTree, CursorNeverWritesPastItsEnd) {
   EXPECT_EQ(PackString(0, "ab", fits), 9);
   EXPECT_FALSE(fits.Failed());
   EXPECT_EQ(strings, std::string(4, '\0') + Int32s({0}) + '\0' + Int32s({2}) + "ab" + '\0');
+
+  // A text in two parts is one string; the second part past the end fails as a whole.
+  std::string parts(13, '\xAA');
+  PackCursor two(parts.data(), parts.size());
+  two.Claim(4);
+  EXPECT_EQ(PackString(0, "ab", two, "c"), 4);
+  EXPECT_EQ(parts, std::string(4, '\0') + Int32s({3}) + "abc" + '\0' + '\xAA');
+  EXPECT_EQ(PackString(0, "", two, "d"), 0);
+  EXPECT_TRUE(two.Failed());
 }
 
 TEST(PackedRuleTree, MappingIsFilledExactlyOrRefused) {

@@ -79,7 +79,7 @@ void TUIFileFoldersPathConverter::Convert(const Value& value, Value& result) {
     result = value;
     return;
   }
-  auto decode = [](std::wstring_view hex) { return Value(DecodeHexWide(hex).value_or(L"")); };
+  auto decode = [](std::wstring_view hex) { return Value(DecodeHexWide(hex).value_or(std::wstring())); };
   if (mode == L"caption_decode") {
     result = decode(text);
   } else if (mode == L"caption_encode") {
