@@ -18,7 +18,10 @@
 //                                            blank names)
 // The items of an open system menu are reported once per opening, when the menu is idle for
 // the first time, as "menuopen <handle> <items>" (items as for "sysmenu"); every popup menu of
-// the main thread, once open, as "popupopen <items>".
+// the main thread, once open, as "popupopen <items>". While a menu of the main thread is open,
+// each time it is idle with something changed since it last said so, "menustate <keys> <entry>...":
+// the key presses the thread took since the menu loop began and the highlighted entry of each
+// open menu, the top one first (-1 where none is).
 //   sysmenu <handle>                      -> "sysmenu <items>": the window's system menu, items
 //                                            separated by "|", each "-", its caption, or
 //                                            "[caption]" for a submenu; "(gray)" after a grayed one
@@ -146,12 +149,68 @@ std::string MenuText(HMENU menu) {
   return text;
 }
 
+// Key presses the main thread took from its queue since its menu loop began, and the last
+// "menustate" line said of it.
+int g_menuKeys = 0;
+std::string g_menuState;
+LRESULT CALLBACK MenuKeyHook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* msg = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && wParam == PM_REMOVE && msg && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN))
+    ++g_menuKeys;
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The highlighted entry of each open menu of the main thread, the top one first: each further
+// one is the submenu of an entry of the one before.
+std::string HighlightedEntries() {
+  std::vector<HMENU> shown;
+  ::EnumThreadWindows(
+      g_mainThread,
+      [](HWND window, LPARAM found) {
+        wchar_t name[16] = {};
+        ::GetClassNameW(window, name, 16);
+        if (std::wstring_view(name) == L"#32768" && ::IsWindowVisible(window))
+          if (const auto menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)))
+            reinterpret_cast<std::vector<HMENU>*>(found)->push_back(menu);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&shown));
+  auto openedFrom = [&](HMENU menu) {
+    for (HMENU other : shown)
+      for (int i = 0; i < ::GetMenuItemCount(other); ++i)
+        if (::GetSubMenu(other, i) == menu) return other;
+    return HMENU{};
+  };
+  HMENU level = nullptr;
+  for (HMENU menu : shown)
+    if (!openedFrom(menu)) level = menu;
+  std::string text;
+  while (level) {
+    int highlighted = -1;
+    HMENU next = nullptr;
+    for (int i = 0; i < ::GetMenuItemCount(level); ++i) {
+      if (::GetMenuState(level, static_cast<UINT>(i), MF_BYPOSITION) & MF_HILITE) highlighted = i;
+      for (HMENU menu : shown)
+        if (::GetSubMenu(level, i) == menu) next = menu;
+    }
+    text += " " + std::to_string(highlighted);
+    level = next;
+  }
+  return text;
+}
+
 // Reports the items of a popup menu of the main thread once it is open: the menu's owner (any
 // window of the thread, the library's message-only windows too) is told the menu is idle.
 HWND g_reportedPopup = nullptr;
 LRESULT CALLBACK PopupIdleHook(int code, WPARAM wParam, LPARAM lParam) {
   const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && call && call->message == WM_ENTERMENULOOP) {
+    g_menuKeys = 0;
+    g_menuState.clear();
+  }
   if (code == HC_ACTION && call && call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU) {
+    const std::string state = "menustate " + std::to_string(g_menuKeys) + HighlightedEntries();
+    if (state != g_menuState) Emit(g_menuState = state);
     const auto menuWindow = reinterpret_cast<HWND>(call->lParam);
     if (menuWindow && menuWindow != g_reportedPopup) {
       g_reportedPopup = menuWindow;
@@ -550,6 +609,7 @@ int wmain(int argc, wchar_t** argv) {
     return 3;
   }
   ::SetWindowsHookExW(WH_CALLWNDPROCRET, &PopupIdleHook, nullptr, g_mainThread);
+  ::SetWindowsHookExW(WH_GETMESSAGE, &MenuKeyHook, nullptr, g_mainThread);
   Emit("ready " + std::to_string(g_mainThread));
   std::thread reader(ReadCommands);
   // The first message through the hook starts the library's messenger client.

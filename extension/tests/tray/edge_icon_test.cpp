@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,65 @@ TEST_F(EdgeIcon, TheIconFollowsTheCaptionGoesWhenHiddenByOthersAndAMiddleClickSt
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
 }
 
+// The menu open in the program as its "menustate" line tells: the key presses its loop took
+// and the highlighted entry of each open level, the top one first (-1 for none).
+struct MenuState {
+  int keys = 0;
+  std::vector<int> highlighted;
+};
+
+// The program's menu once it has taken every one of the presses typed into it: its last word.
+std::optional<MenuState> MenuAfter(Target& program, int typed) {
+  std::optional<MenuState> latest;
+  const auto deadline = ::GetTickCount64() + 10000;
+  for (;;) {
+    const ULONGLONG now = ::GetTickCount64();
+    const bool caughtUp = latest && latest->keys >= typed;
+    const auto line = program.process.WaitFor("menustate ", caughtUp ? 0 : now < deadline ? DWORD(deadline - now) : 0);
+    if (!line) return caughtUp ? latest : std::nullopt;
+    MenuState state;
+    std::istringstream words(line->substr(10));
+    words >> state.keys;
+    for (int entry; words >> entry;) state.highlighted.push_back(entry);
+    latest = state;
+  }
+}
+
+void TypeKey(WORD key) {
+  INPUT keys[2]{};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = key;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, keys, sizeof(INPUT));
+}
+
+// Opens the submenus down the path (the position of each one's entry in the level before) of
+// the menu open in the program, by keys typed one at a time: each goes once the menu took the
+// one before, and from where the menu says its highlight is, never from a count of keys. Wine
+// takes the pointer's entering the new menu's window at its corner (the menu opens under the
+// click) as a move over the menu's frame, which clears the highlight of the level open when the
+// menu's thread reads it: in a blind burst the next arrow started from the top again. True once
+// the last submenu is open; false when the menu stopped answering.
+bool OpenSubmenus(Target& program, const std::vector<int>& path) {
+  int typed = 0;
+  for (int step = 0; step < 40; ++step) {
+    const std::optional<MenuState> menu = MenuAfter(program, typed);
+    if (!menu || menu->highlighted.empty()) return false;
+    const std::vector<int>& on = menu->highlighted;
+    const size_t level = on.size() - 1;
+    const bool onThePath = level <= path.size() && std::equal(on.begin(), on.begin() + level, path.begin());
+    if (onThePath && level == path.size()) return true;
+    if (!onThePath)
+      TypeKey(VK_LEFT);
+    else if (on[level] == path[level])
+      TypeKey(VK_RIGHT);
+    else
+      TypeKey(on[level] < path[level] ? VK_DOWN : VK_UP);
+    ++typed;
+  }
+  return false;
+}
+
 TEST_F(EdgeIcon, TransparencyChosenInTheContextMenuMakesTheIconLayered) {
   const HWND window = ExtendedWindow(kAtCursor, "Transparent", kRed);
   ASSERT_TRUE(window) << center_.process.Transcript();
@@ -323,22 +383,12 @@ TEST_F(EdgeIcon, TransparencyChosenInTheContextMenuMakesTheIconLayered) {
   EXPECT_FALSE(::GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_LAYERED);
   MouseTo(Centre(RectOf(icon)));
   Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)});
-  ASSERT_TRUE(Eventually([] {
-    HWND menu = nullptr;
-    while ((menu = ::FindWindowExW(nullptr, menu, L"#32768", nullptr)))
-      if (::IsWindowVisible(menu)) return true;
-    return false;
-  }));
-  // Restore, Close, a separator and the transparency submenu: the last item, then its
-  // fourth entry (30 %).
-  auto key = [](WORD vk) {
-    INPUT down{}, up{};
-    down.type = up.type = INPUT_KEYBOARD;
-    down.ki.wVk = up.ki.wVk = vk;
-    up.ki.dwFlags = KEYEVENTF_KEYUP;
-    Send({down, up});
-  };
-  for (WORD vk : {VK_UP, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) key(vk);
+  // Restore, Close, a separator and the transparency submenu; in it the fourth entry, 30 %, by
+  // its key, which takes the entry wherever the highlight is.
+  ASSERT_TRUE(OpenSubmenus(target_, {3})) << target_.process.Transcript();
+  const std::string entries = target_.process.WaitFor("popupopen &0%").value_or("none");
+  ASSERT_NE(entries.find("|&20%|&30%|&40%|"), std::string::npos) << entries;
+  TypeKey('3');
   BYTE alpha = 0;
   EXPECT_TRUE(Eventually([&] {
     COLORREF keyColour = 0;
