@@ -2,8 +2,8 @@
 // and 10 client processes, against a bare WM_COPYDATA send between the same processes (to a
 // window that only acknowledges it). Goal: a round trip within 2x of the bare send.
 // Also against the floor of the round trip's path: the same hops without the messenger (a post
-// to the client's thread, the request to a window that releases the sender and hands the reply
-// to a pooled worker, the reply to the client's window; center/tests/helpers/bench_windows.h,
+// to the client's thread, the request to a window that answers it with its reply in the send's
+// answer, the caller woken; center/tests/helpers/bench_windows.h,
 // hookengine/tests/helpers/bare_requester.h), which is what the messenger's own work costs.
 // And the proven round trip (a receiver that acts only once the sender proved the request its
 // own: the server asks the client's window while the client waits) against the plain one: what
@@ -26,9 +26,9 @@ using cadrelle::testing::ChildProcess;
 
 namespace {
 
-// The quick run's guard of the p50 against the bare send: the figure is about 3.5 today (the
-// path's floor is 2.2 to 3.3 of a bare send under Wine), and ten times the messenger's own work
-// would be far beyond three times that.
+// The quick run's guard of the p50 against the bare send: the figure is about 2 to 3 today (the
+// path's floor, four thread hops against the bare send's two, is about 2 under Wine), and ten
+// times the messenger's own work would be far beyond three times that.
 constexpr double kP50Guard = 10;
 // A quick run's p99 of 50 trips is its slowest trip but one: one descheduling on a loaded
 // machine. The full run holds it to its goal; the quick run does not.

@@ -262,8 +262,12 @@ LRESULT MessengerServer::HandleRegister(LPARAM lParam) {
   std::lock_guard<std::mutex> lock(clientLock_);
   auto it = clients_.find(pid);
   if (it != clients_.end()) {
-    // Another window is another client: the key of the one before proves nothing now.
-    if (it->second.window != client) it->second.key.reset();
+    // Another window is another client: the key of the one before proves nothing now, and its
+    // area goes with it.
+    if (it->second.window != client) {
+      it->second.key.reset();
+      it->second.area.reset();
+    }
     it->second.window = client;
   } else {
     ClientItem item;
@@ -378,10 +382,12 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   HWND replyTo = reinterpret_cast<HWND>(wParam);
 
   if (copyCode == messenger::kCopyDataKeyHandover) return TakeClientKey(bytes);
+  if (copyCode == messenger::kCopyDataReplyAreaRequest) return GiveReplyArea(bytes);
   // A keyed request: the key and the request frame inside, which everything below reads (the
   // question, when the key does not serve, asks about that frame).
   std::optional<messenger::KeyedRequest> keyedFrame;
-  if (copyCode == messenger::kCopyDataKeyedRequest) {
+  const bool readsArea = copyCode == messenger::kCopyDataKeyedAreaRequest;
+  if (copyCode == messenger::kCopyDataKeyedRequest || readsArea) {
     keyedFrame = messenger::ReadKeyedRequest(bytes);
     if (!keyedFrame) {
       if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
@@ -424,6 +430,9 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   // no reply the registered client window of the process it names (checked at registration,
   // swept when it changes hands).
   HWND prover = nullptr;
+  // The reply can come back in the send's answer: the registered client names its own window,
+  // proved by its key, and reads its area.
+  bool answerInArea = false;
   if (replyTo) {
     // Anyone can send WM_COPYDATA: a named reply window must belong to the process the
     // request names, or the server would answer (and act for) a stranger.
@@ -433,6 +442,7 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
       auto it = clients_.find(request.senderProcessId);
       known = it != clients_.end() && it->second.window == replyTo;
     }
+    answerInArea = known && keyed && readsArea;
     if (!known &&
         (WindowProcess(replyTo) != request.senderProcessId || request.senderProcessId == 0)) {
       LogRefusal(request, kRefusedReplyWindow,
@@ -462,7 +472,11 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
   std::string result;
   bool deferred = false;
   std::shared_ptr<MessageHandler> handler;
+  LRESULT answer = 1;
   if (duplicate) {
+    // Its first delivery's answer may not have reached the client (its send gave up): the
+    // area still holds that reply.
+    if (answerInArea && AreaHoldsReply(request.senderProcessId, request.id)) answer = messenger::kRepliedInArea;
     replyTo = nullptr;
   } else {
     HandlerEntry entry;
@@ -524,15 +538,21 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
     }
   }
 
-  ::ReplyMessage(1);
+  std::string payload;
+  if (replyTo) payload = messenger::PackReply(request.id, result);
+  // No second message and no worker: the client reads the reply once its send returned.
+  if (replyTo && answerInArea && ReplyInArea(request.senderProcessId, request.id, payload)) {
+    answer = messenger::kRepliedInArea;
+    replyTo = nullptr;
+    payload.clear();
+  }
+  ::ReplyMessage(answer);
 
   if (replyTo || deferred) {
-    std::string payload;
-    if (replyTo) payload = messenger::PackReply(request.id, result);
     Deliver(replyTo, replyCode, std::move(payload), deferred ? handler : nullptr, request.code,
             deferred ? request.data : std::string());
   }
-  return 1;
+  return answer;
 }
 
 void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
@@ -583,7 +603,72 @@ LRESULT MessengerServer::TakeClientKey(const std::string& bytes) {
   // its own key.
   if (it == clients_.end() || it->second.window != prover) return 0;
   it->second.key = handover->key;
+  // The client asks for an area with each new key and reads none from before.
+  it->second.area.reset();
   return messenger::kKeyTaken;
+}
+
+LRESULT MessengerServer::GiveReplyArea(const std::string& bytes) {
+  const auto request = messenger::ReadKeyHandover(bytes);
+  if (!request) {
+    if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
+      Log("dropped: malformed reply area request of " + std::to_string(bytes.size()) + " bytes");
+    return 0;
+  }
+  const DWORD pid = request->senderProcessId;
+  HWND window = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(pid);
+    // One area per key: a second request would leave the client reading an area that the
+    // server no longer writes.
+    if (it != clients_.end() && it->second.key && !it->second.area &&
+        messenger::SameKey(*it->second.key, request->key))
+      window = it->second.window;
+  }
+  if (!window) {
+    if (refusals_.Note(pid, "", kRefusedKeyStranger) != RefusalLog::Verdict::kSkip)
+      Log("refused: reply area for process " + std::to_string(pid) + ": not a registered client with this key");
+    return 0;
+  }
+  auto area = std::make_shared<messenger::ReplyAreaWriter>();
+  win::Handle client(::OpenProcess(PROCESS_DUP_HANDLE, FALSE, pid));
+  HANDLE inClient = nullptr;
+  // The client's handle maps the area for reading only, and the server reads nothing from it.
+  if (!area->Valid() || !client ||
+      !::DuplicateHandle(::GetCurrentProcess(), area->Section(), client.get(), &inClient, FILE_MAP_READ, FALSE, 0))
+    return 0;
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(pid);
+  if (it == clients_.end() || it->second.window != window || it->second.area ||
+      !it->second.key || !messenger::SameKey(*it->second.key, request->key)) {
+    ::DuplicateHandle(client.get(), inClient, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+    return 0;
+  }
+  it->second.area = std::move(area);
+  it->second.areaId = messenger::kNoRequestId;
+  return messenger::AreaHandleAnswer(inClient);
+}
+
+bool MessengerServer::ReplyInArea(DWORD processId, std::int32_t id, const std::string& frame) {
+  std::shared_ptr<messenger::ReplyAreaWriter> area;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(processId);
+    if (it == clients_.end() || !it->second.area) return false;
+    area = it->second.area;
+  }
+  if (!area->Write(id, frame)) return false;
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(processId);
+  if (it != clients_.end() && it->second.area == area) it->second.areaId = id;
+  return true;
+}
+
+bool MessengerServer::AreaHoldsReply(DWORD processId, std::int32_t id) const {
+  std::lock_guard<std::mutex> lock(clientLock_);
+  auto it = clients_.find(processId);
+  return it != clients_.end() && it->second.area && it->second.areaId == id;
 }
 
 bool MessengerServer::HoldsKey(DWORD processId, const messenger::ClientKey& key) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The center's end of the messenger: a thread with the message-only window
 // "kzr_MessengerServerWindow", the list of registered client processes and the handlers by
-// receiver name. Requests are handled on the server thread while the sender waits; replies,
-// commands and deferred work go out from a bounded pool of workers so that neither the server
-// thread nor the center's main thread ever waits on a client.
+// receiver name. Requests are handled on the server thread while the sender waits; a hook
+// client's reply comes back in its send's answer (reply_area.h), and other replies, commands
+// and deferred work go out from a bounded pool of workers so that neither the server thread
+// nor the center's main thread ever waits on a client.
 #include <windows.h>
 
 #include <atomic>
@@ -22,6 +23,7 @@
 #include "center/messenger/refusal_log.h"
 #include "center/messenger/worker_pool.h"
 #include "support/messenger/client_key.h"
+#include "support/messenger/reply_area.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::center {
@@ -122,6 +124,11 @@ class MessengerServer {
     std::int32_t lastId = 0;
     // Proves the requests that carry it; handed over once by the client of this window.
     std::optional<messenger::ClientKey> key;
+    // Where the replies to its keyed requests go (reply_area.h); given once per key. Shared:
+    // the server thread writes it outside the lock while a sweep or goodbye may drop the entry.
+    std::shared_ptr<messenger::ReplyAreaWriter> area;
+    // The request whose reply the area holds: a retried delivery of it is answered from there.
+    std::int32_t areaId = 0;
   };
   struct HandlerEntry {
     std::shared_ptr<MessageHandler> handler;
@@ -137,6 +144,13 @@ class MessengerServer {
   LRESULT TakeClientKey(const std::string& bytes);
   // Whether the key is the one the registered process handed over.
   bool HoldsKey(DWORD processId, const messenger::ClientKey& key) const;
+  // A reply area for the registered client whose key the frame carries; answers its handle in
+  // the client's process (AreaHandleAnswer), or 0.
+  LRESULT GiveReplyArea(const std::string& bytes);
+  // Writes the reply into the client's area; true when the sender may read it there.
+  bool ReplyInArea(DWORD processId, std::int32_t id, const std::string& frame);
+  // Whether the client's area holds the reply to this request (a retried delivery).
+  bool AreaHoldsReply(DWORD processId, std::int32_t id) const;
   void Sweep();
   void Log(const std::string& text);
   // Logs a refused request the first time this sender is refused at this receiver for this

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/messenger/client_key.h"
+#include "support/messenger/reply_area.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
@@ -596,6 +597,97 @@ TEST_F(MessengerEndToEnd, ARequestWithAWrongOrStolenKeyIsRefused) {
   FenceServer(*host);
   EXPECT_EQ(host->Count("notify Default 2 "), 1);
   EXPECT_EQ(host->Count(refused + Pid(*client) + ": the sender did not prove the request its own"), 1);
+}
+
+// A client that holds a key gets a reply area with it, and the replies to its requests come
+// back in its sends' answers, in the order of its requests; a reply beyond the area comes as a
+// message, and deferred work still runs after the reply.
+TEST_F(MessengerEndToEnd, AKeyedClientsRepliesComeInItsSendsAnswersFromItsArea) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 0 area 1");
+
+  // Queued at once: each reply comes in its own delivery, before the next one goes.
+  for (int i = 1; i <= 5; ++i) client->Send("send Echo 1 order" + std::to_string(i) + " 1 o" + std::to_string(i));
+  ASSERT_TRUE(client->WaitFor("reply o5").has_value());
+  std::vector<std::string> replies;
+  const std::string transcript = client->Transcript();
+  for (std::size_t at = 0; at < transcript.size();) {
+    const std::size_t end = std::min(transcript.find('\n', at), transcript.size());
+    std::string line = transcript.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("reply o", 0) == 0) replies.push_back(line);
+    at = end + 1;
+  }
+  EXPECT_EQ(replies, (std::vector<std::string>{"reply o1 7 echo:order1", "reply o2 7 echo:order2", "reply o3 7 echo:order3",
+                                               "reply o4 7 echo:order4", "reply o5 7 echo:order5"}));
+  EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 5 area 1");
+
+  client->Send("send Deferred 5 work 1 later");
+  EXPECT_EQ(Str(client->WaitFor("reply later")), "reply later 7 later");
+  EXPECT_EQ(Str(host->WaitFor("deferred ")), "deferred 5 work");
+  EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 6 area 1");
+
+  const std::string big(messenger::kReplyAreaSize, 'y');
+  client->Send("send Echo 1 " + big + " 1 big");
+  EXPECT_EQ(Str(client->WaitFor("reply big")), "reply big 7 echo:" + big);
+  EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 6 area 1");
+  EXPECT_EQ(client->Count("failed"), 0);
+}
+
+// The area answers only the client's keyed requests that say they read it: a retried delivery
+// of one is answered from the area again and acted on once, a frame with a key that is not the
+// client's gets its reply as a message, and nobody gets a second area for the key, nor one
+// without it (the test takes the client's key, as a thief that could read its memory would).
+TEST_F(MessengerEndToEnd, TheReplyAreaAnswersTheClientsKeyedRequestsAndARetryOfThem) {
+  auto host = StartHost();
+  auto client = StartClient();
+  ASSERT_TRUE(client->WaitFor("registered 0").has_value());
+  ASSERT_EQ(Str(client->Ask("answered", "answered ")), "answered 0 area 1");
+  const messenger::ClientKey key = KeyOf(*client);
+  messenger::ClientKey madeUp{};
+  madeUp.fill(0x5A);
+  const HWND server = testing::ParseHandle(serverWindow_);
+  const HWND clientWindow = testing::ParseHandle(ClientWindow(*client));
+  const auto pid = static_cast<std::uint32_t>(client->Pid());
+  const auto send = [&](ULONG_PTR kind, const std::string& bytes) {
+    LRESULT answer = -1;
+    EXPECT_TRUE(messenger::SendCopyData(server, reinterpret_cast<WPARAM>(clientWindow), kind, bytes, 5000, &answer));
+    return answer;
+  };
+  const auto keyed = [&](const messenger::ClientKey& k, std::int32_t id, const char* data) {
+    return messenger::PackKeyedRequest(k, messenger::PackRequest(id, messenger::PackRequestBody("Echo", 1, data, pid)));
+  };
+
+  struct Case {
+    const char* name;
+    ULONG_PTR kind;
+    std::string bytes;
+    LRESULT answer;
+  };
+  const Case cases[] = {
+      {"a request that reads the area", messenger::kCopyDataKeyedAreaRequest, keyed(key, 800, "first"),
+       messenger::kRepliedInArea},
+      {"its retried delivery", messenger::kCopyDataKeyedAreaRequest, keyed(key, 800, "first"), messenger::kRepliedInArea},
+      {"a keyed request of the plain kind", messenger::kCopyDataKeyedRequest, keyed(key, 801, "plain"), 1},
+      {"a made-up key", messenger::kCopyDataKeyedAreaRequest, keyed(madeUp, 802, "madeup"), 1},
+      {"a second area for the key", messenger::kCopyDataReplyAreaRequest, messenger::PackKeyHandover(pid, key), 0},
+      {"an area for a made-up key", messenger::kCopyDataReplyAreaRequest, messenger::PackKeyHandover(pid, madeUp), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.kind, c.bytes), c.answer) << c.name;
+  EXPECT_TRUE(host->WaitFor("log refused: reply area for process " + Pid(*client)).has_value());
+  FenceServer(*host);
+  FenceClient(*client, clientWindow);
+  EXPECT_EQ(host->Count("notify Echo 1 first"), 1);
+  EXPECT_EQ(host->Count("notify Echo 1 plain"), 1);
+  // The client did not send the made-up one and said so; a receiver without rules takes it as
+  // only claimed.
+  EXPECT_EQ(Str(host->WaitFor("notify Echo 1 madeup")), "notify Echo 1 madeup " + Pid(*client) + " 1");
+  // The client's own requests still come back in its area.
+  client->Send("send Echo 1 own 1 own");
+  EXPECT_EQ(Str(client->WaitFor("reply own")), "reply own 7 echo:own");
+  EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 1 area 1");
 }
 
 TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {

@@ -106,6 +106,10 @@ class MessengerClient : public MessageSender,
   // center holds none of it. And how many of the center's questions it answered yes.
   std::optional<ClientKey> HandedKey() const { return requests_.Key(); }
   std::uint64_t ProofsGiven() const { return requests_.ProofsGiven(); }
+  // Whether the center gave this client a reply area with its key, and how many replies came
+  // in their sends' answers from there (reply_area.h).
+  bool HasReplyArea() const { return requests_.HasReplyArea(); }
+  std::uint64_t RepliesInAnswer() const { return requests_.RepliesInAnswer(); }
 
   // The client's own sender: a server command arrives here (code 2).
   void OnMessageProcessed(std::int32_t commandCode, std::uintptr_t dataId,

@@ -30,6 +30,7 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
   std::string body;
   bool hasSender;
   std::optional<ClientKey> key;
+  std::shared_ptr<const ReplyAreaReader> area;
   {
     std::lock_guard<std::mutex> lock(lock_);
     auto it = requests_.find(id);
@@ -40,9 +41,14 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
     body = std::move(request.commandBuffer);
     request.commandBuffer.clear();
     hasSender = request.sender != nullptr;
-    if (instance == ServerInstance::kMain && copyDataCode == kCopyDataRequest) key = key_;
+    if (instance == ServerInstance::kMain && copyDataCode == kCopyDataRequest) {
+      key = key_;
+      if (key) area = area_;
+    }
   }
   bool delivered = false;
+  // The reply read from the area, when the server answered that it wrote it there.
+  std::optional<std::string> answered;
   HWND server = serverOf(instance);
   // No look at the window before the first try: a send to a window that is gone fails at
   // once, and each look at another process's window is a trip to the window manager.
@@ -55,18 +61,28 @@ void PendingRequests::Deliver(std::uint32_t id, ULONG_PTR copyDataCode,
     // With a key the server takes the frame without a question, unless it no longer holds the
     // key; then it asks about the frame inside.
     const std::string keyed = key ? PackKeyedRequest(*key, frame) : std::string();
-    const ULONG_PTR kind = key ? kCopyDataKeyedRequest : copyDataCode;
+    const ULONG_PTR kind = !key ? copyDataCode : area && from ? kCopyDataKeyedAreaRequest : kCopyDataKeyedRequest;
     const DWORD start = ::GetTickCount();
     // While the frame is on its way the server may ask this client whether it sends it.
     FramesInFlight::Sending sending(inFlight_, frame);
     for (int attempt = 0; attempt < limits.maxTries; ++attempt) {
-      if (SendCopyData(server, from, kind, key ? keyed : frame, kDeliveryTimeoutMs, nullptr, kSendAnswering)) {
-        delivered = true;
+      LRESULT answer = 0;
+      if (SendCopyData(server, from, kind, key ? keyed : frame, kDeliveryTimeoutMs, &answer, kSendAnswering)) {
+        // A reply that the answer says is in the area and is not there would never come: the
+        // sender hears of a failure instead of waiting for good.
+        const bool inArea = kind == kCopyDataKeyedAreaRequest && answer == kRepliedInArea;
+        if (inArea) answered = area->Read(static_cast<std::int32_t>(id));
+        delivered = !inArea || answered.has_value();
         break;
       }
       if (!::IsWindow(server) || (limits.budgetMs && ::GetTickCount() - start >= limits.budgetMs)) break;
       ::Sleep(kRetryPauseMs);
     }
+  }
+  if (answered) {
+    ++repliesInAnswer_;
+    Reply(id, *answered);
+    return;
   }
   std::shared_ptr<MessageSender> failed;
   std::int32_t code = 0;
@@ -155,14 +171,31 @@ bool PendingRequests::HandOverKey(HWND server) {
         answer != kKeyTaken)
       return false;
   }
+  // The area is asked for with the key, which alone proves this request; a server without
+  // areas answers 1, one that gives none 0.
+  std::shared_ptr<const ReplyAreaReader> area;
+  LRESULT areaAnswer = 0;
+  if (SendCopyData(server, 0, kCopyDataReplyAreaRequest, frame, kHandshakeTimeoutMs, &areaAnswer, kSendBlocking)) {
+    if (HANDLE section = AreaHandleFromAnswer(areaAnswer)) {
+      auto reader = std::make_shared<const ReplyAreaReader>(section);
+      if (reader->Valid()) area = std::move(reader);
+    }
+  }
   std::lock_guard<std::mutex> lock(lock_);
   key_ = key;
+  area_ = std::move(area);
   return true;
 }
 
 void PendingRequests::DropKey() {
   std::lock_guard<std::mutex> lock(lock_);
   key_.reset();
+  area_.reset();
+}
+
+bool PendingRequests::HasReplyArea() const {
+  std::lock_guard<std::mutex> lock(lock_);
+  return area_ != nullptr;
 }
 
 std::optional<ClientKey> PendingRequests::Key() const {

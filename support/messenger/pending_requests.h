@@ -5,6 +5,7 @@
 // here; every member may be called from any thread, and no sender is called under the lock.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "support/messenger/client_key.h"
 #include "support/messenger/message_sender.h"
+#include "support/messenger/reply_area.h"
 #include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
 
@@ -66,11 +68,17 @@ class PendingRequests {
   LRESULT AnswerProof(LPARAM copyData);
   // Hands a new key over to the main instance's server window (client_key.h), answering the
   // server's question about the handover meanwhile; once the server took it, the requests to
-  // that instance carry it. False, and no key, when it was not taken (a server without keys,
-  // one that is not accepting, or no answer within the handshake's time).
+  // that instance carry it. Then asks for a reply area (reply_area.h), where the replies to
+  // those requests come back in their sends' answers. False, and no key, when it was not taken
+  // (a server without keys, one that is not accepting, or no answer within the handshake's
+  // time); a key without an area when the server gave none (its replies come as messages).
   bool HandOverKey(HWND server);
-  // The server no longer holds the key (the client's registration ended).
+  // The server no longer holds the key or the area (the client's registration ended).
   void DropKey();
+  // Whether the server handed over a reply area with the key.
+  bool HasReplyArea() const;
+  // How many replies came in the answer of their request's send.
+  std::uint64_t RepliesInAnswer() const { return repliesInAnswer_.load(); }
   // The key the requests carry; nothing while none was taken.
   std::optional<ClientKey> Key() const;
   // How many of the server's questions this client answered yes.
@@ -95,6 +103,9 @@ class PendingRequests {
   FramesInFlight inFlight_;
   std::uint32_t nextId_;
   std::optional<ClientKey> key_;
+  // Shared with a delivery that reads it while the registration may end on another thread.
+  std::shared_ptr<const ReplyAreaReader> area_;
+  std::atomic<std::uint64_t> repliesInAnswer_{0};
 };
 
 }  // namespace cadrelle::messenger

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/messenger/pending_requests.h"
+#include "support/messenger/reply_area.h"
 #include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
 #include "support/tests/helpers/message_window_thread.h"
@@ -128,7 +129,9 @@ TEST(ClientKey, AClientCarriesItsKeyOnlyToAServerThatTookIt) {
         *id, kCopyDataRequest, [&](ServerInstance) { return serverWindow; }, [](bool) { return WPARAM{0}; },
         {1, 0});
 
-    ASSERT_EQ(fake.kinds.size(), 2u);
+    // A server that took the key is asked for a reply area with it (this one answers 1, as a
+    // server without areas does, so the request goes keyed as before).
+    ASSERT_EQ(fake.kinds.size(), takesKeys ? 3u : 2u);
     EXPECT_EQ(fake.kinds[0], kCopyDataKeyHandover);
     EXPECT_EQ(fake.handoversProven, std::vector<bool>{true});
     const auto handover = ReadKeyHandover(fake.frames[0]);
@@ -137,8 +140,11 @@ TEST(ClientKey, AClientCarriesItsKeyOnlyToAServerThatTookIt) {
     const std::string plain = PackRequest(static_cast<std::int32_t>(*id),
                                           PackRequestBody("Receiver", 2, "data", ::GetCurrentProcessId()));
     if (takesKeys) {
-      EXPECT_EQ(fake.kinds[1], kCopyDataKeyedRequest);
-      const auto keyed = ReadKeyedRequest(fake.frames[1]);
+      EXPECT_EQ(fake.kinds[1], kCopyDataReplyAreaRequest);
+      EXPECT_EQ(fake.frames[1], fake.frames[0]);
+      EXPECT_FALSE(requests.HasReplyArea());
+      EXPECT_EQ(fake.kinds[2], kCopyDataKeyedRequest);
+      const auto keyed = ReadKeyedRequest(fake.frames[2]);
       ASSERT_TRUE(keyed);
       EXPECT_EQ(keyed->key, handover->key);
       EXPECT_EQ(keyed->frame, plain);

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/messenger/client_key.h"
+#include "support/messenger/reply_area.h"
 #include "support/win/unique_handle.h"
 
 namespace cadrelle::messenger {
@@ -118,6 +120,84 @@ TEST(PendingRequests, EveryRequestTravelsUnderItsIdWithTheWindowReplyToGives) {
   // The quiet one is done; the other waits for its reply.
   EXPECT_EQ(requests.Count(), 1u);
   ::DestroyWindow(server);
+}
+
+// A stand-in center on this thread for the reply area: it takes the key, gives an area or not,
+// and answers a request that reads the area with the reply it writes there under the id it is
+// told (the request's own, or another one).
+struct AreaServer {
+  bool givesArea = true;
+  bool writesOwnId = true;
+  std::unique_ptr<ReplyAreaWriter> area;
+  std::vector<ULONG_PTR> requestKinds;
+};
+AreaServer* g_areaServer = nullptr;
+
+LRESULT CALLBACK AreaServerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_COPYDATA) return ::DefWindowProcW(window, message, wParam, lParam);
+  AreaServer& server = *g_areaServer;
+  const ULONG_PTR kind = reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData;
+  if (kind == kCopyDataKeyHandover) return kKeyTaken;
+  if (kind == kCopyDataReplyAreaRequest) {
+    if (!server.givesArea) return 1;  // what a server without areas answers to any frame
+    server.area = std::make_unique<ReplyAreaWriter>();
+    HANDLE reader = nullptr;
+    if (!server.area->Valid() || !::DuplicateHandle(::GetCurrentProcess(), server.area->Section(), ::GetCurrentProcess(),
+                                                    &reader, FILE_MAP_READ, FALSE, 0))
+      return 0;
+    return AreaHandleAnswer(reader);
+  }
+  server.requestKinds.push_back(kind);
+  if (kind != kCopyDataKeyedAreaRequest) return 1;
+  const auto keyed = ReadKeyedRequest(CopyDataBytes(lParam));
+  const std::int32_t id = keyed ? ReadFirstId(keyed->frame).value_or(0) : 0;
+  server.area->Write(server.writesOwnId ? id : id + 1, PackReply(id, "echo"));
+  return kRepliedInArea;
+}
+
+// With an area, the reply comes in the send's answer and the sender has it when the delivery
+// returns; an answer that says so while the area holds another request's reply fails the
+// request instead of leaving it to wait for good; without an area (a server that gives none)
+// the request goes as before and waits for its reply as a message.
+TEST(PendingRequests, AReplyInTheAreaReachesItsSenderWithTheDelivery) {
+  struct Case {
+    const char* name;
+    bool givesArea;
+    bool writesOwnId;
+    std::vector<std::string> afterDelivery;
+    std::size_t pendingAfterDelivery;
+    ULONG_PTR kind;
+  };
+  const Case cases[] = {
+      {"the reply in the area", true, true, {"reply 7 echo"}, 0, kCopyDataKeyedAreaRequest},
+      {"another request's reply in the area", true, false, {"failed 7"}, 0, kCopyDataKeyedAreaRequest},
+      {"a server that gives no area", false, true, {}, 1, kCopyDataKeyedRequest},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AreaServer server;
+    server.givesArea = c.givesArea;
+    server.writesOwnId = c.writesOwnId;
+    g_areaServer = &server;
+    HWND window = MessageWindow();
+    ASSERT_TRUE(window);
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&AreaServerProc));
+    PendingRequests requests(500);
+    ASSERT_TRUE(requests.HandOverKey(window));
+    EXPECT_EQ(requests.HasReplyArea(), c.givesArea);
+    auto sender = std::make_shared<RecordingSender>();
+    const auto id = requests.Add("Receiver", 1, "data", 7, sender, ServerInstance::kMain);
+    ASSERT_TRUE(id);
+    // The window belongs to this thread: the send is a call of its procedure.
+    requests.Deliver(
+        *id, kCopyDataRequest, [&](ServerInstance) { return window; }, [](bool) { return WPARAM{0x1234}; }, {1, 0});
+    EXPECT_EQ(server.requestKinds, std::vector<ULONG_PTR>{c.kind});
+    EXPECT_EQ(sender->outcomes, c.afterDelivery);
+    EXPECT_EQ(requests.Count(), c.pendingAfterDelivery);
+    EXPECT_EQ(requests.RepliesInAnswer(), c.afterDelivery == std::vector<std::string>{"reply 7 echo"} ? 1u : 0u);
+    ::DestroyWindow(window);
+    g_areaServer = nullptr;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "center/messenger/worker_pool.h"
 #include "support/messenger/wire_format.h"
 
 namespace cadrelle::testing {
@@ -46,29 +45,14 @@ LRESULT CALLBACK BareWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
-center::WorkerPool& EchoWorkers() {
-  // The server's limits (docs/messenger.md).
-  static center::WorkerPool pool(8, 4096);
-  return pool;
-}
-
 LRESULT CALLBACK EchoWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != WM_COPYDATA) return ::DefWindowProcW(wnd, msg, wParam, lParam);
-  const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-  if (!cds) return 0;
-  const ULONG_PTR code = cds->dwData;
+  // The request taken the way the server takes it (a copy), answered in the send's own answer
+  // as the server answers a hook client from its reply area: the request's id stands for the
+  // reply.
   const std::string bytes = messenger::CopyDataBytes(lParam);
-  ::ReplyMessage(1);
-  HWND replyTo = reinterpret_cast<HWND>(wParam);
   const auto id = messenger::ReadFirstId(bytes);
-  if (!replyTo || !id) return 1;
-  // The benchmark's receiver answers with the request's data, "x". Patiently, as the server
-  // does: a client's thread that sat idle since the last run counts as hung while it wakes.
-  EchoWorkers().Submit([replyTo, code, wnd, payload = messenger::PackReply(*id, "x")] {
-    messenger::SendCopyData(replyTo, reinterpret_cast<WPARAM>(wnd), code, payload, messenger::kServerSendTimeoutMs,
-                            nullptr, messenger::kSendPatient);
-  });
-  return 1;
+  return id ? *id : 0;
 }
 
 }  // namespace

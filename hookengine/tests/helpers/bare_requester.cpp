@@ -47,24 +47,14 @@ LRESULT CALLBACK BareRequester::WndProc(HWND wnd, UINT msg, WPARAM wParam, LPARA
   if (msg == messenger::kDeliverMessage) {
     // Patient: the echo window's thread, idle since the last run, counts as hung while ten
     // clients' first requests wake it.
+    LRESULT answer = 0;
     if (!messenger::SendCopyData(self->target_, reinterpret_cast<WPARAM>(wnd), messenger::kCopyDataRequest,
-                                 self->frame_, 5000, nullptr, messenger::kSendPatient)) {
+                                 self->frame_, 5000, &answer, messenger::kSendPatient))
       self->failure_ = "the send to the echo window failed, error " + std::to_string(::GetLastError());
-      ::SetEvent(self->done_);
-    }
-    return 0;
-  }
-  if (msg == WM_COPYDATA) {
-    const std::string bytes = messenger::CopyDataBytes(lParam);
-    ::ReplyMessage(1);
-    const auto reply = messenger::ReadReply(bytes);
-    if (!reply) {
-      self->failure_ = "a malformed reply";
-    } else if (reply->id != self->trip_) {
-      return 1;  // a trip that failed before
-    }
+    else if (answer != self->trip_)
+      self->failure_ = "the echo window answered " + std::to_string(answer) + " to trip " + std::to_string(self->trip_);
     ::SetEvent(self->done_);
-    return 1;
+    return 0;
   }
   return ::DefWindowProcW(wnd, msg, wParam, lParam);
 }

@@ -2,9 +2,10 @@
 // The messenger benchmark's floor on the client side: a thread with a message-only window, to
 // which the calling thread posts each request as the hook library's client does; the window
 // sends the request frame to the stand-in center's echo window (center/tests/helpers/
-// bench_windows.h) naming itself, takes the reply frame that comes back the way the client
-// does (copies it, releases the sender, reads it) and wakes the caller. No pending requests,
-// ids, retries or registration: the path of a round trip without the messenger's own work.
+// bench_windows.h) naming itself, takes the send's answer as the reply (the echo answers with
+// the request's id, as the server answers a hook client from its reply area) and wakes the
+// caller. No pending requests, keys, reply frames, retries or registration: the path of a
+// round trip without the messenger's own work.
 #include <windows.h>
 
 #include <cstdint>
@@ -21,8 +22,8 @@ class BareRequester {
 
   bool Started() const { return window_ != nullptr; }
   // One request (a frame with this body and a trip number of its own as its id) to the echo
-  // window and its reply; why it failed when either did not go through within 5 s, or
-  // nothing. A reply that comes after its trip failed is not taken for the next trip's.
+  // window and its reply in the send's answer; why it failed when the send did not go through
+  // within 5 s or answered another trip, or nothing.
   std::string RoundTrip(HWND echo, const std::string& body);
 
  private:

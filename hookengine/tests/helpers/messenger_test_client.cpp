@@ -198,6 +198,9 @@ int main() {
                          : std::string("-")));
     } else if (verb == "proofs") {
       Emit("proofs " + std::to_string(client->ProofsGiven()));
+    } else if (verb == "answered") {
+      Emit("answered " + std::to_string(client->RepliesInAnswer()) + " area " +
+           (client->HasReplyArea() ? "1" : "0"));
     } else if (verb == "watch") {
       Emit(std::string("watch ") + (client->WatchesServerProcess() ? "1" : "0"));
     } else if (verb == "wnd") {
