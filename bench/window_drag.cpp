@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "bench/harness.h"
 #include "bench/hooked_program.h"
@@ -27,6 +29,21 @@ std::string ExcludingRules() {
 
 // The figure is far below its goal today (about 0.4): the quick run's guard is a third of that.
 constexpr double kQuickGuard = 0.14;
+
+// The quick run's moves come in slices, the active and inactive programs' in turn, each
+// program's best slice its figure: a hundred moves take a tenth of a second, and on a loaded
+// machine one descheduling of a program decided a lone slice (0.112 of the inactive program
+// where it reads about 0.4). The full run's slices are long enough to ride that out, so it keeps
+// one a round.
+int Slices() { return cadrelle::bench::Quick() ? 7 : 1; }
+
+// Each slice's rate, so that a quick run's failure shows whether one program was slow in every
+// slice (its own path) or the machine in some (the load).
+void PrintSlices(const char* name, const std::vector<double>& rates) {
+  std::string line;
+  for (const double rate : rates) line += " " + std::to_string(static_cast<long>(rate));
+  std::printf("slices of %-38s%s moves/s\n", name, line.c_str());
+}
 
 }  // namespace
 
@@ -44,7 +61,7 @@ int main() {
     return 1;
   }
   const long n = Scaled(3000, 100);
-  double active = 0, inactive = 0, threadHooks = 0;
+  std::vector<double> active, inactive, threadHooks;
   for (int round = 0; round < Rounds(); ++round) {
     {
       GlobalHooks hooks(library);
@@ -61,8 +78,10 @@ int main() {
         std::printf("window_drag: the hook library's dispatcher did not register the window with rules\n");
         return 1;
       }
-      active = std::max(active, withRules.Rate("drag", n));
-      inactive = std::max(inactive, withoutRules.Rate("drag", n));
+      for (int slice = 0; slice < Slices(); ++slice) {
+        active.push_back(withRules.Rate("drag", n));
+        inactive.push_back(withoutRules.Rate("drag", n));
+      }
     }
     // Started once the library's global hooks are gone, so that only the pass-on hooks load.
     GlobalHooks hooks(passOn);
@@ -72,13 +91,18 @@ int main() {
       return 1;
     }
     underThreadHooks.Rate("drag", 10);
-    threadHooks = std::max(threadHooks, underThreadHooks.Rate("drag", n));
+    for (int slice = 0; slice < Slices(); ++slice) threadHooks.push_back(underThreadHooks.Rate("drag", n));
   }
-  Report("moves of a registered window, dispatcher active", active, inactive, "moves",
+  // A slice that did not answer reads 0 and so is never the best; all of them 0 fail the figure.
+  const auto best = [](const std::vector<double>& rates) { return *std::max_element(rates.begin(), rates.end()); };
+  Report("moves of a registered window, dispatcher active", best(active), best(inactive), "moves",
          AtLeast(0.9, kQuickGuard));
-  Report("moves: dispatcher active / pass-on thread hooks", active, threadHooks, "moves",
+  Report("moves: dispatcher active / pass-on thread hooks", best(active), best(threadHooks), "moves",
          "against the floor of thread hooks");
-  Report("moves: pass-on thread hooks / dispatcher inactive", threadHooks, inactive, "moves",
+  Report("moves: pass-on thread hooks / dispatcher inactive", best(threadHooks), best(inactive), "moves",
          "what thread hooks cost a move");
+  PrintSlices("dispatcher active", active);
+  PrintSlices("dispatcher inactive", inactive);
+  PrintSlices("pass-on thread hooks", threadHooks);
   return ExitCode();
 }
