@@ -49,7 +49,7 @@ RefPtr<IBOMObject> TBOMSimpleCollection::MakeAt(int position) {
   const auto entry = FindUnmade(held.get());
   if (entry == unmade_.end()) return held;
   // Out of the unmade list before anything runs: the copy's hooks may fetch from this list.
-  const std::vector<RefPtr<IBOMObject>> later = std::move(entry->later);
+  const std::unique_ptr<std::vector<RefPtr<IBOMObject>>> later = std::move(entry->later);
   EraseAndRelease(unmade_, entry);
   RefPtr<IBOMObject> copy = held->CreateDerived("");
   const std::uint32_t hash = items_.HashAt(position);
@@ -57,7 +57,8 @@ RefPtr<IBOMObject> TBOMSimpleCollection::MakeAt(int position) {
   // The type was registered when the entry was made; should the copy fail all the same, the
   // item is gone as a copy that could not be made was never added.
   if (!copy) return nullptr;
-  for (const RefPtr<IBOMObject>& templateItem : later) templateItem->ApplyTemplateTo(copy.get());
+  if (later)
+    for (const RefPtr<IBOMObject>& templateItem : *later) templateItem->ApplyTemplateTo(copy.get());
   items_.AddByHash(copy, hash, position);
   if (attachCopiesTo_) AttachLateCopy(*copy);
   return copy;
@@ -80,9 +81,9 @@ std::vector<RefPtr<IBOMObject>> TBOMSimpleCollection::UnmadeTemplates(int positi
   const RefPtr<IBOMObject> held = unmade_.empty() ? nullptr : items_.GetItemsI(position);
   const auto entry = held ? FindUnmade(held.get()) : unmade_.end();
   if (entry == unmade_.end()) return templates;
-  templates.reserve(1 + entry->later.size());
+  templates.reserve(1 + (entry->later ? entry->later->size() : 0));
   templates.push_back(held);
-  templates.insert(templates.end(), entry->later.begin(), entry->later.end());
+  if (entry->later) templates.insert(templates.end(), entry->later->begin(), entry->later->end());
   return templates;
 }
 
@@ -98,8 +99,10 @@ bool TBOMSimpleCollection::AddUnmade(RefPtr<IBOMObject> templateItem) {
   if (items_.KeyExist(name) || !FindObjectClass(SplitDescriptor(templateItem->GetTypeName()).typeName))
     return false;
   const IBOMObject* held = templateItem.get();
-  items_.Add(std::move(templateItem), false, name);
-  unmade_.push_back(Unmade{held, {}});
+  // By hash: the collection's last key (kept for automatic keys, which this list never makes)
+  // would be a copy of the name.
+  items_.AddByHash(std::move(templateItem), CollectionKey(name).Hash());
+  unmade_.push_back(Unmade{held, nullptr});
   NoteObjectModelChange();
   return true;
 }
@@ -108,7 +111,8 @@ bool TBOMSimpleCollection::ApplyToUnmade(int position, RefPtr<IBOMObject> templa
   const RefPtr<IBOMObject> held = items_.GetItemsI(position);
   const auto entry = held ? FindUnmade(held.get()) : unmade_.end();
   if (entry == unmade_.end() || !templateItem) return false;
-  entry->later.push_back(std::move(templateItem));
+  if (!entry->later) entry->later = std::make_unique<std::vector<RefPtr<IBOMObject>>>();
+  entry->later->push_back(std::move(templateItem));
   return true;
 }
 
@@ -146,10 +150,16 @@ int TBOMSimpleCollection::IndexOf(std::string_view name) { return items_.IndexBy
 bool TBOMSimpleCollection::Add(RefPtr<IBOMObject> item) {
   if (!item) return false;
   const std::string name = item->GetName();
-  if (items_.KeyExist(name)) return false;
-  items_.Add(std::move(item), false, name);
+  const std::uint32_t hash = CollectionKey(name).Hash();
+  if (items_.HashExist(hash)) return false;
+  items_.AddByHash(std::move(item), hash);
   NoteObjectModelChange();
   return true;
+}
+
+void TBOMSimpleCollection::Reserve(std::size_t entries, std::size_t unmade) {
+  items_.Reserve(entries);
+  if (unmade > unmade_.capacity()) unmade_.reserve(unmade);
 }
 
 void TBOMSimpleCollection::Delete(const Value& key) {

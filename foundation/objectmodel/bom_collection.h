@@ -1,5 +1,6 @@
 #pragma once
 // The keyed list that holds a node's children and its content items.
+#include <memory>
 #include <vector>
 
 #include "foundation/objectmodel/bom_interfaces.h"
@@ -40,6 +41,10 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
   // the copy at once. The copy is made detached, as one made when the template was applied to
   // a detached node was: its owner's Attach, which makes every item, attaches it.
   bool AddUnmade(RefPtr<IBOMObject> templateItem);
+  // Room for this many entries in all, unmade ones among them, taken at once. A list filled from
+  // a template knows its count; grown on demand, each of a templated rule's lists kept room for
+  // eight entries.
+  void Reserve(std::size_t entries, std::size_t unmade);
   // Records a later template's item to apply to the entry's copy when it is made; false when
   // the entry at the position is no unmade one.
   bool ApplyToUnmade(int position, RefPtr<IBOMObject> templateItem);
@@ -62,7 +67,9 @@ class TBOMSimpleCollection final : public RefCounted<IBOMCollection> {
  private:
   struct Unmade {
     const IBOMObject* first;  // the template's item the entry holds
-    std::vector<RefPtr<IBOMObject>> later;
+    // Held apart: an entry rarely has a later template, and a templated rule keeps several
+    // entries unmade for good.
+    std::unique_ptr<std::vector<RefPtr<IBOMObject>>> later;
   };
 
   bool IsUnmade(int position) const;

@@ -35,7 +35,7 @@ RefPtr<IBOMObjectOwner> OwnerOf(IBOMObject* object) {
 void SetObjectModelHost(ObjectModelHost host) noexcept { g_host.store(host); }
 ObjectModelHost GetObjectModelHost() noexcept { return g_host.load(); }
 
-TBOMObject::TBOMObject() { params_.Add("name", Value(std::string()), kParamBuiltIn); }
+TBOMObject::TBOMObject() { params_.StartUnnamed(); }
 
 TBOMObject::~TBOMObject() {
   if (selfLink_) selfLink_->Target = nullptr;
@@ -66,8 +66,7 @@ void TBOMObject::Initialize() {
   // The constructor already made the one "name" param; only a reused object rebuilds it.
   if (params_.GetCount() != 1 || params_[0].Name != "name" || params_[0].Flags != kParamBuiltIn ||
       !params_[0].Value.IsText() || !params_[0].Value.ToAnsi().empty()) {
-    params_.Clear();
-    params_.Add("name", Value(std::string()), kParamBuiltIn);
+    params_.StartUnnamed();
   }
 }
 
@@ -130,7 +129,11 @@ bool TBOMObject::ValuesDiffer(const Value& a, const Value& b) {
   return cadrelle::ValuesDiffer(a, b);
 }
 
-void TBOMObject::SetName(std::string_view name) { SetParam("name", Value(std::string(name))); }
+void TBOMObject::SetName(std::string_view name) {
+  // SetParam stops at the same test, after copies of the name: a load names every node again.
+  if (!NameDiffers(name)) return;
+  SetParam("name", Value(std::string(name)));
+}
 
 void TBOMObject::SetParam(std::string_view name, const Value& value) {
   if (name == "Changed") {

@@ -1,5 +1,6 @@
 #include "foundation/objectmodel/bom_params.h"
 
+#include <algorithm>
 #include <array>
 
 #include "foundation/objectmodel/model_generation.h"
@@ -13,12 +14,15 @@ const std::vector<TBOMParam>& TParamsArray::Items() const noexcept {
   return records_ ? records_->Items : kNone;
 }
 
-std::vector<TBOMParam>& TParamsArray::Own() {
+std::vector<TBOMParam>& TParamsArray::Own(std::size_t room) {
   if (!records_) {
     records_ = MakeRef<TParamRecords>();
+    records_->Items.reserve(room);
   } else if (records_->RefCount() > 1) {
-    // A copy of exactly the records: the array that shared them was fitted, and so stays.
+    // A copy of exactly the records (the array that shared them was fitted, and so stays), or
+    // with the room an add asks for.
     RefPtr<TParamRecords> own = MakeRef<TParamRecords>();
+    own->Items.reserve(std::max(room, records_->Items.size()));
     own->Items = records_->Items;
     records_ = std::move(own);
   }
@@ -26,12 +30,54 @@ std::vector<TBOMParam>& TParamsArray::Own() {
 }
 
 TBOMParam& TParamsArray::Add(std::string_view name, Value value, uint8_t flags) {
-  std::vector<TBOMParam>& items = Own();
+  std::vector<TBOMParam>& items = Own(static_cast<std::size_t>(GetCount()) + 4);
   // Grow by four records at a time: nodes carry few params and the array is never shrunk.
   if (items.size() == items.capacity()) items.reserve(items.capacity() + 4);
   items.push_back(TBOMParam{std::string(name), std::move(value), flags});
   NoteObjectModelChange();
   return items.back();
+}
+
+void TParamsArray::Reserve(std::size_t count) {
+  std::vector<TBOMParam>& items = Own();
+  if (count > items.capacity()) items.reserve(count);
+}
+
+void TParamsArray::StartUnnamed() {
+  // Every node starts with these records; a node's first write (its naming, mostly) gives it
+  // its own copy. Made once, never written (it is always shared), so any thread may share it.
+  static const RefPtr<TParamRecords> unnamed = [] {
+    RefPtr<TParamRecords> records = MakeRef<TParamRecords>();
+    records->Items.reserve(1);
+    records->Items.push_back(TBOMParam{"name", Value(std::string()), kParamBuiltIn});
+    return records;
+  }();
+  records_ = unnamed;
+}
+
+bool TParamsArray::ShareCopyOf(const TParamsArray& other, bool takeName) {
+  if (!other.records_) return false;
+  if (other.records_ == records_) return true;
+  const std::vector<TBOMParam>& mine = Items();
+  const std::vector<TBOMParam>& theirs = other.Items();
+  // Only a node that holds nothing but its "name" record, and a template whose records an
+  // AddParam of each would reproduce one for one: its "name" first and the same as this one's
+  // (or, taking the name too, this one's still unnamed), no other "name", nothing that is not
+  // inherited, no name twice (AddParam would merge it), and none of the names SetParam stores
+  // other than as given.
+  if (mine.size() != 1 || theirs.empty() || mine[0].Flags != theirs[0].Flags || mine[0].Name != theirs[0].Name)
+    return false;
+  if (takeName ? !(mine[0].Value == Value(std::string())) : !(mine[0].Value == theirs[0].Value)) return false;
+  for (std::size_t i = 1; i < theirs.size(); ++i) {
+    const std::string& name = theirs[i].Name;
+    if ((theirs[i].Flags & kParamNotInherited) || SameNameNoCase(name, "name") || name == "Changed" ||
+        name == "OwnStorageFileName")
+      return false;
+    for (std::size_t j = 1; j < i; ++j)
+      if (SameNameNoCase(theirs[j].Name, name)) return false;
+  }
+  records_ = other.records_;
+  return true;
 }
 
 void TParamsArray::Fit() {

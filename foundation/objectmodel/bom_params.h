@@ -69,6 +69,17 @@ class TParamsArray {
   // are left as they are).
   void Fit();
 
+  // Room for this many records in all (this array's own records, copied first when shared).
+  void Reserve(std::size_t count);
+  // The one record every node starts with, "name" (empty, built in), shared by every node
+  // until its first write.
+  void StartUnnamed();
+  // Takes the other array's records in place of this one's when adding each of the other's
+  // inherited params to this one (AddParam) would come out as the same records: this array
+  // holds only its "name" record, equal to the other's first (with takeName: still empty, and
+  // the other's name is taken with the records). True when they are then shared (or already
+  // were); false, and nothing changed, otherwise.
+  bool ShareCopyOf(const TParamsArray& other, bool takeName = false);
   // Takes the other array's records in place of this one's when both hold the same params in
   // the same order (names, values of the same kind and payload, flags); true when they are
   // then shared.
@@ -87,7 +98,7 @@ class TParamsArray {
   int PositionOfKey(const Value& key) const;
   const std::vector<TBOMParam>& Items() const noexcept;
   // The records, this array's alone: copied first when another array shares them.
-  std::vector<TBOMParam>& Own();
+  std::vector<TBOMParam>& Own(std::size_t room = 0);
 
   RefPtr<TParamRecords> records_;
 };

@@ -192,7 +192,12 @@ void TBOMObject::LoadPartial(std::string_view text) {
 }
 
 void TBOMObject::LoadParams(IHierStorage* storage) {
-  SetName(AttrText(storage, "name", name_));
+  // Without a stored name the node keeps its own (what SetName of it would do), so no copy of
+  // it is handed around first.
+  if (const Value stored = storage->GetAttr("name", Value(std::string())); stored.kind() == ValueKind::AnsiString)
+    SetName(stored.AnsiPayload());
+  else
+    SetName(stored.ToAnsi());
   const int attributes = storage->GetAttrCount();
   for (int i = 0; i < attributes; ++i) {
     const std::string name = storage->GetAttrName(i);

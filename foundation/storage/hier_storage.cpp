@@ -165,7 +165,28 @@ RefPtr<IXmlNodeList> TXMLStorage::Children(std::string_view name) {
   return list;
 }
 
-int TXMLStorage::GetChildCount(std::string_view name) { return element_ ? Children(name)->GetCount() : 0; }
+int TXMLStorage::GetChildCount(std::string_view name) {
+  if (!element_) return 0;
+  // A node's load asks every element for its children and its "params" and "content" lists,
+  // which most elements lack: a list made only to count none was fresh heap an element. The
+  // cache ends as Children would leave it: an empty snapshot for the name (one list for all),
+  // and for a leaf's children nothing, since the live list it would hold is made the same on
+  // the next ask.
+  if (!(cachedChildren_ && cachedName_ == name)) {
+    if (name.empty() && !element_->HasChildNodes()) {
+      cachedChildren_.reset();
+      cachedName_.clear();
+      return 0;
+    }
+    if (!name.empty() && !element_->FindChildElement(name)) {
+      static const RefPtr<IXmlNodeList> none = MakeRef<IXmlNodeList>();
+      cachedName_ = std::string(name);
+      cachedChildren_ = none;
+      return 0;
+    }
+  }
+  return Children(name)->GetCount();
+}
 
 RefPtr<IHierStorage> TXMLStorage::GetChild(std::string_view name, int index) {
   if (!element_) return nullptr;

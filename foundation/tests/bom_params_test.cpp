@@ -210,6 +210,29 @@ TEST(ParamsArray, OnlyTheSameParamsAreShared) {
   EXPECT_EQ(Names(templ), (std::vector<std::string>{"name", "Text", "Kind"}));
 }
 
+// Every node starts with the one record "name", held by all of them until a node writes: a
+// write, its naming above all, reaches only the node written, and a node started after it is
+// as unnamed as the first.
+TEST(ParamsArray, TheUnnamedStartIsSharedUntilWritten) {
+  TParamsArray first, second;
+  first.StartUnnamed();
+  second.StartUnnamed();
+  EXPECT_TRUE(SameRecords(first, second));
+  EXPECT_EQ(Names(first), std::vector<std::string>{"name"});
+  EXPECT_EQ(first[0].Flags, kParamBuiltIn);
+  EXPECT_TRUE(first.SetValue("name", Value("named")));
+  second.Add("Mode", Value(1), 0);
+  EXPECT_FALSE(SameRecords(first, second));
+  EXPECT_EQ(first.GetValueDef("name", Value()).ToAnsi(), "named");
+  EXPECT_EQ(Names(first), std::vector<std::string>{"name"});
+  EXPECT_EQ(second.GetValueDef("name", Value("?")).ToAnsi(), "");
+  EXPECT_EQ(Names(second), (std::vector<std::string>{"name", "Mode"}));
+  TParamsArray later;
+  later.StartUnnamed();
+  EXPECT_EQ(later.GetValueDef("name", Value("?")).ToAnsi(), "");
+  EXPECT_EQ(Names(later), std::vector<std::string>{"name"});
+}
+
 TEST(ParamsArray, ReservedNames) {
   for (const char* n : {"name", "TYPE", "Template", "ownstorage", "Condition", "persistable",
                         "PARTIAL_LOAD"})

@@ -145,6 +145,29 @@ TEST_F(HierStorage, ChildListsAndTheirCache) {
   EXPECT_EQ(s->SelectChild("other"), nullptr);
 }
 
+// Counting none makes no list, and the cache still answers as the list would have: an absent
+// name's count is a snapshot of none until another name is asked, and a leaf's children are
+// counted live.
+TEST_F(HierStorage, CountsOfNoneAnswerAsTheirListsWould) {
+  auto s = OpenXMLTextStorage("<r><other/></r>");
+  auto copy = OpenXMLTextStorage("<param n='copy'/>");
+  EXPECT_EQ(s->GetChildCount("param"), 0);
+  EXPECT_TRUE(s->AppendStorageCopy(copy.get()));
+  EXPECT_EQ(s->GetChildCount("param"), 0);  // still the snapshot of none
+  EXPECT_EQ(s->GetChild("param", 0), nullptr);
+  EXPECT_EQ(s->GetChildCount("other"), 1);
+  EXPECT_EQ(s->GetChildCount("param"), 1);  // asked afresh after another name
+  EXPECT_EQ(s->GetChild("param", 0)->GetAttr("n", Value()).ToAnsi(), "copy");
+  auto leaf = s->GetChild("other", 0);
+  ASSERT_TRUE(leaf);
+  EXPECT_EQ(leaf->GetChildCount(""), 0);
+  EXPECT_EQ(leaf->GetChildCount("x"), 0);
+  leaf->AddChild("x");
+  EXPECT_EQ(leaf->GetChildCount(""), 1);
+  EXPECT_EQ(leaf->GetChildCount("x"), 1);
+  EXPECT_EQ(leaf->GetChild("", 0)->GetName(), "x");
+}
+
 TEST_F(HierStorage, ContentIsXmlOrText) {
   auto s = OpenXMLTextStorage("<r><c>plain</c></r>");
   EXPECT_EQ(s->ReadChildContent("c").ToAnsi(), "plain");

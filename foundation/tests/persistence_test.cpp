@@ -434,6 +434,63 @@ TEST_F(Persistence, TemplateCopiesShareParamsUntilOneIsWritten) {
       << saved;
 }
 
+// A node's params as they read: each record's name, value text, value kind and flags, in order.
+std::vector<std::string> ParamRecords(IBOMObject* node) {
+  std::vector<std::string> records;
+  const auto* bom = InterfaceCast<TBOMObject>(node);
+  for (int i = 0; bom && i < bom->Params().GetCount(); ++i) {
+    const TBOMParam& p = bom->Params()[i];
+    records.push_back(p.Name + "=" + p.Value.ToAnsi() + " kind " + std::to_string(p.Value.code()) +
+                      " flags " + std::to_string(p.Flags));
+  }
+  return records;
+}
+
+// A plain copy takes its template's records whole instead of being given each param, but only
+// where being given each would have come out the same: every copy reads, and is flagged, as a
+// node of its class named as the copy and given each inherited param by AddParam (its hooks
+// run; "Changed" sets Modified) reads.
+TEST_F(Persistence, PlainCopiesTakeTheirTemplatesRecordsOnlyWhereGivingEachIsTheSame) {
+  auto library = LoadTemplates(R"(
+      <object name="Plain" Text="*" Kind="1"><params><param name="Note">n</param></params></object>
+      <object name="Secret" Text="*"/>
+      <object name="Dirty" Text="*" Changed="-1"/>
+      <object name="Counted" type="countednode" Text="*"/>)");
+  FindTemplate("Secret")->AddParam("Key", Value("k"), kParamNotInherited | kParamPersistable);
+  const struct {
+    const char* templateName;
+    const char* prefix;
+    bool shared;  // holds the template's very records
+  } cases[] = {
+      {"Plain", "", true},
+      {"Secret", "", false},        // a param not inherited
+      {"Dirty", "", true},          // the same records, but Modified as given
+      {"Plain", "copy of ", false},  // another name
+      {"Counted", "", true},        // a class of its own: given each, then shared as the same
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.templateName) + " " + c.prefix);
+    const RefPtr<IBOMObject> templ = FindTemplate(c.templateName);
+    ASSERT_TRUE(templ);
+    const RefPtr<IBOMObject> copy = templ->CreateDerived(c.prefix);
+    RefPtr<IBOMObject> given = CreateBOMObject(templ->GetTypeName(), c.prefix + templ->GetName());
+    ASSERT_TRUE(copy && given);
+    const auto* source = InterfaceCast<TBOMObject>(templ.get());
+    for (int i = 0; i < source->Params().GetCount(); ++i) {
+      const TBOMParam& p = source->Params()[i];
+      if (p.Name != "name" && !(p.Flags & kParamNotInherited)) given->AddParam(p.Name, p.Value, p.Flags);
+    }
+    EXPECT_EQ(ParamRecords(copy.get()), ParamRecords(given.get()));
+    EXPECT_EQ(copy->GetName(), given->GetName());
+    EXPECT_EQ(copy->IsModified(), given->IsModified());
+    EXPECT_EQ(ShareParams(copy.get(), templ.get()), c.shared);
+    // The copy's write stays its own.
+    copy->SetParam("Text", Value("own"));
+    EXPECT_EQ(templ->GetParamDef("Text", Value()).ToAnsi(), "*");
+    EXPECT_EQ(templ->CreateDerived(c.prefix)->GetParamDef("Text", Value()).ToAnsi(), "*");
+  }
+}
+
 // A node loaded from a template holds the template's items it never named unmade: no copy
 // exists until something fetches the item, and every kind of fetch hands out a copy (never the
 // template's own item) made as a copy made at the load would have been.

@@ -171,6 +171,7 @@ IXmlNodeList& IXmlNode::ChildListRef() {
 }
 
 RefPtr<IXmlNodeList> IXmlNode::GetChildNodes() { return RefPtr<IXmlNodeList>(&ChildListRef()); }
+bool IXmlNode::HasChildNodes() const noexcept { return children_ && children_->GetCount() > 0; }
 
 void IXmlNode::CheckInsertable(const IXmlNode* node) const {
   if (!node) throw XmlError("Invalid class typecast");

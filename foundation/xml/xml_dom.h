@@ -95,6 +95,8 @@ class IXmlNode : public RefCounted<IUnknownLike> {
   RefPtr<IXmlDocument> GetOwnerDocument() const;
   // The node's own, live child list (made on first use).
   RefPtr<IXmlNodeList> GetChildNodes();
+  // Whether the node holds a child, without making the child list GetChildNodes makes.
+  bool HasChildNodes() const noexcept;
   // The child list when one was made, else null; never creates it.
   IXmlNodeList* ChildList() const { return children_.get(); }
   int32_t ChildCount() const { return children_ ? children_->GetCount() : 0; }

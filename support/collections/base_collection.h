@@ -93,6 +93,14 @@ class TBaseCollection {
     }
   }
 
+  // Room for this many entries in all, taken at once; a list that then grows past it grows as
+  // any other.
+  void Reserve(std::size_t count) {
+    if (count <= hashes_.capacity() && count <= items_.capacity()) return;
+    hashes_.reserve(count);
+    items_.reserve(count);
+  }
+
   // Reorders the entries by their items: compare(a, b) on two const Slot& gives negative,
   // zero or positive. Quicksort with the middle element as pivot; equal items may swap.
   template <class Compare>
