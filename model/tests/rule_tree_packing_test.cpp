@@ -250,6 +250,13 @@ TEST(PackedRuleTree, PackWritesExactlyTheAnnouncedSize) {
   }
 }
 
+// The rule list of a rules file in the source tree, from its "<BL>" on; empty without one.
+std::string RulesOfFile(std::string_view path) {
+  const std::string document = testing::ReadSourceFile(path);
+  const std::size_t bl = document.find("<BL>");
+  return bl == std::string::npos ? std::string() : document.substr(bl);
+}
+
 // 1,000 generated rules (criteria of every kind and mode, disabled rules and criteria, names
 // that need hex or braces, changed actions, triggers and agents, the default rule with its
 // exclusions): 890 of them enabled.
@@ -414,19 +421,14 @@ TEST(PackedRuleTree, SharedRuleTextsPackAsTextsBuiltRuleByRule) {
     if (i % 3 != 0) rule.replace(rule.find('>'), 0, std::string(" template=\"") + names[i % 3] + "\"");
     templated += rule;
   }
-  const auto rulesFile = [](std::string_view path) {
-    const std::string document = testing::ReadSourceFile(path);
-    const std::size_t bl = document.find("<BL>");
-    return bl == std::string::npos ? std::string() : document.substr(bl);
-  };
   struct Case {
     const char* name;
     std::string bl;
     std::string templates;
   } cases[] = {
       {"generated rules", ThousandGeneratedRules(), ""},
-      {"model tests' rules file", rulesFile("model/tests/data/WindowRules.ini"), ""},
-      {"demo rules file", rulesFile("tools/demo/WindowRules.ini"), ""},
+      {"model tests' rules file", RulesOfFile("model/tests/data/WindowRules.ini"), ""},
+      {"demo rules file", RulesOfFile("tools/demo/WindowRules.ini"), ""},
       {"rules of three templates", Bl(templated), quiet + buttonless},
   };
   for (const Case& c : cases) {
@@ -484,11 +486,6 @@ TEST(PackedRuleTree, RulesThatLeaveTheirTemplatesItemsUnmadePackAsRulesMadeWhole
   templated += testing::rulexml::Rule("OwnAction", testing::rulexml::Class("Own"),
                                       R"(<actions><content><action name="AltMinimize" Enabled="0"/></content></actions>)");
   templated += R"(<window_rule name="Off" Enabled="0"/>)";
-  const auto rulesFile = [](std::string_view path) {
-    const std::string document = testing::ReadSourceFile(path);
-    const std::size_t bl = document.find("<BL>");
-    return bl == std::string::npos ? std::string() : document.substr(bl);
-  };
   struct Case {
     const char* name;
     std::string bl;
@@ -497,8 +494,8 @@ TEST(PackedRuleTree, RulesThatLeaveTheirTemplatesItemsUnmadePackAsRulesMadeWhole
   } cases[] = {
       // A seventh of them names no trigger or action.
       {"generated rules", ThousandGeneratedRules(), 100, {}},
-      {"model tests' rules file", rulesFile("model/tests/data/WindowRules.ini"), 0, {}},
-      {"demo rules file", rulesFile("tools/demo/WindowRules.ini"), 0, {}},
+      {"model tests' rules file", RulesOfFile("model/tests/data/WindowRules.ini"), 0, {}},
+      {"demo rules file", RulesOfFile("tools/demo/WindowRules.ini"), 0, {}},
       {"rules of four templates",
        Bl(templated),
        10,
