@@ -160,21 +160,22 @@ LRESULT CALLBACK MenuKeyHook(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+// Adds a shown menu window's menu to the vector the LPARAM names. A named function, not a
+// lambda: the 32-bit tree needs the callback's stdcall convention.
+BOOL CALLBACK AddShownMenu(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wstring_view(name) == L"#32768" && ::IsWindowVisible(window))
+    if (const auto menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)))
+      reinterpret_cast<std::vector<HMENU>*>(found)->push_back(menu);
+  return TRUE;
+}
+
 // The highlighted entry of each open menu of the main thread, the top one first: each further
 // one is the submenu of an entry of the one before.
 std::string HighlightedEntries() {
   std::vector<HMENU> shown;
-  ::EnumThreadWindows(
-      g_mainThread,
-      [](HWND window, LPARAM found) {
-        wchar_t name[16] = {};
-        ::GetClassNameW(window, name, 16);
-        if (std::wstring_view(name) == L"#32768" && ::IsWindowVisible(window))
-          if (const auto menu = reinterpret_cast<HMENU>(::SendMessageW(window, MN_GETHMENU, 0, 0)))
-            reinterpret_cast<std::vector<HMENU>*>(found)->push_back(menu);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&shown));
+  ::EnumThreadWindows(g_mainThread, AddShownMenu, reinterpret_cast<LPARAM>(&shown));
   auto openedFrom = [&](HMENU menu) {
     for (HMENU other : shown)
       for (int i = 0; i < ::GetMenuItemCount(other); ++i)
