@@ -578,13 +578,18 @@ void MessengerServer::Deliver(HWND target, ULONG_PTR code, std::string payload,
   if (!workers_->Submit(std::move(job), threadLimit)) Log("dropped: worker queue full");
 }
 
+std::optional<messenger::KeyHandover> MessengerServer::ReadHandoverFrame(const std::string& bytes,
+                                                                        const char* what) {
+  auto handover = messenger::ReadKeyHandover(bytes);
+  if (!handover &&
+      refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
+    Log(std::string("dropped: malformed ") + what + " of " + std::to_string(bytes.size()) + " bytes");
+  return handover;
+}
+
 LRESULT MessengerServer::TakeClientKey(const std::string& bytes) {
-  const auto handover = messenger::ReadKeyHandover(bytes);
-  if (!handover) {
-    if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
-      Log("dropped: malformed key handover of " + std::to_string(bytes.size()) + " bytes");
-    return 0;
-  }
+  const auto handover = ReadHandoverFrame(bytes, "key handover");
+  if (!handover) return 0;
   const DWORD pid = handover->senderProcessId;
   const HWND prover = ClientWindow(pid);
   int refusal = 0;
@@ -609,12 +614,8 @@ LRESULT MessengerServer::TakeClientKey(const std::string& bytes) {
 }
 
 LRESULT MessengerServer::GiveReplyArea(const std::string& bytes) {
-  const auto request = messenger::ReadKeyHandover(bytes);
-  if (!request) {
-    if (refusals_.Note(static_cast<DWORD>(bytes.size()), "", kDroppedMalformed) != RefusalLog::Verdict::kSkip)
-      Log("dropped: malformed reply area request of " + std::to_string(bytes.size()) + " bytes");
-    return 0;
-  }
+  const auto request = ReadHandoverFrame(bytes, "reply area request");
+  if (!request) return 0;
   const DWORD pid = request->senderProcessId;
   HWND window = nullptr;
   {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -141,6 +142,9 @@ class MessengerServer {
   LRESULT HandleRegister(LPARAM lParam);
   LRESULT HandleRequest(WPARAM wParam, LPARAM lParam);
   // A registered client's key, taken once its registered window proved the handover.
+  // The [process id, key] frame of a key handover or a reply area request; a malformed one is
+  // logged as what it claimed to be and yields nothing.
+  std::optional<messenger::KeyHandover> ReadHandoverFrame(const std::string& bytes, const char* what);
   LRESULT TakeClientKey(const std::string& bytes);
   // Whether the key is the one the registered process handed over.
   bool HoldsKey(DWORD processId, const messenger::ClientKey& key) const;
