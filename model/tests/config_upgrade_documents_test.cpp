@@ -20,6 +20,7 @@
 #include "model/tests/rule_tree_support.h"
 #include "support/objects/class_registry.h"
 #include "support/tests/helpers/source_files.h"
+#include "support/text/crc32.h"
 #include "support/text/encoding.h"
 
 namespace cadrelle {
@@ -145,7 +146,7 @@ std::string Difference(const Dump& before, const Dump& after) {
   return text;
 }
 
-class ConfigUpgradeDocuments : public ::testing::TestWithParam<const char*> {
+class UpgradedDocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     optionstest::EnsureOptionClasses();
@@ -186,6 +187,8 @@ class ConfigUpgradeDocuments : public ::testing::TestWithParam<const char*> {
   std::wstring savedFolder_;
   RefPtr<IBOMObject> app_;
 };
+
+class ConfigUpgradeDocuments : public UpgradedDocumentsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ConfigUpgradeDocuments, OnlyTheConvertersEffectsChange) {
   const std::string version = GetParam();
@@ -277,6 +280,73 @@ TEST_P(ConfigUpgradeDocuments, OnlyTheConvertersEffectsChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ConfigUpgradeDocuments, ::testing::Values("3.0", "6.2", "7.0", "8.2"));
+
+// The files the programs save after the upgrade, byte for byte: the dumps above compare params
+// by name, so a change of order, flags or an element written differently passes them. The
+// figures were taken from the upgrade as it stood before its rules were made cheaper to run;
+// a change that means to alter the saved documents updates them with its reason.
+struct SavedUpgrade {
+  const char* version;
+  std::size_t rulesLength;
+  std::uint32_t rulesCrc;
+  std::size_t optionsLength;
+  std::uint32_t optionsCrc;
+  // The whole upgraded tree in memory (OrderedTree): what the saves leave out as the
+  // templates' values.
+  std::size_t treeLength;
+  std::uint32_t treeCrc;
+};
+
+// Every node below the node in list order, with its type, modified state and each param in
+// the order it holds them, with flags: a line a node and a param.
+void OrderedTree(IBOMObject& node, const std::string& path, std::string& text, int depth = 0) {
+  if (depth > 64) return;
+  text += path + " " + node.GetTypeName() + (node.IsModified() ? " modified\n" : "\n");
+  for (const std::string& param : node.GetParamNames(0, 0))
+    text += "  " + param + "/" + std::to_string(node.GetParamFlags(param)) + "=" + ParamText(node, param) + "\n";
+  for (RefPtr<IBOMCollection> list : {node.GetChildren(), node.GetContent()})
+    for (int i = 0; list && i < list->Count(); ++i)
+      if (RefPtr<IBOMObject> item = list->GetItemI(i)) OrderedTree(*item, path + "/" + item->GetName(), text, depth + 1);
+}
+
+using ConfigUpgradeSavedFiles = UpgradedDocumentsTest;
+
+TEST_F(ConfigUpgradeSavedFiles, AreTheFilesTheUpgradeWroteBefore) {
+  // The two builds' classes hold different params (docs/model.md), so each has its figures.
+  const SavedUpgrade cases[] = {
+#if defined(CADRELLE_MODEL_CENTER)
+      {"3.0", 3651, 4051967405u, 1316, 1286653236u, 82011, 2851882954u},
+      {"6.2", 3651, 4051967405u, 1316, 1286653236u, 82011, 2851882954u},
+      {"7.0", 3645, 3418068337u, 1424, 1578636394u, 82227, 1062034999u},
+      {"8.2", 3476, 1570331038u, 1424, 1578636394u, 82230, 4023953212u},
+#else
+      {"3.0", 3575, 2402135516u, 1110, 3909966424u, 90060, 3144812424u},
+      {"6.2", 3575, 2402135516u, 1110, 3909966424u, 90060, 3144812424u},
+      {"7.0", 3569, 333049827u, 1424, 1578636394u, 90494, 2033075995u},
+      {"8.2", 3400, 1205884389u, 1424, 1578636394u, 90497, 1449991823u},
+#endif
+  };
+  for (const SavedUpgrade& expected : cases) {
+    SCOPED_TRACE(expected.version);
+    WriteFile(folder_.path() + L"WindowRules.ini", OldRules(expected.version));
+    WriteFile(folder_.path() + L"options.ini", OldOptions(expected.version));
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kUnexpandedProductKey);
+    app_ = LoadApp();
+    UpgradeConfiguration(app_.get());
+    std::string tree;
+    for (const char* name : {"BL", "Options"}) OrderedTree(*app_->FindByPath(name), name, tree);
+    for (const char* name : {"BL", "Options"}) app_->FindByPath(name).Query<IPersistObject>()->Save(nullptr);
+    app_ = nullptr;
+    const std::string rules = optionstest::ReadFileBytes(folder_.path() + L"WindowRules.ini");
+    const std::string options = optionstest::ReadFileBytes(folder_.path() + L"options.ini");
+    EXPECT_EQ(rules.size(), expected.rulesLength) << rules;
+    EXPECT_EQ(Crc32OfText(rules), expected.rulesCrc) << rules;
+    EXPECT_EQ(options.size(), expected.optionsLength) << options;
+    EXPECT_EQ(Crc32OfText(options), expected.optionsCrc) << options;
+    EXPECT_EQ(tree.size(), expected.treeLength) << tree;
+    EXPECT_EQ(Crc32OfText(tree), expected.treeCrc) << tree;
+  }
+}
 
 TEST(ConfigUpgradeDocument, ConvertersInTheirOrder) {
   optionstest::EnsureOptionClasses();
