@@ -135,6 +135,13 @@ TEST(UpgradeConverters, TestsOperatorsAndMappings) {
   auto mapper = MakeConverter("ValueMapper", R"(<converter ValuesMapping="0=native;1=single;2=multi"/>)");
   EXPECT_EQ(TextOrNone(Convert(*mapper, Value("1"))), "single");
   EXPECT_EQ(TextOrNone(Convert(*mapper, Value("3"))), "<none>");
+  // The mapper keeps the rows it split between conversions: a mapping written in between is
+  // the one the next conversion reads.
+  mapper->SetParam("ValuesMapping", Value("1=first;3=third"));
+  EXPECT_EQ(TextOrNone(Convert(*mapper, Value("1"))), "first");
+  EXPECT_EQ(TextOrNone(Convert(*mapper, Value("3"))), "third");
+  mapper->DeleteParam("ValuesMapping");
+  EXPECT_EQ(TextOrNone(Convert(*mapper, Value("1"))), "<none>");
 
   auto sequence = MakeConverter("SequenceOperator", R"(<converter><content>
       <converter name="a" type="ValueMapper" ValuesMapping="a=b"/>

@@ -48,10 +48,30 @@ void TRule::Initialize() {
   AddParam("TargetObject", Value(std::string()), kParamPersistable);
 }
 
-std::string TRule::OwnText(std::string_view name) { return ParamText(*this, name); }
+void TRule::SetObjectIndex(int index) {
+  constexpr std::string_view kName = "ObjectIndex";
+  Value value(int32_t{index});
+  if (params_.Exists(kName))
+    params_.SetValue(kName, std::move(value));
+  else
+    params_.Add(kName, std::move(value), kParamPersistable);
+}
+
+// ParamText's text, read in place: ParamText copies the value out first, which for a path
+// longer than the string's own room is a second block on the heap, and the rules read their
+// paths again for every item.
+std::string TRule::OwnText(std::string_view name) {
+  const TBOMParam* param = Params().Find(name);
+  if (!param) return {};
+  try {
+    return param->Value.ToAnsi();
+  } catch (const ConversionError&) {
+    return {};
+  }
+}
 
 std::string TRule::OwnTextOr(std::string_view name, std::string_view defaultText) {
-  return ParamTextOr(*this, name, defaultText);
+  return HasParam(name) ? OwnText(name) : std::string(defaultText);
 }
 
 std::string TRule::ExpandParamRefs(std::string_view text) {
@@ -141,10 +161,9 @@ RefPtr<IConfigConverter> TRule::OwningConverter() {
   return FindOwnerSupporting<IConfigConverter>(this);
 }
 
-bool TRule::CanContinue() {
-  RefPtr<IConfigConverter> converter = OwningConverter();
-  return !converter || converter->CanContinue(this);
-}
+bool TRule::CanContinue() { return CanContinueIn(OwningConverter().get()); }
+
+bool TRule::CanContinueIn(IConfigConverter* converter) { return !converter || converter->CanContinue(this); }
 
 // ------------------------------------------------------------------------------ TSimpleRule
 

@@ -30,6 +30,11 @@ class TRule : public TBOMObject, public virtual IRule {
   RefPtr<IBOMObject> ResolveObjectPath(std::string_view path, IBOMObject* targetRoot);
   // The object at TargetObject from targetRoot; throws RuleSilentAbort when there is none.
   RefPtr<IBOMObject> FindTarget(IBOMObject* targetRoot);
+  // Stored in the rule's own record, not through SetParam: the list writes it before every
+  // item, and SetParam's notification climbed the converter document to its root for each
+  // write, building each level's path, to mark as modified a document that is never saved.
+  // Nothing watches a rule's params.
+  void SetObjectIndex(int index) override;
 
  protected:
   void Initialize() override;
@@ -47,6 +52,9 @@ class TRule : public TBOMObject, public virtual IRule {
   RefPtr<IConfigConverter> OwningConverter();
   // The converter's can-continue check; true outside a converter.
   bool CanContinue();
+  // The same with the owning converter found already: a list asks after every rule and item,
+  // and its converter does not change while it runs, so it looks it up once.
+  bool CanContinueIn(IConfigConverter* converter);
 };
 
 // Runs a rule as a list runs its children: a silent abort ends it quietly; any other failure is

@@ -16,6 +16,8 @@ class IRule : public virtual IBOMObject {
   virtual void Execute(IHierStorage* sourceNode, IBOMObject* targetRoot) = 0;
   // The object the enclosing list was run on, while it runs; null otherwise.
   virtual RefPtr<IBOMObject> GetIterationObject() = 0;
+  // Sets the param ObjectIndex: the position of the item the enclosing list runs the rule on.
+  virtual void SetObjectIndex(int index) = 0;
 };
 
 // How a rule list resolves a name that its target list already holds.

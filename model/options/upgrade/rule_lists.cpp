@@ -59,14 +59,14 @@ void TRuleListRule::Execute(IHierStorage* sourceNode, IBOMObject* targetRoot) {
   (void)targetRoot;
 }
 
-void TRuleListRule::RunChildRules(IHierStorage* sourceNode, IBOMObject* object) {
+void TRuleListRule::RunChildRules(IHierStorage* sourceNode, IBOMObject* object, IConfigConverter* converter) {
   if (IsContentEmpty()) return;
   for (const RefPtr<IBOMObject>& item : ItemsOf(GetContent())) {
     RefPtr<IRule> rule = item.Query<IRule>();
     if (!rule) continue;
-    if (objectIndex_ != -1) rule->AddParam("ObjectIndex", Value(int32_t{objectIndex_}), kParamPersistable);
+    if (objectIndex_ != -1) rule->SetObjectIndex(objectIndex_);
     RunRuleGuarded(*rule, sourceNode, object);
-    if (!CanContinue()) break;
+    if (!CanContinueIn(converter)) break;
   }
 }
 
@@ -81,12 +81,13 @@ void TRuleListForBOMRule::Execute(IHierStorage* sourceNode, IBOMObject* targetRo
   RefPtr<IBOMObject> object = FindTarget(targetRoot);
   ScopedValue<RefPtr<IBOMObject>> iteration(iteration_, object);
   const std::string source = OwnText("SourcePath");
+  const RefPtr<IConfigConverter> converter = OwningConverter();
   constexpr std::string_view kAllItems = "/*";
   const bool allItems = source == "*" ||
                         (source.size() >= kAllItems.size() &&
                          std::string_view(source).substr(source.size() - kAllItems.size()) == kAllItems);
   if (!allItems) {
-    if (RefPtr<IBOMObject> single = object->FindByPath(source)) RunChildRules(sourceNode, single.get());
+    if (RefPtr<IBOMObject> single = object->FindByPath(source)) RunChildRules(sourceNode, single.get(), converter.get());
     return;
   }
   const std::string listPath = ExpandParamRefs(source.substr(0, source.size() - (source == "*" ? 1 : 2)));
@@ -98,21 +99,22 @@ void TRuleListForBOMRule::Execute(IHierStorage* sourceNode, IBOMObject* targetRo
   for (std::size_t i = 0; i < items.size(); ++i) {
     objectIndex_ = static_cast<int>(i);
     if (recursive)
-      RunRecursively(sourceNode, items[i].get(), 0);
+      RunRecursively(sourceNode, items[i].get(), converter.get(), 0);
     else
-      RunChildRules(sourceNode, items[i].get());
-    if (!CanContinue()) break;
+      RunChildRules(sourceNode, items[i].get(), converter.get());
+    if (!CanContinueIn(converter.get())) break;
   }
 }
 
-void TRuleListForBOMRule::RunRecursively(IHierStorage* sourceNode, IBOMObject* object, int depth) {
-  RunChildRules(sourceNode, object);
+void TRuleListForBOMRule::RunRecursively(IHierStorage* sourceNode, IBOMObject* object, IConfigConverter* converter,
+                                         int depth) {
+  RunChildRules(sourceNode, object, converter);
   if (depth >= kMaxRecursionDepth) {
     LogUpgradeEvent(GetTypeName(), "TooDeep", GetPath() + ";" + object->GetPath());
     return;
   }
   for (RefPtr<IBOMCollection> list : {object->GetChildren(), object->GetContent()})
-    for (const RefPtr<IBOMObject>& item : ItemsOf(list)) RunRecursively(sourceNode, item.get(), depth + 1);
+    for (const RefPtr<IBOMObject>& item : ItemsOf(list)) RunRecursively(sourceNode, item.get(), converter, depth + 1);
 }
 
 // --------------------------------------------------------------------------- ConditionalRule
@@ -127,7 +129,7 @@ void TConditionalRule::Execute(IHierStorage* sourceNode, IBOMObject* targetRoot)
   std::string text;
   if (!ReadSourceValue(sourceNode, OwnText("SourcePath"), targetRoot, text)) return;
   if (HasParam("ValueToCheck") && text != OwnText("ValueToCheck")) return;
-  RunChildRules(sourceNode, object.get());
+  RunChildRules(sourceNode, object.get(), OwningConverter().get());
 }
 
 // ------------------------------------------------------------------------------ SplitterRule

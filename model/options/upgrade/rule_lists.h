@@ -16,7 +16,8 @@ class TRuleListRule : public TRule {
   void Initialize() override;
   // Every content item that is a rule, in order, on (sourceNode, object); ObjectIndex goes to
   // each while the list runs over a list's items; the can-continue check may stop the run.
-  void RunChildRules(IHierStorage* sourceNode, IBOMObject* object);
+  // converter is the list's owning converter (OwningConverter), or null outside one.
+  void RunChildRules(IHierStorage* sourceNode, IBOMObject* object, IConfigConverter* converter);
 
   int objectIndex_ = -1;
 };
@@ -32,7 +33,7 @@ class TRuleListForBOMRule : public TRuleListRule {
   void Initialize() override;
 
  private:
-  void RunRecursively(IHierStorage* sourceNode, IBOMObject* object, int depth);
+  void RunRecursively(IHierStorage* sourceNode, IBOMObject* object, IConfigConverter* converter, int depth);
   RefPtr<IBOMObject> iteration_;
 };
 

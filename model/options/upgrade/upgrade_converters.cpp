@@ -165,10 +165,17 @@ void TValueMapper::Initialize() {
 }
 
 void TValueMapper::Convert(const Value& value, Value& result) {
-  TTwoArrayOfString rows;
-  SplitNameValueList(WideParam("ValuesMapping"), rows, L';', L'=');
+  // Compared as stored (same kind, same payload): the rows are a function of the value alone.
+  static const Value kAbsent;
+  const TBOMParam* mapping = Params().Find("ValuesMapping");
+  const Value& source = mapping ? mapping->Value : kAbsent;
+  if (!split_ || !(source == splitFrom_)) {
+    SplitNameValueList(WideParam("ValuesMapping"), rows_, L';', L'=');
+    splitFrom_ = source;
+    split_ = true;
+  }
   const std::wstring key = TextOf(value);
-  for (const auto& row : rows) {
+  for (const auto& row : rows_) {
     if (SameTextNoCase(row.name, key)) {
       result = Value(row.value);
       return;

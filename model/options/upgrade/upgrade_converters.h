@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/text/string_lists.h"
 #include "ui/core/converters/converter.h"
 
 namespace cadrelle {
@@ -108,6 +109,13 @@ class TValueMapper : public TUIDataConverter {
 
  protected:
   void Initialize() override;
+
+ private:
+  // The rows of the ValuesMapping last split, and the value they were split from: a rule runs
+  // its converter once for every item of a list, and the mapping seldom changes between.
+  Value splitFrom_;
+  bool split_ = false;
+  TTwoArrayOfString rows_;
 };
 
 // Evaluates a prefix expression ("(op arg ...)", "paramN" for element N of the argument list)
