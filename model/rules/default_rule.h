@@ -18,6 +18,8 @@ class TDefaultWindowRule : public TWindowRule {
   // A record of kind 3: name and text, no criteria, no extra list.
   void Pack(PackCursor& cursor) override;
   std::size_t GetPackedSize() override;
+  std::size_t PackOwnPart(PackCursor& cursor) override;
+  std::size_t PackedOwnSize() override;
 #endif
 
  protected:

@@ -1,11 +1,18 @@
 // The center's records of the packed rule tree: criteria, exclusion conditions, rules, the
 // default rule and the rule root (docs/rule-publication.md). Pack and GetPackedSize of each
-// object walk the same list of children, so the sizes always agree with what is written.
+// object walk the same list of children, so the sizes always agree with what is written; the
+// root's packing writes what its sizing read, through the same record writers.
 #include "model/rules/rule_packing.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <mutex>
+#include <optional>
+#include <span>
+#include <utility>
+
 #include "foundation/log/event_log.h"
+#include "foundation/objectmodel/model_generation.h"
 #include "foundation/skins/skin_pool.h"
 #include "model/rules/conditions.h"
 #include "model/rules/criteria.h"
@@ -59,6 +66,29 @@ void PackChildren(PackCursor& cursor, std::size_t record, std::size_t countField
   SetPackedTotalSize(cursor, record);
 }
 
+// A criterion's record; a caption's holds its compare mode too.
+std::size_t CriterionRecordSize(PackedKind kind, std::string_view text) {
+  return (kind == PackedKind::CaptionCriterion ? packed::kCaptionCriterionHeaderSize : packed::kCriterionHeaderSize) +
+         PackedStringSize(text);
+}
+
+void PackCriterionRecord(PackCursor& cursor, PackedKind kind, std::string_view text, std::int32_t mode) {
+  const bool caption = kind == PackedKind::CaptionCriterion;
+  const std::size_t record =
+      BeginPackedRecord(cursor, kind, caption ? packed::kCaptionCriterionHeaderSize : packed::kCriterionHeaderSize);
+  PackStringField(cursor, record, packed::kCriterionTextField, text);
+  if (caption) cursor.WriteInt32(record + packed::kCaptionModeField, mode);
+  SetPackedOwnSize(cursor, record);
+  SetPackedTotalSize(cursor, record);
+}
+
+// An exclusion's record up to its criteria.
+std::size_t PackExclusionOwnPart(PackCursor& cursor, std::string_view name) {
+  const std::size_t record = BeginPackedRecord(cursor, PackedKind::Exclusion, packed::kRuleHeaderSize);
+  PackStringField(cursor, record, packed::kRuleNameField, name);
+  return record;
+}
+
 // A text as one field of a log line: a line end in it would start a line of its own.
 std::string OneLine(std::string_view text) {
   std::string line(text);
@@ -71,15 +101,16 @@ std::string OneLine(std::string_view text) {
 // for it, so its rule or exclusion takes no window. The log names the item at each publication,
 // so a user who wonders why a rule stopped working finds the pattern there. Each pattern is
 // compiled once in the model's pattern cache, and only regular-expression captions are asked.
+void LogPatternIfItDoesNotCompile(std::string_view item, std::int32_t mode, const std::string& pattern) {
+  if (mode != kCaptionRegex || RegexCompiles(pattern) || !IsEventLoggerEnabled()) return;
+  AppendInitErrorLogItems({"ControlCenter", "RuleDispatcher", IsPcreAvailable() ? "PatternDoesNotCompile" : "NoRegexLibrary",
+                           OneLine(item), OneLine(pattern)});
+}
+
 void LogPatternsThatDoNotCompile(std::string_view item, const std::vector<RefPtr<IPackagedObject>>& criteria) {
   for (const auto& packed : criteria) {
     auto* caption = dynamic_cast<TWindowCaptionCriterion*>(packed.get());
-    if (!caption || caption->Mode() != kCaptionRegex) continue;
-    const std::string pattern = caption->CriterionText();
-    if (RegexCompiles(pattern) || !IsEventLoggerEnabled()) continue;
-    AppendInitErrorLogItems({"ControlCenter", "RuleDispatcher",
-                             IsPcreAvailable() ? "PatternDoesNotCompile" : "NoRegexLibrary", OneLine(item),
-                             OneLine(pattern)});
+    if (caption && caption->Mode() == kCaptionRegex) LogPatternIfItDoesNotCompile(item, kCaptionRegex, caption->CriterionText());
   }
 }
 
@@ -99,24 +130,14 @@ bool PackRulesMapping(IPackagedObject& records, std::span<std::uint8_t> view) {
 
 // ------------------------------------------------------------------------------ criteria
 
-void TCriterion::Pack(PackCursor& cursor) {
-  const std::size_t record = BeginPackedRecord(cursor, GetPackedKind(), packed::kCriterionHeaderSize);
-  PackStringField(cursor, record, packed::kCriterionTextField, CriterionText());
-  SetPackedOwnSize(cursor, record);
-  SetPackedTotalSize(cursor, record);
-}
+void TCriterion::Pack(PackCursor& cursor) { PackCriterionRecord(cursor, GetPackedKind(), CriterionText(), 0); }
 
 std::size_t TCriterion::GetPackedSize() {
   return packed::kCriterionHeaderSize + PackedStringSize(CriterionText());
 }
 
 void TWindowCaptionCriterion::Pack(PackCursor& cursor) {
-  const std::size_t record =
-      BeginPackedRecord(cursor, PackedKind::CaptionCriterion, packed::kCaptionCriterionHeaderSize);
-  PackStringField(cursor, record, packed::kCriterionTextField, CriterionText());
-  cursor.WriteInt32(record + packed::kCaptionModeField, Mode());
-  SetPackedOwnSize(cursor, record);
-  SetPackedTotalSize(cursor, record);
+  PackCriterionRecord(cursor, PackedKind::CaptionCriterion, CriterionText(), Mode());
 }
 
 std::size_t TWindowCaptionCriterion::GetPackedSize() {
@@ -128,8 +149,7 @@ std::size_t TWindowCaptionCriterion::GetPackedSize() {
 void TCondition::Pack(PackCursor& cursor) {
   const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, "criterions");
   LogPatternsThatDoNotCompile(GetName(), criteria);
-  const std::size_t record = BeginPackedRecord(cursor, PackedKind::Exclusion, packed::kRuleHeaderSize);
-  PackStringField(cursor, record, packed::kRuleNameField, GetName());
+  const std::size_t record = PackExclusionOwnPart(cursor, GetName());
   PackChildren(cursor, record, packed::kRuleCriterionCountField, criteria);
 }
 
@@ -140,37 +160,53 @@ std::size_t TCondition::GetPackedSize() {
 
 // --------------------------------------------------------------------------------- rules
 
-void TWindowRule::Pack(PackCursor& cursor) {
+std::size_t TWindowRule::PackOwnPart(PackCursor& cursor) {
   const CompiledParamText& text = CompiledText();
-  const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, kRuleCriterionsPath);
-  LogPatternsThatDoNotCompile(GetName(), criteria);
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::Rule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
   PackStringField(cursor, record, packed::kRuleTextField, text.head, text.Tail());
   cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
   PackStringField(cursor, record, packed::kRuleExtraListField, extraParams_);
+  return record;
+}
+
+std::size_t TWindowRule::PackedOwnSize() {
+  // The text first: building it may give the rule its extra params.
+  const std::size_t text = PackedStringSize(CompiledText().Size());
+  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + text + PackedStringSize(extraParams_);
+}
+
+void TWindowRule::Pack(PackCursor& cursor) {
+  const std::vector<RefPtr<IPackagedObject>> criteria = PackedCriteria(*this, kRuleCriterionsPath);
+  LogPatternsThatDoNotCompile(GetName(), criteria);
+  const std::size_t record = PackOwnPart(cursor);
   PackChildren(cursor, record, packed::kRuleCriterionCountField, criteria);
 }
 
 std::size_t TWindowRule::GetPackedSize() {
-  return packed::kRuleHeaderSize + PackedStringSize(GetName()) +
-         PackedStringSize(CompiledText().Size()) + PackedStringSize(extraParams_) +
-         SizeOf(PackedCriteria(*this, kRuleCriterionsPath));
+  return PackedOwnSize() + SizeOf(PackedCriteria(*this, kRuleCriterionsPath));
 }
 
-void TDefaultWindowRule::Pack(PackCursor& cursor) {
+std::size_t TDefaultWindowRule::PackOwnPart(PackCursor& cursor) {
   const CompiledParamText& text = CompiledText();
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::DefaultRule, packed::kRuleHeaderSize);
   PackStringField(cursor, record, packed::kRuleNameField, GetName());
   PackStringField(cursor, record, packed::kRuleTextField, text.head, text.Tail());
   cursor.WriteInt32(record + packed::kRuleTextCrcField, static_cast<std::int32_t>(text.crc));
+  return record;
+}
+
+std::size_t TDefaultWindowRule::PackedOwnSize() {
+  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(CompiledText().Size());
+}
+
+void TDefaultWindowRule::Pack(PackCursor& cursor) {
+  const std::size_t record = PackOwnPart(cursor);
   SetPackedOwnSize(cursor, record);
   SetPackedTotalSize(cursor, record);
 }
 
-std::size_t TDefaultWindowRule::GetPackedSize() {
-  return packed::kRuleHeaderSize + PackedStringSize(GetName()) + PackedStringSize(CompiledText().Size());
-}
+std::size_t TDefaultWindowRule::GetPackedSize() { return PackedOwnSize(); }
 
 // ------------------------------------------------------------------------------ the root
 
@@ -188,18 +224,102 @@ std::vector<RefPtr<IPackagedObject>> TDorvelWindows::PackedChildren() {
   return children;
 }
 
-void TDorvelWindows::Pack(PackCursor& cursor) {
+std::size_t TDorvelWindows::PlanChildren() {
+  PackingPlan plan;
+  // Read before the walk: whatever the walk itself changes makes the plan stale.
+  plan.generation = ObjectModelGeneration();
+  std::size_t size = 0;
   const std::vector<RefPtr<IPackagedObject>> children = PackedChildren();
+  plan.records.reserve(children.size() * 3);
+  for (const auto& child : children) {
+    const std::size_t at = plan.records.size();
+    plan.records.emplace_back();
+    std::vector<RefPtr<IPackagedObject>> criteria;
+    if (auto* rule = dynamic_cast<TWindowRule*>(child.get())) {
+      const bool isDefault = dynamic_cast<TDefaultWindowRule*>(rule) != nullptr;
+      plan.records[at].kind = isDefault ? PackedKind::DefaultRule : PackedKind::Rule;
+      plan.records[at].rule = rule;
+      size += rule->PackedOwnSize();
+      if (!isDefault) criteria = PackedCriteria(*rule, kRuleCriterionsPath);
+    } else if (auto* exclusion = dynamic_cast<TCondition*>(child.get())) {
+      plan.records[at].kind = PackedKind::Exclusion;
+      plan.records[at].exclusion = exclusion;
+      size += packed::kRuleHeaderSize + PackedStringSize(exclusion->GetName());
+      criteria = PackedCriteria(*exclusion, "criterions");
+    } else {
+      plan.records[at].object = child.get();
+      size += child->GetPackedSize();
+    }
+    plan.records[at].criteria = criteria.size();
+    for (const auto& packed : criteria) {
+      PlannedRecord& record = plan.records.emplace_back();
+      auto* criterion = dynamic_cast<TCriterion*>(packed.get());
+      auto* caption = dynamic_cast<TWindowCaptionCriterion*>(criterion);
+      // What the criteria's own Pack writes; any other kind of criterion packs itself.
+      if (!criterion || (!caption && criterion->GetPackedKind() == PackedKind::CaptionCriterion)) {
+        record.object = packed.get();
+        size += packed->GetPackedSize();
+        continue;
+      }
+      record.kind = caption ? PackedKind::CaptionCriterion : criterion->GetPackedKind();
+      record.text = criterion->CriterionText();
+      if (caption) record.mode = caption->Mode();
+      size += CriterionRecordSize(record.kind, record.text);
+    }
+  }
+  plan_ = std::move(plan);
+  return size;
+}
+
+bool TDorvelWindows::PackPlannedChildren(PackCursor& cursor, std::size_t listRecord) {
+  const std::optional<PackingPlan> plan = std::exchange(plan_, std::nullopt);
+  if (!plan || plan->generation != ObjectModelGeneration()) return false;
+  SetPackedOwnSize(cursor, listRecord);
+  const std::vector<PlannedRecord>& records = plan->records;
+  std::int32_t children = 0;
+  for (std::size_t i = 0; i < records.size(); i += 1 + records[i].criteria, ++children) {
+    const PlannedRecord& record = records[i];
+    if (record.object) {
+      record.object->Pack(cursor);
+      continue;
+    }
+    const auto criteria = std::span(records).subspan(i + 1, record.criteria);
+    const std::string name = record.rule ? record.rule->GetName() : record.exclusion->GetName();
+    for (const PlannedRecord& criterion : criteria)
+      if (!criterion.object) LogPatternIfItDoesNotCompile(name, criterion.mode, criterion.text);
+    const std::size_t start = record.rule ? record.rule->PackOwnPart(cursor) : PackExclusionOwnPart(cursor, name);
+    SetPackedOwnSize(cursor, start);
+    for (const PlannedRecord& criterion : criteria) {
+      if (criterion.object)
+        criterion.object->Pack(cursor);
+      else
+        PackCriterionRecord(cursor, criterion.kind, criterion.text, criterion.mode);
+    }
+    cursor.WriteInt32(start + packed::kRuleCriterionCountField, static_cast<std::int32_t>(criteria.size()));
+    SetPackedTotalSize(cursor, start);
+  }
+  cursor.WriteInt32(listRecord + packed::kListChildCountField, children);
+  SetPackedTotalSize(cursor, listRecord);
+  return true;
+}
+
+void TDorvelWindows::Pack(PackCursor& cursor) {
   const std::string globalText = GetGlobalTriggerText();
   const std::size_t record = BeginPackedRecord(cursor, PackedKind::RuleList, packed::kListHeaderSize);
   PackStringField(cursor, record, packed::kListSkinField, PublishedSkinsText());
   PackStringField(cursor, record, packed::kListGlobalTextField, globalText);
-  PackChildren(cursor, record, packed::kListChildCountField, children);
+  {
+    std::lock_guard<std::mutex> guard(planLock_);
+    if (PackPlannedChildren(cursor, record)) return;
+  }
+  PackChildren(cursor, record, packed::kListChildCountField, PackedChildren());
 }
 
 std::size_t TDorvelWindows::GetPackedSize() {
-  return packed::kListHeaderSize + PackedStringSize(PublishedSkinsText()) +
-         PackedStringSize(GetGlobalTriggerText()) + SizeOf(PackedChildren());
+  const std::size_t own = packed::kListHeaderSize + PackedStringSize(PublishedSkinsText()) +
+                          PackedStringSize(GetGlobalTriggerText());
+  std::lock_guard<std::mutex> guard(planLock_);
+  return own + PlanChildren();
 }
 
 }  // namespace cadrelle

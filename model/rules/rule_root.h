@@ -9,6 +9,8 @@
 #include "model/rules/model_base.h"
 
 #if defined(CADRELLE_MODEL_CENTER)
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -16,6 +18,10 @@
 #endif
 
 namespace cadrelle {
+
+#if defined(CADRELLE_MODEL_CENTER)
+class TWindowRule;
+#endif
 
 class TDorvelWindows : public TModelBaseObject
 #if defined(CADRELLE_MODEL_CENTER)
@@ -41,7 +47,10 @@ class TDorvelWindows : public TModelBaseObject
   std::string GetGlobalTriggerText();
   // A record of kind 1: the skin descriptor, the global trigger text, then the enabled system
   // exclusions, the enabled rules in rule order, and (when the default rule is enabled) its
-  // enabled exclusions and the default rule.
+  // enabled exclusions and the default rule. A publication sizes, then packs: the walk that
+  // sizes keeps what it read (the records, the criteria's texts and modes), which the packing
+  // that follows writes when nothing in the object model changed in between, instead of
+  // walking the rules' params and lists again.
   void Pack(PackCursor& cursor) override;
   std::size_t GetPackedSize() override;
 #endif
@@ -74,6 +83,32 @@ class TDorvelWindows : public TModelBaseObject
 #else
   // The records below the root, in packing order.
   std::vector<RefPtr<IPackagedObject>> PackedChildren();
+
+  // One record below the root as the sizing walk read it: a rule (kinds 2 and 3) or an exclusion
+  // (kind 4), its criteria the records after it; a criterion's kind, text and mode; or an object
+  // of another class, packed by its own Pack. The nodes are not held: the plan is written only
+  // while the object model's generation is the one it was read at, and no node leaves its list
+  // without moving it.
+  struct PlannedRecord {
+    PackedKind kind = PackedKind::End;
+    IPackagedObject* object = nullptr;
+    TWindowRule* rule = nullptr;
+    IBOMObject* exclusion = nullptr;
+    std::string text;
+    std::int32_t mode = 0;
+    std::size_t criteria = 0;
+  };
+  struct PackingPlan {
+    std::uint64_t generation = 0;
+    std::vector<PlannedRecord> records;
+  };
+  // Reads the records below the root into plan_; their packed size.
+  std::size_t PlanChildren();
+  // Writes plan_'s records when it is current; false (nothing written) when it is not.
+  bool PackPlannedChildren(PackCursor& cursor, std::size_t record);
+
+  std::mutex planLock_;
+  std::optional<PackingPlan> plan_;
 
   struct GlobalTriggerOptions {
     bool ruleSettings = false;

@@ -46,6 +46,11 @@ class TWindowRule : public TEnabledItem,
   // "DefaultCondition" as its children.
   void Pack(PackCursor& cursor) override;
   std::size_t GetPackedSize() override;
+  // The record's own part, its header and strings: the part before its criteria. PackOwnPart
+  // writes it at the cursor and returns the record's start; its count and sizes are the
+  // caller's to set once the criteria are written.
+  virtual std::size_t PackOwnPart(PackCursor& cursor);
+  virtual std::size_t PackedOwnSize();
 #endif
   // Any enabled condition of "conditions" matches.
   bool Matches(const TWindowInfo& info) override;

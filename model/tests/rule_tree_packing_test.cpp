@@ -542,6 +542,49 @@ TEST(PackedRuleTree, RulesThatLeaveTheirTemplatesItemsUnmadePackAsRulesMadeWhole
   }
 }
 
+// A publication sizes the tree, then packs it. A change in between is packed as the tree then
+// is, or fails the packing when the tree no longer fills the size announced: never the tree as
+// it was sized, whose nodes may be gone.
+TEST(PackedRuleTree, AChangeBetweenSizingAndPackingIsNeverPackedAsSized) {
+  using namespace testing::rulexml;
+  const std::string document =
+      Bl(RuleWithCriteria("First", Class("Edit1") + Caption("Report", kCaptionContains)) +
+             RuleWithCriteria("Second", Class("Edit2")),
+         R"(<window_rule name="DefaultWindowRule" type="DEFAULTWINDOWRULE"><conditions><content>
+              <condition name="Mine"><criterions><content>)" +
+             Caption("Notes", kCaptionExact) + "</content></criterions></condition></content></conditions></window_rule>");
+  const std::string first = "BL/window_rules/First/conditions/DefaultCondition/criterions/";
+  const std::string mine = "BL/DefaultWindowRule/conditions/Mine/criterions/WINDOWCAPTIONCRITERION";
+  struct Change {
+    std::string what, path, param;
+    Value value;
+    bool sameSize;
+  };
+  const Change changes[] = {
+      {"a rule's class, as long as before", first + "WINDOWCLASSNAMECRITERION", "criterion_text", Value(std::string("Edit9")), true},
+      {"a rule's caption mode", first + "WINDOWCAPTIONCRITERION", "exact_search", Value(int32_t{kCaptionExact}), true},
+      {"an exclusion's caption, as long as before", mine, "criterion_text", Value(std::string("Notez")), true},
+      {"a rule's class switched off", first + "WINDOWCLASSNAMECRITERION", "Enabled", Value(false), false},
+      {"a rule switched off", "BL/window_rules/Second", "Enabled", Value(false), false},
+      {"an exclusion's caption, longer", mine, "criterion_text", Value(std::string("Notes and more")), false},
+  };
+  for (const Change& change : changes) {
+    CenterRulesApp center(document);
+    center.Root().ApplyRules();
+    std::string bytes(PackedMappingSize(*center.published), '\xCC');
+    RefPtr<IBOMObject> node = center.At(change.path);
+    ASSERT_TRUE(node) << change.what;
+    node->SetParam(change.param, change.value);
+    const bool packed = PackMapping(*center.published, {reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()}, nullptr);
+    if (change.sameSize) {
+      ASSERT_TRUE(packed) << change.what;
+      EXPECT_TRUE(bytes == center.PackMapping()) << change.what << ": not the mapping of the changed tree";
+    } else {
+      EXPECT_FALSE(packed) << change.what << ": the tree as it was sized was packed";
+    }
+  }
+}
+
 TEST(PackedRuleTree, RootJoinsTheDispatcherWhileAttached) {
   auto center = std::make_unique<CenterRulesApp>("<BL/>");
   EXPECT_EQ(center->published->Count(), 1u);
