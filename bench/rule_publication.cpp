@@ -23,6 +23,7 @@
 #include "model/rules/window_rules.h"
 #include "support/publication/packaged_objects.h"
 #include "support/tests/helpers/rule_xml.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle {
 namespace {
@@ -131,44 +132,51 @@ std::optional<std::pair<Memory, Memory>> MemoryOverRepublications(const std::str
 }
 
 // Where a run's time goes, the best of a few runs each: applying (ApplyRules: the texts, the
-// actions and triggers that attach made detached and freed), sizing and packing the mapping.
+// actions and triggers that attach made detached and freed), sizing, and the center's mapping
+// (RulesPublisher::Publish): the section of that size made and mapped, then packed, its fresh
+// pages taken as packing first writes them.
 // Then, in a second tree, what the rules that attached without their templates' actions and
 // triggers spare: every rule's made (and attached) and its text built from its own actions,
 // triggers and agents (the way before rules shared their templates' pairs), then the freeing of
 // them all (ApplyRules once every text is built), which applying paid before those rules left
 // them unmade.
-void ReportPhases(const std::string& document) {
-  double best[5] = {1e300, 1e300, 1e300, 1e300, 1e300};
+void ReportPhases(const std::string& document, int& status) {
+  double best[6] = {1e300, 1e300, 1e300, 1e300, 1e300, 1e300};
   for (long run = 0; run < bench::Scaled(8, 1); ++run) {
-    double t[7];
+    double t[8];
     {
       Loaded loaded = Load(document);
       t[0] = bench::Seconds();
       loaded.root->ApplyRules();
       t[1] = bench::Seconds();
-      std::string mapping(PackedMappingSize(*loaded.records), '\0');
+      const std::size_t size = PackedMappingSize(*loaded.records);
       t[2] = bench::Seconds();
-      PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr);
+      win::Handle section(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                               static_cast<DWORD>(size), nullptr));
+      win::MappedView view(section ? ::MapViewOfFile(section.get(), FILE_MAP_WRITE, 0, 0, size) : nullptr);
       t[3] = bench::Seconds();
+      if (!view || !PackMapping(*loaded.records, {static_cast<std::uint8_t*>(view.get()), size}, nullptr)) status = 2;
+      t[4] = bench::Seconds();
       loaded.app.Query<IBOMObjectSlave>()->Detach();
     }
     {
       Loaded loaded = Load(document);
-      t[4] = bench::Seconds();
+      t[5] = bench::Seconds();
       RefPtr<IBOMCollection> rules = loaded.root->FindByPath("window_rules")->GetContent();
       for (int i = 0; i < rules->Count(); ++i)
         if (auto rule = rules->GetItemI(i).Query<TWindowRule>(); rule && rule->IsEnabled()) rule->BuildParamText();
-      t[5] = bench::Seconds();
-      loaded.root->ApplyRules();
       t[6] = bench::Seconds();
+      loaded.root->ApplyRules();
+      t[7] = bench::Seconds();
       loaded.app.Query<IBOMObjectSlave>()->Detach();
     }
-    const double phases[5] = {t[1] - t[0], t[6] - t[5], t[5] - t[4], t[2] - t[1], t[3] - t[2]};
-    for (int k = 0; k < 5; ++k) best[k] = std::min(best[k], phases[k]);
+    const double phases[6] = {t[1] - t[0], t[7] - t[6], t[6] - t[5], t[2] - t[1], t[3] - t[2], t[4] - t[3]};
+    for (int k = 0; k < 6; ++k) best[k] = std::min(best[k], phases[k]);
   }
-  std::printf("  of a run: applying %.1f ms, sizing %.1f ms, packing %.1f ms; with every rule's actions and triggers\n"
-              "  made, the texts each built from its own rule would take %.1f ms and freeing them %.1f ms\n",
-              best[0] * 1e3, best[3] * 1e3, best[4] * 1e3, best[2] * 1e3, best[1] * 1e3);
+  std::printf("  of a run: applying %.1f ms, sizing %.1f ms; the center's mapping made %.1f ms, packed %.1f ms\n"
+              "  (its fresh pages first written); with every rule's actions and triggers made, the texts each\n"
+              "  built from its own rule would take %.1f ms and freeing them %.1f ms\n",
+              best[0] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3, best[2] * 1e3, best[1] * 1e3);
 }
 
 }  // namespace
@@ -191,6 +199,9 @@ int main() {
         Loaded loaded;
         bench::Untimed([&] { loaded = Load(document); });
         loaded.root->ApplyRules();
+        // The string's block is reused from run to run: unlike the center's mapping, made fresh
+        // at each publication, its pages are there before packing writes them (the phase print
+        // below times the center's; docs/performance.md).
         mapping.assign(PackedMappingSize(*loaded.records), '\0');
         if (!PackMapping(*loaded.records, {reinterpret_cast<std::uint8_t*>(mapping.data()), mapping.size()}, nullptr))
           status = 2;
@@ -252,7 +263,7 @@ int main() {
     if (count == largest)
       bench::Check(name + ", mapping a rule", std::to_string(mapping.size()) + " bytes",
                    static_cast<double>(mapping.size()) / count, bench::AtMost(2437.249, 0, "bytes"));
-    if (count == largest) ReportPhases(document);
+    if (count == largest) ReportPhases(document, status);
   }
   const int republications = static_cast<int>(bench::Scaled(100, 12));
   const auto memory = MemoryOverRepublications(Document(largest), republications);
