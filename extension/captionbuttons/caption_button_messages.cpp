@@ -10,6 +10,7 @@
 #include "support/os/theme_bindings.h"
 #include "support/os/version_flags.h"
 #include "support/text/brace_lists.h"
+#include "support/windows/own_caption_read.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_dpi.h"
 #include "support/windows/window_geometry.h"
@@ -208,6 +209,9 @@ void TEACaptionButtonTrigger::AfterMessage(TMessage& message, bool) {
       SlackCaptionChanged();
       break;
     case WM_GETTEXT:
+      // The buttons paint again because a reader may draw the caption over them next; the
+      // library's own matching reads the caption and draws nothing.
+      if (OwnCaptionRead::Underway(window)) break;
       Draw();
       if (!(OSFlags().IsWinXPOrGreater && theme_)) getTextTimer_.Start(Handler(), 10, [this] {
         getTextTimer_.Stop();

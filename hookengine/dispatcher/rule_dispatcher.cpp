@@ -29,6 +29,7 @@
 #include "support/regex/pcre_library.h"
 #include "support/text/encoding.h"
 #include "support/text/packed_values.h"
+#include "support/windows/own_caption_read.h"
 #include "support/windows/process_windows.h"
 #include "support/windows/window_class.h"
 #include "support/windows/window_text.h"
@@ -302,6 +303,8 @@ void TRuleDispatcher::FillWindowInfo(HWND window, TWindowInfo& info) {
   }
   DWORD processId = 0;
   ::GetWindowThreadProcessId(window, &processId);
+  // Matching draws nothing: the window's caption buttons need not paint for this read.
+  const OwnCaptionRead ownRead(window);
   // The console host's console windows belong to the console program attached to them.
   if (processId == ::GetCurrentProcessId() && !Host().HostIsConhost)
     FillWindowInfoWithFileName(window, ownFileName_, info);
@@ -593,8 +596,13 @@ void TRuleDispatcher::OnCaptionChanged(HWND window) {
   if (Atoms().NoRematch && ::GetPropW(window, MAKEINTATOM(Atoms().NoRematch))) return;
   // The text is read back rather than taken from WM_SETTEXT's parameter: a hook sees that text
   // in the sender's character set (SetWindowTextA or W), which neither the hook's nor the
-  // window's own tells, and the hook runs after the window took the text.
-  const std::string caption = GetWindowTextTimeoutA(window, kCaptionTimeoutMs);
+  // window's own tells, and the hook runs after the window took the text. The read draws
+  // nothing, and the caption buttons painted themselves after WM_SETTEXT already.
+  std::string caption;
+  {
+    const OwnCaptionRead ownRead(window);
+    caption = GetWindowTextTimeoutA(window, kCaptionTimeoutMs);
+  }
   if (caption.empty()) return;
   const std::optional<int> changes = registry_.NoteCaption(window, caption);
   if (!changes) return;

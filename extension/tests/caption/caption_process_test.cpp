@@ -345,6 +345,57 @@ TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleChangesTheNewRulesButtonsTakeT
   EXPECT_EQ(target_.process.Count("probe detach A"), 1) << target_.process.Transcript();
 }
 
+// The buttons paint themselves after a WM_GETTEXT because whoever reads the caption may be about
+// to draw it over them. The program's own re-check after a republication reads the caption through
+// the window's procedure too, and draws nothing: the buttons stay as they were. Another program's
+// read still has them paint themselves.
+TEST_F(CaptionButtonsInAHookedProgram, TheLibrarysOwnCaptionReadDoesNotRepaintTheButtonsAnotherProgramsDoes) {
+  ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
+  const HWND window = target_.Window(kButtonsClass, "Caption", kPlace);
+  ASSERT_TRUE(window);
+  const std::optional<RECT> red = target_.Painted("red"), green = target_.Painted("green");
+  ASSERT_TRUE(red && green) << target_.process.Transcript();
+  ASSERT_TRUE(ShowsColour(*red, kRed)) << Describe(*red);
+  const RECT block{green->left, std::min(red->top, green->top), red->right, std::max(red->bottom, green->bottom)};
+  const auto blackOut = [&](const RECT& r) {
+    target_.Do("scribble", window, "scribbled",
+               " " + std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+                   std::to_string(r.bottom));
+    const int area = (r.right - r.left) * (r.bottom - r.top);
+    return Eventually([&] { return testing::FindColour(r, 0).count == area; });
+  };
+  ASSERT_TRUE(blackOut(block)) << "the buttons were not blacked out";
+
+  const std::string getText = " " + std::to_string(WM_GETTEXT);
+  const auto readsSeen = [&] {
+    int n = -1;
+    std::sscanf(target_.Do("seen", window, "seen ", getText).c_str(), "seen %d", &n);
+    return n;
+  };
+  const int readsBefore = readsSeen();
+  ASSERT_GE(readsBefore, 0);
+  // The same rules again: the window's thread reads its caption, matches, and keeps its extender.
+  center_.Reload(target_.process.Pid());
+  ASSERT_TRUE(Eventually([&] { return readsSeen() > readsBefore; })) << target_.process.Transcript();
+  EXPECT_EQ(readsSeen(), readsBefore + 1) << "more than the re-check read the caption";
+  // A later paint into the same window DC, seen on the screen: a paint of the buttons during the
+  // re-check would be on the screen by then too.
+  const RECT fence{block.left - 30, block.top, block.left - 10, block.bottom};
+  ASSERT_TRUE(blackOut(fence)) << "the fence was not seen";
+  EXPECT_EQ(testing::FindColour(block, kRed).count + testing::FindColour(block, kGreen).count, 0)
+      << "the buttons were painted for the re-check's caption read";
+  EXPECT_EQ(target_.process.Count("probe detach A"), 0) << target_.process.Transcript();
+
+  // Another program reads the caption: the buttons paint themselves again.
+  wchar_t text[64] = {};
+  DWORD_PTR copied = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(window, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                                    &copied));
+  EXPECT_EQ(std::wstring(text), L"Caption");
+  EXPECT_TRUE(ShowsColour(*red, kRed)) << Describe(*red);
+  EXPECT_TRUE(ShowsColour(*green, kGreen)) << Describe(*green);
+}
+
 TEST_F(CaptionButtonsInAHookedProgram, AClientPressInTheCaptionStripReachesTheButtonAsACaptionPress) {
   ASSERT_NO_FATAL_FAILURE(Run(ButtonsRule()));
   const HWND window = target_.Window(kButtonsClass, "Own caption", kPlace, " owncaption");
