@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <optional>
 
 #include "foundation/storage/share_aware_write_stream.h"
 #include "foundation/xml/binary_xml.h"
@@ -126,6 +127,11 @@ RefPtr<IXmlDocument> CreateXmlDoc(std::string_view rootName, RefPtr<IXmlNameTabl
 }
 
 RefPtr<IXmlDocument> CreateXmlDocFromText(std::string_view text) {
+  // A large document goes to pages of its own: read and freed around the load of a
+  // configuration, in the heap it left its blocks' room committed below the loaded tree. A small
+  // one stays in the heap, where its few freed blocks cost less than a region's pages.
+  std::optional<XmlPagesScope> pages;
+  if (text.size() >= kXmlPagedTextBytes) pages.emplace(text.size() * kXmlNodeBytesPerTextByte);
   auto doc = MakeRef<IXmlDocument>(GlobalXmlNameTable());
   doc->LoadXml(text);
   return doc;

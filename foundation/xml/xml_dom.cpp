@@ -126,7 +126,7 @@ RefPtr<IXmlNode> IXmlNodeList::RemoveAt(size_t index) {
 }
 
 void IXmlNodeList::Clear() {
-  std::vector<RefPtr<IXmlNode>> items;
+  decltype(items_) items;
   items.swap(items_);
   if (owner_)
     for (auto& item : items) item->parent_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "foundation/value/value.h"
 #include "foundation/xml/name_table.h"
+#include "foundation/xml/xml_memory.h"
 #include "foundation/xml/xml_error.h"
 
 namespace cadrelle {
@@ -36,6 +37,7 @@ struct XmlAttr {
   int32_t nameId;
   Value value;
 };
+using XmlAttrs = std::vector<XmlAttr, XmlAllocator<XmlAttr>>;
 
 // Deepest nesting of elements the readers accept; deeper input fails like malformed input.
 inline constexpr int kXmlMaxDepth = 256;
@@ -44,6 +46,10 @@ class IXmlNodeList : public RefCounted<IUnknownLike> {
  public:
   explicit IXmlNodeList(IXmlNode* owner = nullptr) : owner_(owner) {}
   ~IXmlNodeList() override;
+
+  // A large parsed document's lists live in its own pages (xml_memory.h).
+  static void* operator new(std::size_t bytes) { return XmlBlockAllocate(bytes); }
+  static void operator delete(void* block) noexcept { XmlBlockFree(block); }
 
   int32_t GetCount() const { return static_cast<int32_t>(items_.size()); }
   // Throws XmlError "List index out of bounds".
@@ -66,12 +72,16 @@ class IXmlNodeList : public RefCounted<IUnknownLike> {
   void Reserve(size_t count);
 
   IXmlNode* owner_;
-  std::vector<RefPtr<IXmlNode>> items_;
+  std::vector<RefPtr<IXmlNode>, XmlAllocator<RefPtr<IXmlNode>>> items_;
 };
 
 class IXmlNode : public RefCounted<IUnknownLike> {
  public:
   ~IXmlNode() override;
+
+  // A large parsed document's nodes live in its own pages (xml_memory.h).
+  static void* operator new(std::size_t bytes) { return XmlBlockAllocate(bytes); }
+  static void operator delete(void* block) noexcept { XmlBlockFree(block); }
 
   // --- kind-specific behaviour ---
   virtual XmlNodeType GetNodeType() const = 0;
@@ -142,7 +152,7 @@ class IXmlNode : public RefCounted<IUnknownLike> {
   // Index checked: an index outside the attributes gives -1 / "".
   int32_t GetAttrNameId(int32_t index) const;
   const std::string& GetAttrName(int32_t index) const;
-  const std::vector<XmlAttr>& Attributes() const { return attrs_; }
+  const XmlAttrs& Attributes() const { return attrs_; }
 
   bool AttrExistsById(int32_t id) const { return FindAttr(id) != nullptr; }
   bool AttrExists(std::string_view name) { return AttrExistsById(table_->GetId(name)); }
@@ -222,7 +232,7 @@ class IXmlNode : public RefCounted<IUnknownLike> {
 
   IXmlNode* parent_ = nullptr;
   RefPtr<IXmlNameTable> table_;
-  std::vector<XmlAttr> attrs_;
+  XmlAttrs attrs_;
   RefPtr<IXmlNodeList> children_;
 };
 
@@ -403,7 +413,7 @@ bool IsXmlNameChar(unsigned char c);
 struct XmlNodeAccess {
   static void AppendLoaded(IXmlNode& parent, RefPtr<IXmlNode> child);
   static void ReserveChildren(IXmlNode& parent, size_t count);
-  static std::vector<XmlAttr>& Attrs(IXmlNode& node) { return node.attrs_; }
+  static XmlAttrs& Attrs(IXmlNode& node) { return node.attrs_; }
 };
 
 }  // namespace cadrelle
