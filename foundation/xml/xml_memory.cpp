@@ -41,6 +41,10 @@ constexpr std::size_t kReservationHeader = RoundUp(sizeof(Reservation), kXmlBloc
 
 thread_local Region* t_region = nullptr;
 std::atomic<std::size_t> g_regionsAlive{0};
+// Page scopes open on any thread. Read before t_region, so that a block made while none is open
+// (nearly every block, and every block in the hook library) does not touch the thread-local
+// pointer: MinGW's thread_local is emulated and would give each such thread a block of its own.
+std::atomic<std::size_t> g_scopesOpen{0};
 
 char* Reserve(std::size_t bytes) {
   return static_cast<char*>(::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
@@ -103,7 +107,7 @@ void Drop(Region* r) noexcept {
 
 void* XmlBlockAllocate(std::size_t bytes) {
   if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHeader) throw std::bad_alloc();
-  if (Region* r = t_region) {
+  if (Region* r = g_scopesOpen.load(std::memory_order_relaxed) != 0 ? t_region : nullptr) {
     if (char* block = TakeFrom(*r, RoundUp(bytes + kHeader, kXmlBlockAlignment))) {
       r->holds.fetch_add(1, std::memory_order_relaxed);
       *reinterpret_cast<Region**>(block) = r;
@@ -125,6 +129,7 @@ void XmlBlockFree(void* block) noexcept {
 }
 
 XmlPagesScope::XmlPagesScope(std::size_t expectedBytes) : region_(nullptr), previous_(t_region) {
+  g_scopesOpen.fetch_add(1, std::memory_order_relaxed);
   const std::size_t size =
       RoundUp(std::clamp(expectedBytes, kGranularity, kLargestReservation), kGranularity);
   if (char* base = Reserve(size)) {
@@ -146,6 +151,7 @@ XmlPagesScope::XmlPagesScope(std::size_t expectedBytes) : region_(nullptr), prev
 
 XmlPagesScope::~XmlPagesScope() {
   t_region = previous_;
+  g_scopesOpen.fetch_sub(1, std::memory_order_relaxed);
   if (region_) Drop(region_);
 }
 
