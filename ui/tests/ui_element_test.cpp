@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/objects/class_registry.h"
@@ -253,6 +255,134 @@ TEST_F(UIElementTest, SessionsHearChangesWithOldValuesOnceAttached) {
   e->RemoveSession(probe.get());
   e->SetParam("Width", Value(4));
   EXPECT_EQ(probe->Count("Width"), 1);
+}
+
+// A session that writes its letter to a shared log when told a change, runs its step once, and
+// hears only while not deaf.
+class ScriptedSession : public RefCounted<IUIElementSession> {
+ public:
+  ScriptedSession(char letter, std::string& log) : letter_(letter), log_(log) {}
+  void SessionParamChanged(std::string_view name, const Value&) override {
+    if (name.empty()) return;  // the call that registration makes
+    log_ += letter_;
+    if (step) std::exchange(step, nullptr)();
+  }
+  bool HearsChange(std::string_view, const Value&) override { return !deaf; }
+  std::function<void()> step;
+  bool deaf = false;
+
+ private:
+  char letter_;
+  std::string& log_;
+};
+
+// Sessions registered in the order A, B, C; A's step runs when A is told the first change. The
+// sessions told the first and then the second change, in order: a session removed before its turn
+// is not told, one added is told from the next change on, and whether a session hears is asked at
+// its turn.
+TEST_F(UIElementTest, SessionsChangedWhileATellingRuns) {
+  struct Case {
+    const char* what;
+    std::function<void(TUIElement*, ScriptedSession*, ScriptedSession*, ScriptedSession*,
+                       ScriptedSession*)>
+        step;  // e, A, B, C, D (D is registered by no one until a step does it)
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"removes a later one", [](TUIElement* e, auto*, auto* b, auto*, auto*) { e->RemoveSession(b); },
+       "AC", "AC"},
+      {"removes itself", [](TUIElement* e, auto* a, auto*, auto*, auto*) { e->RemoveSession(a); },
+       "ABC", "BC"},
+      {"removes the last and the one after it",
+       [](TUIElement* e, auto*, auto* b, auto* c, auto*) {
+         e->RemoveSession(c);
+         e->RemoveSession(b);
+       },
+       "A", "A"},
+      {"adds one", [](TUIElement* e, auto*, auto*, auto*, auto* d) { e->AddSession(d); }, "ABC",
+       "ABCD"},
+      {"removes a later one and adds it back",
+       [](TUIElement* e, auto*, auto* b, auto*, auto*) {
+         e->RemoveSession(b);
+         e->AddSession(b);
+       },
+       "ABC", "ACB"},
+      {"adds one and removes a later one",
+       [](TUIElement* e, auto*, auto* b, auto*, auto* d) {
+         e->AddSession(d);
+         e->RemoveSession(b);
+       },
+       "AC", "ACD"},
+      {"makes a later one deaf", [](TUIElement*, auto*, auto* b, auto*, auto*) { b->deaf = true; },
+       "AC", "AC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RefPtr<TUIElement> e = MakeElement("e", {{"Width", Value(1)}});
+    e->Attach(nullptr);
+    std::string log;
+    auto a = MakeRef<ScriptedSession>('A', log);
+    auto b = MakeRef<ScriptedSession>('B', log);
+    auto cc = MakeRef<ScriptedSession>('C', log);
+    auto d = MakeRef<ScriptedSession>('D', log);
+    for (ScriptedSession* s : {a.get(), b.get(), cc.get()}) e->AddSession(s);
+    a->step = [&] { c.step(e.get(), a.get(), b.get(), cc.get(), d.get()); };
+    e->SetParam("Width", Value(2));
+    EXPECT_EQ(log, c.first);
+    log.clear();
+    e->SetParam("Width", Value(3));
+    EXPECT_EQ(log, c.second);
+    for (ScriptedSession* s : {a.get(), b.get(), cc.get(), d.get()}) e->RemoveSession(s);
+  }
+}
+
+// A session that hears again is told from the change it hears on; a deaf one is passed over.
+TEST_F(UIElementTest, SessionsAreToldOnlyChangesTheyHear) {
+  RefPtr<TUIElement> e = MakeElement("e", {{"Width", Value(1)}});
+  e->Attach(nullptr);
+  std::string log;
+  auto a = MakeRef<ScriptedSession>('A', log);
+  auto b = MakeRef<ScriptedSession>('B', log);
+  e->AddSession(a.get());
+  e->AddSession(b.get());
+  b->deaf = true;
+  e->SetParam("Width", Value(2));
+  a->step = [&] { b->deaf = false; };  // at A's turn, before B's
+  e->SetParam("Width", Value(3));
+  e->SetParam("Width", Value(4));
+  EXPECT_EQ(log, "AABAB");
+  e->RemoveSession(a.get());
+  e->RemoveSession(b.get());
+}
+
+// A list listener removed by another while an item's addition is told is not told it.
+TEST_F(UIElementTest, ListListenerRemovedWhileATellingRunsIsNotTold) {
+  RefPtr<TTestList> list = TAbstractObject::Create<TTestList>();
+  list->Attach(nullptr);
+  class Remover : public RefCounted<IUIListListener> {
+   public:
+    void ItemAdded(IUIElement*) override {
+      if (list) std::exchange(list, nullptr)->RemoveListListener(other);
+    }
+    void ItemDeleted(IUIElement*) override {}
+    void ItemMoved(IUIElement*, IUIElement*) override {}
+    TTestList* list = nullptr;
+    IUIListListener* other = nullptr;
+  };
+  auto remover = MakeRef<Remover>();
+  auto probe = MakeRef<ListProbe>();
+  list->AddListListener(remover.get());
+  list->AddListListener(probe.get());
+  remover->list = list.get();
+  remover->other = probe.get();
+  list->AddItem(MakeElement("a").get());
+  EXPECT_TRUE(probe->events.empty());
+  list->AddListListener(probe.get());
+  list->AddItem(MakeElement("b").get());
+  EXPECT_EQ(probe->events, std::vector<std::string>{"+b"});
+  list->RemoveListListener(remover.get());
+  list->RemoveListListener(probe.get());
 }
 
 TEST_F(UIElementTest, DisplayValueFollowsOtherParamsWithoutRecursion) {

@@ -38,6 +38,11 @@ class TUIDataflow : public TBOMObject,
   void SessionParamChanged(std::string_view name, const Value& value) override {
     SourceParamChanged(name, value);
   }
+  // A source's every change reaches all its dataflows, one per param bound; the others are
+  // passed over without being held or told.
+  bool HearsChange(std::string_view name, const Value& value) override {
+    return IsRelevantChange(name, value);
+  }
 
   // Real children and content items first; then "source" and "target" (exact case).
   RefPtr<IBOMObject> FindChild(std::string_view name) override;
@@ -53,6 +58,8 @@ class TUIDataflow : public TBOMObject,
 
   virtual void SourceChanged(IBOMObject* oldSource);
   virtual void TargetChanged(IBOMObject* oldTarget) {}
+  // Reads only (the source asks it through HearsChange holding nothing); SourceParamChanged
+  // acts on nothing else.
   virtual bool IsRelevantChange(std::string_view name, const Value& value);
   virtual Value ReadSourceValue();
   virtual Value ReadTargetValue() { return Value(); }

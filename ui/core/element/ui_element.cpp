@@ -17,15 +17,29 @@ namespace cadrelle {
 namespace {
 
 // Calls fn for each listener of a list that is still registered when its turn comes: a
-// listener may add or remove listeners (itself or others) while it is told.
-template <class L, class Fn>
-void ForEachListener(const std::vector<L*>& listeners, Fn fn) {
+// listener may add or remove listeners (itself or others) while it is told. changes counts the
+// list's registrations and removals: while it stands where it stood at the start, every listener
+// of the snapshot is still registered, and the list (a session per bound control of a large
+// form) is not searched once per listener. Only a listener that hears (hears(listener)) is held
+// and told; the question is asked holding nothing and must change nothing.
+template <class L, class Hears, class Fn>
+void ForEachListener(const std::vector<L*>& listeners, const uint64_t& changes, Hears hears,
+                     Fn fn) {
   const std::vector<L*> snapshot = listeners;
+  const uint64_t unchanged = changes;
   for (L* listener : snapshot) {
-    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) continue;
+    if (changes != unchanged &&
+        std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+      continue;
+    if (!hears(listener)) continue;
     RefPtr<L> keep(listener);
     fn(listener);
   }
+}
+
+template <class L, class Fn>
+void ForEachListener(const std::vector<L*>& listeners, const uint64_t& changes, Fn fn) {
+  ForEachListener(listeners, changes, [](L*) { return true; }, fn);
 }
 
 RefPtr<IBOMObjectOwner> OwnerOf(IBOMObject* object) {
@@ -93,26 +107,35 @@ RefPtr<IUIElement> TUIElement::GetUndoRedoEngine() {
 void TUIElement::AddSession(IUIElementSession* session) {
   if (!session) return;
   sessions_.push_back(session);
+  ++sessionChanges_;
   RefPtr<IUIElementSession> keep(session);
   session->SessionParamChanged("", Value());
 }
 
 void TUIElement::RemoveSession(IUIElementSession* session) {
   auto it = std::find(sessions_.begin(), sessions_.end(), session);
-  if (it != sessions_.end()) sessions_.erase(it);
+  if (it == sessions_.end()) return;
+  sessions_.erase(it);
+  ++sessionChanges_;
 }
 
 void TUIElement::NotifySessions(std::string_view name, const Value& value) {
-  ForEachListener(sessions_, [&](IUIElementSession* s) { s->SessionParamChanged(name, value); });
+  ForEachListener(
+      sessions_, sessionChanges_, [&](IUIElementSession* s) { return s->HearsChange(name, value); },
+      [&](IUIElementSession* s) { s->SessionParamChanged(name, value); });
 }
 
 void TUIElement::AddListListener(IUIListListener* listener) {
-  if (listener) listListeners_.push_back(listener);
+  if (!listener) return;
+  listListeners_.push_back(listener);
+  ++listListenerChanges_;
 }
 
 void TUIElement::RemoveListListener(IUIListListener* listener) {
   auto it = std::find(listListeners_.begin(), listListeners_.end(), listener);
-  if (it != listListeners_.end()) listListeners_.erase(it);
+  if (it == listListeners_.end()) return;
+  listListeners_.erase(it);
+  ++listListenerChanges_;
 }
 
 // ---------------------------------------------------------------------- change handling
@@ -243,7 +266,7 @@ RefPtr<IUIElement> TUIElement::AddItem(IUIElement* item) {
 void TUIElement::NotifyItemAdded(IUIElement* item) {
   if (!item || !listListenersActive_) return;
   RefPtr<IUIElement> keep(item);
-  ForEachListener(listListeners_, [&](IUIListListener* l) { l->ItemAdded(item); });
+  ForEachListener(listListeners_, listListenerChanges_, [&](IUIListListener* l) { l->ItemAdded(item); });
 }
 
 void TUIElement::DeleteItem(IUIElement* item) {
@@ -253,7 +276,7 @@ void TUIElement::DeleteItem(IUIElement* item) {
   if (IndexOfItem(name) < 0) return;
   RemoveContentItem(Value(name));
   if (listListenersActive_)
-    ForEachListener(listListeners_, [&](IUIListListener* l) { l->ItemDeleted(item); });
+    ForEachListener(listListeners_, listListenerChanges_, [&](IUIListListener* l) { l->ItemDeleted(item); });
 }
 
 bool TUIElement::AreSiblingItems(IUIElement* a, IUIElement* b) {
@@ -267,7 +290,7 @@ void TUIElement::MoveItem(IUIElement* item, IUIElement* placeItem) {
   RefPtr<IUIElement> keepItem(item), keepPlace(placeItem);
   if (!MoveContentItem(item, Value(placeItem->GetName()))) return;
   if (listListenersActive_)
-    ForEachListener(listListeners_,
+    ForEachListener(listListeners_, listListenerChanges_,
                     [&](IUIListListener* l) { l->ItemMoved(item, placeItem); });
 }
 

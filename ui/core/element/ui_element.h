@@ -5,6 +5,7 @@
 // display value and a combined display value of its list, offers its content items as a list
 // and answers the built-in commands (display values, searches, list commands). Rules:
 // docs/ui-element.md.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +117,10 @@ class TUIElement : public TBOMObject,
 
   std::vector<IUIElementSession*> sessions_;
   std::vector<IUIListListener*> listListeners_;
+  // Registrations and removals so far, so that telling a list learns whether a listener still
+  // stands in it without searching it when nothing changed (ForEachListener).
+  uint64_t sessionChanges_ = 0;
+  uint64_t listListenerChanges_ = 0;
   bool listListenersActive_ = false;
   RefPtr<IBOMObject> readers_;
   RefPtr<IBOMObject> writers_;

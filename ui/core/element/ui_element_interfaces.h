@@ -22,6 +22,15 @@ class IUIElementSession : public virtual IUnknownLike {
  public:
   static constexpr std::string_view kIID = "{7E93DC15-DD78-4641-B905-F19E9C4DF875}";
   virtual void SessionParamChanged(std::string_view name, const Value& value) = 0;
+  // Whether SessionParamChanged would act on this change. The element asks it at the session's
+  // turn, just before telling it, and tells only a session that hears the change: a large form's
+  // model has one session per bound control, and each hears one param. It holds no reference to
+  // the session while asking, so the answer must change nothing and run no one else's code.
+  virtual bool HearsChange(std::string_view name, const Value& value) {
+    (void)name;
+    (void)value;
+    return true;
+  }
 };
 
 class IUIElement : public virtual IBOMObject {
