@@ -79,6 +79,15 @@ std::string RefusedCommandText(const messenger::RequestFrame& request, std::stri
          std::to_string(request.senderProcessId) + ": " + std::string(reason);
 }
 
+// Closes a handle in another process (opened PROCESS_DUP_HANDLE). Moved into this process and
+// closed here: Wine refuses DUPLICATE_CLOSE_SOURCE without a target process.
+void CloseHandleInProcess(HANDLE process, HANDLE value) noexcept {
+  HANDLE moved = nullptr;
+  if (::DuplicateHandle(process, value, ::GetCurrentProcess(), &moved, 0, FALSE,
+                        DUPLICATE_CLOSE_SOURCE | DUPLICATE_SAME_ACCESS))
+    ::CloseHandle(moved);
+}
+
 DWORD WindowProcess(HWND window) noexcept {
   DWORD pid = 0;
   if (!window || !::GetWindowThreadProcessId(window, &pid)) return 0;
@@ -267,6 +276,7 @@ LRESULT MessengerServer::HandleRegister(LPARAM lParam) {
     if (it->second.window != client) {
       it->second.key.reset();
       it->second.area.reset();
+      it->second.areaInClient = nullptr;
     }
     it->second.window = client;
   } else {
@@ -421,6 +431,9 @@ LRESULT MessengerServer::HandleRequest(WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     keyed = request.id != messenger::kNoRequestId && HoldsKey(request.senderProcessId, keyedFrame->key);
+    // Before the answer: once its send returned, a client that lost its area's handle no
+    // longer has it.
+    SettleAreaHandle(request.senderProcessId, keyedFrame->key, readsArea, replyTo);
   }
   const auto proven = [&](HWND prover) { return keyed || ProveSender(prover, frame); };
 
@@ -610,6 +623,7 @@ LRESULT MessengerServer::TakeClientKey(const std::string& bytes) {
   it->second.key = handover->key;
   // The client asks for an area with each new key and reads none from before.
   it->second.area.reset();
+  it->second.areaInClient = nullptr;
   return messenger::kKeyTaken;
 }
 
@@ -643,11 +657,13 @@ LRESULT MessengerServer::GiveReplyArea(const std::string& bytes) {
   auto it = clients_.find(pid);
   if (it == clients_.end() || it->second.window != window || it->second.area ||
       !it->second.key || !messenger::SameKey(*it->second.key, request->key)) {
-    ::DuplicateHandle(client.get(), inClient, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+    CloseHandleInProcess(client.get(), inClient);
     return 0;
   }
   it->second.area = std::move(area);
   it->second.areaId = messenger::kNoRequestId;
+  // The client may give up its send before this answer comes and never learn the value.
+  it->second.areaInClient = inClient;
   return messenger::AreaHandleAnswer(inClient);
 }
 
@@ -670,6 +686,49 @@ bool MessengerServer::AreaHoldsReply(DWORD processId, std::int32_t id) const {
   std::lock_guard<std::mutex> lock(clientLock_);
   auto it = clients_.find(processId);
   return it != clients_.end() && it->second.area && it->second.areaId == id;
+}
+
+void MessengerServer::SettleAreaHandle(DWORD processId, const messenger::ClientKey& key, bool readsArea,
+                                       HWND replyTo) {
+  HANDLE lost = nullptr;
+  std::shared_ptr<messenger::ReplyAreaWriter> area;
+  {
+    std::lock_guard<std::mutex> lock(clientLock_);
+    auto it = clients_.find(processId);
+    // Only the client's key says anything of the client's handle: a stranger's frame in its
+    // name leaves it alone.
+    if (it == clients_.end() || !it->second.areaInClient || !it->second.key ||
+        !messenger::SameKey(*it->second.key, key))
+      return;
+    if (readsArea) {
+      // The client holds the handle knowingly now and closes it itself with its key.
+      it->second.areaInClient = nullptr;
+      return;
+    }
+    // A request that wants no reply names no window whether the client holds an area or not.
+    if (!replyTo || replyTo != it->second.window) return;
+    lost = std::exchange(it->second.areaInClient, nullptr);
+    area = std::move(it->second.area);
+  }
+  // The client reads no area under this key: the server writes none for it any more.
+  if (area) CloseLostAreaHandle(processId, lost, *area);
+}
+
+void MessengerServer::CloseLostAreaHandle(DWORD processId, HANDLE inClient, messenger::ReplyAreaWriter& area) {
+  win::Handle client(::OpenProcess(PROCESS_DUP_HANDLE, FALSE, processId));
+  HANDLE copy = nullptr;
+  if (!client ||
+      !::DuplicateHandle(client.get(), inClient, ::GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+    return;
+  // A client that got the answer but could not map the area closed the handle itself, and the
+  // value may name something else of its own by now: only a value through which a mark just
+  // written into the area reads back is the area's, and only that one is closed.
+  const messenger::ReplyAreaReader seen(copy);
+  const auto markId = static_cast<std::int32_t>(proofValues_());
+  std::string mark(8, '\0');
+  for (char& c : mark) c = static_cast<char>(proofValues_());
+  if (!seen.Valid() || !area.Write(markId, mark) || seen.Read(markId) != mark) return;
+  CloseHandleInProcess(client.get(), inClient);
 }
 
 bool MessengerServer::HoldsKey(DWORD processId, const messenger::ClientKey& key) const {

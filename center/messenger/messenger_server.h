@@ -130,6 +130,9 @@ class MessengerServer {
     std::shared_ptr<messenger::ReplyAreaWriter> area;
     // The request whose reply the area holds: a retried delivery of it is answered from there.
     std::int32_t areaId = 0;
+    // The area's handle in the client's process until the client shows that the answer naming
+    // it arrived (its first request that reads the area); nothing once it did.
+    HANDLE areaInClient = nullptr;
   };
   struct HandlerEntry {
     std::shared_ptr<MessageHandler> handler;
@@ -155,6 +158,14 @@ class MessengerServer {
   bool ReplyInArea(DWORD processId, std::int32_t id, const std::string& frame);
   // Whether the client's area holds the reply to this request (a retried delivery).
   bool AreaHoldsReply(DWORD processId, std::int32_t id) const;
+  // What a keyed request that carries its client's key says of the area's handle: one that
+  // reads the area, that the answer naming the handle arrived; one of the plain kind that
+  // names the client's window, that it was lost (a client with an area names its window only
+  // in requests that read it). A lost handle is closed in the client's process, and the area
+  // dropped.
+  void SettleAreaHandle(DWORD processId, const messenger::ClientKey& key, bool readsArea, HWND replyTo);
+  // Closes the handle in the client's process while it still names the area's section.
+  void CloseLostAreaHandle(DWORD processId, HANDLE inClient, messenger::ReplyAreaWriter& area);
   void Sweep();
   void Log(const std::string& text);
   // Logs a refused request the first time this sender is refused at this receiver for this

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -15,10 +17,13 @@
 
 #include "support/messenger/client_key.h"
 #include "support/messenger/reply_area.h"
+#include "support/messenger/sender_proof.h"
 #include "support/messenger/wire_format.h"
+#include "support/os/product_names.h"
 #include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/line_io.h"
 #include "support/text/packed_values.h"
+#include "support/win/unique_handle.h"
 
 namespace cadrelle::center {
 namespace {
@@ -688,6 +693,202 @@ TEST_F(MessengerEndToEnd, TheReplyAreaAnswersTheClientsKeyedRequestsAndARetryOfT
   client->Send("send Echo 1 own 1 own");
   EXPECT_EQ(Str(client->WaitFor("reply own")), "reply own 7 echo:own");
   EXPECT_EQ(Str(client->Ask("answered", "answered ")), "answered 1 area 1");
+}
+
+// This process as a hook client that speaks the messenger by hand: a window of the client
+// class on a thread of its own, which answers the server's questions about the frames this
+// process has in flight and keeps the ids of the replies that reach it as messages.
+class HandMadeClient {
+ public:
+  HandMadeClient() {
+    std::promise<HWND> made;
+    std::future<HWND> result = made.get_future();
+    thread_ = std::thread([this, made = std::move(made)]() mutable {
+      WNDCLASSW wc{};
+      wc.lpfnWndProc = &Proc;
+      wc.hInstance = ::GetModuleHandleW(nullptr);
+      wc.lpszClassName = kMessengerClientClassName;
+      ::RegisterClassW(&wc);  // fails harmlessly when an earlier client of this process made it
+      const HWND own = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         wc.hInstance, nullptr);
+      ::SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      threadId_ = ::GetCurrentThreadId();
+      made.set_value(own);
+      MSG msg;
+      while (own && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
+      if (own) ::DestroyWindow(own);
+    });
+    window_ = result.get();
+  }
+  ~HandMadeClient() {
+    ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  HWND Window() const { return window_; }
+  messenger::FramesInFlight& InFlight() { return inFlight_; }
+  // Whether the reply to the request id came as a message within 5 s.
+  bool WaitForReply(std::int32_t id) {
+    std::unique_lock<std::mutex> lock(lock_);
+    return replied_.wait_for(lock, std::chrono::seconds(5),
+                             [&] { return std::find(ids_.begin(), ids_.end(), id) != ids_.end(); });
+  }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HandMadeClient*>(::GetWindowLongPtrW(w, GWLP_USERDATA));
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (message == WM_COPYDATA && self && cds) {
+      if (cds->dwData == messenger::kCopyDataProof) return self->inFlight_.Answer(lParam);
+      if (cds->dwData == messenger::kCopyDataRequest) {
+        const auto id = messenger::ReadFirstId(messenger::CopyDataBytes(lParam));
+        {
+          std::lock_guard<std::mutex> lock(self->lock_);
+          self->ids_.push_back(id.value_or(0));
+        }
+        self->replied_.notify_all();
+      }
+      return 1;
+    }
+    return ::DefWindowProcW(w, message, wParam, lParam);
+  }
+
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+  messenger::FramesInFlight inFlight_;
+  std::mutex lock_;
+  std::condition_variable replied_;
+  std::vector<std::int32_t> ids_;
+};
+
+// A client whose send for an area gave up before the answer came never learns the handle the
+// server put into its process. Its first keyed request that names its window without reading
+// an area proves that loss: the server closes the handle in the client's process before it
+// answers, and drops the area. Nothing else closes it: a stranger's request in the client's
+// name with a key of its own, a request after the client read its area (it holds the handle
+// knowingly), or one from a client that got the answer but closed the handle itself, when the
+// value now names another object of its own.
+TEST_F(MessengerEndToEnd, AnAreaHandleWhoseAnswerWasLostIsClosedInTheClientByItsNextKeyedRequest) {
+  auto host = StartHost();
+  HandMadeClient client;
+  ASSERT_NE(client.Window(), nullptr);
+  const HWND server = testing::ParseHandle(serverWindow_);
+  DWORD_PTR registered = 0;
+  ASSERT_TRUE(::SendMessageTimeoutW(server, messenger::HandshakeMessage(), messenger::kHandshakeRegister,
+                                    reinterpret_cast<LPARAM>(client.Window()), SMTO_BLOCK, 5000, &registered));
+  ASSERT_EQ(static_cast<LRESULT>(registered), messenger::kRegistered);
+  const auto pid = static_cast<std::uint32_t>(::GetCurrentProcessId());
+  const WPARAM named = reinterpret_cast<WPARAM>(client.Window());
+  messenger::ClientKey madeUp{};
+  madeUp.fill(0x5A);
+  const auto keyed = [&](const messenger::ClientKey& k, std::int32_t id) {
+    return messenger::PackKeyedRequest(
+        k, messenger::PackRequest(id, messenger::PackRequestBody("Echo", 1, "req" + std::to_string(id), pid)));
+  };
+  const auto isOpen = [](HANDLE handle) {
+    DWORD flags = 0;
+    return ::GetHandleInformation(handle, &flags) != FALSE;
+  };
+  using CompareObjects = BOOL(WINAPI*)(HANDLE, HANDLE);
+  const auto compareObjects = reinterpret_cast<CompareObjects>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernelbase.dll"), "CompareObjectHandles")));
+  ASSERT_NE(compareObjects, nullptr) << "this system cannot tell whether two handles name one object";
+  // Whether the value still names the object of the witness: a closed value is no handle, or
+  // one of another object that took it.
+  const auto sameObject = [&](HANDLE value, HANDLE witness) {
+    if (isOpen(value)) return compareObjects(value, witness) != FALSE;
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    return false;
+  };
+
+  // What the client did with the answer that named its area's handle.
+  enum class Answer { kLost, kRead, kClosedAndValueTakenAgain };
+  struct Case {
+    const char* name;
+    Answer answer;
+    bool ownKey;  // the keyed request of the plain kind carries the client's key
+    bool closed;  // that request closed the value in this process
+    LRESULT laterAreaRequest;  // the answer to a request that reads the area after it
+  };
+  const Case cases[] = {
+      {"the answer lost, the client's request", Answer::kLost, true, true, 1},
+      {"the answer lost, a stranger's request with a made-up key", Answer::kLost, false, false,
+       messenger::kRepliedInArea},
+      {"the area read, then a request of the plain kind", Answer::kRead, true, false, messenger::kRepliedInArea},
+      {"the handle closed by the client, its value taken again", Answer::kClosedAndValueTakenAgain, true, false, 1},
+  };
+  std::int32_t id = 1000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case with a key and an area of its own.
+    const auto key = messenger::MakeClientKey();
+    ASSERT_TRUE(key.has_value());
+    const std::string handover = messenger::PackKeyHandover(pid, *key);
+    LRESULT answer = 0;
+    {
+      messenger::FramesInFlight::Sending sending(client.InFlight(), handover);
+      ASSERT_TRUE(messenger::SendCopyData(server, 0, messenger::kCopyDataKeyHandover, handover, 5000, &answer));
+    }
+    ASSERT_EQ(answer, messenger::kKeyTaken);
+    ASSERT_TRUE(messenger::SendCopyData(server, 0, messenger::kCopyDataReplyAreaRequest, handover, 5000, &answer));
+    const HANDLE value = messenger::AreaHandleFromAnswer(answer);
+    ASSERT_NE(value, nullptr);
+    ASSERT_TRUE(isOpen(value));
+
+    std::unique_ptr<messenger::ReplyAreaReader> area;
+    // What the value names in this process when the plain request comes.
+    HANDLE held = value;
+    std::vector<win::Handle> spare;
+    if (c.answer == Answer::kRead) {
+      area = std::make_unique<messenger::ReplyAreaReader>(value);
+      ASSERT_TRUE(area->Valid());
+      const std::int32_t read = id++;
+      ASSERT_TRUE(messenger::SendCopyData(server, named, messenger::kCopyDataKeyedAreaRequest, keyed(*key, read), 5000,
+                                          &answer));
+      ASSERT_EQ(answer, messenger::kRepliedInArea);
+      const auto frame = area->Read(read);
+      ASSERT_TRUE(frame.has_value());
+      EXPECT_EQ(messenger::ReadReply(*frame)->result, "echo:req" + std::to_string(read));
+    } else if (c.answer == Answer::kClosedAndValueTakenAgain) {
+      // As a client whose view of the area could not be made: the handle goes with the view,
+      // and the next object this process makes takes the freed value.
+      ASSERT_TRUE(::CloseHandle(value));
+      held = nullptr;
+      for (int i = 0; i < 64 && !held; ++i) {
+        win::Handle event(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        ASSERT_TRUE(event);
+        if (event.get() == value)
+          held = event.release();
+        else
+          spare.push_back(std::move(event));
+      }
+      ASSERT_EQ(held, value) << "the freed value was not taken again";
+    }
+
+    // What the value names now, in a handle of its own: a closed value can be taken again at
+    // once by another thread of this process (seen once in six runs beside a load).
+    HANDLE copy = nullptr;
+    ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), held, ::GetCurrentProcess(), &copy, 0, FALSE,
+                                  DUPLICATE_SAME_ACCESS));
+    const win::Handle witness(copy);
+    const std::int32_t plain = id++;
+    ASSERT_TRUE(messenger::SendCopyData(server, named, messenger::kCopyDataKeyedRequest,
+                                        keyed(c.ownKey ? *key : madeUp, plain), 5000, &answer));
+    EXPECT_EQ(answer, 1);
+    // The send returned after the server's handling: a close would have come by now.
+    EXPECT_EQ(sameObject(held, witness.get()), !c.closed);
+    if (c.ownKey) {
+      EXPECT_TRUE(client.WaitForReply(plain));
+    }
+    const std::int32_t later = id++;
+    ASSERT_TRUE(messenger::SendCopyData(server, named, messenger::kCopyDataKeyedAreaRequest, keyed(*key, later), 5000,
+                                        &answer));
+    EXPECT_EQ(answer, c.laterAreaRequest);
+    if (answer != messenger::kRepliedInArea) {
+      EXPECT_TRUE(client.WaitForReply(later));
+    }
+    if (!area && !c.closed) ::CloseHandle(held);
+  }
 }
 
 TEST_F(MessengerEndToEnd, CenterControlCodesOnlyFromTheSystemsOwnPrograms) {
