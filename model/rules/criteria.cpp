@@ -55,6 +55,27 @@ bool TCriterion::IsEnabled() {
   return !CriterionText().empty();
 }
 
+#if defined(CADRELLE_MODEL_CENTER)
+bool TCriterion::CountsWithText(std::string& text) const {
+  // As IsEnabled reads them (ParamBool, then ParamText): a missing or unreadable Enabled counts
+  // as on, a missing or unreadable text as empty.
+  if (const TBOMParam* enabled = Params().Find("Enabled")) {
+    try {
+      if (!enabled->Value.ToBool()) return false;
+    } catch (const ConversionError&) {
+    }
+  }
+  const TBOMParam* param = Params().Find("criterion_text");
+  if (!param) return false;
+  try {
+    text = param->Value.ToAnsi();
+  } catch (const ConversionError&) {
+    return false;
+  }
+  return !text.empty();
+}
+#endif
+
 int32_t TCriterion::GetWeight() {
   if (!IsEnabled() || CriterionText().empty()) return 0;
   return KindWeight();

@@ -40,6 +40,11 @@ class TCriterion : public TEnabledItem,
   // Ordinal, case-sensitive comparison; kinds change it.
   virtual int32_t CompareCriterionText(const std::string& own, const std::string& other);
   std::string CriterionText() { return ParamTextOf("criterion_text"); }
+#if defined(CADRELLE_MODEL_CENTER)
+  // IsEnabled with the criterion text it reads, the params read once and in place: the
+  // publication reads both of every rule's every criterion.
+  bool CountsWithText(std::string& text) const;
+#endif
 
  protected:
   void Initialize() override;

@@ -101,7 +101,7 @@ std::string OneLine(std::string_view text) {
 // for it, so its rule or exclusion takes no window. The log names the item at each publication,
 // so a user who wonders why a rule stopped working finds the pattern there. Each pattern is
 // compiled once in the model's pattern cache, and only regular-expression captions are asked.
-void LogPatternIfItDoesNotCompile(std::string_view item, std::int32_t mode, const std::string& pattern) {
+void LogPatternIfItDoesNotCompile(std::string_view item, std::int32_t mode, std::string_view pattern) {
   if (mode != kCaptionRegex || RegexCompiles(pattern) || !IsEventLoggerEnabled()) return;
   AppendInitErrorLogItems({"ControlCenter", "RuleDispatcher", IsPcreAvailable() ? "PatternDoesNotCompile" : "NoRegexLibrary",
                            OneLine(item), OneLine(pattern)});
@@ -230,42 +230,65 @@ std::size_t TDorvelWindows::PlanChildren() {
   plan.generation = ObjectModelGeneration();
   std::size_t size = 0;
   const std::vector<RefPtr<IPackagedObject>> children = PackedChildren();
-  plan.records.reserve(children.size() * 3);
+  plan.children.reserve(children.size());
+  plan.criteria.reserve(children.size() * 2);
+  std::string text;
   for (const auto& child : children) {
-    const std::size_t at = plan.records.size();
-    plan.records.emplace_back();
-    std::vector<RefPtr<IPackagedObject>> criteria;
+    PlannedChild& planned = plan.children.emplace_back();
+    IBOMObject* criteriaOwner = nullptr;
+    std::string_view criteriaPath;
     if (auto* rule = dynamic_cast<TWindowRule*>(child.get())) {
-      const bool isDefault = dynamic_cast<TDefaultWindowRule*>(rule) != nullptr;
-      plan.records[at].kind = isDefault ? PackedKind::DefaultRule : PackedKind::Rule;
-      plan.records[at].rule = rule;
+      planned.rule = rule;
       size += rule->PackedOwnSize();
-      if (!isDefault) criteria = PackedCriteria(*rule, kRuleCriterionsPath);
+      if (!dynamic_cast<TDefaultWindowRule*>(rule)) {
+        criteriaOwner = rule;
+        criteriaPath = kRuleCriterionsPath;
+      }
     } else if (auto* exclusion = dynamic_cast<TCondition*>(child.get())) {
-      plan.records[at].kind = PackedKind::Exclusion;
-      plan.records[at].exclusion = exclusion;
+      planned.exclusion = exclusion;
       size += packed::kRuleHeaderSize + PackedStringSize(exclusion->GetName());
-      criteria = PackedCriteria(*exclusion, "criterions");
+      criteriaOwner = exclusion;
+      criteriaPath = "criterions";
     } else {
-      plan.records[at].object = child.get();
+      planned.object = child.get();
       size += child->GetPackedSize();
+      continue;
     }
-    plan.records[at].criteria = criteria.size();
-    for (const auto& packed : criteria) {
-      PlannedRecord& record = plan.records.emplace_back();
-      auto* criterion = dynamic_cast<TCriterion*>(packed.get());
-      auto* caption = dynamic_cast<TWindowCaptionCriterion*>(criterion);
+    planned.firstCriterion = static_cast<std::uint32_t>(plan.criteria.size());
+    // The criteria PackedCriteria gives, read in the same walk: those that count (IsEnabled) and
+    // pack (IPackagedObject), in list order.
+    const RefPtr<IBOMObject> list = criteriaOwner ? criteriaOwner->FindByPath(criteriaPath) : nullptr;
+    const RefPtr<IBOMCollection> content = list ? list->GetContent() : nullptr;
+    const int count = content ? content->Count() : 0;
+    const auto keepCriterion = [&](PackedKind kind, std::int32_t mode) {
+      PlannedCriterion& record = plan.criteria.emplace_back();
+      record.kind = kind;
+      record.mode = mode;
+      record.textAt = static_cast<std::uint32_t>(plan.texts.size());
+      record.textLength = static_cast<std::uint32_t>(text.size());
+      plan.texts += text;
+      size += CriterionRecordSize(kind, text);
+    };
+    for (int i = 0; i < count; ++i) {
+      const RefPtr<ICriterion> item = content->QueryItem<ICriterion>(i);
+      if (!item) continue;
+      auto* criterion = dynamic_cast<TCriterion*>(item.get());
       // What the criteria's own Pack writes; any other kind of criterion packs itself.
-      if (!criterion || (!caption && criterion->GetPackedKind() == PackedKind::CaptionCriterion)) {
-        record.object = packed.get();
-        size += packed->GetPackedSize();
+      if (criterion && criterion->GetPackedKind() != PackedKind::CaptionCriterion) {
+        if (criterion->CountsWithText(text)) keepCriterion(criterion->GetPackedKind(), 0);
         continue;
       }
-      record.kind = caption ? PackedKind::CaptionCriterion : criterion->GetPackedKind();
-      record.text = criterion->CriterionText();
-      if (caption) record.mode = caption->Mode();
-      size += CriterionRecordSize(record.kind, record.text);
+      if (auto* caption = dynamic_cast<TWindowCaptionCriterion*>(criterion)) {
+        if (caption->CountsWithText(text)) keepCriterion(PackedKind::CaptionCriterion, caption->Mode());
+        continue;
+      }
+      if (!item->IsEnabled()) continue;
+      if (RefPtr<IPackagedObject> packed = item.Query<IPackagedObject>()) {
+        plan.criteria.emplace_back().object = packed.get();
+        size += packed->GetPackedSize();
+      }
     }
+    planned.criteria = static_cast<std::uint32_t>(plan.criteria.size()) - planned.firstCriterion;
   }
   plan_ = std::move(plan);
   return size;
@@ -275,30 +298,31 @@ bool TDorvelWindows::PackPlannedChildren(PackCursor& cursor, std::size_t listRec
   const std::optional<PackingPlan> plan = std::exchange(plan_, std::nullopt);
   if (!plan || plan->generation != ObjectModelGeneration()) return false;
   SetPackedOwnSize(cursor, listRecord);
-  const std::vector<PlannedRecord>& records = plan->records;
-  std::int32_t children = 0;
-  for (std::size_t i = 0; i < records.size(); i += 1 + records[i].criteria, ++children) {
-    const PlannedRecord& record = records[i];
-    if (record.object) {
-      record.object->Pack(cursor);
+  const std::string_view texts = plan->texts;
+  const auto textOf = [texts](const PlannedCriterion& criterion) {
+    return texts.substr(criterion.textAt, criterion.textLength);
+  };
+  for (const PlannedChild& child : plan->children) {
+    if (child.object) {
+      child.object->Pack(cursor);
       continue;
     }
-    const auto criteria = std::span(records).subspan(i + 1, record.criteria);
-    const std::string name = record.rule ? record.rule->GetName() : record.exclusion->GetName();
-    for (const PlannedRecord& criterion : criteria)
-      if (!criterion.object) LogPatternIfItDoesNotCompile(name, criterion.mode, criterion.text);
-    const std::size_t start = record.rule ? record.rule->PackOwnPart(cursor) : PackExclusionOwnPart(cursor, name);
+    const auto criteria = std::span(plan->criteria).subspan(child.firstCriterion, child.criteria);
+    const std::string name = child.rule ? child.rule->GetName() : child.exclusion->GetName();
+    for (const PlannedCriterion& criterion : criteria)
+      if (!criterion.object) LogPatternIfItDoesNotCompile(name, criterion.mode, textOf(criterion));
+    const std::size_t start = child.rule ? child.rule->PackOwnPart(cursor) : PackExclusionOwnPart(cursor, name);
     SetPackedOwnSize(cursor, start);
-    for (const PlannedRecord& criterion : criteria) {
+    for (const PlannedCriterion& criterion : criteria) {
       if (criterion.object)
         criterion.object->Pack(cursor);
       else
-        PackCriterionRecord(cursor, criterion.kind, criterion.text, criterion.mode);
+        PackCriterionRecord(cursor, criterion.kind, textOf(criterion), criterion.mode);
     }
     cursor.WriteInt32(start + packed::kRuleCriterionCountField, static_cast<std::int32_t>(criteria.size()));
     SetPackedTotalSize(cursor, start);
   }
-  cursor.WriteInt32(listRecord + packed::kListChildCountField, children);
+  cursor.WriteInt32(listRecord + packed::kListChildCountField, static_cast<std::int32_t>(plan->children.size()));
   SetPackedTotalSize(cursor, listRecord);
   return true;
 }

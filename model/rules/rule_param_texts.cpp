@@ -115,7 +115,7 @@ std::string TWindowRule::MakeRuleText() {
 
 TWindowRule::CompiledParamText TWindowRule::WithSharedPairs(const SharedRuleTexts::Texts& texts) {
   std::string head = NamePair();
-  const std::uint32_t crc = Crc32Update(Crc32Update(0, head), *texts.pairs);
+  const std::uint32_t crc = Crc32Combine(Crc32OfText(head), texts.pairsCrc, texts.pairsShift);
   return CompiledParamText{std::move(head), texts.pairs, crc};
 }
 
@@ -125,7 +125,10 @@ TWindowRule::CompiledParamText TWindowRule::SharedRuleText(SharedRuleTexts& shar
   if (const SharedRuleTexts::Texts* texts = shared.Find(structure, stored)) return WithSharedPairs(*texts);
   const std::size_t namePair = NamePair().size();
   std::string whole = MakeRuleText();
-  shared.Keep(structure, stored, {std::make_shared<const std::string>(whole, namePair), extraParams_});
+  auto pairs = std::make_shared<const std::string>(whole, namePair);
+  const std::uint32_t pairsCrc = Crc32OfText(*pairs);
+  const std::uint32_t pairsShift = Crc32ShiftOver(pairs->size());
+  shared.Keep(structure, stored, {std::move(pairs), extraParams_, pairsCrc, pairsShift});
   const std::uint32_t crc = Crc32OfText(whole);
   return CompiledParamText{std::move(whole), nullptr, crc};
 }

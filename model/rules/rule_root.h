@@ -85,22 +85,33 @@ class TDorvelWindows : public TModelBaseObject
   std::vector<RefPtr<IPackagedObject>> PackedChildren();
 
   // One record below the root as the sizing walk read it: a rule (kinds 2 and 3) or an exclusion
-  // (kind 4), its criteria the records after it; a criterion's kind, text and mode; or an object
-  // of another class, packed by its own Pack. The nodes are not held: the plan is written only
-  // while the object model's generation is the one it was read at, and no node leaves its list
-  // without moving it.
-  struct PlannedRecord {
-    PackedKind kind = PackedKind::End;
+  // (kind 4) with its criteria, or an object of another class, packed by its own Pack. The nodes
+  // are not held: the plan is written only while the object model's generation is the one it was
+  // read at, and no node leaves its list without moving it.
+  struct PlannedChild {
     IPackagedObject* object = nullptr;
     TWindowRule* rule = nullptr;
     IBOMObject* exclusion = nullptr;
-    std::string text;
-    std::int32_t mode = 0;
-    std::size_t criteria = 0;
+    std::uint32_t firstCriterion = 0;  // its criteria: criteria[first, first + count)
+    std::uint32_t criteria = 0;
   };
+  // A criterion as the walk read it: its kind, mode and text (a span of the plan's texts), or
+  // one of another class, packed by its own Pack.
+  struct PlannedCriterion {
+    IPackagedObject* object = nullptr;
+    PackedKind kind = PackedKind::End;
+    std::int32_t mode = 0;
+    std::uint32_t textAt = 0;
+    std::uint32_t textLength = 0;
+  };
+  // Small records and the texts in one string: a plan of one record of 80 bytes (a string each)
+  // for each of 1,000 rules' 3,000 records took a block of 240 KB, which Wine's heap maps fresh
+  // at every publication and unmaps when it is let go (docs/performance.md).
   struct PackingPlan {
     std::uint64_t generation = 0;
-    std::vector<PlannedRecord> records;
+    std::vector<PlannedChild> children;
+    std::vector<PlannedCriterion> criteria;
+    std::string texts;
   };
   // Reads the records below the root into plan_; their packed size.
   std::size_t PlanChildren();

@@ -7,6 +7,7 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class SharedRuleTexts {
   struct Texts {
     std::shared_ptr<const std::string> pairs;  // never null; shared by the texts that take them
     std::string extraParams;
+    // The pairs' CRC and the shift over their length (Crc32Combine): each rule's text CRC joins
+    // its name pair's to these instead of reading the kilobytes of pairs again.
+    std::uint32_t pairsCrc = 0;
+    std::uint32_t pairsShift = 0;
   };
   // The texts kept for rules of these templates, or null.
   const Texts* Find(const IBOMObject* structure, const IBOMObject* stored) const noexcept {

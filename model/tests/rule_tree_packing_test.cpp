@@ -18,6 +18,8 @@
 #include "foundation/messages/declarations.h"
 #include "foundation/objectmodel/bom_object.h"
 #include "foundation/storage/hier_storage.h"
+#include "model/rules/criteria.h"
+#include "model/rules/model_consts.h"
 #include "model/rules/rule_packing.h"
 #include "model/rules/window_rules.h"
 #include "model/tests/options_test_support.h"
@@ -151,6 +153,46 @@ TEST(PackedRuleTree, RuleRecordSizesAndCriteria) {
     }
     EXPECT_EQ(criteria, c.expected) << c.criteria;
     EXPECT_EQ(rule.totalSize, total);
+  }
+}
+
+// The criteria a rule packs are the ones the model counts (IsEnabled), with the text it reads,
+// however a document writes Enabled and the text: the publication reads both in one pass of its
+// own, which must agree with the model's.
+TEST(PackedRuleTree, PackedCriteriaAreTheOnesTheModelCounts) {
+  const char* const cases[] = {
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" criterion_text="Notepad"/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="0" criterion_text="Notepad"/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="true" criterion_text="Notepad"/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="FALSE" criterion_text="Notepad"/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="perhaps" criterion_text="Notepad"/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text=""/>)",
+      R"(<criterion name="WINDOWCLASSNAMECRITERION" Enabled="-1" criterion_text=" "/>)",
+      R"(<criterion name="WINDOWCAPTIONCRITERION" criterion_text="Untitled" exact_search="0"/>)",
+      R"(<criterion name="WINDOWCAPTIONCRITERION" Enabled="2" criterion_text="Untitled" exact_search="1"/>)",
+      R"(<criterion name="WINDOWCAPTIONCRITERION" Enabled="0.5" criterion_text="^Un" exact_search="-2"/>)",
+      R"(<criterion name="WINDOWFILENAMECRITERION" Enabled=" 0 " criterion_text="*\notepad.exe"/>)",
+      R"(<criterion name="WINDOWFILENAMECRITERION" Enabled="1e3" criterion_text="*\notepad.exe"/>)",
+  };
+  for (const char* criteria : cases) {
+    CenterRulesApp center(Bl(RuleWithCriteria("R", criteria)));
+    std::vector<std::string> counted;
+    const RefPtr<IBOMObject> list = center.At("BL/window_rules/R/" + std::string(kRuleCriterionsPath));
+    ASSERT_TRUE(list) << criteria;
+    const RefPtr<IBOMCollection> items = list->GetContent();
+    for (int i = 0; i < items->Count(); ++i) {
+      const RefPtr<TCriterion> criterion = items->GetItemI(i).Query<TCriterion>();
+      if (criterion && criterion->IsEnabled())
+        counted.push_back(std::to_string(static_cast<int>(criterion->GetPackedKind())) + ":" + criterion->CriterionText());
+    }
+    Published published(center);
+    ASSERT_TRUE(published.root) << criteria;
+    const std::vector<PackedRecord> rules = published.RootChildren();
+    ASSERT_EQ(rules.size(), 1u) << criteria;
+    std::vector<std::string> packed;
+    for (const PackedRecord& criterion : published.Children(rules[0], packed::kRuleCriterionCountField))
+      packed.push_back(std::to_string(criterion.kind) + ":" + published.String(criterion, packed::kCriterionTextField));
+    EXPECT_EQ(packed, counted) << criteria;
   }
 }
 

@@ -40,6 +40,29 @@ TEST(Crc32, EightBytesAtATimeAgreesBitByBit) {
     ASSERT_EQ(Crc32Update(Crc32Update(0, all.substr(0, split)), all.substr(split)), bitwise(all)) << split;
 }
 
+// A CRC joined from two parts' CRCs is the CRC of the parts read one after the other: every
+// split of texts of many lengths, empty parts and one long tail among them.
+TEST(Crc32, CombinedFromTwoPartsAgreesWithOnePass) {
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += static_cast<char>((i * 167 + 11) & 0xFF);
+  const std::string_view all(data);
+  struct Case {
+    std::size_t length;
+    std::size_t step;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 1}, Case{9, 1}, Case{64, 1}, Case{300, 7}, Case{2437, 97}, Case{5000, 499}}) {
+    const std::string_view whole = all.substr(0, c.length);
+    for (std::size_t split = 0; split <= whole.size(); split += c.step) {
+      const std::string_view head = whole.substr(0, split), tail = whole.substr(split);
+      ASSERT_EQ(Crc32Combine(Crc32OfText(head), Crc32OfText(tail), Crc32ShiftOver(tail.size())), Crc32OfText(whole))
+          << c.length << " split at " << split;
+    }
+  }
+  // Over nothing, the first CRC is kept as it is.
+  EXPECT_EQ(Crc32ShiftOver(0), 0x80000000u);
+  EXPECT_EQ(Crc32Combine(0xCBF43926u, 0, Crc32ShiftOver(0)), 0xCBF43926u);
+}
+
 TEST(Crc32, NoCaseFoldsOnlyAsciiLetters) {
   EXPECT_EQ(Crc32OfTextNoCase(std::string_view("")), 0u);
   EXPECT_EQ(Crc32OfTextNoCase(std::string_view("alpha")), Crc32OfText(std::string_view("ALPHA")));

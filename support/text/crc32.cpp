@@ -25,6 +25,27 @@ constexpr std::array<CrcTable, 8> kCrcTables = [] {
 }();
 constexpr const CrcTable& kCrcTable = kCrcTables[0];
 
+// Polynomials over GF(2) modulo the CRC's, reflected as the CRC keeps them: bit 31 is x^0.
+constexpr std::uint32_t kPolynomial = 0xEDB88320u;
+constexpr std::uint32_t kOne = 0x80000000u;
+
+constexpr std::uint32_t MultiplyModulo(std::uint32_t a, std::uint32_t b) noexcept {
+  std::uint32_t product = 0;
+  for (std::uint32_t bit = kOne; bit != 0; bit >>= 1) {
+    if (a & bit) product ^= b;
+    b = (b & 1) ? (b >> 1) ^ kPolynomial : b >> 1;
+  }
+  return product;
+}
+
+// x^(2^k) for every k a length in bits can need (a size_t of bytes is 3 more bits).
+constexpr std::array<std::uint32_t, 67> kPowersOfTwo = [] {
+  std::array<std::uint32_t, 67> powers{};
+  powers[0] = kOne >> 1;  // x^1
+  for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = MultiplyModulo(powers[k - 1], powers[k - 1]);
+  return powers;
+}();
+
 std::uint32_t LittleEndian32(const unsigned char* p) noexcept {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -48,6 +69,20 @@ std::uint32_t Crc32Update(std::uint32_t previous, const void* buffer, std::size_
   }
   for (; length > 0; --length) crc = kCrcTable[(crc ^ *p++) & 0xFF] ^ (crc >> 8);
   return ~crc;
+}
+
+std::uint32_t Crc32ShiftOver(std::size_t length) noexcept {
+  // x^(8 * length): appending a byte multiplies the register by x^8.
+  std::uint32_t shift = kOne;
+  for (std::size_t k = 3; length != 0; length >>= 1, ++k)
+    if (length & 1) shift = MultiplyModulo(kPowersOfTwo[k], shift);
+  return shift;
+}
+
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t shift) noexcept {
+  // The complements on entry and exit cancel out: what is left of the first CRC is carried over
+  // the second's bytes as over zeros.
+  return MultiplyModulo(shift, first) ^ second;
 }
 
 std::uint32_t Crc32OfText(std::string_view ansi) noexcept {

@@ -14,6 +14,13 @@ inline std::uint32_t Crc32Update(std::uint32_t previous, std::string_view bytes)
   return Crc32Update(previous, bytes.data(), bytes.size());
 }
 
+// The CRC of a followed by b from the CRCs of both, without reading b again:
+// Crc32Combine(Crc32OfText(a), Crc32OfText(b), Crc32ShiftOver(b.size())). The shift depends only
+// on b's length, so a caller that joins many heads to one long tail takes it once; each join is
+// then a few dozen operations, where reading a tail of kilobytes again is thousands.
+std::uint32_t Crc32ShiftOver(std::size_t length) noexcept;
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t shift) noexcept;
+
 // CRC-32 of a text's ANSI bytes (wide texts are converted to the system ANSI code page
 // first). The empty text gives 0.
 std::uint32_t Crc32OfText(std::string_view ansi) noexcept;
