@@ -866,7 +866,7 @@ TEST_F(MessengerEndToEnd, AnAreaHandleWhoseAnswerWasLostIsClosedInTheClientByIts
     }
 
     // What the value names now, in a handle of its own: a closed value can be taken again at
-    // once by another thread of this process (seen once in six runs beside a load).
+    // once by another thread of this process (in 6 of 16 runs beside a load of two processes).
     HANDLE copy = nullptr;
     ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), held, ::GetCurrentProcess(), &copy, 0, FALSE,
                                   DUPLICATE_SAME_ACCESS));
