@@ -383,20 +383,23 @@ TEST_F(MessengerEndToEnd, ServerAnswersDuplicatesAndRefusals) {
 
 // The ids of the reply frames that reach a window of this process, on a thread of its own
 // that only answers them.
-class ReplyRecorder {
+// A message-only window of the class on a thread of its own that only dispatches its messages;
+// its procedure finds the owner in GWLP_USERDATA. Declared after what the procedure reads, so
+// the thread has ended before that goes.
+class MessageWindowThread {
  public:
-  ReplyRecorder() {
+  MessageWindowThread(const wchar_t* className, WNDPROC proc, void* owner) {
     std::promise<HWND> made;
     std::future<HWND> result = made.get_future();
-    thread_ = std::thread([this, made = std::move(made)]() mutable {
+    thread_ = std::thread([=, this, made = std::move(made)]() mutable {
       WNDCLASSW wc{};
-      wc.lpfnWndProc = &Proc;
+      wc.lpfnWndProc = proc;
       wc.hInstance = ::GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"CadrelleReplyRecorder";
-      ::RegisterClassW(&wc);
+      wc.lpszClassName = className;
+      ::RegisterClassW(&wc);  // fails harmlessly when an earlier window of this process made it
       const HWND own = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                          wc.hInstance, nullptr);
-      ::SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+      ::SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
       threadId_ = ::GetCurrentThreadId();
       made.set_value(own);
       MSG msg;
@@ -405,11 +408,25 @@ class ReplyRecorder {
     });
     window_ = result.get();
   }
-  ~ReplyRecorder() {
+  ~MessageWindowThread() {
     ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
     thread_.join();
   }
+  MessageWindowThread(const MessageWindowThread&) = delete;
+  MessageWindowThread& operator=(const MessageWindowThread&) = delete;
   HWND Window() const { return window_; }
+
+ private:
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+};
+
+// The ids of the reply frames that reach a window of this process, on a thread of its own
+// that only answers them.
+class ReplyRecorder {
+ public:
+  HWND Window() const { return window_.Window(); }
   std::vector<std::int32_t> Ids() {
     std::lock_guard<std::mutex> lock(lock_);
     return ids_;
@@ -427,11 +444,9 @@ class ReplyRecorder {
     return ::DefWindowProcW(w, message, wParam, lParam);
   }
 
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
   std::mutex lock_;
   std::vector<std::int32_t> ids_;
+  MessageWindowThread window_{L"CadrelleReplyRecorder", &Proc, this};
 };
 
 // Every request that names a window gets its reply frame, also one with the id -1: a peer
@@ -700,31 +715,7 @@ TEST_F(MessengerEndToEnd, TheReplyAreaAnswersTheClientsKeyedRequestsAndARetryOfT
 // process has in flight and keeps the ids of the replies that reach it as messages.
 class HandMadeClient {
  public:
-  HandMadeClient() {
-    std::promise<HWND> made;
-    std::future<HWND> result = made.get_future();
-    thread_ = std::thread([this, made = std::move(made)]() mutable {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = &Proc;
-      wc.hInstance = ::GetModuleHandleW(nullptr);
-      wc.lpszClassName = kMessengerClientClassName;
-      ::RegisterClassW(&wc);  // fails harmlessly when an earlier client of this process made it
-      const HWND own = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                         wc.hInstance, nullptr);
-      ::SetWindowLongPtrW(own, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-      threadId_ = ::GetCurrentThreadId();
-      made.set_value(own);
-      MSG msg;
-      while (own && ::GetMessageW(&msg, nullptr, 0, 0) > 0) ::DispatchMessageW(&msg);
-      if (own) ::DestroyWindow(own);
-    });
-    window_ = result.get();
-  }
-  ~HandMadeClient() {
-    ::PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-    thread_.join();
-  }
-  HWND Window() const { return window_; }
+  HWND Window() const { return window_.Window(); }
   messenger::FramesInFlight& InFlight() { return inFlight_; }
   // Whether the reply to the request id came as a message within 5 s.
   bool WaitForReply(std::int32_t id) {
@@ -752,13 +743,11 @@ class HandMadeClient {
     return ::DefWindowProcW(w, message, wParam, lParam);
   }
 
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
   messenger::FramesInFlight inFlight_;
   std::mutex lock_;
   std::condition_variable replied_;
   std::vector<std::int32_t> ids_;
+  MessageWindowThread window_{kMessengerClientClassName, &Proc, this};
 };
 
 // A client whose send for an area gave up before the answer came never learns the handle the
