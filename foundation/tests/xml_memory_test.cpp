@@ -195,5 +195,70 @@ TEST(XmlMemory, ARegionGrowsIntoFurtherReservations) {
   XmlBlockFree(heapBlock);
 }
 
+
+// What a region holds committed beyond its blocks: one step of 16 KB while it is small, an
+// eighth of what it holds at most (commits grow with the region, so that a large document
+// takes few of them).
+TEST(XmlMemory, ARegionCommitsInStepsThatGrowWithIt) {
+  struct Case {
+    std::size_t blocks;  // of 64 bytes (72 with the word before each)
+    std::size_t atMost;  // committed
+  };
+  constexpr std::size_t kBlock = 64, kTaken = kBlock + kXmlBlockAlignment;
+  auto eighthMore = [&](std::size_t blocks) { return blocks * kTaken * 9 / 8 + 16 * 1024; };
+  const Case cases[] = {{1, 16 * 1024}, {200, 16 * 1024}, {2000, eighthMore(2000)},
+                        {40000, eighthMore(40000)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocks);
+    std::vector<void*> blocks;
+    {
+      XmlPagesScope scope(16u << 20);
+      for (std::size_t i = 0; i < c.blocks; ++i) blocks.push_back(XmlBlockAllocate(kBlock));
+      EXPECT_GE(scope.CommittedBytes(), c.blocks * kTaken);
+      EXPECT_LE(scope.CommittedBytes(), c.atMost);
+    }
+    for (void* block : blocks) XmlBlockFree(block);
+  }
+}
+
+// The scope open on a thread is that thread's alone, and an inner scope hands the outer one
+// back when it ends.
+TEST(XmlMemory, ScopesNestAndBelongToTheirThread) {
+  const std::size_t before = XmlRegionsAlive();
+  void* outerBlock = nullptr;
+  void* innerBlock = nullptr;
+  void* afterInner = nullptr;
+  {
+    XmlPagesScope outer(0);
+    outerBlock = XmlBlockAllocate(40);
+    {
+      XmlPagesScope inner(0);
+      EXPECT_EQ(XmlRegionsAlive(), before + 2);
+      innerBlock = XmlBlockAllocate(40);
+      // Another thread without a scope of its own takes its blocks from the heap; with one, from
+      // its own region.
+      std::thread([&] {
+        void* heapBlock = XmlBlockAllocate(40);
+        EXPECT_TRUE(InRuntimeHeap(heapBlock));
+        XmlBlockFree(heapBlock);
+        XmlPagesScope own(0);
+        EXPECT_EQ(XmlRegionsAlive(), before + 3);
+        void* ownBlock = XmlBlockAllocate(40);
+        EXPECT_FALSE(InRuntimeHeap(ownBlock));
+        XmlBlockFree(ownBlock);
+      }).join();
+      EXPECT_EQ(XmlRegionsAlive(), before + 2);
+    }
+    XmlBlockFree(innerBlock);
+    EXPECT_EQ(XmlRegionsAlive(), before + 1);
+    afterInner = XmlBlockAllocate(40);  // the outer scope's again
+    EXPECT_FALSE(InRuntimeHeap(afterInner));
+  }
+  XmlBlockFree(outerBlock);
+  EXPECT_EQ(XmlRegionsAlive(), before + 1);  // the block made after the inner scope holds it
+  XmlBlockFree(afterInner);
+  EXPECT_EQ(XmlRegionsAlive(), before);
+}
+
 }  // namespace
 }  // namespace cadrelle

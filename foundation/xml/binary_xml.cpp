@@ -352,7 +352,7 @@ void NodeReading::Body(IXmlNode& node, int depth) {
   attrs.reserve(std::min<size_t>(static_cast<size_t>(attrCount), kMaxReserve));
   for (int32_t i = 0; i < attrCount; ++i) {
     const int32_t id = NameId();
-    attrs.push_back(XmlAttr{id, ReadBinXmlValue(r)});
+    attrs.emplace_back(id, ReadBinXmlValue(r));
   }
   node.RemoveAllChildren();
   Children(node, depth);
@@ -367,8 +367,8 @@ void NodeReading::Children(IXmlNode& parent, int depth) {
     switch (type) {
       case 1: {
         if (depth >= kXmlMaxDepth) DataError();
-        auto element = MakeRef<IXmlElement>(table, NameId());
-        XmlNodeAccess::AppendLoaded(parent, element);
+        IXmlElement* element =
+            XmlNodeAccess::AppendNew(parent, MakeRef<IXmlElement>(table, NameId()));
         element->SetOwnValue(ReadBinXmlValue(r));
         Body(*element, depth + 1);
         break;
@@ -385,8 +385,8 @@ void NodeReading::Children(IXmlNode& parent, int depth) {
       case 7: {
         if (depth >= kXmlMaxDepth) DataError();
         const int32_t target = NameId();
-        auto pi = MakeRef<IXmlProcessingInstruction>(table, target, ReadBinXmlString(r));
-        XmlNodeAccess::AppendLoaded(parent, pi);
+        IXmlProcessingInstruction* pi = XmlNodeAccess::AppendNew(
+            parent, MakeRef<IXmlProcessingInstruction>(table, target, ReadBinXmlString(r)));
         Body(*pi, depth + 1);
         break;
       }

@@ -131,7 +131,10 @@ RefPtr<IXmlDocument> CreateXmlDocFromText(std::string_view text) {
   // configuration, in the heap it left its blocks' room committed below the loaded tree. A small
   // one stays in the heap, where its few freed blocks cost less than a region's pages.
   std::optional<XmlPagesScope> pages;
-  if (text.size() >= kXmlPagedTextBytes) pages.emplace(text.size() * kXmlNodeBytesPerTextByte);
+  if (text.size() >= kXmlPagedTextBytes) {
+    const bool binary = text.substr(0, kBinXmlSignature.size()) == kBinXmlSignature;
+    pages.emplace(text.size() * (binary ? kXmlNodeBytesPerBinaryByte : kXmlNodeBytesPerTextByte));
+  }
   auto doc = MakeRef<IXmlDocument>(GlobalXmlNameTable());
   doc->LoadXml(text);
   return doc;

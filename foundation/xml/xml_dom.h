@@ -412,6 +412,14 @@ bool IsXmlNameChar(unsigned char c);
 // Low-level access for the readers, which build trees faster than the checked operations.
 struct XmlNodeAccess {
   static void AppendLoaded(IXmlNode& parent, RefPtr<IXmlNode> child);
+  // Appends a new node and returns it, held by the parent's list alone (no reference of the
+  // reader's own to take and drop).
+  template <class T>
+  static T* AppendNew(IXmlNode& parent, RefPtr<T> child) {
+    T* node = child.get();
+    AppendLoaded(parent, std::move(child));
+    return node;
+  }
   static void ReserveChildren(IXmlNode& parent, size_t count);
   static XmlAttrs& Attrs(IXmlNode& node) { return node.attrs_; }
 };

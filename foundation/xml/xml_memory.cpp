@@ -30,21 +30,57 @@ namespace {
 constexpr std::size_t RoundUp(std::size_t n, std::size_t unit) { return (n + unit - 1) / unit * unit; }
 
 constexpr std::size_t kGranularity = 64 * 1024;  // of the system's reservations
-// Pages are committed this many bytes at a time: a small step keeps what a document holds
-// close to what it uses, a large one makes fewer calls.
+// Pages are committed at least this many bytes at a time, and at most an eighth of what the
+// region holds committed already (up to kLargestCommitStep): a small step keeps what a small
+// document holds close to what it uses, a large one makes fewer calls (a commit is a system call
+// and more under Wine: a 1,000-rule document took 180 steps of 16 KB), and an eighth bounds
+// what a large document holds beyond its use.
 constexpr std::size_t kCommitStep = 16 * 1024;
+constexpr std::size_t kLargestCommitStep = 256 * 1024;
 constexpr std::size_t kLargestReservation = std::size_t{16} << 20;
 // The word before a block names its region; it takes a whole alignment unit.
 constexpr std::size_t kHeader = kXmlBlockAlignment;
 static_assert(sizeof(Region*) <= kHeader && alignof(std::max_align_t) >= kXmlBlockAlignment);
 constexpr std::size_t kReservationHeader = RoundUp(sizeof(Reservation), kXmlBlockAlignment);
 
-thread_local Region* t_region = nullptr;
 std::atomic<std::size_t> g_regionsAlive{0};
-// Page scopes open on any thread. Read before t_region, so that a block made while none is open
-// (nearly every block, and every block in the hook library) does not touch the thread-local
-// pointer: MinGW's thread_local is emulated and would give each such thread a block of its own.
+// Page scopes open on any thread. Read before the thread's region, so that a block made while
+// none is open (nearly every block, and every block in the hook library) does not look it up.
 std::atomic<std::size_t> g_scopesOpen{0};
+
+// The region of the scope open on this thread lives in a TLS slot of the system's, taken when
+// the first scope opens: MinGW's thread_local is emulated (a lookup behind a lock on every read,
+// a tenth of the blocks' cost in a document's read) and gives each thread that touches it a
+// block of its own.
+class RegionSlot {
+ public:
+  ~RegionSlot() {
+    if (index_ != TLS_OUT_OF_INDEXES) ::TlsFree(index_);
+  }
+  // Read only while a scope is open somewhere (so once the slot was taken, or none could be).
+  Region* Get() const noexcept {
+    const DWORD index = index_.load(std::memory_order_acquire);
+    return index == TLS_OUT_OF_INDEXES ? nullptr : static_cast<Region*>(::TlsGetValue(index));
+  }
+  // False when the system has no slot left: the scope's blocks then come from the heap.
+  bool Set(Region* r) noexcept {
+    DWORD index = index_.load(std::memory_order_acquire);
+    if (index == TLS_OUT_OF_INDEXES) {
+      if (!r) return true;
+      const DWORD fresh = ::TlsAlloc();
+      if (fresh == TLS_OUT_OF_INDEXES) return false;
+      if (index_.compare_exchange_strong(index, fresh, std::memory_order_acq_rel))
+        index = fresh;
+      else
+        ::TlsFree(fresh);  // another thread's scope took one first
+    }
+    return ::TlsSetValue(index, r) != FALSE;
+  }
+
+ private:
+  std::atomic<DWORD> index_{TLS_OUT_OF_INDEXES};
+};
+RegionSlot g_slot;
 
 char* Reserve(std::size_t bytes) {
   return static_cast<char*>(::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS));
@@ -56,8 +92,9 @@ bool CommitFor(Region& r, std::size_t need) {
   if (need <= static_cast<std::size_t>(r.committedEnd - r.next)) return true;
   if (need > static_cast<std::size_t>(r.reservedEnd - r.next)) return false;
   const std::size_t missing = need - static_cast<std::size_t>(r.committedEnd - r.next);
-  const std::size_t step = std::min(RoundUp(missing, kCommitStep),
-                                    static_cast<std::size_t>(r.reservedEnd - r.committedEnd));
+  const std::size_t step = std::min(
+      RoundUp(std::max(missing, std::min(r.committed / 8, kLargestCommitStep)), kCommitStep),
+      static_cast<std::size_t>(r.reservedEnd - r.committedEnd));
   if (!::VirtualAlloc(r.committedEnd, step, MEM_COMMIT, PAGE_READWRITE)) return false;
   r.committedEnd += step;
   r.committed += step;
@@ -107,7 +144,7 @@ void Drop(Region* r) noexcept {
 
 void* XmlBlockAllocate(std::size_t bytes) {
   if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kHeader) throw std::bad_alloc();
-  if (Region* r = g_scopesOpen.load(std::memory_order_relaxed) != 0 ? t_region : nullptr) {
+  if (Region* r = g_scopesOpen.load(std::memory_order_relaxed) != 0 ? g_slot.Get() : nullptr) {
     if (char* block = TakeFrom(*r, RoundUp(bytes + kHeader, kXmlBlockAlignment))) {
       r->holds.fetch_add(1, std::memory_order_relaxed);
       *reinterpret_cast<Region**>(block) = r;
@@ -128,8 +165,9 @@ void XmlBlockFree(void* block) noexcept {
     ::operator delete(start);
 }
 
-XmlPagesScope::XmlPagesScope(std::size_t expectedBytes) : region_(nullptr), previous_(t_region) {
+XmlPagesScope::XmlPagesScope(std::size_t expectedBytes) : region_(nullptr), previous_(nullptr) {
   g_scopesOpen.fetch_add(1, std::memory_order_relaxed);
+  previous_ = g_slot.Get();
   const std::size_t size =
       RoundUp(std::clamp(expectedBytes, kGranularity, kLargestReservation), kGranularity);
   if (char* base = Reserve(size)) {
@@ -146,11 +184,14 @@ XmlPagesScope::XmlPagesScope(std::size_t expectedBytes) : region_(nullptr), prev
     }
   }
   // Without a region of its own the scope's blocks come from the heap, not from an outer one.
-  t_region = region_;
+  if (!g_slot.Set(region_) && region_) {
+    Drop(region_);
+    region_ = nullptr;
+  }
 }
 
 XmlPagesScope::~XmlPagesScope() {
-  t_region = previous_;
+  g_slot.Set(previous_);
   g_scopesOpen.fetch_sub(1, std::memory_order_relaxed);
   if (region_) Drop(region_);
 }

@@ -24,6 +24,10 @@ inline constexpr std::size_t kXmlBlockAlignment = 8;
 // configuration's rules took about ten).
 inline constexpr std::size_t kXmlPagedTextBytes = 16 * 1024;
 inline constexpr std::size_t kXmlNodeBytesPerTextByte = 10;
+// A binary image is about half as long as its text and builds the same tree (a 1,000-rule
+// document took about 13 bytes a byte of the image): its region is reserved for this many a byte,
+// so that the tree fits the first reservation.
+inline constexpr std::size_t kXmlNodeBytesPerBinaryByte = 16;
 
 // The block comes from the region of the XmlPagesScope living on this thread, else from the heap.
 void* XmlBlockAllocate(std::size_t bytes);
