@@ -230,7 +230,10 @@ TEST(XmlMemory, ScopesNestAndBelongToTheirThread) {
   void* afterInner = nullptr;
   {
     XmlPagesScope outer(0);
+    // A block can be made between a failed call and its caller's GetLastError.
+    ::SetLastError(ERROR_FILE_NOT_FOUND);
     outerBlock = XmlBlockAllocate(40);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     {
       XmlPagesScope inner(0);
       EXPECT_EQ(XmlRegionsAlive(), before + 2);

@@ -60,7 +60,13 @@ class RegionSlot {
   // Read only while a scope is open somewhere (so once the slot was taken, or none could be).
   Region* Get() const noexcept {
     const DWORD index = index_.load(std::memory_order_acquire);
-    return index == TLS_OUT_OF_INDEXES ? nullptr : static_cast<Region*>(::TlsGetValue(index));
+    if (index == TLS_OUT_OF_INDEXES) return nullptr;
+    // TlsGetValue clears the thread's last error, and a block may be made between a failed call
+    // and its caller's GetLastError.
+    const DWORD lastError = ::GetLastError();
+    auto* r = static_cast<Region*>(::TlsGetValue(index));
+    ::SetLastError(lastError);
+    return r;
   }
   // False when the system has no slot left: the scope's blocks then come from the heap.
   bool Set(Region* r) noexcept {
