@@ -205,19 +205,13 @@ void TBOMObject::LoadParams(IHierStorage* storage) {
     AddParam(name, LoadedValue(storage->GetAttrValue(i, TextValue({}))),
              kParamPersistable | kParamAttribute);
   }
-  const int lists = storage->GetChildCount("params");
-  for (int i = 0; i < lists; ++i) {
-    RefPtr<IHierStorage> list = storage->GetChild("params", i);
-    if (!list) continue;
-    const int count = list->GetChildCount("param");
-    for (int j = 0; j < count; ++j) {
-      RefPtr<IHierStorage> param = list->GetChild("param", j);
-      if (!param) continue;
-      const bool persistable = param->GetAttr("persistable", Value(persistable_)).ToBool();
-      AddParam(AttrText(param.get(), "name"), LoadedValue(param->ReadText()),
+  storage->VisitChildren("params", [&](IHierStorage& list) {
+    list.VisitChildren("param", [&](IHierStorage& param) {
+      const bool persistable = param.GetAttr("persistable", Value(persistable_)).ToBool();
+      AddParam(AttrText(&param, "name"), LoadedValue(param.ReadText()),
                persistable ? kParamPersistable : 0);
-    }
-  }
+    });
+  });
 }
 
 void TBOMObject::LoadItemPersistable(IHierStorage* element, IBOMObject* item) {
@@ -231,65 +225,58 @@ void TBOMObject::LoadItemPersistable(IHierStorage* element, IBOMObject* item) {
 }
 
 void TBOMObject::LoadChildren(IHierStorage* storage) {
-  const int count = storage->GetChildCount("");
-  for (int i = 0; i < count; ++i) {
-    RefPtr<IHierStorage> element = storage->GetChild("", i);
-    if (!element) continue;
-    const std::string tag = element->GetName();
-    if (tag.empty() || tag.front() == '#' || tag == "params" || tag == "content") continue;
-    const std::string name = AttrText(element.get(), "name", tag);
+  // Walked, not fetched one by one: a storage of its own for each child was a heap block a
+  // child of every loaded element (docs/storage.md).
+  storage->VisitChildren("", [&](IHierStorage& element) {
+    const std::string tag = element.GetName();
+    if (tag.empty() || tag.front() == '#' || tag == "params" || tag == "content") return;
+    const std::string name = AttrText(&element, "name", tag);
     RefPtr<IBOMObject> child = ItemByName(this, false, name);
     if (!child && name == tag && children_) child = children_->FindByType(tag);
-    const std::string type = AttrText(element.get(), "type", tag);
+    const std::string type = AttrText(&element, "type", tag);
     if (child) {
       if (type == kRemoveType) {
         children_->Delete(Value(static_cast<int32_t>(children_->IndexOf(child->GetName()))));
-        continue;
+        return;
       }
     } else {
-      if (type.empty() || type == kRemoveType) continue;
+      if (type.empty() || type == kRemoveType) return;
       child = CreateBOMObject(type, name);
-      if (!child || !GetChildren()->Add(child)) continue;
+      if (!child || !GetChildren()->Add(child)) return;
     }
-    LoadItemPersistable(element.get(), child.get());
-    if (auto persist = child.Query<IPersistObject>()) persist->Load(element.get());
-  }
+    LoadItemPersistable(&element, child.get());
+    if (auto persist = child.Query<IPersistObject>()) persist->Load(&element);
+  });
 }
 
 void TBOMObject::LoadContent(IHierStorage* storage) {
   const std::string itemTag = GetContentItemTag();
   const std::string itemType = GetContentItemType();
   if (itemTag.empty()) return;
-  const int lists = storage->GetChildCount("content");
-  for (int i = 0; i < lists; ++i) {
-    RefPtr<IHierStorage> list = storage->GetChild("content", i);
-    if (!list) continue;
-    const int count = list->GetChildCount(itemTag);
-    for (int j = 0; j < count; ++j) {
-      RefPtr<IHierStorage> element = list->GetChild(itemTag, j);
-      if (!element) continue;
-      const std::string name = AttrText(element.get(), "name");
+  storage->VisitChildren("content", [&](IHierStorage& list) {
+    list.VisitChildren(itemTag, [&](IHierStorage& element) {
+      const std::string name = AttrText(&element, "name");
       RefPtr<IBOMObject> item = name.empty() ? nullptr : ItemByName(this, true, name);
       if (item) {
-        if (AttrText(element.get(), "type", itemType) == kRemoveType) {
+        if (AttrText(&element, "type", itemType) == kRemoveType) {
           content_->Delete(Value(name));
-          continue;
+          return;
         }
       } else {
         std::string type =
-            AttrText(element.get(), "type", itemType.empty() ? element->GetName() : itemType);
-        if (type.empty() || type == kRemoveType) continue;
+            AttrText(&element, "type", itemType.empty() ? element.GetName() : itemType);
+        if (type.empty() || type == kRemoveType) return;
         if (!itemType.empty() && (SameNameNoCase(type, "BOMOBJECT") || SameNameNoCase(type, "object")))
           type = itemType;
         item = CreateBOMObject(type, name);
         // The collection is keyed by name: a second item of a name (two unnamed items among
         // them) is not kept, so it is not loaded either.
-        if (!item || !GetContent()->Add(item)) continue;
+        if (!item || !GetContent()->Add(item)) return;
       }
-      LoadItemPersistable(element.get(), item.get());
-      if (auto persist = item.Query<IPersistObject>()) persist->Load(element.get());
-    }
-  }
+      LoadItemPersistable(&element, item.get());
+      if (auto persist = item.Query<IPersistObject>()) persist->Load(&element);
+    });
+  });
 }
 
 void TBOMObject::ReloadOwnStorage(const std::string& fileName, bool clearFirst) {

@@ -1,6 +1,7 @@
 #include "foundation/storage/hier_storage.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/storage/storage_path.h"
 #include "foundation/xml/name_table.h"
@@ -193,6 +194,64 @@ RefPtr<IHierStorage> TXMLStorage::GetChild(std::string_view name, int index) {
   auto list = Children(name);
   if (index < 0 || index >= list->GetCount()) return nullptr;
   return MakeRef<TXMLStorage>(RefPtr<IXmlNode>((*list)[static_cast<std::size_t>(index)]), document_);
+}
+
+void IHierStorage::VisitChildren(std::string_view name, ChildVisitor visit) {
+  const int count = GetChildCount(name);
+  for (int i = 0; i < count; ++i)
+    if (RefPtr<IHierStorage> child = GetChild(name, i)) visit(*child);
+}
+
+void TXMLStorage::VisitChildren(std::string_view name, ChildVisitor visit) {
+  if (!element_) return;
+  // The list GetChild would index: the cached one for the name, else the element's live list
+  // for every child, else a snapshot of the name's elements (SelectNodes' own, kept on the
+  // stack up to a few; the name is added to the table only where SelectNodes would add it).
+  RefPtr<IXmlNodeList> list;
+  constexpr int32_t kLocal = 8;
+  RefPtr<IXmlNode> local[kLocal];
+  std::vector<RefPtr<IXmlNode>> more;
+  int32_t count = 0;
+  if (cachedChildren_ && cachedName_ == name) {
+    list = cachedChildren_;
+    count = list->GetCount();
+  } else if (name.empty()) {
+    if (!element_->HasChildNodes()) return;
+    list = element_->GetChildNodes();
+    count = list->GetCount();
+  } else {
+    if (!element_->FindChildElement(name)) return;  // also refuses what is not a name
+    const int32_t id = element_->NameTable().GetId(name);
+    IXmlNodeList& all = *element_->ChildList();
+    for (int32_t i = 0; i < all.GetCount(); ++i) {
+      IXmlNode* child = all[static_cast<std::size_t>(i)];
+      if (child->GetNodeType() != XmlNodeType::Element || child->GetNodeNameId() != id) continue;
+      if (count < kLocal) {
+        local[count] = RefPtr<IXmlNode>(child);
+      } else {
+        if (more.empty()) more.reserve(static_cast<std::size_t>(all.GetCount() - i));
+        more.emplace_back(child);
+      }
+      ++count;
+    }
+  }
+  RefPtr<TXMLStorage> storage = std::move(spareChild_);
+  for (int32_t i = 0; i < count; ++i) {
+    IXmlNode* node = nullptr;
+    if (list) {
+      if (i >= list->GetCount()) continue;  // a visit removed children of the live list
+      node = (*list)[static_cast<std::size_t>(i)];
+    } else {
+      node = i < kLocal ? local[i].get() : more[static_cast<std::size_t>(i - kLocal)].get();
+    }
+    if (!storage || storage->RefCount() != 1) storage = MakeRef<TXMLStorage>();
+    storage->AttachNode(RefPtr<IXmlNode>(node), document_);
+    visit(*storage);
+  }
+  if (storage && storage->RefCount() == 1) {
+    storage->Detach();
+    if (!spareChild_) spareChild_ = std::move(storage);
+  }
 }
 
 RefPtr<IHierStorage> TXMLStorage::SelectChild(std::string_view path) {

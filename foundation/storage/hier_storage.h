@@ -4,12 +4,32 @@
 // such nodes. TXMLStorage implements it over one element of an XML document.
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "foundation/value/value.h"
 #include "foundation/xml/xml_dom.h"
 #include "support/objects/ref_ptr.h"
 
 namespace cadrelle {
+
+class IHierStorage;
+
+// A call of a caller's function for each child a storage visits, without a copy of the
+// function (std::function may take a heap block for a capture of a few references). Valid
+// only within the call it is handed to.
+class ChildVisitor {
+ public:
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, ChildVisitor>)
+  ChildVisitor(F&& visit)  // NOLINT: made implicitly from the caller's lambda
+      : object_(const_cast<void*>(static_cast<const void*>(&visit))),
+        call_([](void* object, IHierStorage& child) { (*static_cast<std::remove_reference_t<F>*>(object))(child); }) {}
+  void operator()(IHierStorage& child) const { call_(object_, child); }
+
+ private:
+  void* object_;
+  void (*call_)(void*, IHierStorage&);
+};
 
 class IHierStorage : public virtual IUnknownLike {
  public:
@@ -25,6 +45,13 @@ class IHierStorage : public virtual IUnknownLike {
   // An empty name counts (and indexes) every child of every kind.
   virtual int GetChildCount(std::string_view name) = 0;
   virtual RefPtr<IHierStorage> GetChild(std::string_view name, int index) = 0;
+  // Calls visit with a storage over each child GetChild(name, i) would hand out, for i from 0
+  // to GetChildCount(name) - 1 in order, as that loop would (children a visit removes or adds
+  // included). The storage handed to visit is for that call: one kept (a RefPtr taken) stays
+  // on its child, one not kept may be handed the next child. A load walks every element's
+  // children so, where a storage of its own for each would be a heap block a child
+  // (docs/storage.md).
+  virtual void VisitChildren(std::string_view name, ChildVisitor visit);
   virtual RefPtr<IHierStorage> SelectChild(std::string_view path) = 0;
   virtual Value ReadText() = 0;
   virtual void WriteText(const Value& value) = 0;
@@ -85,6 +112,7 @@ class TXMLStorage : public RefCounted<IXMLNodeStorage, IXMLStorage> {
   RefPtr<IHierStorage> AddChild(std::string_view name) override;
   int GetChildCount(std::string_view name) override;
   RefPtr<IHierStorage> GetChild(std::string_view name, int index) override;
+  void VisitChildren(std::string_view name, ChildVisitor visit) override;
   RefPtr<IHierStorage> SelectChild(std::string_view path) override;
   Value ReadText() override;
   void WriteText(const Value& value) override;
@@ -122,6 +150,9 @@ class TXMLStorage : public RefCounted<IXMLNodeStorage, IXMLStorage> {
   RefPtr<IXmlNode> element_;
   std::string cachedName_;
   RefPtr<IXmlNodeList> cachedChildren_;
+  // The storage VisitChildren hands each child, kept for the next walk when no visit kept it:
+  // with its own spare, a load's walks at every depth reuse one storage a depth.
+  RefPtr<TXMLStorage> spareChild_;
 };
 
 // Turns bytes into a document: binary XML when they start with the signature, else text XML,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/storage/storage_path.h"
 #include "foundation/storage/streams.h"
@@ -166,6 +167,97 @@ TEST_F(HierStorage, CountsOfNoneAnswerAsTheirListsWould) {
   EXPECT_EQ(leaf->GetChildCount(""), 1);
   EXPECT_EQ(leaf->GetChildCount("x"), 1);
   EXPECT_EQ(leaf->GetChild("", 0)->GetName(), "x");
+}
+
+// A walk hands out what the loop of GetChildCount and GetChild hands out, in its order, for
+// every kind of list: a name's snapshot, the live list of every child, a cached list, none; and
+// when a visit removes a child or adds one of the name.
+TEST_F(HierStorage, VisitChildrenHandsOutWhatGetChildDoes) {
+  enum class Change { None, RemoveFirstOther, RemoveNextSibling, AddOfTheName, KeepEach };
+  struct Case { const char* xml; const char* name; Change change; bool cacheFirst; };
+  const Case cases[] = {
+      {"<r/>", "p", Change::None, false},
+      {"<r/>", "", Change::None, false},
+      {"<r><q n='1'/></r>", "p", Change::None, false},
+      {"<r><p n='1'/><p n='2'/><p n='3'/></r>", "p", Change::None, false},
+      {"<r>text<p n='1'/><q n='x'/><!--c--><p n='2'/><q n='y'/><p n='3'/></r>", "p", Change::None, false},
+      {"<r>text<p n='1'/><q n='x'/><!--c--><p n='2'/><q n='y'/><p n='3'/></r>", "", Change::None, false},
+      {"<r><P n='1'/><p n='2'/></r>", "p", Change::None, false},  // the name as written
+      {"<r><p n='1'/></r>", "not a name", Change::None, false},
+      {"<r><p n='1'/><p n='2'/><p n='3'/><p n='4'/><p n='5'/><p n='6'/><p n='7'/><p n='8'/><q/>"
+       "<p n='9'/><p n='10'/></r>", "p", Change::None, false},  // more than a walk keeps on its stack
+      {"<r><p n='1'/><q n='x'/><p n='2'/><q n='y'/><p n='3'/></r>", "p", Change::RemoveNextSibling, false},
+      {"<r><p n='1'/><q n='x'/><p n='2'/><q n='y'/><p n='3'/></r>", "", Change::RemoveNextSibling, false},
+      {"<r><p n='1'/><q n='x'/><p n='2'/><q n='y'/><p n='3'/></r>", "", Change::RemoveFirstOther, false},
+      {"<r><p n='1'/><p n='2'/></r>", "p", Change::AddOfTheName, false},
+      {"<r><p n='1'/><p n='2'/></r>", "", Change::AddOfTheName, false},
+      {"<r><p n='1'/><p n='2'/></r>", "p", Change::None, true},  // the cached snapshot
+      {"<r><p n='1'/><p n='2'/></r>", "", Change::None, true},   // the cached live list
+      {"<r><p n='1'/><q n='x'/><p n='2'/></r>", "p", Change::KeepEach, false},
+      {"<r><p n='1'/><q n='x'/><p n='2'/></r>", "", Change::KeepEach, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xml) + " name '" + c.name + "' change " + std::to_string(static_cast<int>(c.change)));
+    // What a visit of one child does, to the parent it is a child of; its trace of the child.
+    auto visitOne = [&](IHierStorage& parent, IHierStorage& child, std::vector<RefPtr<IHierStorage>>& kept) {
+      const std::string seen = child.GetName() + child.GetAttr("n", Value()).ToAnsi();
+      IXmlNode& parentNode = *dynamic_cast<IXMLNodeStorage&>(parent).GetNode();
+      IXmlNode& node = *dynamic_cast<IXMLNodeStorage&>(child).GetNode();
+      switch (c.change) {
+        case Change::None: break;
+        case Change::RemoveFirstOther:
+          if (auto other = parentNode.SelectSingleNode("q")) parentNode.RemoveChild(other.get());
+          break;
+        case Change::RemoveNextSibling: {
+          IXmlNodeList& list = *parentNode.ChildList();
+          const int32_t at = list.IndexOf(&node);
+          if (at + 1 < list.GetCount()) parentNode.RemoveChild(list[static_cast<std::size_t>(at + 1)]);
+          break;
+        }
+        case Change::AddOfTheName:
+          if (parentNode.ChildCount() < 4) parentNode.AppendElement("p")->SetAttr("n", "added");
+          break;
+        case Change::KeepEach: kept.push_back(RefPtr<IHierStorage>(&child)); break;
+      }
+      return seen;
+    };
+    auto byIndex = OpenXMLTextStorage(c.xml);
+    auto walked = OpenXMLTextStorage(c.xml);
+    if (c.cacheFirst) {  // counted, then a child added past the storage: the count's list still answers
+      for (IHierStorage* storage : {byIndex.get(), walked.get()}) {
+        storage->GetChildCount(c.name);
+        dynamic_cast<IXMLNodeStorage&>(*storage).GetNode()->AppendElement("p")->SetAttr("n", "late");
+      }
+    }
+    std::vector<std::string> expected, seen;
+    std::vector<RefPtr<IHierStorage>> keptByIndex, keptWalked;
+    const int count = byIndex->GetChildCount(c.name);
+    for (int i = 0; i < count; ++i)
+      if (RefPtr<IHierStorage> child = byIndex->GetChild(c.name, i))
+        expected.push_back(visitOne(*byIndex, *child, keptByIndex));
+    walked->VisitChildren(c.name, [&](IHierStorage& child) { seen.push_back(visitOne(*walked, child, keptWalked)); });
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(walked->GetXml().ToAnsi(), byIndex->GetXml().ToAnsi());
+    // A storage a visit kept stays on its own child once the walk has moved on.
+    ASSERT_EQ(keptWalked.size(), keptByIndex.size());
+    for (std::size_t i = 0; i < keptWalked.size(); ++i)
+      EXPECT_EQ(keptWalked[i]->GetXml().ToAnsi(), keptByIndex[i]->GetXml().ToAnsi()) << "kept storage " << i;
+  }
+}
+
+// Walks nested in walks (a load's walk at every depth) each stand on their own children, and a
+// second walk of the same storage hands out the same.
+TEST_F(HierStorage, NestedWalksStandOnTheirOwnChildren) {
+  auto s = OpenXMLTextStorage("<r><c n='1'><i n='a'/><i n='b'/></c><x/><c n='2'><i n='c'/></c></r>");
+  for (int round = 0; round < 2; ++round) {
+    std::string seen;
+    s->VisitChildren("c", [&](IHierStorage& list) {
+      seen += list.GetAttr("n", Value()).ToAnsi() + "(";
+      list.VisitChildren("i", [&](IHierStorage& item) { seen += item.GetAttr("n", Value()).ToAnsi(); });
+      seen += ")" + list.GetAttr("n", Value()).ToAnsi();
+    });
+    EXPECT_EQ(seen, "1(ab)12(c)2") << "round " << round;
+  }
 }
 
 TEST_F(HierStorage, ContentIsXmlOrText) {
