@@ -14,6 +14,9 @@
 # works, else an Xvfb of its own. Build the 64-bit tree first (scripts/build.sh 64).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-env.sh"
+# Every Wine process of the run starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 runs=5
 before=""
 while [ $# -gt 0 ]; do
@@ -25,7 +28,6 @@ while [ $# -gt 0 ]; do
 done
 bench=$here/build/win64/bin/bench_program_start.exe
 [ -e "$bench" ] || { echo "new_user: $bench is missing (scripts/build.sh 64)" >&2; exit 1; }
-source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
 windows_path() { local p=$1; echo "Z:${p//\//\\}"; }
 

@@ -6,9 +6,11 @@
 # CADRELLE_BENCH_ONLY="messenger rule_republish" runs only those programs (names without bench_).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-env.sh"
+# Every Wine process of the run starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 cd "$here"
 "$here/scripts/setup.sh" && "$here/scripts/deps.sh" "$here/build/deps" && "$here/scripts/build.sh" 64 32 || exit 1
-source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
 CADRELLE_FORCE_XVFB=1 cadrelle_start_xvfb || exit 1
 prefixes=()

@@ -19,6 +19,9 @@
 # program first (cmake --build build/win64 --target <program>).
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-env.sh"
+# Every Wine process of the run starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 if [ $# -lt 1 ]; then
   sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//' >&2
   exit 2
@@ -55,7 +58,6 @@ eval "command=($command_line)"
 [ -n "$filter" ] && command+=("--gtest_filter=$filter")
 command+=("${extra[@]}")
 
-source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
 # The entry's prefix: the tree's, whose session the runs share as in make test, or one of the
 # program's own, whose session wine-run.sh starts and ends with each run (and which so leaves

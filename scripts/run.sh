@@ -9,9 +9,11 @@
 # seconds, unloads the center. Everything it started is stopped at the end.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-env.sh"
+# Every Wine process of the run starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 cd "$here"
 "$here/scripts/setup.sh" && "$here/scripts/deps.sh" "$here/build/deps" && "$here/scripts/build.sh" 64 32 || exit 1
-source "$here/scripts/wine-env.sh"
 cadrelle_start_xvfb || exit 1
 root=$here/build/run
 prefix=$root/wineprefix

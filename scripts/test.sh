@@ -5,6 +5,9 @@
 # or failed case is named above it. Exit code non-zero on any failure.
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/scripts/wine-env.sh"
+# Every Wine process of the run starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 cd "$here"
 "$here/scripts/setup.sh" || exit 1
 "$here/scripts/deps.sh" "$here/build/deps" || exit 1
@@ -13,7 +16,6 @@ cd "$here"
 # unseen on such a machine.
 CADRELLE_BUILD_32_TESTS=1 "$here/scripts/build.sh" 64 32 || exit 1
 
-source "$here/scripts/wine-env.sh"
 cadrelle_pin_locale
 # A wineserver still running in one of the trees' prefixes (a test run by hand) keeps the X
 # display it was started on, and the desktop processes it holds would serve this run's programs

@@ -11,6 +11,33 @@ cadrelle_pin_locale() {
   unset LANGUAGE
 }
 
+# Runs the calling script again, once, with the Unix address layout of every process it starts
+# fixed: the personality ADDR_NO_RANDOMIZE of `setarch -R`, which every process inherits from the
+# one that started it, Wine's own processes too. Debian's Wine 8 has no preloader: its loader is a
+# program at the fixed address 0x7d000000, and the kernel starts its C heap at a random page of the
+# gigabyte above it. Wine reserves 0x7ff00000-0x7fff0000 for the system's shared user data at
+# 0x7ffe0000 only after that heap took its first pages; where they lie on that page, the process
+# ends with exit code 1 before any code of its program ran ("failed to map the shared user data",
+# an error that WINEDEBUG=-all hides): about one start in 5,000, of any program or helper of any
+# test (docs/build.md). Unrandomized, the heap starts right behind the loader, 47 MB below.
+# Where the system refuses the personality (a container's system-call filter), the script goes on
+# as before, saying so once. Call it before the script changes directory:
+#   cadrelle_fixed_layout "$@"
+cadrelle_fixed_layout() {
+  local flags arch
+  flags=$(cat /proc/self/personality 2>/dev/null) || return 0
+  (((16#$flags & 16#40000) != 0)) && return 0
+  arch=$(uname -m)
+  if ! setarch "$arch" -R true 2>/dev/null; then
+    if [ -z "${CADRELLE_LAYOUT_NOTED:-}" ]; then
+      echo "note: this system refuses a fixed address layout (setarch -R): a Wine program may fail to start now and then (docs/build.md)" >&2
+      export CADRELLE_LAYOUT_NOTED=1
+    fi
+    return 0
+  fi
+  exec setarch "$arch" -R "$BASH" "$(realpath "$0")" "$@"
+}
+
 # The Wine loader for 32- or 64-bit programs (whether it runs here: cadrelle_wine_runs).
 cadrelle_wine_loader() {
   if [ "$1" = 32 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi

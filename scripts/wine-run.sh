@@ -21,6 +21,8 @@ set -u
 for v in ${!GTEST_@}; do unset "$v"; done
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/wine-env.sh"
+# Also when ctest runs by hand: the program starts with a fixed address layout (wine-env.sh).
+cadrelle_fixed_layout "$@"
 cadrelle_pin_locale
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift

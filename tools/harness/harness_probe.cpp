@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/tests/helpers/child_process.h"
 #include "support/tests/helpers/cursor_input.h"
 #include "support/win/unique_handle.h"
 
@@ -122,6 +123,30 @@ TEST(HarnessProbe, TellsThePointer) {
   POINT now{};
   ASSERT_TRUE(::GetCursorPos(&now));
   std::printf("pointer %ld %ld\n", now.x, now.y);
+}
+
+// Every Wine process of a run starts with its Unix address layout fixed (scripts/wine-env.sh,
+// cadrelle_fixed_layout): otherwise Wine's loader fails about one start in 5,000 before the
+// program runs. The flag is ADDR_NO_RANDOMIZE of the process's personality, which the kernel
+// shows through Wine's drive Z:; it must hold for the probe and for a process the probe starts
+// (the helpers of the tests), which Wine starts from the probe's own Unix process.
+constexpr unsigned long kAddrNoRandomize = 0x0040000;
+
+TEST(HarnessProbe, StartsWithAFixedAddressLayout) {
+  const cadrelle::win::FileHandle file(::CreateFileW(L"Z:\\proc\\self\\personality", GENERIC_READ, FILE_SHARE_READ,
+                                                     nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(file) << "error " << ::GetLastError();
+  char text[32] = {};
+  DWORD read = 0;
+  ASSERT_TRUE(::ReadFile(file.get(), text, sizeof text - 1, &read, nullptr));
+  const unsigned long own = std::strtoul(text, nullptr, 16);
+  EXPECT_NE(own & kAddrNoRandomize, 0u) << "the probe's personality: " << text;
+
+  cadrelle::testing::ChildProcess child;
+  ASSERT_TRUE(child.Start(L"C:\\windows\\system32\\cmd.exe", L"/c type Z:\\proc\\self\\personality"));
+  const auto line = child.WaitFor("", 30000);
+  ASSERT_TRUE(line) << "no answer from cmd.exe";
+  EXPECT_NE(std::strtoul(line->c_str(), nullptr, 16) & kAddrNoRandomize, 0u) << "a started process's personality: " << *line;
 }
 
 }  // namespace

@@ -11,10 +11,12 @@ trap 'rm -rf "$results"' EXIT
 status=0
 
 # check <case> <expected rc: 0, 77 (skipped) or fail> <text the result file must hold> [args...]
+# (started through the command in launcher, when one is set)
+launcher=()
 check() {
   local name=$1 want=$2 text=$3 rc
   shift 3
-  CADRELLE_RESULTS_DIR=$results CADRELLE_TEST_NAME=$name "$run" "$probe" "$@" >"$results/$name.out" 2>&1
+  CADRELLE_RESULTS_DIR=$results CADRELLE_TEST_NAME=$name "${launcher[@]}" "$run" "$probe" "$@" >"$results/$name.out" 2>&1
   rc=$?
   if { [ "$want" = 0 ] && [ "$rc" != 0 ]; } || { [ "$want" = 77 ] && [ "$rc" != 77 ]; } ||
     { [ "$want" = fail ] && [ "$rc" = 0 ]; }; then
@@ -50,6 +52,18 @@ GTEST_FILTER=HarnessProbe.SkipsForAnotherReason GTEST_ALSO_RUN_DISABLED_TESTS=1 
 # run one would, naming the switch, also where this one can.
 CADRELLE_BITS=32 CADRELLE_RUNS_32=0 CADRELLE_RUNS_32_WHY= \
   check switch-32 77 "program-skipped this machine cannot run 32-bit programs under Wine: CADRELLE_RUNS_32=0 was given" $filter.Passes
+
+# Every Wine process of a run starts with a fixed address layout (scripts/wine-env.sh), the
+# probe and what it starts, where the system allows one: under make test from the run's own, and
+# from a shell whose layout is random (ctest run by hand) from wine-run.sh.
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  check fixed-layout 0 "passed 1" $filter.StartsWithAFixedAddressLayout
+  launcher=(setarch "$(uname -m)")
+  check fixed-layout-by-hand 0 "passed 1" $filter.StartsWithAFixedAddressLayout
+  launcher=()
+else
+  echo "skip fixed-layout: this system refuses a fixed address layout (setarch -R)"
+fi
 
 # Every test program puts the mouse pointer back where it found it
 # (support/tests/helpers/pointer_keeper.cpp): on a virtual desktop Wine cannot move a pointer that
