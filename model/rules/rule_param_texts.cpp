@@ -18,6 +18,7 @@
 #include "model/rules/param_texts.h"
 #include "model/rules/param_values.h"
 #include "model/rules/shared_rule_texts.h"
+#include "model/rules/triggers.h"
 #include "model/rules/window_rules.h"
 #include "support/text/crc32.h"
 #include "support/text/hex_text.h"
@@ -26,18 +27,26 @@ namespace cadrelle {
 
 namespace {
 
-// "\" + key + "=" + the parameter string of every enabled item of the list whose string is
-// not empty.
+// "\" + key + "=" + the parameter string of the item at i when it is enabled and its string
+// is not empty.
+void AppendItemString(IBOMCollection& items, int i, std::string_view key, std::string& text) {
+  RefPtr<ICCItemWithParamString> item = items.QueryItem<ICCItemWithParamString>(i);
+  if (!item || !item->IsEnabled()) return;
+  const std::string value = item->GetParamString();
+  if (!value.empty()) AppendPair(text, key, value);
+}
+
+// The same of every item of the list.
 void AppendItemStrings(IBOMObject& rule, std::string_view list, std::string_view key,
                        std::string& text) {
   RefPtr<IBOMCollection> items = ChildContent(rule, list);
-  for (int i = 0; items && i < items->Count(); ++i) {
-    RefPtr<ICCItemWithParamString> item = items->QueryItem<ICCItemWithParamString>(i);
-    if (!item || !item->IsEnabled()) continue;
-    const std::string value = item->GetParamString();
-    if (!value.empty()) AppendPair(text, key, value);
-  }
+  for (int i = 0; items && i < items->Count(); ++i) AppendItemString(*items, i, key, text);
 }
+
+// A trigger whose text reads other triggers of its rule: the hot keys' agents take the strings
+// of their twins among the caption buttons and the window menu. Such a trigger's pair is never
+// taken from another rule's: its rule may have named those.
+bool ReadsOtherTriggers(IBOMObject& trigger) { return InterfaceCast<THotKeysTrigger>(&trigger) != nullptr; }
 
 // The rule's hot-key trigger when one of its agents holds a key of its own in force.
 RefPtr<IBOMObject> TriggerOfOwnHotKeys(IBOMObject& triggers) {
@@ -70,24 +79,35 @@ constexpr std::string_view kActionsAndTriggers[] = {"actions", "triggers"};
 
 void TWindowRule::AfterLoad(IHierStorage* storage) {
   TEnabledItem::AfterLoad(storage);
-  actionsAndTriggersAsTemplates_ = !loadedOwnChildren_;
+  actionsAsTemplates_ = !loadedOwnActions_;
+  triggersAsTemplates_ = !loadedOwnChildren_;
 }
 
 void TWindowRule::HandleChange(std::string_view path, IBOMObject* source, std::string_view senderName,
                                IBOMObject* sender, const Value& value) {
   // Changes of the rule's own params and of its conditions leave the actions and triggers as
-  // they were; anything else below the rule may not.
+  // they were, changes below the triggers the actions; anything else below the rule may not.
   const std::string_view first = path.substr(0, path.find('/'));
-  if (!SameNameNoCase(first, "params") && !SameNameNoCase(first, "conditions"))
-    actionsAndTriggersAsTemplates_ = false;
+  if (SameNameNoCase(first, "triggers")) {
+    triggersAsTemplates_ = false;
+    ownTriggersUnknown_ = true;
+  } else if (!SameNameNoCase(first, "params") && !SameNameNoCase(first, "conditions")) {
+    actionsAsTemplates_ = false;
+    triggersAsTemplates_ = false;
+    ownTriggersUnknown_ = true;
+  }
   TEnabledItem::HandleChange(path, source, senderName, sender, value);
 }
 
 const TWindowRule::CompiledParamText& TWindowRule::CompiledText(SharedRuleTexts* shared) {
   if (!paramText_) {
     MakeLeftItems();
-    if (shared && actionsAndTriggersAsTemplates_) {
+    const SharedRuleTexts::Texts* texts = nullptr;
+    if (shared && KeepsTemplatesActionsAndTriggers()) {
       paramText_ = SharedRuleText(*shared);
+    } else if (shared && actionsAsTemplates_ &&
+               (texts = shared->Find(structureTemplate_.get(), storedTemplate_.get())) != nullptr) {
+      paramText_ = WithSharedActionPairs(*texts);
     } else {
       std::string text = MakeParamText();
       const std::uint32_t crc = Crc32OfText(text);
@@ -119,23 +139,66 @@ TWindowRule::CompiledParamText TWindowRule::WithSharedPairs(const SharedRuleText
   return CompiledParamText{std::move(head), texts.pairs, crc};
 }
 
+bool TWindowRule::TriggerAsTemplates(std::string_view name) const noexcept {
+  if (ownTriggersUnknown_) return false;
+  for (const std::string& own : ownTriggers_)
+    if (SameNameNoCase(own, name)) return false;
+  return true;
+}
+
+TWindowRule::CompiledParamText TWindowRule::WithSharedActionPairs(const SharedRuleTexts::Texts& texts) {
+  const RefPtr<IBOMObject> keepAlive(this);
+  std::string text = NamePair();
+  text.append(*texts.pairs, 0, texts.actionPairsSize);
+  // A trigger the rule left as its templates made it writes the pair of the same trigger of the
+  // rule that kept both; the rest are built from the rule's own.
+  RefPtr<IBOMCollection> triggers = ChildContent(*this, "triggers");
+  for (int i = 0; triggers && i < triggers->Count(); ++i) {
+    RefPtr<IBOMObject> trigger = triggers->GetItemI(i);
+    const SharedRuleTexts::Texts::TriggerPair* pair = nullptr;
+    if (trigger && !ReadsOtherTriggers(*trigger)) {
+      const std::string name = trigger->GetName();
+      if (TriggerAsTemplates(name)) pair = texts.FindTrigger(name);
+    }
+    if (pair)
+      text.append(*texts.pairs, pair->offset, pair->size);
+    else
+      AppendItemString(*triggers, i, "trigger", text);
+  }
+  const std::uint32_t crc = Crc32OfText(text);
+  return CompiledParamText{std::move(text), nullptr, crc};
+}
+
 TWindowRule::CompiledParamText TWindowRule::SharedRuleText(SharedRuleTexts& shared) {
   const IBOMObject* structure = structureTemplate_.get();
   const IBOMObject* stored = storedTemplate_.get();
   if (const SharedRuleTexts::Texts* texts = shared.Find(structure, stored)) return WithSharedPairs(*texts);
-  const std::size_t namePair = NamePair().size();
-  std::string whole = MakeRuleText();
+  const RefPtr<IBOMObject> keepAlive(this);
+  // MakeRuleText's steps, with where the action pairs end.
+  std::string whole = NamePair();
+  const std::size_t namePair = whole.size();
+  AppendItemStrings(*this, "actions", "action", whole);
+  const std::size_t actionPairsSize = whole.size() - namePair;
+  std::vector<SharedRuleTexts::Texts::TriggerPair> triggerPairs;
+  RefPtr<IBOMCollection> triggers = ChildContent(*this, "triggers");
+  for (int i = 0; triggers && i < triggers->Count(); ++i) {
+    const std::size_t before = whole.size();
+    AppendItemString(*triggers, i, "trigger", whole);
+    if (RefPtr<IBOMObject> trigger = triggers->GetItemI(i))
+      triggerPairs.push_back({trigger->GetName(), before - namePair, whole.size() - before});
+  }
   auto pairs = std::make_shared<const std::string>(whole, namePair);
   const std::uint32_t pairsCrc = Crc32OfText(*pairs);
   const std::uint32_t pairsShift = Crc32ShiftOver(pairs->size());
-  shared.Keep(structure, stored, {std::move(pairs), extraParams_, pairsCrc, pairsShift});
+  shared.Keep(structure, stored,
+              {std::move(pairs), actionPairsSize, std::move(triggerPairs), extraParams_, pairsCrc, pairsShift});
   const std::uint32_t crc = Crc32OfText(whole);
   return CompiledParamText{std::move(whole), nullptr, crc};
 }
 
 bool TWindowRule::CompileFromSharedTexts(const SharedRuleTexts& shared) {
   TBOMSimpleCollection* children = ChildList(*this);
-  if (!children || paramText_ || !actionsAndTriggersAsTemplates_) return false;
+  if (!children || paramText_ || !KeepsTemplatesActionsAndTriggers()) return false;
   for (std::string_view name : kActionsAndTriggers)
     if (children->IndexOf(name) >= 0 && !IsUnmadeChild(*children, name)) return false;
   const SharedRuleTexts::Texts* texts = shared.Find(structureTemplate_.get(), storedTemplate_.get());
@@ -160,7 +223,7 @@ void TWindowRule::AttachChildren() {
   leftUnmade_ = false;
   const RefPtr<IBOMObjectOwner> owner = GetOwner();
   auto* list = InterfaceCast<TWindowRules>(owner.get());
-  const bool keepsTemplates = list && actionsAndTriggersAsTemplates_ && !InterfaceCast<TDefaultWindowRule>(this);
+  const bool keepsTemplates = list && KeepsTemplatesActionsAndTriggers() && !InterfaceCast<TDefaultWindowRule>(this);
   const IBOMObject* structure = structureTemplate_.get();
   const IBOMObject* stored = storedTemplate_.get();
   if (keepsTemplates && list->LetsRuleLeaveUnmade(structure, stored)) {
@@ -270,18 +333,20 @@ void TDorvelWindows::ApplyRules() {
   if (auto rules = FindByPath("window_rules").Query<TBOMObject>()) {
     RefPtr<IBOMCollection> items = rules->GetContent();
     SharedRuleTexts shared;
-    // Rules that attached without their actions and triggers take them from a rule of their
-    // templates that made them: those come first.
+    // Rules that attached without their actions and triggers, and rules whose actions alone are
+    // their templates', take pairs from a rule of their templates that built them: those come
+    // first.
     std::vector<RefPtr<TWindowRule>> takingShared;
     for (int i = items ? items->Count() - 1 : -1; i >= 0; --i) {
       RefPtr<TWindowRule> rule = items->GetItemI(i).Query<TWindowRule>();
       if (!rule) continue;
+      const bool shares = shareRuleTexts_ && !rule.Query<TDefaultWindowRule>();
       if (!rule->IsEnabled())
         rules->RemoveContentItem(Value(int32_t{i}));
-      else if (shareRuleTexts_ && rule->LeftActionsAndTriggersUnmade())
+      else if (shares && (rule->LeftActionsAndTriggersUnmade() || rule->TakesSharedActionPairs()))
         takingShared.push_back(std::move(rule));
       else
-        rule->Compile(shareRuleTexts_ && !rule.Query<TDefaultWindowRule>() ? &shared : nullptr);
+        rule->Compile(shares ? &shared : nullptr);
     }
     for (const RefPtr<TWindowRule>& rule : takingShared) rule->Compile(&shared);
   }

@@ -7,9 +7,11 @@
 
 #if defined(CADRELLE_MODEL_CENTER)
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cadrelle {
@@ -23,6 +25,26 @@ class SharedRuleTexts {
   // attached without making their actions (TWindowRules::LetsRuleLeaveUnmade).
   struct Texts {
     std::shared_ptr<const std::string> pairs;  // never null; shared by the texts that take them
+    // The action pairs' length at the start of pairs: a rule whose actions alone are its
+    // templates' takes these and builds its trigger pairs.
+    std::size_t actionPairsSize = 0;
+    // Where each trigger's pair lies in pairs (none for a trigger that wrote none), by the
+    // trigger's name, in the list's order: a rule whose actions are its templates' takes the
+    // pair of a trigger it left as its templates made it.
+    struct TriggerPair {
+      std::string name;
+      std::size_t offset = 0, size = 0;
+    };
+    std::vector<TriggerPair> triggerPairs;
+    const TriggerPair* FindTrigger(std::string_view name) const noexcept {
+      const TriggerPair* found = nullptr;
+      for (const TriggerPair& pair : triggerPairs) {
+        if (pair.name != name) continue;
+        if (found) return nullptr;  // two of a name: which is which is the list's to say
+        found = &pair;
+      }
+      return found;
+    }
     std::string extraParams;
     // The pairs' CRC and the shift over their length (Crc32Combine): each rule's text CRC joins
     // its name pair's to these instead of reading the kilobytes of pairs again.

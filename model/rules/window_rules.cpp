@@ -49,20 +49,65 @@ std::optional<int32_t> StoredItemIndex(IBOMObject& rule) {
 }
 
 #if defined(CADRELLE_MODEL_CENTER)
-// Whether the element names a child of its node other than the one given, as the load of the
-// children reads the elements: by the name attribute, else by the tag (which may also find a
-// child by its type, so a tag that names another child counts too).
-bool NamesChildrenBesides(IHierStorage& element, std::string_view kept) {
+// What the element's children name of the rule's own children, as the load of the children
+// reads the elements: by the name attribute, else by the tag (which may also find a child by its
+// type, so a tag that names another child counts too).
+struct NamedChildren {
+  bool besidesConditions = false;             // actions or triggers, or anything else
+  bool besidesConditionsAndTriggers = false;  // actions, or anything else
+  // Of the triggers, the items named by their name attribute in the list's "content"; or the
+  // whole list, where its element holds anything else (attributes, other children, an item
+  // without a name).
+  std::vector<std::string> triggers;
+  bool triggersWhole = false;
+};
+
+// The trigger items the rule's "triggers" element names (NamedChildren).
+void NameTriggers(IHierStorage& element, NamedChildren& named) {
+  for (int i = 0; i < element.GetAttrCount(); ++i)
+    if (element.GetAttrName(i) != "name") named.triggersWhole = true;
   const int count = element.GetChildCount("");
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !named.triggersWhole; ++i) {
+    RefPtr<IHierStorage> child = element.GetChild("", i);
+    if (!child) continue;
+    const std::string tag = child->GetName();
+    if (!tag.empty() && tag.front() == '#') continue;
+    if (tag != "content" || child->GetAttrCount() > 0) {
+      named.triggersWhole = true;
+      break;
+    }
+    const int items = child->GetChildCount("");
+    for (int k = 0; k < items; ++k) {
+      RefPtr<IHierStorage> item = child->GetChild("", k);
+      if (!item) continue;
+      const std::string itemTag = item->GetName();
+      if (!itemTag.empty() && itemTag.front() == '#') continue;
+      const std::string name = item->GetAttr("name", Value(std::string())).ToAnsi();
+      if (name.empty()) {
+        named.triggersWhole = true;
+        break;
+      }
+      named.triggers.push_back(name);
+    }
+  }
+}
+
+NamedChildren ChildrenNamed(IHierStorage& element) {
+  NamedChildren named;
+  const int count = element.GetChildCount("");
+  for (int i = 0; i < count && !named.besidesConditionsAndTriggers; ++i) {
     RefPtr<IHierStorage> child = element.GetChild("", i);
     if (!child) continue;
     const std::string tag = child->GetName();
     if (tag.empty() || tag.front() == '#' || tag == "params" || tag == "content") continue;
     const std::string name = child->GetAttr("name", Value(tag)).ToAnsi();
-    if (!SameNameNoCase(name, kept) || !SameNameNoCase(tag, kept)) return true;
+    auto names = [&](std::string_view kept) { return SameNameNoCase(name, kept) && SameNameNoCase(tag, kept); };
+    if (names("conditions")) continue;
+    named.besidesConditions = true;
+    named.besidesConditionsAndTriggers = !names("triggers");
+    if (!named.besidesConditionsAndTriggers) NameTriggers(*child, named);
   }
-  return false;
+  return named;
 }
 #endif
 
@@ -112,7 +157,11 @@ void TWindowRule::ApplyPredefinedStructure() { SetTemplateByName("WindowRulePred
 void TWindowRule::LoadChildren(IHierStorage* storage) {
   if (!kConfigModel && !IsEnabled()) return;
 #if defined(CADRELLE_MODEL_CENTER)
-  loadedOwnChildren_ = loadedOwnChildren_ || NamesChildrenBesides(*storage, "conditions");
+  const NamedChildren named = ChildrenNamed(*storage);
+  loadedOwnChildren_ = loadedOwnChildren_ || named.besidesConditions;
+  loadedOwnActions_ = loadedOwnActions_ || named.besidesConditionsAndTriggers;
+  ownTriggersUnknown_ = ownTriggersUnknown_ || named.triggersWhole;
+  ownTriggers_.insert(ownTriggers_.end(), named.triggers.begin(), named.triggers.end());
 #endif
   TEnabledItem::LoadChildren(storage);
 }

@@ -39,6 +39,9 @@ class TWindowRule : public TEnabledItem,
   // Whether the rule attached without its templates' actions and triggers (TWindowRules): its
   // Compile then takes their pairs and the extra params from a rule compiled before it.
   bool LeftActionsAndTriggersUnmade() const noexcept { return leftUnmade_; }
+  // Whether the rule's actions alone are its templates' as loaded: with shared texts, Compile
+  // takes their pairs from a rule compiled before it and builds its trigger pairs.
+  bool TakesSharedActionPairs() const noexcept { return actionsAsTemplates_ && !triggersAsTemplates_; }
   // Adds "name=value;" to the extra parameter list (the items actions give the rule).
   void AddExtraParam(std::string_view name, std::string_view value);
   const std::string& ExtraParams() const noexcept { return extraParams_; }
@@ -111,6 +114,9 @@ class TWindowRule : public TEnabledItem,
   CompiledParamText SharedRuleText(SharedRuleTexts& shared);
   // The name pair, then the pairs the texts hold, not copied.
   CompiledParamText WithSharedPairs(const SharedRuleTexts::Texts& texts);
+  // The name pair, the action pairs the texts hold, then the rule's own trigger pairs: the text
+  // of a rule whose actions alone are its templates'.
+  CompiledParamText WithSharedActionPairs(const SharedRuleTexts::Texts& texts);
   // "window_rule_name" and the hex name: the pair every rule text starts with.
   std::string NamePair();
   // The text, the extra params and the end of the unmade actions and triggers, from the shared
@@ -122,11 +128,23 @@ class TWindowRule : public TEnabledItem,
 
   std::optional<CompiledParamText> paramText_;
   std::string extraParams_;
-  // A loaded element of the rule named a child other than its conditions (sticky over the
-  // loads of one rule: its own storage, a partial load, the element).
+  // A loaded element of the rule named a child other than its conditions, or other than its
+  // conditions and triggers (sticky over the loads of one rule: its own storage, a partial load,
+  // the element).
   bool loadedOwnChildren_ = false;
-  // Loaded, with the actions and triggers of its templates, and not changed below them since.
-  bool actionsAndTriggersAsTemplates_ = false;
+  bool loadedOwnActions_ = false;
+  // Loaded with the actions, and with the triggers, of its templates, and not changed below them
+  // since. Apart because a document that switches an agent on names only a trigger: its action
+  // pairs are still those of the rules that keep both.
+  bool actionsAsTemplates_ = false;
+  bool triggersAsTemplates_ = false;
+  bool KeepsTemplatesActionsAndTriggers() const noexcept { return actionsAsTemplates_ && triggersAsTemplates_; }
+  // The trigger items its loads named (by name), or all of them where a load named the list
+  // otherwise or a change reached below it: the rest are its templates' too.
+  std::vector<std::string> ownTriggers_;
+  bool ownTriggersUnknown_ = false;
+  // Whether the rule's trigger of that name is its templates' as loaded (ownTriggers_).
+  bool TriggerAsTemplates(std::string_view name) const noexcept;
   // Attached with its templates' actions and triggers unmade, and not compiled since.
   bool leftUnmade_ = false;
 #endif

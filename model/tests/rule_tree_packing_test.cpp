@@ -499,6 +499,89 @@ TEST(PackedRuleTree, SharedRuleTextsPackAsTextsBuiltRuleByRule) {
   }
 }
 
+// A rule whose document names only triggers (an agent switched on) keeps its templates'
+// actions: it takes their pairs, and those of the triggers it did not name, from the first rule
+// of its templates that keeps both, and builds the pairs of the triggers it named, and of the
+// hot keys (whose agents read the caption buttons and the window menu), from its own. A rule
+// whose own actions differ from its templates' (named by its document, or changed once attached)
+// builds them, and its agents' texts, all from its own nodes; one whose trigger changed once
+// attached builds all its trigger pairs. Every mapping is still, byte for byte, the one of texts
+// each built from its own rule.
+TEST(PackedRuleTree, RulesNamingOnlyTriggersTakeTheSharedPairsOfWhatTheyLeft) {
+  using namespace testing::rulexml;
+  const std::string templates =
+      R"(<object name="QuietRule" type="WINDOWRULE"><actions><content>
+           <action name="AltMinimize" Enabled="0"/></content></actions></object>
+         <object name="ButtonlessRule" type="WINDOWRULE"><triggers><content>
+           <trigger name="CaptionButtons" Enabled="0"/></content></triggers></object>)";
+  const std::string runMode = R"(<triggers><content><trigger name="CreateMessage"><agents><content>)"
+                              R"(<agent name="RunMode" Enabled="-1"/></content></agents></trigger></content></triggers>)";
+  const std::string buttonOff = R"(<triggers><content><trigger name="CaptionButtons"><agents><content>)"
+                                R"(<agent name="AltMinimize" Enabled="0"/></content></agents></trigger>)"
+                                R"(<trigger name="CreateMessage"><agents><content><agent name="RunMode" Enabled="-1"/>)"
+                                R"(</content></agents></trigger></content></triggers>)";
+  const std::string lowerCase = R"(<triggers><content><trigger name="captionbuttons" Enabled="0"/></content></triggers>)";
+  const std::string ownAction = R"(<actions><content><action name="AltMinimize" tray_icon_mode="edge"/></content></actions>)";
+  auto templated = [](std::string rule, std::string_view name) {
+    return rule.replace(rule.find('>'), 0, " template=\"" + std::string(name) + "\"");
+  };
+  const std::string rules =
+      // "Plain" and "Quiet" keep both: the first of each template to compile gives its pairs.
+      Rule("Agent", Class("A"), runMode) + Rule("Plain", Class("P")) + Rule("Plain 2", Class("P2")) +
+      templated(Rule("Quiet agent", Class("Q"), runMode), "QuietRule") +
+      templated(Rule("Quiet", Class("Q2")), "QuietRule") +
+      // No rule of this template keeps both: its rules build their own.
+      templated(Rule("Buttonless agent", Class("B"), runMode), "ButtonlessRule") +
+      Rule("Own action", Class("O"), ownAction + runMode) +
+      Rule("Own action only", Class("O2"), ownAction) +
+      Rule("Action changed", Class("C"), runMode) + Rule("Trigger changed", Class("T"), runMode) +
+      Rule("Last agent", Class("L"), runMode) +
+      // The hot keys' twin of AltMinimize is then the window menu's.
+      Rule("Button off", Class("N"), buttonOff) + Rule("Lower case", Class("LC"), lowerCase);
+  std::string mappings[2];
+  std::vector<std::string> ruleTexts[2];
+  for (const bool share : {true, false}) {
+    SCOPED_TRACE(share ? "shared" : "built rule by rule");
+    CenterRulesApp center(Bl(rules), {}, templates);
+    center.At("BL/window_rules/Action changed/actions/AltMinimize")->SetParam("tray_icon_mode", Value("edge"));
+    center.At("BL/window_rules/Trigger changed/triggers/CaptionButtons/agents/AltMinimize")
+        ->SetParam("item_index", Value(int32_t{1}));
+    center.Root().ShareRuleTexts(share);
+    std::vector<std::string> taking;
+    RefPtr<IBOMCollection> list = center.At("BL/window_rules")->GetContent();
+    for (int i = 0; i < list->Count(); ++i)
+      if (auto rule = list->GetItemI(i).Query<TWindowRule>(); rule && rule->TakesSharedActionPairs())
+        taking.push_back(rule->GetName());
+    std::sort(taking.begin(), taking.end());
+    EXPECT_EQ(taking, (std::vector<std::string>{"Agent", "Button off", "Buttonless agent", "Last agent",
+                                                "Lower case", "Quiet agent", "Trigger changed"}));
+    Published published(center);
+    ASSERT_TRUE(published.root);
+    mappings[share] = published.bytes;
+    for (const PackedRecord& child : published.RootChildren())
+      if (child.Kind() == PackedKind::Rule) ruleTexts[share].push_back(published.String(child, packed::kRuleTextField));
+  }
+  ASSERT_EQ(ruleTexts[0].size(), 13u);
+  ASSERT_EQ(ruleTexts[1].size(), ruleTexts[0].size());
+  for (std::size_t i = 0; i < ruleTexts[0].size(); ++i)
+    EXPECT_EQ(ruleTexts[1][i], ruleTexts[0][i]) << "packed rule " << i;
+  EXPECT_TRUE(mappings[1] == mappings[0]) << "the mappings differ";
+  // The cases tell apart what they should: the agent switched on, the quiet template's missing
+  // action, the own action's mode, the hot key's twin.
+  const auto has = [](const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; };
+  std::size_t runModeTexts = 0, edgeTexts = 0, withoutAltMinimize = 0, menuTwins = 0;
+  for (const std::string& text : ruleTexts[1]) {
+    runModeTexts += has(text, "WMCREATEMESSAGETRIGGER");
+    edgeTexts += has(text, "\\tray_icon_mode=edge\\");
+    withoutAltMinimize += !has(text, "ALTMINIMIZEACTION");
+    menuTwins += has(text, "\\transient=-1\\hotkey=");
+  }
+  EXPECT_EQ(runModeTexts, 8u);
+  EXPECT_EQ(edgeTexts, 3u);
+  EXPECT_EQ(withoutAltMinimize, 2u);
+  EXPECT_EQ(menuTwins, 1u);
+}
+
 // The center's rules that keep their templates' actions and triggers attach without making
 // them, once a rule of the same templates made them (and holds no hot key of its own in them),
 // and take their pairs and extra params from that rule. Every mapping is still, byte for byte,
