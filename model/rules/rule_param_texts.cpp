@@ -125,11 +125,24 @@ std::string TWindowRule::NamePair() {
   return text;
 }
 
-std::string TWindowRule::MakeRuleText() {
+std::string TWindowRule::MakeRuleText(RuleTextLayout* layout) {
   const RefPtr<IBOMObject> keepAlive(this);
   std::string text = NamePair();
+  const std::size_t namePair = text.size();
   AppendItemStrings(*this, "actions", "action", text);
-  AppendItemStrings(*this, "triggers", "trigger", text);
+  if (!layout) {
+    AppendItemStrings(*this, "triggers", "trigger", text);
+    return text;
+  }
+  layout->namePairSize = namePair;
+  layout->actionPairsSize = text.size() - namePair;
+  RefPtr<IBOMCollection> triggers = ChildContent(*this, "triggers");
+  for (int i = 0; triggers && i < triggers->Count(); ++i) {
+    const std::size_t before = text.size();
+    AppendItemString(*triggers, i, "trigger", text);
+    if (RefPtr<IBOMObject> trigger = triggers->GetItemI(i))
+      layout->triggerPairs.push_back({trigger->GetName(), before - namePair, text.size() - before});
+  }
   return text;
 }
 
@@ -173,25 +186,14 @@ TWindowRule::CompiledParamText TWindowRule::SharedRuleText(SharedRuleTexts& shar
   const IBOMObject* structure = structureTemplate_.get();
   const IBOMObject* stored = storedTemplate_.get();
   if (const SharedRuleTexts::Texts* texts = shared.Find(structure, stored)) return WithSharedPairs(*texts);
-  const RefPtr<IBOMObject> keepAlive(this);
-  // MakeRuleText's steps, with where the action pairs end.
-  std::string whole = NamePair();
-  const std::size_t namePair = whole.size();
-  AppendItemStrings(*this, "actions", "action", whole);
-  const std::size_t actionPairsSize = whole.size() - namePair;
-  std::vector<SharedRuleTexts::Texts::TriggerPair> triggerPairs;
-  RefPtr<IBOMCollection> triggers = ChildContent(*this, "triggers");
-  for (int i = 0; triggers && i < triggers->Count(); ++i) {
-    const std::size_t before = whole.size();
-    AppendItemString(*triggers, i, "trigger", whole);
-    if (RefPtr<IBOMObject> trigger = triggers->GetItemI(i))
-      triggerPairs.push_back({trigger->GetName(), before - namePair, whole.size() - before});
-  }
-  auto pairs = std::make_shared<const std::string>(whole, namePair);
+  RuleTextLayout layout;
+  std::string whole = MakeRuleText(&layout);
+  auto pairs = std::make_shared<const std::string>(whole, layout.namePairSize);
   const std::uint32_t pairsCrc = Crc32OfText(*pairs);
   const std::uint32_t pairsShift = Crc32ShiftOver(pairs->size());
   shared.Keep(structure, stored,
-              {std::move(pairs), actionPairsSize, std::move(triggerPairs), extraParams_, pairsCrc, pairsShift});
+              {std::move(pairs), layout.actionPairsSize, std::move(layout.triggerPairs), extraParams_, pairsCrc,
+               pairsShift});
   const std::uint32_t crc = Crc32OfText(whole);
   return CompiledParamText{std::move(whole), nullptr, crc};
 }

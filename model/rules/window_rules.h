@@ -1,6 +1,7 @@
 #pragma once
 // Window rules and their list: matching a window, the weight of a rule and the order of rules
 // (heavier first, then by the texts of the criteria, then by list position).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -92,8 +93,15 @@ class TWindowRule : public TEnabledItem,
                     IBOMObject* sender, const Value& value) override;
   // The text as the rule's kind writes it.
   virtual std::string MakeParamText();
-  // The text of the rule proper: name, actions, triggers.
-  std::string MakeRuleText();
+  // Where the pairs of a rule text lie: the name pair's length, then, counted from its end, the
+  // action pairs' length and each trigger's pair (SharedRuleTexts::Texts).
+  struct RuleTextLayout {
+    std::size_t namePairSize = 0;
+    std::size_t actionPairsSize = 0;
+    std::vector<SharedRuleTexts::Texts::TriggerPair> triggerPairs;
+  };
+  // The text of the rule proper: name, actions, triggers; with a layout, also where they lie.
+  std::string MakeRuleText(RuleTextLayout* layout = nullptr);
   // The text and its CRC-32, which every publication packs as they are. A rule that takes its
   // action and trigger pairs from SharedRuleTexts holds its name pair and the pairs' one copy,
   // which all such rules share: copied into each, the pairs of a thousand rules were 2.4 MB of
