@@ -67,7 +67,8 @@
 //                                            are still icons
 // A press, release or double click of a mouse button on a window's frame that the main loop
 // takes from the queue (before any window procedure sees it) is reported as "ncbutton <message
-// hex> <handle> <hit test>", so a test knows its input arrived, and as what.
+// hex> <handle> <hit test> <x> <y>" (the screen point the message carries), so a test knows its
+// input arrived, and as what and where.
 // A window's WM_ENTERSIZEMOVE is reported as "entersizemove <handle>", its WM_EXITSIZEMOVE as "exitsizemove <handle> <l> <t> <r> <b>" with the
 // window's rectangle after the move.
 //   tree <handle> slack                   -> "tree": the window serves an accessibility tree for
@@ -90,6 +91,7 @@
 // Started without arguments (as a program starts itself again), it only sets the event
 // "CadrelleExtendTargetStartedAgain" when a test made it, and ends.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <cstdio>
 #include <map>
@@ -624,7 +626,8 @@ int wmain(int argc, wchar_t** argv) {
     if (msg.message >= WM_NCLBUTTONDOWN && msg.message <= WM_NCMBUTTONDBLCLK) {
       char text[64];
       std::snprintf(text, sizeof text, "ncbutton %04X ", msg.message);
-      Emit(text + HexHandle(msg.hwnd) + " " + std::to_string(msg.wParam));
+      Emit(text + HexHandle(msg.hwnd) + " " + std::to_string(msg.wParam) + " " +
+           std::to_string(GET_X_LPARAM(msg.lParam)) + " " + std::to_string(GET_Y_LPARAM(msg.lParam)));
     }
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);

@@ -151,6 +151,12 @@ class CaptionButtonsEndToEnd : public ::testing::Test {
   Taskbar taskbar_;
 };
 
+// The cursor to the point, and a click there that carries the point.
+void ClickAt(POINT point) {
+  ASSERT_TRUE(MouseTo(point));
+  testing::ClickInputAt(point);
+}
+
 std::string Describe(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
@@ -177,12 +183,7 @@ TEST_F(CaptionButtonsEndToEnd, AButtonSendsTheWindowToTheTrayAndItComesBackWithI
 
   // A click on the minimize action's button: the window goes behind a tray icon.
   const POINT on{(rects[0].left + rects[0].right) / 2, (rects[0].top + rects[0].bottom) / 2};
-  ASSERT_TRUE(MouseTo(on));
-  INPUT click[2]{};
-  for (INPUT& input : click) input.type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, click, sizeof(INPUT));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(on));
   EXPECT_EQ(center_.NextUnhide(), "16 " + testing::HexHandle(window) + " tray " + Hex(kCaption))
       << target_.process.Transcript();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
@@ -227,15 +228,6 @@ POINT MinimizeButtonOf(HWND window) {
   return right < 0 ? POINT{-1, -1} : POINT{(left + right) / 2, y};
 }
 
-void ClickAt(POINT point) {
-  ASSERT_TRUE(MouseTo(point));
-  INPUT click[2]{};
-  for (INPUT& input : click) input.type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, click, sizeof(INPUT));
-}
-
 // A publication reaches a window that gets no input at all: shown and active before the rule
 // came, it shows the rule's buttons and its minimize button does what the rule says; when the
 // rule goes, its caption is as before and its minimize button minimizes. Nothing is asked of
@@ -268,7 +260,7 @@ TEST_F(CaptionButtonsEndToEnd, AWindowThatGetsNoInputFollowsEachPublication) {
   EXPECT_EQ(shown.outside, 0);
   const POINT minimize = MinimizeButtonOf(window);
   ASSERT_GE(minimize.x, 0) << "the window has no minimize button";
-  ClickAt(minimize);
+  ASSERT_NO_FATAL_FAILURE(ClickAt(minimize));
   EXPECT_EQ(center_.NextUnhide(), "16 " + testing::HexHandle(window) + " tray " + Hex(kCaption))
       << target_.process.Transcript();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
@@ -294,7 +286,7 @@ TEST_F(CaptionButtonsEndToEnd, AWindowThatGetsNoInputFollowsEachPublication) {
   DWORD_PTR hit = 0;
   ::SendMessageTimeoutW(window, WM_NCHITTEST, 0, MAKELPARAM(again.x, again.y), SMTO_ABORTIFHUNG, 5000, &hit);
   ASSERT_EQ(hit, static_cast<DWORD_PTR>(HTMINBUTTON)) << "the minimize button is too narrow to click beside the first click";
-  ClickAt(again);
+  ASSERT_NO_FATAL_FAILURE(ClickAt(again));
   EXPECT_TRUE(Eventually([&] { return ::IsIconic(window) != FALSE; })) << target_.State(window);
   EXPECT_EQ(target_.State(window), "state visible=1 iconic=1");
 }
@@ -322,14 +314,9 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
   EXPECT_EQ(SettledTaskbarButtons(taskbar_, target_), listed) << "while the tip shows";
 
   // A click on the rule-settings button: its menu, read back by the program.
-  ASSERT_TRUE(MouseTo(POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2}));
-  INPUT click[2]{};
-  for (INPUT& input : click) input.type = INPUT_MOUSE;
-  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, click, sizeof(INPUT));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(POINT{(rects[1].left + rects[1].right) / 2, (rects[1].top + rects[1].bottom) / 2}));
   const auto menu = target_.process.WaitFor("popupopen ", 15000);
-  ASSERT_TRUE(menu) << target_.process.Transcript();
+  ASSERT_TRUE(menu) << "the rule-settings button at " << Describe(rects[1]) << "\n" << target_.process.Transcript();
   // The menu gives its items their access keys.
   EXPECT_EQ(menu->substr(10), "&Modify rule: \"Buttons\"|&Apply rule again|-|&New rule for this window...|-|"
                               "&Exclude this window...");
@@ -350,3 +337,4 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
 
 }  // namespace
 }  // namespace cadrelle::hook::traytest
+

@@ -97,6 +97,15 @@ inline void ClickInput(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF
   ::SendInput(2, inputs, sizeof(INPUT));
 }
 
+// A click at the point (down and up the button's flags), each input carrying the point, after
+// MouseTo put the cursor there. A click without one lands where Wine's cursor is when the input
+// arrives, which now and then is a former place again after MouseTo read the point
+// (docs/platform.md).
+inline void ClickInputAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+  INPUT inputs[2] = {AbsoluteMouseInput(point, down), AbsoluteMouseInput(point, up)};
+  ::SendInput(2, inputs, sizeof(INPUT));
+}
+
 // A double click where the cursor is (down and up the button's flags): one SendInput whose
 // inputs carry one time stamp, so it is a double click however late the system takes them (on
 // a busy machine the second of two separate inputs can come after the double-click time).
