@@ -130,16 +130,15 @@ std::string TWindowRule::MakeRuleText(RuleTextLayout* layout) {
   std::string text = NamePair();
   const std::size_t namePair = text.size();
   AppendItemStrings(*this, "actions", "action", text);
-  if (!layout) {
-    AppendItemStrings(*this, "triggers", "trigger", text);
-    return text;
+  if (layout) {
+    layout->namePairSize = namePair;
+    layout->actionPairsSize = text.size() - namePair;
   }
-  layout->namePairSize = namePair;
-  layout->actionPairsSize = text.size() - namePair;
   RefPtr<IBOMCollection> triggers = ChildContent(*this, "triggers");
   for (int i = 0; triggers && i < triggers->Count(); ++i) {
     const std::size_t before = text.size();
     AppendItemString(*triggers, i, "trigger", text);
+    if (!layout) continue;
     if (RefPtr<IBOMObject> trigger = triggers->GetItemI(i))
       layout->triggerPairs.push_back({trigger->GetName(), before - namePair, text.size() - before});
   }

@@ -337,4 +337,3 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
 
 }  // namespace
 }  // namespace cadrelle::hook::traytest
-

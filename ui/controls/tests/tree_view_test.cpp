@@ -194,9 +194,7 @@ TEST_F(TreeTest, AClickHandledAfterThePointerMovedOnTogglesTheNodeItLandedOn) {
 
   const POINT at = ScreenOf(*tree, *landed);
   ASSERT_TRUE(testing::MouseTo(at));
-  INPUT inputs[2] = {testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTDOWN),
-                     testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTUP)};
-  ::SendInput(2, inputs, sizeof(INPUT));
+  testing::ClickInputAt(at);
   ASSERT_TRUE(testing::MouseTo(ScreenOf(*tree, *then), testing::WhileMoving::kLeaveQueuedInput));
   // Once the thread has taken a key pressed after the click, it has handled the click.
   const SHORT toggle = ::GetKeyState(VK_SHIFT) & 1;
