@@ -121,4 +121,17 @@ inline void DoubleClickInput(DWORD down, DWORD up) {
   ::SendInput(4, inputs, sizeof(INPUT));
 }
 
+// DoubleClickInput at the point: each input carries the point as well as the one time stamp,
+// for the reason ClickInputAt gives.
+inline void DoubleClickInputAt(POINT point, DWORD down, DWORD up) {
+  INPUT inputs[4]{};
+  const DWORD flags[4] = {down, up, down, up};
+  const DWORD now = ::GetTickCount();
+  for (int i = 0; i < 4; ++i) {
+    inputs[i] = AbsoluteMouseInput(point, flags[i]);
+    inputs[i].mi.time = now;
+  }
+  ::SendInput(4, inputs, sizeof(INPUT));
+}
+
 }  // namespace cadrelle::testing
