@@ -57,6 +57,9 @@ std::optional<std::uint32_t> ReadBoxedColour(IUnknown* titleBar, int getter) {
 std::atomic<int> g_hooked{0};
 std::atomic<Slot*> g_patchedEntry{nullptr};
 std::atomic<Slot> g_savedMethod{nullptr};
+
+// Only the 64-bit frame host is patched.
+#if CADRELLE_BITS == 64
 int g_frameWindowMethod = 20;
 
 bool InApplicationFrameModule(const void* address) {
@@ -74,7 +77,6 @@ bool InApplicationFrameModule(const void* address) {
   return ::lstrcmpiW(name, L"ApplicationFrame.dll") == 0;
 }
 
-#if CADRELLE_BITS == 64
 // The replaced method: the saved one runs with the caller's arguments (the four that travel in
 // registers), then the frame window hears that its colours changed.
 HRESULT STDMETHODCALLTYPE ApplicationFrameTitleBarChanged(IUnknown* self, void* a, void* b, void* c) {

@@ -190,7 +190,9 @@ TEST(CenterSkins, DescriptorsNameTheImagesAndDesaturateOnlyFromWindows10) {
     const auto pairs = Pairs(manager.GetSkinText());
     ASSERT_GT(pairs.size(), 10u);
     EXPECT_EQ(pairs[0].name == "skin_options", windows10);
-    if (windows10) EXPECT_EQ(pairs[0].value, "desaturated_icons");
+    if (windows10) {
+      EXPECT_EQ(pairs[0].value, "desaturated_icons");
+    }
     bool found = false;
     for (const auto& [name, record] : pairs) {
       if (name != "MINTOTRAY") continue;

@@ -347,7 +347,9 @@ TEST_F(PackagedIcons, CandidateQualifiersProveTheVariant) {
     EXPECT_EQ(context.altForm, c.query.altForm);
     EXPECT_EQ(context.contrast, c.query.contrast);
     EXPECT_EQ(size, c.query.size);
-    if (c.found) EXPECT_EQ(path, *c.file);
+    if (c.found) {
+      EXPECT_EQ(path, *c.file);
+    }
   }
 }
 

@@ -210,7 +210,9 @@ class WindowPicker : public ::testing::Test {
     at.y += offset.y;
     const auto asked = [&] { return !before_.empty() && before_.back() == expected; };
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (attempt > 0) ASSERT_NO_FATAL_FAILURE(MoveTo({at.x + 1, at.y + 1}));
+      if (attempt > 0) {
+        ASSERT_NO_FATAL_FAILURE(MoveTo({at.x + 1, at.y + 1}));
+      }
       ASSERT_NO_FATAL_FAILURE(MoveTo(at));
       if (PumpUntil(asked, std::chrono::seconds(5))) return;
     }

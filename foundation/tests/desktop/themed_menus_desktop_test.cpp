@@ -209,7 +209,9 @@ TEST_F(ThemedMenus, AThemedPopupOnScreen) {
   EXPECT_EQ(at(image.left + 2 + 8, (image.top + image.bottom) / 2), kGreen);
   EXPECT_GT(count(image, 22, colours.background), 50);
   EXPECT_GT(count(image, 22, colours.text), 10);
-  if (!List().Theme()) EXPECT_EQ(at(image.left + 1, image.top + 1), colours.gutter);
+  if (!List().Theme()) {
+    EXPECT_EQ(at(image.left + 1, image.top + 1), colours.gutter);
+  }
 
   // The separator: one line in the shadow colour at its middle, from 7 pixels into the text.
   const RECT line = open.rects[1];
