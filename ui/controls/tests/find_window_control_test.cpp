@@ -29,10 +29,9 @@ namespace {
 
 constexpr char kTargetCaption[] = "PickedByTheCrosshair";
 
-void MouseButton(DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
+// The button's press or release at the point, which the input carries (see ClickInputAt).
+void MouseButtonAt(POINT point, DWORD flags) {
+  INPUT input = testing::AbsoluteMouseInput(point, flags);
   ::SendInput(1, &input, sizeof input);
 }
 
@@ -130,8 +129,9 @@ class FindWindowControl : public ControlTest {
   // Presses the left button on the crosshair and moves onto the target window, which the rule
   // then describes.
   void DragOntoTarget() {
-    ASSERT_TRUE(testing::MouseTo(Centre(Crosshair())));
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    const POINT crosshair = Centre(Crosshair());
+    ASSERT_TRUE(testing::MouseTo(crosshair));
+    MouseButtonAt(crosshair, MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([&] { return picker_->Targeting(); }));
     // Within the own window first: nothing is offered there.
     ASSERT_TRUE(testing::MouseTo({Centre(form_).x, Centre(form_).y + 40}));
@@ -139,6 +139,9 @@ class FindWindowControl : public ControlTest {
     ASSERT_TRUE(PumpUntil([&] { return Criterion(kCaptionCriterionType) == kTargetCaption; }))
         << Criterion(kCaptionCriterionType);
   }
+
+  // The left button released over the target window, where every drag here leaves the cursor.
+  static void ReleaseOverTarget() { MouseButtonAt(Centre(targetWindow_), MOUSEEVENTF_LEFTUP); }
 
   void CheckTargetDescribed() {
     EXPECT_EQ(Criterion(kClassCriterionType), "CadrelleTestWindow");
@@ -187,7 +190,7 @@ TEST_F(FindWindowControl, ReleaseKeepsTheCriteriaOfThePickedWindowAndHidesThePro
   EXPECT_EQ(hint.top, cursor.y + 10);
 
   const int changes = recorder_->changes;
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  ReleaseOverTarget();
   ASSERT_TRUE(PumpUntil([&] { return !picker.Targeting(); }));
   CheckEnded();
   // The reset to 0 is no report: nothing ran, and the criteria stay the picked window's.
@@ -205,8 +208,7 @@ TEST_F(FindWindowControl, EscapeTheRightButtonOrALostCaptureRestoreTheCriteria) 
   } cases[] = {
       {"Escape", [](HWND) { widgets::test::SendKey(VK_ESCAPE); }},
       {"right button", [](HWND) {
-         MouseButton(MOUSEEVENTF_RIGHTDOWN);
-         MouseButton(MOUSEEVENTF_RIGHTUP);
+         testing::ClickInputAt(Centre(targetWindow_), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
        }},
       // Another window of the program takes the mouse (as a menu or a message box would).
       {"lost capture", [](HWND form) { ::SetCapture(form); }},
@@ -218,7 +220,7 @@ TEST_F(FindWindowControl, EscapeTheRightButtonOrALostCaptureRestoreTheCriteria) 
     c.cancel(form_);
     ASSERT_TRUE(PumpUntil([&] { return !picker.Targeting(); }));
     ::ReleaseCapture();
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    ReleaseOverTarget();
     EXPECT_EQ(Criterion(kClassCriterionType), "OldClass");
     EXPECT_EQ(Criterion(kFileCriterionType), "old.exe");
     EXPECT_EQ(Criterion(kCaptionCriterionType), "Old caption");
@@ -247,7 +249,7 @@ TEST_F(FindWindowControl, BoundToAWindowsEditTheDragChangesOnlyTheEdit) {
   ruleKeptItsCriteria();
   widgets::test::SendKey(VK_ESCAPE);
   ASSERT_TRUE(PumpUntil([&] { return !cancelled.Targeting(); }));
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  ReleaseOverTarget();
   EXPECT_EQ(Criterion(kCaptionCriterionType), "Old caption");
   ruleKeptItsCriteria();
   CheckEnded();
@@ -255,7 +257,7 @@ TEST_F(FindWindowControl, BoundToAWindowsEditTheDragChangesOnlyTheEdit) {
 
   TUIFindWindowControl& released = Open(true);
   DragOntoTarget();
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  ReleaseOverTarget();
   ASSERT_TRUE(PumpUntil([&] { return !released.Targeting(); }));
   CheckTargetDescribed();
   ruleKeptItsCriteria();
@@ -275,7 +277,7 @@ TEST_F(FindWindowControl, TheOwnWindowIsNeverOfferedAndNothingHidesUnlessAsked) 
   // Back over the own window: the target stays the last one offered.
   ASSERT_TRUE(testing::MouseTo(Centre(form_)));
   ASSERT_TRUE(testing::MouseTo(Centre(targetWindow_)));
-  MouseButton(MOUSEEVENTF_LEFTUP);
+  ReleaseOverTarget();
   ASSERT_TRUE(PumpUntil([&] { return !picker.Targeting(); }));
   CheckTargetDescribed();
   // Offered once, however often the cursor came back to it.

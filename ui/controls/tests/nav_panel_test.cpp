@@ -143,10 +143,9 @@ TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
 
 TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
-  const auto button = [](DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
+  // The press and the release carry their points (see ClickInputAt).
+  const auto buttonAt = [](POINT point, DWORD flags) {
+    INPUT input = testing::AbsoluteMouseInput(point, flags);
     ::SendInput(1, &input, sizeof input);
   };
   const int wide = Pane().ButtonRect(0).bottom - Pane().ButtonRect(0).top;
@@ -154,14 +153,15 @@ TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
   ::MapWindowPoints(Pane().Handle(), nullptr, reinterpret_cast<POINT*>(&grip), 2);
   const POINT from{(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2};
   ASSERT_TRUE(testing::MouseTo(from));
-  button(MOUSEEVENTF_LEFTDOWN);
+  buttonAt(from, MOUSEEVENTF_LEFTDOWN);
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().Dragging(); }));
   ASSERT_TRUE(testing::MouseTo({from.x, from.y + 2 * wide}));
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 1; })) << Pane().MaximizedCount();
   EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), INT_MAX) << "written when the drag ends";
-  ASSERT_TRUE(testing::MouseTo({from.x, from.y + wide}));
+  const POINT to{from.x, from.y + wide};
+  ASSERT_TRUE(testing::MouseTo(to));
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 2; })) << Pane().MaximizedCount();
-  button(MOUSEEVENTF_LEFTUP);
+  buttonAt(to, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(testing::PumpUntil([&] { return !Pane().Dragging(); }));
   EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), 2);
   EXPECT_EQ(Pane().ButtonRect(2).bottom, Pane().ClientHeight()) << "the third page's button is small";

@@ -17,10 +17,17 @@
 namespace cadrelle::controltest {
 namespace {
 
+// Where the cursor is: only for the end of a case that failed with the button held.
 void LeftButton(DWORD flags) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = flags;
+  ::SendInput(1, &input, sizeof input);
+}
+
+// The left button's press or release at the point, which the input carries (see ClickInputAt).
+void LeftButtonAt(POINT point, DWORD flags) {
+  INPUT input = testing::AbsoluteMouseInput(point, flags);
   ::SendInput(1, &input, sizeof input);
 }
 
@@ -66,7 +73,7 @@ class SelectRegionCommand : public KindsTest {
     ASSERT_TRUE(PumpUntil([&] {
       return region_->HintText() == L"(" + std::to_wstring(from.x) + L", " + std::to_wstring(from.y) + L")";
     })) << WideToUtf8(region_->HintText());
-    LeftButton(MOUSEEVENTF_LEFTDOWN);
+    LeftButtonAt(from, MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Dragging; }));
   }
 
@@ -108,7 +115,7 @@ TEST_F(SelectRegionCommand, ADragStoresTheNormalisedRectangleInOneUndoStepWhiche
     EXPECT_FALSE(Greenish(outside[0]));
 
     const int groups = editing_.Engine().opened;
-    LeftButton(MOUSEEVENTF_LEFTUP);
+    LeftButtonAt(drag.to, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Idle; }));
     EXPECT_EQ(Stored("left_top"), "100x120");
     EXPECT_EQ(Stored("right_bottom"), "400x300");
@@ -131,22 +138,24 @@ TEST_F(SelectRegionCommand, EscapeALostCaptureOrTheCommandsEndStoreNothing) {
     SCOPED_TRACE(end.how);
     PressAt({300, 250});
     HWND overlay = region_->Overlay();
-    ASSERT_TRUE(testing::MouseTo({150, 160}));
+    const POINT to{150, 160};
+    ASSERT_TRUE(testing::MouseTo(to));
     end.end(editing_.window->GetForm()->Handle());
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Idle; }));
     ::ReleaseCapture();
-    LeftButton(MOUSEEVENTF_LEFTUP);
+    LeftButtonAt(to, MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(Stored("left_top"), "1x1");
     EXPECT_EQ(Stored("right_bottom"), "2x2");
     CheckEnded(overlay);
   }
   // A command that goes while it selects gives the X button back and takes its overlay along.
-  PressAt({300, 250});
+  const POINT pressed{300, 250};
+  PressAt(pressed);
   HWND overlay = region_->Overlay();
   RefPtr<IBOMObject> commands = editing_.window->GetChildren()->GetItemByName("commands");
   commands->GetContent()->Delete(Value(std::string("Region")));
   region_.reset();
-  LeftButton(MOUSEEVENTF_LEFTUP);
+  LeftButtonAt(pressed, MOUSEEVENTF_LEFTUP);
   EXPECT_FALSE(::IsWindow(overlay));
   EXPECT_TRUE(PumpUntil([] { return !XButtonHeld(); }));
   EXPECT_EQ(Stored("left_top"), "1x1");

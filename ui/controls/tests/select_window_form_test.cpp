@@ -239,13 +239,10 @@ TEST_F(SelectWindowForm, HeaderClicksSortAndReverse) {
     ::SendMessageW(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&item));
     ::MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&item), 2);
     // Near the header's left end: the last columns reach past the list's right edge.
-    ASSERT_TRUE(testing::MouseTo({item.left + 10, (item.top + item.bottom) / 2}));
+    const POINT at{item.left + 10, (item.top + item.bottom) / 2};
+    ASSERT_TRUE(testing::MouseTo(at));
     const int before = form.ColumnToSort() * 10 + form.SortDirection();
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    testing::ClickInputAt(at);
     ASSERT_TRUE(PumpUntil([&] { return form.ColumnToSort() * 10 + form.SortDirection() != before; }));
   };
   auto sorted = [](std::vector<std::wstring> texts, int direction) {

@@ -146,7 +146,7 @@ TEST_F(SplitterDrag, PatternAppliesOnReleaseAndEscapeKeepsTheSize) {
   ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
   EXPECT_FALSE(Splitter().LineVisible());
   EXPECT_EQ(::GetCapture(), nullptr) << "the mouse is given back";
-  Button(MOUSEEVENTF_LEFTUP);
+  Release(again, 40);
   testing::PumpPosted();
   EXPECT_EQ(top->GetHeight(), 150) << "Escape keeps the size";
 }
@@ -172,7 +172,7 @@ TEST_F(SplitterDrag, ADragEndsCleanlyWhenItIsTakenAway) {
     ASSERT_TRUE(testing::PumpUntil([&] { return !Splitter().Dragging(); }));
     EXPECT_FALSE(Splitter().LineVisible());
     EXPECT_NE(::GetCapture(), Splitter().Handle());
-    Button(MOUSEEVENTF_LEFTUP);
+    Release(from, 30);
     testing::PumpPosted();
     EXPECT_EQ(top->GetHeight(), 100) << "the size stays";
   }

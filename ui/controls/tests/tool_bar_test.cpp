@@ -89,7 +89,7 @@ LRESULT CALLBACK CountToolBarWindows(int code, WPARAM wParam, LPARAM lParam) {
 
 void PressAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
   ASSERT_TRUE(testing::MouseTo(point));
-  testing::ClickInput(down, up);
+  testing::ClickInputAt(point, down, up);
 }
 
 class ToolBars : public KindsTest {

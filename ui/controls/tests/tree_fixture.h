@@ -228,20 +228,15 @@ class TreeTest : public ControlTest {
     }
     return std::nullopt;
   }
-  // A left click at the point (screen coordinates), with the modifier key held when given.
+  // A left click at the point (screen coordinates), which the button's inputs carry, with the
+  // modifier key held when given.
   static void ClickAt(POINT screen, WORD modifier = 0) {
     testing::MouseTo(screen);
     std::vector<INPUT> inputs;
     auto key = [&](WORD vk, DWORD flags) { AddKey(inputs, vk, flags); };
-    auto button = [&](DWORD flags) {
-      INPUT input{};
-      input.type = INPUT_MOUSE;
-      input.mi.dwFlags = flags;
-      inputs.push_back(input);
-    };
     if (modifier) key(modifier, 0);
-    button(MOUSEEVENTF_LEFTDOWN);
-    button(MOUSEEVENTF_LEFTUP);
+    inputs.push_back(testing::AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTDOWN));
+    inputs.push_back(testing::AbsoluteMouseInput(screen, MOUSEEVENTF_LEFTUP));
     if (modifier) key(modifier, KEYEVENTF_KEYUP);
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   }

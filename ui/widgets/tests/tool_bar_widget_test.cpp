@@ -73,7 +73,7 @@ class ToolBarWidget : public test::WidgetTest {
   }
   void Click(POINT p) {
     ASSERT_TRUE(testing::MouseTo(p));
-    testing::ClickInput();
+    testing::ClickInputAt(p);
   }
 
   Form form;

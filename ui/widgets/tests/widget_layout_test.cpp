@@ -131,10 +131,9 @@ LRESULT CALLBACK SizeLoopWatch(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-void MouseButton(DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
+// The button's press or release at the point, which the input carries (see ClickInputAt).
+void MouseButtonAt(POINT point, DWORD flags) {
+  INPUT input = testing::AbsoluteMouseInput(point, flags);
   ::SendInput(1, &input, sizeof input);
 }
 
@@ -161,11 +160,15 @@ TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances
   std::thread mouse([&] {
     // Input goes to the desktop of the thread that sends it: this program's test desktop.
     ::SetThreadDesktop(desktop);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    MouseButtonAt(grip, MOUSEEVENTF_LEFTDOWN);
     began = ::WaitForSingleObject(g_sizeLoopEntered, 20000) == WAIT_OBJECT_0;
+    POINT last = grip;
     if (began)
-      for (int step = 1; step <= 4; ++step) testing::MouseTo({grip.x + 15 * step, grip.y + 10 * step});
-    MouseButton(MOUSEEVENTF_LEFTUP);
+      for (int step = 1; step <= 4; ++step) {
+        last = {grip.x + 15 * step, grip.y + 10 * step};
+        testing::MouseTo(last);
+      }
+    MouseButtonAt(last, MOUSEEVENTF_LEFTUP);
   });
   const bool ended = PumpUntil([&] { return g_sizeLoopEnded.load(); });
   mouse.join();
@@ -264,7 +267,7 @@ TEST_F(WidgetLayout, WindowlessChildIsPaintedAndClickedByItsParent) {
   POINT inside{70, 45};
   ::ClientToScreen(form.HandleIfExists(), &inside);
   ASSERT_TRUE(testing::MouseTo(inside));
-  testing::ClickInput();
+  testing::ClickInputAt(inside);
   EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }, 5000));
 }
 

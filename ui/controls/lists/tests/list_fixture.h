@@ -198,7 +198,8 @@ class ListTest : public KindsTest {
     ::ClientToScreen(header, &p);
     return p;
   }
-  // The left button pressed and released at the point, with Ctrl held when asked.
+  // The left button pressed and released at the point, which the inputs carry, with Ctrl held
+  // when asked.
   void Click(POINT at, bool withCtrl = false) {
     ASSERT_TRUE(testing::MouseTo(at));
     std::vector<INPUT> inputs;
@@ -209,21 +210,15 @@ class ListTest : public KindsTest {
       input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
       inputs.push_back(input);
     };
-    auto button = [&](DWORD flags) {
-      INPUT input{};
-      input.type = INPUT_MOUSE;
-      input.mi.dwFlags = flags;
-      inputs.push_back(input);
-    };
     if (withCtrl) key(false);
-    button(MOUSEEVENTF_LEFTDOWN);
-    button(MOUSEEVENTF_LEFTUP);
+    inputs.push_back(testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTDOWN));
+    inputs.push_back(testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTUP));
     if (withCtrl) key(true);
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   }
   void DoubleClick(POINT at) {
     ASSERT_TRUE(testing::MouseTo(at));
-    testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    testing::DoubleClickInputAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   }
   // A click, or a double click, at the point that the list handles only once the pointer has
   // moved on to another point, as on a busy machine: the buttons' input carries its point and
@@ -250,9 +245,7 @@ class ListTest : public KindsTest {
     StartDrag(from);
     ASSERT_TRUE(testing::MouseTo(target));
     Settle();
-    INPUT up{};
-    up.type = INPUT_MOUSE;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    INPUT up = testing::AbsoluteMouseInput(target, MOUSEEVENTF_LEFTUP);
     ::SendInput(1, &up, sizeof(INPUT));
     ASSERT_TRUE(PumpUntil([&] { return !Widget().Dragging(); }));
   }
@@ -262,16 +255,9 @@ class ListTest : public KindsTest {
   void StartDrag(int from) {
     const POINT start = TextPoint(from);
     ASSERT_TRUE(testing::MouseTo(start));
-    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3]{};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    for (int i = 1; i < 3; ++i) {
-      inputs[i].type = INPUT_MOUSE;
-      inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-      inputs[i].mi.dx = ((start.x + 8 * i) * 65536 + width - 1) / width;
-      inputs[i].mi.dy = ((start.y + 3 * i) * 65536 + height - 1) / height;
-    }
+    INPUT inputs[3] = {testing::AbsoluteMouseInput(start, MOUSEEVENTF_LEFTDOWN),
+                       testing::AbsoluteMouseInput({start.x + 8, start.y + 3}),
+                       testing::AbsoluteMouseInput({start.x + 16, start.y + 6})};
     ::SendInput(3, inputs, sizeof(INPUT));
     ASSERT_TRUE(PumpUntil([&] { return Widget().Dragging(); }));
   }
