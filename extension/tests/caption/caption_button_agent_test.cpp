@@ -609,7 +609,7 @@ TEST_F(CaptionButtonAgent, ADoubleClickIsTwoPresses) {
   ASSERT_NO_FATAL_FAILURE(Extend(OneButtonRule(), GlyphSkin()));
   const POINT on = Centre(Expected("one", 0));
   ASSERT_TRUE(testing::MouseTo(on));
-  testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  testing::DoubleClickInputAt(on, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(RunsReach(2));
   Fence();
   EXPECT_EQ(Runs(), 2);

@@ -118,14 +118,11 @@ class ToggleWindowTest : public ::testing::Test {
     EXPECT_GT(steps.size(), 2u) << "a full width of " << full << " is one step";
     return steps;
   }
+  // The click carries its point: one without it lands where Wine's cursor is when it arrives,
+  // now and then a former place again (docs/platform.md).
   void Click(POINT p) {
     ASSERT_TRUE(cadrelle::testing::MouseTo(p));
-    for (const DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-      INPUT input{};
-      input.type = INPUT_MOUSE;
-      input.mi.dwFlags = flags;
-      ::SendInput(1, &input, sizeof(input));
-    }
+    cadrelle::testing::ClickInputAt(p);
   }
 
   RefPtr<probe::StandInOwner> owner_ = MakeRef<probe::StandInOwner>();

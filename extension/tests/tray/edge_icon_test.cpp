@@ -59,7 +59,9 @@ std::wstring RegistryText(const char* rule, const wchar_t* value) {
   return text;
 }
 
-// Mouse input of this process, in the desktop the program shares with it.
+// Mouse input of this process, in the desktop the program shares with it. The button's input
+// carries the point the cursor was moved to: one without it lands where Wine's cursor is when
+// it arrives, now and then a former place again (docs/platform.md).
 void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 INPUT Button(DWORD flags) {
   INPUT input{};
@@ -67,9 +69,9 @@ INPUT Button(DWORD flags) {
   input.mi.dwFlags = flags;
   return input;
 }
-void Press() { Send({Button(MOUSEEVENTF_LEFTDOWN)}); }
-void Release() { Send({Button(MOUSEEVENTF_LEFTUP)}); }
-void Click() { Send({Button(MOUSEEVENTF_LEFTDOWN), Button(MOUSEEVENTF_LEFTUP)}); }
+void Press(POINT at) { Send({testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTDOWN)}); }
+void Release(POINT at) { Send({testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTUP)}); }
+void Click(POINT at) { testing::ClickInputAt(at); }
 POINT Offset(POINT point, int dx, int dy) { return POINT{point.x + dx, point.y + dy}; }
 
 class EdgeIcon : public ::testing::Test {
@@ -179,9 +181,9 @@ TEST_F(EdgeIcon, WithoutAStoredPlaceTheIconSitsUnderTheCursorAndAClickBringsTheW
   // Pressed and released 5 pixels away: a click. The window comes back as far from where it
   // was as the click from where the icon appeared.
   MouseTo(cursor);
-  Press();
+  Press(cursor);
   MouseTo(Offset(cursor, 5, 0));
-  Release();
+  Release(Offset(cursor, 5, 0));
   EXPECT_TRUE(Restored(window));
   EXPECT_TRUE(Eventually([&] { return !::IsWindow(icon); }));
   const RECT back = RectOf(window);
@@ -264,14 +266,16 @@ TEST_F(EdgeIcon, InDoubleClickModeOnlyADoubleClickBringsTheWindowBackAndInSingle
   ASSERT_TRUE(doubled) << center_.process.Transcript();
   const HWND icon = HideAt(doubled, POINT{500, 300}, "Double");
   ASSERT_TRUE(icon);
-  MouseTo(Centre(RectOf(icon)));
-  Click();
+  const POINT first = Centre(RectOf(icon));
+  MouseTo(first);
+  Click(first);
   Drain();
   EXPECT_EQ(target_.State(doubled), "state visible=0 iconic=1");
   EXPECT_TRUE(::IsWindowVisible(icon));
   // Away from the first click by more than a double click may be: a new pair.
-  MouseTo(Offset(Centre(RectOf(icon)), 6, 0));
-  testing::DoubleClickInput(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  const POINT apart = Offset(Centre(RectOf(icon)), 6, 0);
+  MouseTo(apart);
+  testing::DoubleClickInputAt(apart, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   EXPECT_TRUE(Restored(doubled));
 
   const HWND single = ExtendedWindow(kAtCursor, "Single", kRed);
@@ -306,7 +310,7 @@ TEST_F(EdgeIcon, TheIconFollowsTheCaptionGoesWhenHiddenByOthersAndAMiddleClickSt
   win::Handle started(::CreateEventW(nullptr, TRUE, FALSE, L"CadrelleExtendTargetStartedAgain"));
   ASSERT_TRUE(started);
   MouseTo(centre);
-  Send({Button(MOUSEEVENTF_MIDDLEDOWN), Button(MOUSEEVENTF_MIDDLEUP)});
+  testing::ClickInputAt(centre, MOUSEEVENTF_MIDDLEDOWN, MOUSEEVENTF_MIDDLEUP);
   EXPECT_EQ(::WaitForSingleObject(started.get(), 20000), WAIT_OBJECT_0);
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
 
@@ -381,8 +385,9 @@ TEST_F(EdgeIcon, TransparencyChosenInTheContextMenuMakesTheIconLayered) {
   const HWND icon = HideAt(window, POINT{300, 250}, "Transparent");
   ASSERT_TRUE(icon);
   EXPECT_FALSE(::GetWindowLongPtrW(icon, GWL_EXSTYLE) & WS_EX_LAYERED);
-  MouseTo(Centre(RectOf(icon)));
-  Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)});
+  const POINT centre = Centre(RectOf(icon));
+  MouseTo(centre);
+  testing::ClickInputAt(centre, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   // Restore, Close, a separator and the transparency submenu; in it the fourth entry, 30 %, by
   // its key, which takes the entry wherever the highlight is.
   ASSERT_TRUE(OpenSubmenus(target_, {3})) << target_.process.Transcript();
@@ -536,7 +541,7 @@ TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBe
 
   // Pressed, moved in one step far off the icon, released there.
   const POINT away{650, 120};
-  Press();
+  Press(at);
   Drain();
   Send({[&] {
     INPUT move = Button(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
@@ -551,15 +556,16 @@ TEST_F(EdgeIcon, DrawnWhenShownAFastDragTakesItAlongAndNoPressReachesTheWindowBe
     return ::PtInRect(&now, away) && now.right - now.left == rect.right - rect.left;
   })) << Centre(RectOf(icon)).x << "," << Centre(RectOf(icon)).y << DragState(icon);
   EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "during the drag";
-  Release();
+  Release(away);
   Drain();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
   EXPECT_EQ(PressesSeen(target_, below), pressesBefore);
   EXPECT_EQ(SettledTaskbarButtons(taskbar, target_), listed) << "after the drag";
 
   // A click where it now is brings the window back; still nothing for the window below.
-  MouseTo(Centre(RectOf(icon)));
-  Click();
+  const POINT there = Centre(RectOf(icon));
+  MouseTo(there);
+  Click(there);
   EXPECT_TRUE(Restored(window));
   EXPECT_EQ(PressesSeen(target_, below), pressesBefore);
 }
@@ -595,7 +601,7 @@ TEST_F(EdgeIcon, ADragGoesOnFromThePlaceItsPressOrMoveReported) {
   Drain();
   win::Handle go(::CreateEventW(nullptr, TRUE, FALSE, L"CadrelleEdgeIconGo"));
   ASSERT_TRUE(target_.process.Ask("hold CadrelleEdgeIconGo", "holding"));
-  Press();
+  Press(at);
   ASSERT_TRUE(MouseTo(away));
   ::SetEvent(go.get());
   ASSERT_TRUE(target_.process.WaitFor("held"));
@@ -609,7 +615,7 @@ TEST_F(EdgeIcon, ADragGoesOnFromThePlaceItsPressOrMoveReported) {
   EXPECT_TRUE(underTheCursor()) << "a move reporting an earlier place: " << where();
 
   // Released there: the drag ends where it is, and the window stays hidden.
-  Release();
+  Release(away);
   Drain();
   EXPECT_TRUE(underTheCursor()) << "released: " << where();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");

@@ -58,12 +58,6 @@ std::string ClassOf(HWND window) {
   return ::testing::AssertionSuccess();
 }
 void Send(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
-INPUT Button(DWORD flags) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = flags;
-  return input;
-}
 INPUT Key(WORD key, bool up) {
   INPUT input{};
   input.type = INPUT_KEYBOARD;
@@ -71,7 +65,10 @@ INPUT Key(WORD key, bool up) {
   input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
   return input;
 }
-void RightClick() { Send({Button(MOUSEEVENTF_RIGHTDOWN), Button(MOUSEEVENTF_RIGHTUP)}); }
+// A right click at the point the cursor was put on, the point in its inputs: one without it
+// lands where Wine's cursor is when it arrives, now and then a former place again
+// (docs/platform.md).
+void RightClick(POINT at) { testing::ClickInputAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 class MessageTriggers : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -217,7 +214,7 @@ TEST_F(MessageTriggers, ARightClickOnTheCaptionRunsItsAgentInsteadOfTheWindowMen
   const POINT caption = CaptionPoint(window);
   ASSERT_EQ(HitTest(window, caption), HTCAPTION);
   ASSERT_TRUE(MouseOver(window, caption));
-  RightClick();
+  RightClick(caption);
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A Right"}) << target_.process.Transcript();
   // No window menu holds the program: it answers at once.
   EXPECT_EQ(Runs(), Lines{});
@@ -231,7 +228,7 @@ TEST_F(MessageTriggers, ARightClickOnTheCaptionRunsItsAgentInsteadOfTheWindowMen
   ASSERT_EQ(HitTest(window, other), HTCAPTION);
   ASSERT_TRUE(MouseOver(window, other));
   ASSERT_TRUE(ShiftDownIn(window)) << Foreground() << target_.process.Transcript();
-  RightClick();
+  RightClick(other);
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A ShiftRight"}) << target_.process.Transcript();
   Send({Key(VK_SHIFT, true)});
   EXPECT_EQ(Runs(), Lines{});
@@ -241,8 +238,9 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   const HWND window = ExtendedWindow(kMouseDouble);
   ASSERT_TRUE(window) << center_.process.Transcript();
   EXPECT_EQ(target_.Do("activate", window, "activated"), "activated");
-  ASSERT_TRUE(MouseOver(window, CaptionPoint(window)));
-  RightClick();
+  const POINT caption = CaptionPoint(window);
+  ASSERT_TRUE(MouseOver(window, caption));
+  RightClick(caption);
   EXPECT_TRUE(WindowMenuShown()) << target_.process.Transcript();
   // The menu's own loop would take the next clicks (and the program's commands): it is gone
   // before they come.
@@ -250,7 +248,7 @@ TEST_F(MessageTriggers, ACaptionAgentForTheRightDoubleClickLetsASingleClickOpenT
   EXPECT_TRUE(WindowMenuGone());
   EXPECT_EQ(Runs(), Lines{});
 
-  testing::DoubleClickInput(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  testing::DoubleClickInputAt(caption, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   // The double click runs the agent.
   EXPECT_EQ(RunsWithin(20000, 1), Lines{"A RightDouble"}) << target_.process.Transcript();
   EXPECT_EQ(Runs(), Lines{});

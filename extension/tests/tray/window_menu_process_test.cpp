@@ -18,6 +18,7 @@
 #include "hookengine/tests/helpers/probe_hooks.h"
 #include "support/keys/hotkeys.h"
 #include "support/os/product_names.h"
+#include "support/tests/helpers/cursor_input.h"
 #include "support/text/packed_values.h"
 
 namespace cadrelle::hook::traytest {
@@ -73,16 +74,6 @@ INPUT Key(WORD key, bool up) {
 }
 void Keys(std::vector<INPUT> inputs) { ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 void Press(WORD key) { Keys({Key(key, false), Key(key, true)}); }
-void Mouse(std::vector<DWORD> flags) {
-  std::vector<INPUT> inputs;
-  for (DWORD flag : flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flag;
-    inputs.push_back(input);
-  }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
 
 // The system commands the window's own procedure saw; -1 without an answer.
 int SystemCommands(Target& target, HWND window) {
@@ -141,8 +132,11 @@ class WindowMenuInAProgram : public ::testing::Test {
     // drops the program's commands.
     RECT rect{};
     ::GetWindowRect(window, &rect);
-    MouseTo(POINT{(rect.left + rect.right) / 2, rect.bottom - 20});
-    Mouse({MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+    // The click carries its point: one without it lands where Wine's cursor is when it
+    // arrives, now and then a former place again (docs/platform.md).
+    const POINT inside{(rect.left + rect.right) / 2, rect.bottom - 20};
+    MouseTo(inside);
+    testing::ClickInputAt(inside);
     return target.process.Ask("fence", "fenced").has_value();
   }
   // Opens the window menu with Alt+Space; the items the program reports once it is open. A
@@ -222,7 +216,7 @@ TEST_F(WindowMenuInAProgram, InFoxitReaderARightClickOnTheRibbonOpensTheWindowMe
   POINT point{100, 15};
   ASSERT_TRUE(::ClientToScreen(window, &point));
   MouseTo(point);
-  Mouse({MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+  testing::ClickInputAt(point, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   const auto open = target.process.WaitFor("menuopen " + HexHandle(window) + " ", 15000);
   ASSERT_TRUE(open) << target.process.Transcript();
   EXPECT_EQ(Ungrayed(open->substr(open->find(' ', 9) + 1)), expected);
