@@ -151,6 +151,7 @@ class WindowPicker : public ::testing::Test {
   }
 
   void MoveTo(POINT at) {
+    cursor_ = at;
     // Wine moves the X pointer after the input, and the desktop's thread turns the X server's
     // motion events back into input, late: for a moment the cursor is back at its former
     // place. The move is therefore sent again once the desktop has answered a message (it has
@@ -166,6 +167,11 @@ class WindowPicker : public ::testing::Test {
       return std::abs(now.x - at.x) <= 1 && std::abs(now.y - at.y) <= 1;
     })) << at.x << "," << at.y;
   }
+
+  // The left button released where the drag left the cursor, the point in the input (a button's
+  // input without one lands where Wine's cursor is, now and then a former place:
+  // docs/platform.md).
+  void Release() { SendMouse(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_MOVE, cursor_); }
 
   // What the thread's input state is, for failure messages.
   std::string State() const {
@@ -230,6 +236,7 @@ class WindowPicker : public ::testing::Test {
   std::vector<HWND> after_;
   int cancels_ = 0;
   HWND cancelFor_ = nullptr;
+  POINT cursor_{};  // where MoveTo last put the cursor: the place a button's input carries
 };
 
 std::unique_ptr<testing::ChildProcess> WindowPicker::helper_;
@@ -276,7 +283,7 @@ TEST_F(WindowPicker, DragReportsEachNewWindowOnceAndACancellingHandlerKeepsTheOu
   EXPECT_TRUE(Outlined(Rect("other")));
   EXPECT_TRUE(Plain(Rect("plain")));
 
-  SendMouse(MOUSEEVENTF_LEFTUP);
+  Release();
   ASSERT_TRUE(PumpUntil([this] { return !picker_->Picking(); }));
   EXPECT_EQ(cancels_, 0);
   EXPECT_EQ(after_.back(), Window("other"));  // the pick's result
@@ -301,9 +308,9 @@ TEST_F(WindowPicker, ChildSelectionOffOutlinesTheDialogAndMdiSelectionTheMdiChil
 
 TEST_F(WindowPicker, RightButtonEscapeAndALostCaptureCancelWithoutAnOutline) {
   const std::function<void()> cancellers[] = {
-      [] {
-        SendMouse(MOUSEEVENTF_RIGHTDOWN);
-        SendMouse(MOUSEEVENTF_RIGHTUP);
+      [this] {
+        SendMouse(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_MOVE, cursor_);
+        SendMouse(MOUSEEVENTF_RIGHTUP | MOUSEEVENTF_MOVE, cursor_);
       },
       [] { SendKey(VK_ESCAPE); },
       [] { ::SetCapture(host_); },
@@ -323,7 +330,7 @@ TEST_F(WindowPicker, RightButtonEscapeAndALostCaptureCancelWithoutAnOutline) {
     EXPECT_NE(::GetCapture(), picker_->Handle());
     EXPECT_TRUE(PumpUntil([] { return Plain(Rect("other")); }));
     ::ReleaseCapture();
-    SendMouse(MOUSEEVENTF_LEFTUP);
+    Release();
   }
 }
 
@@ -337,7 +344,7 @@ TEST_F(WindowPicker, AWindowDestroyedWhileOutlinedIsSkipped) {
   ASSERT_NO_FATAL_FAILURE(DragOver("other"));
   EXPECT_EQ(after_.back(), Window("other"));
   EXPECT_TRUE(PumpUntil([] { return Outlined(Rect("other")); }));
-  SendMouse(MOUSEEVENTF_LEFTUP);
+  Release();
   ASSERT_TRUE(PumpUntil([this] { return !picker_->Picking(); }));
   EXPECT_TRUE(PumpUntil([] { return Plain(Rect("other")); }));
 }

@@ -88,15 +88,6 @@ inline bool PointerTo(POINT point) {
   }
 }
 
-// A click where the cursor is (down and up the button's flags), in one SendInput.
-inline void ClickInput(DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
-  INPUT inputs[2]{};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = down;
-  inputs[1].mi.dwFlags = up;
-  ::SendInput(2, inputs, sizeof(INPUT));
-}
-
 // A click at the point (down and up the button's flags), each input carrying the point, after
 // MouseTo put the cursor there. A click without one lands where Wine's cursor is when the input
 // arrives, which now and then is a former place again after MouseTo read the point
@@ -106,23 +97,10 @@ inline void ClickInputAt(POINT point, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD u
   ::SendInput(2, inputs, sizeof(INPUT));
 }
 
-// A double click where the cursor is (down and up the button's flags): one SendInput whose
-// inputs carry one time stamp, so it is a double click however late the system takes them (on
-// a busy machine the second of two separate inputs can come after the double-click time).
-inline void DoubleClickInput(DWORD down, DWORD up) {
-  INPUT inputs[4]{};
-  const DWORD flags[4] = {down, up, down, up};
-  const DWORD now = ::GetTickCount();
-  for (int i = 0; i < 4; ++i) {
-    inputs[i].type = INPUT_MOUSE;
-    inputs[i].mi.dwFlags = flags[i];
-    inputs[i].mi.time = now;
-  }
-  ::SendInput(4, inputs, sizeof(INPUT));
-}
-
-// DoubleClickInput at the point: each input carries the point as well as the one time stamp,
-// for the reason ClickInputAt gives.
+// A double click at the point (down and up the button's flags), each input carrying the point
+// (for the reason ClickInputAt gives) and all four one time stamp, so it is a double click
+// however late the system takes them (on a busy machine the second of two separate inputs can
+// come after the double-click time).
 inline void DoubleClickInputAt(POINT point, DWORD down, DWORD up) {
   INPUT inputs[4]{};
   const DWORD flags[4] = {down, up, down, up};
