@@ -145,7 +145,7 @@ TEST_F(ExtendersInAHookedProgram, AMatchedWindowIsExtendedUntilItsRuleChangesOrT
   ASSERT_TRUE(center_.Publish("Reprobe", kProbeClass)) << center_.process.Transcript();
   center_.SendTo(target_.Pid(), "plugins/RuleDispatcher", 2);
   EXPECT_EQ(center_.NextLogLine(), Attached(window, "Reprobe")) << center_.process.Transcript();
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"detach T2", "detach T1", "detach A", "attach A",
                                                             "attach T1", "attach T2", "freed T2", "freed T1",
                                                             "freed A"}));
@@ -153,7 +153,7 @@ TEST_F(ExtendersInAHookedProgram, AMatchedWindowIsExtendedUntilItsRuleChangesOrT
   // The center went away: every extender of the program is released.
   center_.process.Ask("suspend", "suspended");
   ASSERT_TRUE(target_.process.WaitFor("probe command 3", 20000)) << target_.process.Transcript();
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"detach T2", "detach T1", "detach A", "freed T2",
                                                             "freed T1", "freed A"}));
   EXPECT_NE(AskExtended(window), 42);
@@ -197,7 +197,7 @@ TEST_F(ExtendersInAHookedProgram, AnApplicationFramesInputWindowGivesCaptionDoub
   ASSERT_TRUE(sink);
   target_.Do("show", window, "shown");
   EXPECT_EQ(center_.NextLogLine(), Attached(window, "Frame", frame)) << center_.process.Transcript();
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.ProbeLines(), std::vector<std::string>{"attach D"});
   EXPECT_EQ(target_.Do("icons", window, "icons "), "icons big=other small=other ownvalid=1");
 
@@ -220,7 +220,7 @@ TEST_F(ExtendersInAHookedProgram, AnApplicationFramesInputWindowGivesCaptionDoub
   // The center went away: the extender gives the window its own icons back.
   center_.process.Ask("suspend", "suspended");
   ASSERT_TRUE(target_.process.WaitFor("probe command 3", 20000)) << target_.process.Transcript();
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.Do("icons", window, "icons "), "icons big=own small=own ownvalid=1");
   EXPECT_EQ(target_.Do("send", sink, "sent ", press), "sent result=0 seen=1 error=0");
 }
@@ -348,7 +348,7 @@ TEST_F(ExtendersInAHookedProgram, AWindowThatDropsItsSubclassingOnAStyleChangeIs
   EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe", launcher)) << center_.process.Transcript();
   target_.Do("style", window, "styled");
   EXPECT_EQ(center_.NextLogLine(), Attached(window, "Probe", launcher)) << center_.process.Transcript();
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.ProbeLines(), (std::vector<std::string>{"attach A", "attach T1", "attach T2", "detach T2",
                                                             "detach T1", "detach A", "freed T2", "freed T1",
                                                             "freed A", "attach A", "attach T1", "attach T2"}));

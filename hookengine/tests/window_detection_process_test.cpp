@@ -94,7 +94,7 @@ class Target : public testing::HookedTarget {
     if (us != std::string::npos) line.erase(us);
     return line;
   }
-  void Fence() { process.Ask("fence", "fenced"); }
+  void Fence() { EXPECT_TRUE(process.Ask("fence", "fenced")) << process.Transcript(); }
 
   std::string version;
   long long lastCostUs = -1;

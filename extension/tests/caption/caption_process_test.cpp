@@ -192,7 +192,7 @@ TEST(CaptionButtonSkins, EachTriggerTakesTheSetOfItsSkinFromThePublication) {
   const std::optional<RECT> red = target.Painted("red");
   ASSERT_TRUE(red) << target.process.Transcript();
   EXPECT_TRUE(ShowsColour(*red, kRed));
-  target.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target.process.Ask("fence", "fenced")) << target.process.Transcript();
   EXPECT_EQ(target.process.Count("probe painted mred "), 0);
   EXPECT_EQ(target.process.Count("probe attach A"), 2);
 }
@@ -340,7 +340,7 @@ TEST_F(CaptionButtonsInAHookedProgram, WhenTheRuleChangesTheNewRulesButtonsTakeT
   const std::optional<RECT> renewed = target_.Painted("newred");
   ASSERT_TRUE(renewed) << target_.process.Transcript();
   EXPECT_TRUE(ShowsColour(*renewed, kRed)) << Describe(*renewed);
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.process.Count("probe attach A"), 2) << target_.process.Transcript();
   EXPECT_EQ(target_.process.Count("probe detach A"), 1) << target_.process.Transcript();
 }
@@ -411,7 +411,7 @@ TEST_F(CaptionButtonsInAHookedProgram, AClientPressInTheCaptionStripReachesTheBu
   press(WM_LBUTTONDOWN, (red->left + red->right) / 2, w.top + 100);
   press(WM_LBUTTONDOWN, w.left + 60, (red->top + red->bottom) / 2);
   press(WM_RBUTTONDOWN, (red->left + red->right) / 2, (red->top + red->bottom) / 2);
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.process.Count("probe press "), 1);
   EXPECT_TRUE(target_.process.WaitFor("probe press red 00A4", 0)) << target_.process.Transcript();
 }

@@ -21,7 +21,9 @@
 // the main thread, once open, as "popupopen <items>". While a menu of the main thread is open,
 // each time it is idle with something changed since it last said so, "menustate <keys> <entry>...":
 // the key presses the thread took since the menu loop began and the highlighted entry of each
-// open menu, the top one first (-1 where none is).
+// open menu, the top one first (-1 where none is). The end of a menu loop of the main thread, once
+// the window that owned it has handled WM_EXITMENULOOP, is reported as "menuclosed". (A command
+// sent while a menu is open is lost: the menu's loop takes the thread's messages.)
 //   sysmenu <handle>                      -> "sysmenu <items>": the window's system menu, items
 //                                            separated by "|", each "-", its caption, or
 //                                            "[caption]" for a submenu; "(gray)" after a grayed one
@@ -211,6 +213,8 @@ LRESULT CALLBACK PopupIdleHook(int code, WPARAM wParam, LPARAM lParam) {
     g_menuKeys = 0;
     g_menuState.clear();
   }
+  // The menu loop has ended and the window that owned it has heard so: its menus are closed.
+  if (code == HC_ACTION && call && call->message == WM_EXITMENULOOP) Emit("menuclosed");
   if (code == HC_ACTION && call && call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU) {
     const std::string state = "menustate " + std::to_string(g_menuKeys) + HighlightedEntries();
     if (state != g_menuState) Emit(g_menuState = state);

@@ -326,8 +326,7 @@ TEST_F(CaptionButtonsEndToEnd, TheButtonsSpeakTheCentersWordsAndTheirTipAndMenuL
     input.ki.wVk = VK_ESCAPE;
   }
   escape[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  ::SendInput(2, escape, sizeof(INPUT));
-  target_.process.Ask("fence", "fenced");
+  ASSERT_TRUE(target_.CloseMenu([&] { ::SendInput(2, escape, sizeof(INPUT)); })) << target_.process.Transcript();
 
   // Away from the buttons: the tip goes, and the taskbar is as it was.
   ASSERT_TRUE(MouseTo(POINT{kPlace.left + 40, kPlace.bottom + 60}));

@@ -92,7 +92,7 @@ class MessageTriggers : public ::testing::Test {
   }
   // The probe's runs reported so far (after everything the program had to do).
   Lines Runs() {
-    target_.process.Ask("fence", "fenced");
+    EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
     Lines runs;
     for (const std::string& line : target_.ProbeLines())
       if (line.rfind("apply ", 0) == 0) runs.push_back(line.substr(6));

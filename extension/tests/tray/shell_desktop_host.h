@@ -118,6 +118,14 @@ class Target {
     return process.Ask(command + " " + testing::HexHandle(window) + extra, answer).value_or("no answer");
   }
   std::string State(HWND window) { return Do("state", window, "state "); }
+  // Closes the open menu of the program's main thread with close() (keys sent to it) and waits
+  // until its menu loop has ended. A command sent before that would be lost in the loop.
+  bool CloseMenu(const std::function<void()>& close) {
+    while (process.WaitFor("menuclosed", 0)) {
+    }  // the ends of earlier menus
+    close();
+    return process.WaitFor("menuclosed", 15000).has_value();
+  }
   // The probe lines reported so far and not yet taken, in order.
   std::vector<std::string> ProbeLines() {
     std::vector<std::string> lines;

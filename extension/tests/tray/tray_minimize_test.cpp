@@ -118,7 +118,7 @@ TEST_F(MinimizeToTray, InDoubleClickModeOnlyADoubleClickBringsTheWindowBack) {
   const HWND window = HiddenWindow(kDouble, "Double", kBlue);
   ASSERT_TRUE(window);
   taskbar_.Click(0);
-  target_.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target_.process.Ask("fence", "fenced")) << target_.process.Transcript();
   EXPECT_EQ(target_.State(window), "state visible=0 iconic=1");
   taskbar_.Click(0, WM_LBUTTONDBLCLK);
   EXPECT_EQ(center_.NextUnhide(), Restored(window));

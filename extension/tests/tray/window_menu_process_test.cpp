@@ -188,9 +188,10 @@ TEST_F(WindowMenuInAProgram, InChromeTheItemsComeAfterTheProgramRebuiltItsWindow
   ASSERT_TRUE(window) << center_.process.Transcript() << target.process.Transcript();
   // The system grays "Restore" of a window that is not minimized or maximized.
   EXPECT_EQ(OpenWindowMenu(target, window), "Restore(gray)|Minimize|-|&Zebra|Yak|-|Close");
-  Press(VK_ESCAPE);
-  Press(VK_ESCAPE);
-  target.process.Ask("fence", "fenced");
+  ASSERT_TRUE(target.CloseMenu([] {
+    Press(VK_ESCAPE);
+    Press(VK_ESCAPE);
+  })) << target.process.Transcript();
   EXPECT_EQ(target.SystemMenu(window), "Restore(gray)|Minimize|-|Close");
 }
 
@@ -244,7 +245,7 @@ TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesW
   ::PostMessageW(first, ServiceMessage(), 15, atomB);
   ::PostMessageW(first, ServiceMessage(), 15, 0);
   ::PostMessageW(first, ServiceMessage(), 15, atomA);
-  target.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target.process.Ask("fence", "fenced")) << target.process.Transcript();
   Lines runs;
   for (const std::string& line : target.ProbeLines())
     if (line.rfind("apply ", 0) == 0) runs.push_back(line.substr(6));
@@ -268,14 +269,13 @@ TEST_F(WindowMenuInAProgram, HotKeyNoticesRunTheAgentOfTheirAtomAndTheAtomLivesW
   std::string items = popup->substr(10);
   items.erase(std::remove(items.begin(), items.end(), '&'), items.end());
   EXPECT_EQ(items, "Edit rule: \"HotKeys\"|Apply again\tCtrl+Alt+|-|New rule|-|Exclude");
-  Press(VK_ESCAPE);
-  target.process.Ask("fence", "fenced");
+  ASSERT_TRUE(target.CloseMenu([] { Press(VK_ESCAPE); })) << target.process.Transcript();
 
   target.Do("destroy", first, "destroyed");
-  target.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target.process.Ask("fence", "fenced")) << target.process.Transcript();
   EXPECT_EQ(FindHotKeyAtom(kKeyA), atomA);
   target.Do("destroy", second, "destroyed");
-  target.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target.process.Ask("fence", "fenced")) << target.process.Transcript();
   EXPECT_FALSE(FindHotKeyAtom(kKeyA));
   EXPECT_FALSE(FindHotKeyAtom(kKeyB));
 }
@@ -310,7 +310,7 @@ TEST_F(WindowMenuInAProgram, InOutlookAMessageBoxIsMinimizedWithoutTheCommandAnd
 // The taskbar calls the program reported: "delete window", "delete owner", "add owner". (Their
 // results are the shell's: in this desktop Wine's taskbar carries the list.)
 Lines TaskbarCalls(Target& target, HWND window) {
-  target.process.Ask("fence", "fenced");
+  EXPECT_TRUE(target.process.Ask("fence", "fenced")) << target.process.Transcript();
   Lines calls;
   for (const std::string& line : target.ProbeLines()) {
     if (line.rfind("taskbar ", 0) != 0) continue;
