@@ -327,10 +327,12 @@ void CheckTaskbarAction(Center& center, Target& target, HWND owner, HWND window,
   EXPECT_EQ(TaskbarCalls(target, window), windows10 ? (Lines{"delete window", "delete owner"}) : Lines{});
   target.Do("destroy", window, "destroyed");
   EXPECT_EQ(TaskbarCalls(target, window), Lines{"add owner"});
-  const auto line = center.process.WaitFor("notify EventLogger 75 ", 15000);
+  // The center's log lines until the action's: once it came, no further line is waited for.
   bool logged = false;
-  for (auto next = line; next && !logged; next = center.process.WaitFor("notify EventLogger 75 ", 5000))
+  for (auto next = center.process.WaitFor("notify EventLogger 75 ", 15000); next && !logged;) {
     logged = next->find(";TEARemoveFromTaskbarAction;ADDTOTASKBAR;DetachWindow;") != std::string::npos;
+    if (!logged) next = center.process.WaitFor("notify EventLogger 75 ", 5000);
+  }
   EXPECT_TRUE(logged) << center.process.Transcript();
   (void)owner;
 }
