@@ -69,8 +69,8 @@ INPUT Button(DWORD flags) {
   input.mi.dwFlags = flags;
   return input;
 }
-void Press(POINT at) { Send({testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTDOWN)}); }
-void Release(POINT at) { Send({testing::AbsoluteMouseInput(at, MOUSEEVENTF_LEFTUP)}); }
+void Press(POINT at) { testing::ButtonInputAt(at, MOUSEEVENTF_LEFTDOWN); }
+void Release(POINT at) { testing::ButtonInputAt(at, MOUSEEVENTF_LEFTUP); }
 void Click(POINT at) { testing::ClickInputAt(at); }
 POINT Offset(POINT point, int dx, int dy) { return POINT{point.x + dx, point.y + dy}; }
 

@@ -88,6 +88,13 @@ inline bool PointerTo(POINT point) {
   }
 }
 
+// One press or release of a button at the point, the input carrying the point (for the reason
+// ClickInputAt gives): a drag's press and its release apart.
+inline void ButtonInputAt(POINT point, DWORD flags) {
+  INPUT input = AbsoluteMouseInput(point, flags);
+  ::SendInput(1, &input, sizeof(INPUT));
+}
+
 // A click at the point (down and up the button's flags), each input carrying the point, after
 // MouseTo put the cursor there. A click without one lands where Wine's cursor is when the input
 // arrives, which now and then is a former place again after MouseTo read the point

@@ -29,11 +29,6 @@ namespace {
 
 constexpr char kTargetCaption[] = "PickedByTheCrosshair";
 
-// The button's press or release at the point, which the input carries (see ClickInputAt).
-void MouseButtonAt(POINT point, DWORD flags) {
-  INPUT input = testing::AbsoluteMouseInput(point, flags);
-  ::SendInput(1, &input, sizeof input);
-}
 
 POINT Centre(HWND window) {
   RECT r{};
@@ -131,7 +126,7 @@ class FindWindowControl : public ControlTest {
   void DragOntoTarget() {
     const POINT crosshair = Centre(Crosshair());
     ASSERT_TRUE(testing::MouseTo(crosshair));
-    MouseButtonAt(crosshair, MOUSEEVENTF_LEFTDOWN);
+    testing::ButtonInputAt(crosshair, MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([&] { return picker_->Targeting(); }));
     // Within the own window first: nothing is offered there.
     ASSERT_TRUE(testing::MouseTo({Centre(form_).x, Centre(form_).y + 40}));
@@ -141,7 +136,7 @@ class FindWindowControl : public ControlTest {
   }
 
   // The left button released over the target window, where every drag here leaves the cursor.
-  static void ReleaseOverTarget() { MouseButtonAt(Centre(targetWindow_), MOUSEEVENTF_LEFTUP); }
+  static void ReleaseOverTarget() { testing::ButtonInputAt(Centre(targetWindow_), MOUSEEVENTF_LEFTUP); }
 
   void CheckTargetDescribed() {
     EXPECT_EQ(Criterion(kClassCriterionType), "CadrelleTestWindow");

@@ -143,17 +143,12 @@ TEST_F(NavPanel, TheActivePagesButtonIsDrawnSelectedWithItsIcon) {
 
 TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
   ASSERT_TRUE(Foreground(window->GetForm()->HandleIfExists()));
-  // The press and the release carry their points (see ClickInputAt).
-  const auto buttonAt = [](POINT point, DWORD flags) {
-    INPUT input = testing::AbsoluteMouseInput(point, flags);
-    ::SendInput(1, &input, sizeof input);
-  };
   const int wide = Pane().ButtonRect(0).bottom - Pane().ButtonRect(0).top;
   RECT grip = Pane().GripRect();
   ::MapWindowPoints(Pane().Handle(), nullptr, reinterpret_cast<POINT*>(&grip), 2);
   const POINT from{(grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2};
   ASSERT_TRUE(testing::MouseTo(from));
-  buttonAt(from, MOUSEEVENTF_LEFTDOWN);
+  testing::ButtonInputAt(from, MOUSEEVENTF_LEFTDOWN);
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().Dragging(); }));
   ASSERT_TRUE(testing::MouseTo({from.x, from.y + 2 * wide}));
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 1; })) << Pane().MaximizedCount();
@@ -161,7 +156,7 @@ TEST_F(NavPanel, DraggingTheGripMovesPagesBetweenWideAndSmallButtons) {
   const POINT to{from.x, from.y + wide};
   ASSERT_TRUE(testing::MouseTo(to));
   ASSERT_TRUE(testing::PumpUntil([&] { return Pane().MaximizedCount() == 2; })) << Pane().MaximizedCount();
-  buttonAt(to, MOUSEEVENTF_LEFTUP);
+  testing::ButtonInputAt(to, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(testing::PumpUntil([&] { return !Pane().Dragging(); }));
   EXPECT_EQ(ParamInt(nav.get(), "MaximizedCount", 0), 2);
   EXPECT_EQ(Pane().ButtonRect(2).bottom, Pane().ClientHeight()) << "the third page's button is small";

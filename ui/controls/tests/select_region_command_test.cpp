@@ -25,12 +25,6 @@ void LeftButton(DWORD flags) {
   ::SendInput(1, &input, sizeof input);
 }
 
-// The left button's press or release at the point, which the input carries (see ClickInputAt).
-void LeftButtonAt(POINT point, DWORD flags) {
-  INPUT input = testing::AbsoluteMouseInput(point, flags);
-  ::SendInput(1, &input, sizeof input);
-}
-
 bool XButtonHeld() { return (::GetAsyncKeyState(VK_XBUTTON1) & 0x8000) != 0; }
 
 // Mostly green: the rectangle as drawn, whether or not the overlay's half transparency shows.
@@ -73,7 +67,7 @@ class SelectRegionCommand : public KindsTest {
     ASSERT_TRUE(PumpUntil([&] {
       return region_->HintText() == L"(" + std::to_wstring(from.x) + L", " + std::to_wstring(from.y) + L")";
     })) << WideToUtf8(region_->HintText());
-    LeftButtonAt(from, MOUSEEVENTF_LEFTDOWN);
+    testing::ButtonInputAt(from, MOUSEEVENTF_LEFTDOWN);
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Dragging; }));
   }
 
@@ -115,7 +109,7 @@ TEST_F(SelectRegionCommand, ADragStoresTheNormalisedRectangleInOneUndoStepWhiche
     EXPECT_FALSE(Greenish(outside[0]));
 
     const int groups = editing_.Engine().opened;
-    LeftButtonAt(drag.to, MOUSEEVENTF_LEFTUP);
+    testing::ButtonInputAt(drag.to, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Idle; }));
     EXPECT_EQ(Stored("left_top"), "100x120");
     EXPECT_EQ(Stored("right_bottom"), "400x300");
@@ -143,7 +137,7 @@ TEST_F(SelectRegionCommand, EscapeALostCaptureOrTheCommandsEndStoreNothing) {
     end.end(editing_.window->GetForm()->Handle());
     ASSERT_TRUE(PumpUntil([&] { return region_->SelectionState() == TUISelectRegionCommand::State::Idle; }));
     ::ReleaseCapture();
-    LeftButtonAt(to, MOUSEEVENTF_LEFTUP);
+    testing::ButtonInputAt(to, MOUSEEVENTF_LEFTUP);
     EXPECT_EQ(Stored("left_top"), "1x1");
     EXPECT_EQ(Stored("right_bottom"), "2x2");
     CheckEnded(overlay);
@@ -155,7 +149,7 @@ TEST_F(SelectRegionCommand, EscapeALostCaptureOrTheCommandsEndStoreNothing) {
   RefPtr<IBOMObject> commands = editing_.window->GetChildren()->GetItemByName("commands");
   commands->GetContent()->Delete(Value(std::string("Region")));
   region_.reset();
-  LeftButtonAt(pressed, MOUSEEVENTF_LEFTUP);
+  testing::ButtonInputAt(pressed, MOUSEEVENTF_LEFTUP);
   EXPECT_FALSE(::IsWindow(overlay));
   EXPECT_TRUE(PumpUntil([] { return !XButtonHeld(); }));
   EXPECT_EQ(Stored("left_top"), "1x1");

@@ -131,11 +131,6 @@ LRESULT CALLBACK SizeLoopWatch(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-// The button's press or release at the point, which the input carries (see ClickInputAt).
-void MouseButtonAt(POINT point, DWORD flags) {
-  INPUT input = testing::AbsoluteMouseInput(point, flags);
-  ::SendInput(1, &input, sizeof input);
-}
 
 TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances) {
   AlignedForm f;
@@ -160,7 +155,7 @@ TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances
   std::thread mouse([&] {
     // Input goes to the desktop of the thread that sends it: this program's test desktop.
     ::SetThreadDesktop(desktop);
-    MouseButtonAt(grip, MOUSEEVENTF_LEFTDOWN);
+    testing::ButtonInputAt(grip, MOUSEEVENTF_LEFTDOWN);
     began = ::WaitForSingleObject(g_sizeLoopEntered, 20000) == WAIT_OBJECT_0;
     POINT last = grip;
     if (began)
@@ -168,7 +163,7 @@ TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances
         last = {grip.x + 15 * step, grip.y + 10 * step};
         testing::MouseTo(last);
       }
-    MouseButtonAt(last, MOUSEEVENTF_LEFTUP);
+    testing::ButtonInputAt(last, MOUSEEVENTF_LEFTUP);
   });
   const bool ended = PumpUntil([&] { return g_sizeLoopEnded.load(); });
   mouse.join();
