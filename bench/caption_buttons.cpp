@@ -36,6 +36,10 @@ using namespace cadrelle::hook;
 
 constexpr int kButtons = 5;
 constexpr DWORD kBackground = 0x40C040;  // 0xRRGGBB
+// A repaint is a few of the X server's and wineserver's round trips, and a round of 0.2 s reads
+// up to a third slower than the next one on an idle machine; the best of nine holds the figure
+// where the best of three moved by more than the buttons' own work.
+const int kRepaintRounds = cadrelle::bench::Quick() ? cadrelle::bench::TimedRounds() : 9;
 
 // An icon of one colour, made here (the skin's images, drawn in this process).
 HICON SolidIcon(DWORD rgb, int size) {
@@ -151,7 +155,8 @@ int main() {
           ::RedrawWindow(plain, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
           bareDrawing(plain);
         }
-      }});
+      }},
+      kRepaintRounds);
   ::SelectObject(floorDc.get(), floorOld);
   // Against the same window without the rule the ratio moves with the load (the cursor's X round
   // trip of the drawing); against the floor (the plain window's repaint and the bare drawing of

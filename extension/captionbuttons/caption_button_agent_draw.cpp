@@ -25,13 +25,16 @@ RECT Moved(RECT r, int dx, int dy) {
   return r;
 }
 
-// What a paint takes and gives back whatever way it ends: the owner's DC, the saved DC state
-// and window origin, the buffer.
+// What a paint takes and gives back whatever way it ends: the owner's DC, the buffer's state and,
+// drawing directly, the DC's state and window origin. Buffered, the DC only gives the frame's
+// pixels and takes the result (two copies at coordinates moved by the offset), so its state is
+// left as it came: the paint costs no saved state and no origin change of the window's DC.
 class PaintScope {
  public:
-  PaintScope(const RefPtr<IEACaptionButtonAgentOwner>& owner, HDC dc, bool squeezed)
-      : owner_(owner), own_(dc == nullptr), squeezed_(squeezed), dc_(own_ ? owner->GetWindowDC(squeezed) : dc) {
-    if (dc_) saved_ = ::SaveDC(dc_);
+  PaintScope(const RefPtr<IEACaptionButtonAgentOwner>& owner, HDC dc, bool squeezed, bool buffered)
+      : owner_(owner), own_(dc == nullptr), squeezed_(squeezed), buffered_(buffered),
+        dc_(own_ ? owner->GetWindowDC(squeezed) : dc) {
+    if (dc_ && !buffered_) saved_ = ::SaveDC(dc_);
   }
   PaintScope(const PaintScope&) = delete;
   PaintScope& operator=(const PaintScope&) = delete;
@@ -43,25 +46,36 @@ class PaintScope {
     if (own_) owner_->ReleaseWindowDC(dc_, squeezed_);
   }
   HDC dc() const noexcept { return dc_; }
-  // The window origin moves so that the block's coordinates land at offset o in the DC.
-  void ShiftOrigin(POINT o, bool buffered) {
+  // Where the block's coordinates land at offset o in the DC. Drawing directly, the window
+  // origin moves to -o; buffered, the two copies add o themselves (the same device pixels as
+  // an origin moved by -o, in any mapping mode).
+  POINT ShiftOrigin(POINT o) {
+    if (buffered_) return o;
     ::GetWindowOrgEx(dc_, &origin_);
     originSet_ = true;
-    if (buffered) ::SetWindowOrgEx(dc_, origin_.x - o.x, origin_.y - o.y, nullptr);
-    else ::SetWindowOrgEx(dc_, -o.x, -o.y, nullptr);
+    ::SetWindowOrgEx(dc_, -o.x, -o.y, nullptr);
+    return POINT{0, 0};
   }
   // The owner's bitmap of the size, compatible with the screen; its DC is where the button is
-  // drawn, in the state of a new DC (whatever a drawing changes there is undone at the end).
+  // drawn. The button's own drawing there (copies, icons, the tinted glyph) leaves the DC's
+  // state as it found it.
   HDC MakeBuffer(int width, int height, bool rtl) {
     memory_ = owner_->PaintBuffer(width, height, rtl);
-    if (memory_) memorySaved_ = ::SaveDC(memory_);
     return memory_;
+  }
+  // Before the system draws into the buffer (the visual style's parts, a frame control), which
+  // may select objects or a clip of its own: whatever it leaves is undone at the end, so the kept
+  // DC never carries it to the next paint. A restore selects the DC's font again (under Wine a
+  // search of the X resources' files each time), so icon-only buttons take none.
+  void GuardBuffer() {
+    if (memory_ && !memorySaved_) memorySaved_ = ::SaveDC(memory_);
   }
 
  private:
   RefPtr<IEACaptionButtonAgentOwner> owner_;
   bool own_;
   bool squeezed_;
+  bool buffered_;
   HDC dc_;
   int saved_ = 0;
   POINT origin_{};
@@ -99,10 +113,10 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
     o.y += owner->GetVerticalShift();
   }
 
-  PaintScope scope(owner, givenDc, squeezed);
+  const bool buffered = !composited && !squeezed;
+  PaintScope scope(owner, givenDc, squeezed, buffered);
   HDC dc = scope.dc();
   if (!dc) return;
-  const bool buffered = !composited && !squeezed;
   const bool targetRtl = IsLayoutRtl(target);
   HDC paint = dc;
   // Buffered, the bitmap covers the button's block rectangle; bufferOrigin is its top-left in
@@ -113,7 +127,8 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
     if (!paint) return;
     bufferOrigin = POINT{rect_.left, rect_.top};
   }
-  scope.ShiftOrigin(o, buffered);
+  // Added to the window DC's coordinates of the two copies (buffered; else the origin moved).
+  const POINT frame = scope.ShiftOrigin(o);
 
   RECT r = rect_;
   const TWin10ColorScheme scheme = owner->GetColorScheme();
@@ -137,7 +152,8 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
     ::InflateRect(&r, -1, -2);
     c = r;
     // The frame's pixels under the button, the base of the drawing.
-    if (!::BitBlt(paint, 0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top, dc, rect_.left, rect_.top, SRCCOPY))
+    if (!::BitBlt(paint, 0, 0, rect_.right - rect_.left, rect_.bottom - rect_.top, dc, rect_.left + frame.x,
+                  rect_.top + frame.y, SRCCOPY))
       return;
   }
 
@@ -217,6 +233,7 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
         const RECT caption = Moved(RECT{0, 0, mainRect.right - mainRect.left, captionHeight},
                                    -bufferOrigin.x - o.x, -bufferOrigin.y - o.y);
         const RECT clip = Moved(c, -bufferOrigin.x, -bufferOrigin.y);
+        scope.GuardBuffer();
         ThemeApi().DrawThemeBackground(static_cast<HTHEME>(theme), paint, kPartCaption, active ? 1 : 2, &caption, &clip);
       }
       const RECT at = Moved(r, -bufferOrigin.x, -bufferOrigin.y);
@@ -225,9 +242,11 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
     } else if (themed && ThemeApi().DrawThemeBackground) {
       const int state = (pressed_ ? 3 : hot ? 2 : 1) + (active ? 0 : 4);
       const RECT at = Moved(r, -bufferOrigin.x, -bufferOrigin.y);
+      scope.GuardBuffer();
       ThemeApi().DrawThemeBackground(static_cast<HTHEME>(theme), paint, kPartMinButton, state, &at, nullptr);
     } else if (!themed) {
       RECT at = Moved(r, -bufferOrigin.x, -bufferOrigin.y);
+      scope.GuardBuffer();
       ::DrawFrameControl(paint, &at, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed_ ? DFCS_PUSHED : 0));
     }
     if (pressed_ && !themed) ::OffsetRect(&r, 1, 1);
@@ -249,7 +268,7 @@ void TEACaptionButtonAgent::Draw(HDC givenDc) {
   }
 
   if (buffered)
-    ::BitBlt(dc, c.left, c.top, c.right - c.left, c.bottom - c.top, paint, c.left - bufferOrigin.x,
+    ::BitBlt(dc, c.left + frame.x, c.top + frame.y, c.right - c.left, c.bottom - c.top, paint, c.left - bufferOrigin.x,
              c.top - bufferOrigin.y, SRCCOPY);
 }
 

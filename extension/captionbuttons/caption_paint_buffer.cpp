@@ -44,7 +44,12 @@ HDC CaptionPaintBuffer::Select(int width, int height, bool rtl) noexcept {
     ::SelectObject(dc_.get(), slots_[slot].bitmap.get());
     selected_ = slot;
   }
-  ::SetLayout(dc_.get(), rtl ? LAYOUT_RTL : 0);
+  // A paint restores the DC's state after drawing, so the layout set here stays.
+  const DWORD layout = rtl ? LAYOUT_RTL : 0;
+  if (layout != layout_) {
+    ::SetLayout(dc_.get(), layout);
+    layout_ = layout;
+  }
   return dc_.get();
 }
 
@@ -58,6 +63,7 @@ void CaptionPaintBuffer::Reset() noexcept {
     slot.lastUse = 0;
   }
   original_ = nullptr;
+  layout_ = 0;
 }
 
 }  // namespace cadrelle::hook

@@ -37,6 +37,7 @@ class CaptionPaintBuffer {
   Slot slots_[2];
   int selected_ = -1;
   unsigned clock_ = 0;
+  DWORD layout_ = 0;  // a new DC's
 };
 
 }  // namespace cadrelle::hook
