@@ -9,9 +9,16 @@
 // drawn, the result copied back), what any trigger has to do at least. What the trigger keeps
 // is checked: the hit tests read no system metrics, the repaints make no paint bitmap, and the
 // buttons show.
+//
+// The full run measures in three processes of this program (--once) and takes each figure from
+// the run of its median ratio: the repaints against their floor moved between 0.81 and 0.99 from
+// one process to the next, more than the buttons' own work beyond the floor.
 #include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +34,7 @@
 #include "hookengine/framework/item_registry.h"
 #include "hookengine/messages/library_messages.h"
 #include "support/text/packed_values.h"
+#include "support/tests/helpers/child_process.h"
 #include "support/win/unique_handle.h"
 
 namespace {
@@ -54,9 +62,25 @@ class Owner : public TAbstractItem, public IWindowExtenderOwner {
   void OnClose(const RefPtr<IWindowExtender>&, int) override {}
 };
 
-}  // namespace
+// Seconds a repaint (the window with the buttons, the plain window, the floor) and a hit test
+// (with the buttons, plain), measured in one process.
+struct Measured {
+  double repaint[3] = {};
+  double hitButtons = 0;
+  double hitPlain = 0;
+};
 
-int main() {
+bool MeasuringOnce() {
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  bool found = false;
+  for (int i = 1; argv && i < argc; ++i) found = found || std::wstring(argv[i]) == L"--once";
+  ::LocalFree(argv);
+  return found;
+}
+
+// The window, the measurements and the checks of one process; the checks' exit code (0 or 2).
+int MeasureHere(Measured& measured) {
   RegisterLibraryMessages();
   RegisterFrameworkItemClasses();
   RegisterExtensionItemClasses();
@@ -158,13 +182,7 @@ int main() {
       }},
       kRepaintRounds);
   ::SelectObject(floorDc.get(), floorOld);
-  // Against the same window without the rule the ratio moves with the load (the cursor's X round
-  // trip of the drawing); against the floor (the plain window's repaint and the bare drawing of
-  // five buttons) it does not, so the floor's figure holds the goal.
-  bench::Report("frame repaints with five caption buttons", 1 / repaint[0], 1 / repaint[1], "repaints",
-                "moves with the load; see the floor's");
-  bench::Report("frame repaints against their floor", 1 / repaint[0], 1 / repaint[2], "repaints",
-                bench::AtLeast(0.9));
+  std::copy(repaint.begin(), repaint.end(), measured.repaint);
   // The first paint made the buttons' bitmap; the repaints reuse it.
   const int bitmapsMade = CaptionPaintBuffer::BitmapsMade() - bitmapsBefore;
   // A button paints its background: drawn into a bitmap of the window's size, as into the frame.
@@ -207,9 +225,8 @@ int main() {
       [&](long n) {
         for (long i = 0; i < n; ++i) hitPlain = ::SendMessageW(plain, WM_NCHITTEST, 0, inPlainCaption);
       });
-  // Each button hit-tests and answers; baseline: the same window without the rule.
-  bench::Report("WM_NCHITTEST with five caption buttons", 1 / hitTest.subject, 1 / hitTest.baseline, "hit tests",
-                bench::AtLeast(0.8));
+  measured.hitButtons = hitTest.subject;
+  measured.hitPlain = hitTest.baseline;
   const int metricsReads = TEACaptionButtonTrigger::FrameMetricsReads() - readsBefore;
 
   {
@@ -228,5 +245,77 @@ int main() {
   if (bitmapsMade != 0) std::printf("caption_buttons: %d paint bitmaps made during the repaints\n", bitmapsMade);
   const bool rectsFound = buttonRects.size() == kButtons;
   if (!rectsFound) std::printf("caption_buttons: %d button rectangles for the floor\n", static_cast<int>(buttonRects.size()));
-  return bench::ExitCode(painted && metricsReads == 0 && hitButtons == hitPlain && bitmapsMade == 0 && rectsFound ? 0 : 2);
+  return painted && metricsReads == 0 && hitButtons == hitPlain && bitmapsMade == 0 && rectsFound ? 0 : 2;
+}
+
+// The full run's three processes; false when one did not measure. A process whose checks failed
+// makes the checks fail (its lines are shown).
+bool MeasureInProcesses(std::vector<Measured>& runs, int& checks) {
+  wchar_t path[MAX_PATH * 2] = {};
+  const std::wstring exe(path, ::GetModuleFileNameW(nullptr, path, MAX_PATH * 2));
+  for (int i = 0; i < 3; ++i) {
+    testing::ChildProcess child;
+    Measured m;
+    std::optional<std::string> line;
+    if (child.Start(exe, L"--once")) line = child.WaitFor("measured ", 300000);
+    const DWORD code = child.WaitExit(30000);
+    if (!line || std::sscanf(line->c_str(), "measured %lf %lf %lf %lf %lf", &m.repaint[0], &m.repaint[1],
+                             &m.repaint[2], &m.hitButtons, &m.hitPlain) != 5) {
+      std::printf("caption_buttons: run %d measured nothing (exit code %lu)\n%s", i + 1,
+                  static_cast<unsigned long>(code), child.Transcript().c_str());
+      return false;
+    }
+    if (code != 0) {
+      std::printf("caption_buttons: the checks of run %d failed (exit code %lu)\n%s", i + 1,
+                  static_cast<unsigned long>(code), child.Transcript().c_str());
+      checks = 2;
+    }
+    std::printf("run %d: repaints against their floor %.3f, against the plain window %.3f, hit tests %.3f\n", i + 1,
+                m.repaint[2] / m.repaint[0], m.repaint[1] / m.repaint[0], m.hitPlain / m.hitButtons);
+    runs.push_back(m);
+  }
+  return true;
+}
+
+// The run whose ratio (baseline time over subject time) is the median of the runs'.
+const Measured& MedianRun(const std::vector<Measured>& runs, double (*ratio)(const Measured&)) {
+  std::vector<const Measured*> order;
+  for (const Measured& m : runs) order.push_back(&m);
+  std::sort(order.begin(), order.end(), [&](const Measured* a, const Measured* b) { return ratio(*a) < ratio(*b); });
+  return *order[order.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  if (MeasuringOnce()) {
+    Measured m;
+    const int checks = MeasureHere(m);
+    std::printf("measured %.9g %.9g %.9g %.9g %.9g\n", m.repaint[0], m.repaint[1], m.repaint[2], m.hitButtons,
+                m.hitPlain);
+    std::fflush(stdout);
+    return checks;
+  }
+  std::vector<Measured> runs;
+  int checks = 0;
+  if (bench::Quick()) {
+    runs.emplace_back();
+    checks = MeasureHere(runs.back());
+  } else if (!MeasureInProcesses(runs, checks)) {
+    return 1;
+  }
+  // Against the same window without the rule the ratio moves with the load (the cursor's X round
+  // trip of the drawing); against the floor (the plain window's repaint and the bare drawing of
+  // five buttons) it does not, so the floor's figure holds the goal.
+  const Measured& plain = MedianRun(runs, [](const Measured& m) { return m.repaint[1] / m.repaint[0]; });
+  bench::Report("frame repaints with five caption buttons", 1 / plain.repaint[0], 1 / plain.repaint[1], "repaints",
+                "moves with the load; see the floor's");
+  const Measured& floor = MedianRun(runs, [](const Measured& m) { return m.repaint[2] / m.repaint[0]; });
+  bench::Report("frame repaints against their floor", 1 / floor.repaint[0], 1 / floor.repaint[2], "repaints",
+                bench::AtLeast(0.9));
+  // Each button hit-tests and answers; baseline: the same window without the rule.
+  const Measured& hit = MedianRun(runs, [](const Measured& m) { return m.hitPlain / m.hitButtons; });
+  bench::Report("WM_NCHITTEST with five caption buttons", 1 / hit.hitButtons, 1 / hit.hitPlain, "hit tests",
+                bench::AtLeast(0.8));
+  return bench::ExitCode(checks);
 }
