@@ -14,7 +14,6 @@
 // the run of its median ratio: the repaints against their floor moved between 0.81 and 0.99 from
 // one process to the next, more than the buttons' own work beyond the floor.
 #include <windows.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,14 +69,7 @@ struct Measured {
   double hitPlain = 0;
 };
 
-bool MeasuringOnce() {
-  int argc = 0;
-  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-  bool found = false;
-  for (int i = 1; argv && i < argc; ++i) found = found || std::wstring(argv[i]) == L"--once";
-  ::LocalFree(argv);
-  return found;
-}
+bool MeasuringOnce() { return bench::HasArgument(L"--once"); }
 
 // The window, the measurements and the checks of one process; the checks' exit code (0 or 2).
 int MeasureHere(Measured& measured) {

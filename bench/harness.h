@@ -32,15 +32,18 @@ inline double Seconds() {
   return static_cast<double>(now.QuadPart) / static_cast<double>(freq.QuadPart);
 }
 
+// Whether the program's command line holds the argument.
+inline bool HasArgument(const wchar_t* argument) {
+  int argc = 0;
+  LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  bool found = false;
+  for (int i = 1; argv && i < argc; ++i) found = found || std::wstring(argv[i]) == argument;
+  ::LocalFree(argv);
+  return found;
+}
+
 inline bool Quick() {
-  static const bool quick = [] {
-    int argc = 0;
-    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
-    bool found = false;
-    for (int i = 1; argv && i < argc; ++i) found = found || std::wstring(argv[i]) == L"--quick";
-    ::LocalFree(argv);
-    return found;
-  }();
+  static const bool quick = HasArgument(L"--quick");
   return quick;
 }
 
