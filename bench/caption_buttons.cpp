@@ -69,8 +69,6 @@ struct Measured {
   double hitPlain = 0;
 };
 
-bool MeasuringOnce() { return bench::HasArgument(L"--once"); }
-
 // The window, the measurements and the checks of one process; the checks' exit code (0 or 2).
 int MeasureHere(Measured& measured) {
   RegisterLibraryMessages();
@@ -280,7 +278,7 @@ const Measured& MedianRun(const std::vector<Measured>& runs, double (*ratio)(con
 }  // namespace
 
 int main() {
-  if (MeasuringOnce()) {
+  if (bench::HasArgument(L"--once")) {
     Measured m;
     const int checks = MeasureHere(m);
     std::printf("measured %.9g %.9g %.9g %.9g %.9g\n", m.repaint[0], m.repaint[1], m.repaint[2], m.hitButtons,
@@ -302,8 +300,8 @@ int main() {
   const Measured& plain = MedianRun(runs, [](const Measured& m) { return m.repaint[1] / m.repaint[0]; });
   bench::Report("frame repaints with five caption buttons", 1 / plain.repaint[0], 1 / plain.repaint[1], "repaints",
                 "moves with the load; see the floor's");
-  const Measured& floor = MedianRun(runs, [](const Measured& m) { return m.repaint[2] / m.repaint[0]; });
-  bench::Report("frame repaints against their floor", 1 / floor.repaint[0], 1 / floor.repaint[2], "repaints",
+  const Measured& floored = MedianRun(runs, [](const Measured& m) { return m.repaint[2] / m.repaint[0]; });
+  bench::Report("frame repaints against their floor", 1 / floored.repaint[0], 1 / floored.repaint[2], "repaints",
                 bench::AtLeast(0.9));
   // Each button hit-tests and answers; baseline: the same window without the rule.
   const Measured& hit = MedianRun(runs, [](const Measured& m) { return m.hitPlain / m.hitButtons; });

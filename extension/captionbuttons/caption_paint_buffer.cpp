@@ -44,7 +44,8 @@ HDC CaptionPaintBuffer::Select(int width, int height, bool rtl) noexcept {
     ::SelectObject(dc_.get(), slots_[slot].bitmap.get());
     selected_ = slot;
   }
-  // A paint restores the DC's state after drawing, so the layout set here stays.
+  // What a paint leaves in the DC keeps its layout (the button's own drawing changes no state,
+  // the system's drawing is undone after it), so the layout set here stays until asked otherwise.
   const DWORD layout = rtl ? LAYOUT_RTL : 0;
   if (layout != layout_) {
     ::SetLayout(dc_.get(), layout);

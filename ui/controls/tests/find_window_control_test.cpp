@@ -29,7 +29,6 @@ namespace {
 
 constexpr char kTargetCaption[] = "PickedByTheCrosshair";
 
-
 POINT Centre(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);

@@ -131,7 +131,6 @@ LRESULT CALLBACK SizeLoopWatch(int code, WPARAM wParam, LPARAM lParam) {
   return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-
 TEST_F(WidgetLayout, BorderDragWithTheMouseFlowsBackAndKeepsTheAnchoredDistances) {
   AlignedForm f;
   HWND form = f.form.HandleIfExists();
