@@ -45,8 +45,10 @@ constexpr int kButtons = 5;
 constexpr DWORD kBackground = 0x40C040;  // 0xRRGGBB
 // A repaint is a few of the X server's and wineserver's round trips, and a round of 0.2 s reads
 // up to a third slower than the next one on an idle machine; the best of nine holds the figure
-// where the best of three moved by more than the buttons' own work.
-const int kRepaintRounds = cadrelle::bench::Quick() ? cadrelle::bench::TimedRounds() : 9;
+// where the best of three moved by more than the buttons' own work. A hit test is the system's
+// default handling (over 100 us here) and the buttons' few microseconds, and its rounds move alike:
+// the best of three read 0.78 and 1.16 in processes whose best of nine read 0.94 to 0.98.
+const int kRounds = cadrelle::bench::Quick() ? cadrelle::bench::TimedRounds() : 9;
 
 // An icon of one colour, made here (the skin's images, drawn in this process).
 HICON SolidIcon(DWORD rgb, int size) {
@@ -170,7 +172,7 @@ int MeasureHere(Measured& measured) {
           bareDrawing(plain);
         }
       }},
-      kRepaintRounds);
+      kRounds);
   ::SelectObject(floorDc.get(), floorOld);
   std::copy(repaint.begin(), repaint.end(), measured.repaint);
   // The first paint made the buttons' bitmap; the repaints reuse it.
@@ -208,15 +210,16 @@ int MeasureHere(Measured& measured) {
   const LPARAM inPlainCaption = MAKELPARAM(r.right - 120, r.top + 10);
   const int readsBefore = TEACaptionButtonTrigger::FrameMetricsReads();
   LRESULT hitButtons = 0, hitPlain = 0;
-  const bench::PairTimes hitTest = bench::TimePair(
-      [&](long n) {
-        for (long i = 0; i < n; ++i) hitButtons = ::SendMessageW(buttons, WM_NCHITTEST, 0, inCaption);
-      },
-      [&](long n) {
-        for (long i = 0; i < n; ++i) hitPlain = ::SendMessageW(plain, WM_NCHITTEST, 0, inPlainCaption);
-      });
-  measured.hitButtons = hitTest.subject;
-  measured.hitPlain = hitTest.baseline;
+  const std::vector<double> hitTest = bench::TimeAlternating(
+      {[&](long n) {
+         for (long i = 0; i < n; ++i) hitButtons = ::SendMessageW(buttons, WM_NCHITTEST, 0, inCaption);
+       },
+       [&](long n) {
+         for (long i = 0; i < n; ++i) hitPlain = ::SendMessageW(plain, WM_NCHITTEST, 0, inPlainCaption);
+       }},
+      kRounds);
+  measured.hitButtons = hitTest[0];
+  measured.hitPlain = hitTest[1];
   const int metricsReads = TEACaptionButtonTrigger::FrameMetricsReads() - readsBefore;
 
   {
