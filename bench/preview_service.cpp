@@ -137,9 +137,11 @@ int main() {
           }
       });
   // The halftone scaling, the grey margin and the off-screen buffer against one copy: no design
-  // target, the goal holds today's level (docs/performance.md).
+  // target, the goal holds today's level (docs/performance.md). Levelled again once the test
+  // display had X resources: the bare copy's DC stopped searching resource files at every font
+  // selection and became three times cheaper, the preview's paint a sixth.
   bench::Report("paint of 10 previews (34182) vs BitBlt", 1 / paint.subject, 1 / paint.baseline, "rounds",
-                bench::AtLeast(0.015, 0.004));
+                bench::AtLeast(0.005, 0.002));
 
   const auto previewsHeld = plugin->Previews()->Count();
   const double perPreview = static_cast<double>(center::TWindowPreviewItem::MemoryInUse()) / kWindows;

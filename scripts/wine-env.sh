@@ -249,6 +249,13 @@ cadrelle_start_xvfb() {
         # server for the same number a moment earlier made the socket, and ours is ending.
         if [ -e "/tmp/.X11-unix/X$n" ] && [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$CADRELLE_XVFB_PID" ]; then
           export DISPLAY=":$n"
+          # Our server has no X resources, and a desktop session's has. Without any, Xlib keeps
+          # no resource database and searches the resource files again at every look-up, which
+          # Wine makes at every font selection of a DC (a missing file opened, the host's name
+          # asked: 38 searches a repaint of the caption buttons). A resource file that exists,
+          # empty, is read once.
+          export XENVIRONMENT
+          XENVIRONMENT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/test-display.Xresources"
           return 0
         fi
         kill -0 "$CADRELLE_XVFB_PID" 2>/dev/null || break   # lost a race for this display
