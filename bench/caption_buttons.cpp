@@ -47,7 +47,7 @@ constexpr DWORD kBackground = 0x40C040;  // 0xRRGGBB
 // up to a third slower than the next one on an idle machine; the best of nine holds the figure
 // where the best of three moved by more than the buttons' own work. A hit test is the system's
 // default handling (over 100 us here) and the buttons' few microseconds, and its rounds move alike:
-// the best of three read 0.78 and 1.16 in processes whose best of nine read 0.94 to 0.98.
+// twenty processes' best of three read 0.69 to 1.16, eighteen processes' best of nine 0.92 to 1.05.
 const int kRounds = cadrelle::bench::Quick() ? cadrelle::bench::TimedRounds() : 9;
 
 // An icon of one colour, made here (the skin's images, drawn in this process).
